@@ -208,9 +208,9 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
                cache.devicePixelRatio() == 1.0;
     };
     // Tiles that lie apart go into the target by the thread that rendered them, in no particular
-    // order; the loop below leaves them be. Each thread marks its own tiles' places in the list
-    // (a lock around one set of them kept the threads waiting on each other).
-    QHash<const tile*, qsizetype> listPlace;
+    // order; the loop below leaves them be. Each thread marks its own tiles' places in the list,
+    // found from the cell each tile owns (a lock around one set of them kept the threads waiting
+    // on each other).
     std::vector<char> placed;
     // Numbered tiles whose tags reach past their cell only onto the cells of tiles copied after them
     // (which cover that part again) or off the picture: their tags are drawn cut to their own cell,
@@ -264,9 +264,6 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
             if ((t->m_number >= 1 && !tagsInCell.contains(t)) || (m_preview && t->m_number == 0))
                 drawnOver.append(DrawnOverReach(t->m_rect));
         if (apart && mode != DrawMode::Select && mode != DrawMode::ObjectSelect) {
-            listPlace.reserve(m_tiles.size());
-            for (qsizetype i = 0; i < m_tiles.size(); ++i)
-                listPlace.insert(m_tiles[i], i);
             placed.assign(size_t(m_tiles.size()), 0);
             place = [&](tile* t) {
                 const bool tags = tagsInCell.contains(t);
@@ -279,7 +276,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
                 copyRender(t);
                 if (tags)
                     drawTagsInCell(t);
-                placed[size_t(listPlace.value(t))] = 1;
+                placed[size_t(owners[size_t(t->m_column) * size_t(m_rows) + size_t(t->m_row)])] = 1;
             };
         }
         RenderStaleTiles(mode, place);

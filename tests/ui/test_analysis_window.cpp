@@ -107,6 +107,15 @@ struct AnalysisWindow : ViewFixture {
         return doc;
     }
     bool Ribbon(UINT id) { return CCommandRouter::Instance().ExecuteIfEnabled(id); }
+    // The ribbon's own action for the command, which must be offered, triggered as a click does.
+    void Click(UINT id) {
+        CCommandRouter& router = CCommandRouter::Instance();
+        router.UpdateAll();
+        QAction* action = router.Action(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        router.UpdateAll();
+    }
     CCmdUI Update(UINT id) {
         CCmdUI ui(id);
         CCommandRouter::Instance().UpdateCommand(ui);
@@ -268,13 +277,6 @@ TEST(AnalysisWindow, ThePageOverviewIsOfferedOnlyByItemOrByPupil) {
     ASSERT_NE(f.Show(quiz, AnalysisGrouping::WholeClass), nullptr);
     CCommandRouter& router = CCommandRouter::Instance();
     QAction* overview = router.Action(ID_VIEW_PAGE_OVERVIEW);
-    const auto choose = [&](UINT id) {
-        router.UpdateAll();
-        QAction* action = router.Action(id);
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-        router.UpdateAll();
-    };
     router.UpdateAll();
     EXPECT_FALSE(overview->isEnabled()) << "whole class at first";
 
@@ -290,7 +292,7 @@ TEST(AnalysisWindow, ThePageOverviewIsOfferedOnlyByItemOrByPupil) {
         {ID_ANALYSIS_TABLE_BY_PUPIL, AnalysisGrouping::ByPupil, true},
     };
     for (const auto& c : cases) {
-        choose(c.command);
+        f.Click(c.command);
         auto* doc = dynamic_cast<CAnalysisDoc*>(f.frame->GetActiveChildDocument());
         ASSERT_NE(doc, nullptr) << c.command;
         ASSERT_EQ(doc->GetGrouping(), c.grouping) << c.command;
@@ -307,13 +309,6 @@ TEST(AnalysisWindow, ThePageOverviewAndBackGiveTheWindowANewViewOfTheSameAnalysi
     CAnalysisDoc* doc = f.Show(quiz, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
     CCommandRouter& router = CCommandRouter::Instance();
-    const auto trigger = [&](UINT id) {
-        router.UpdateAll();
-        QAction* action = router.Action(id);
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-        router.UpdateAll();
-    };
     const auto shown = [&] {
         return doc->GetGrouping() == AnalysisGrouping::ByPupil ? doc->GetPupilIndex()
                                                                : doc->GetQuestionIndex();
@@ -348,17 +343,17 @@ TEST(AnalysisWindow, ThePageOverviewAndBackGiveTheWindowANewViewOfTheSameAnalysi
                 drawn = picture.pixel(x, y) != first;
         EXPECT_TRUE(drawn) << step << ": no chart";
         const int index = shown();
-        trigger(ID_PAGE_NEXT);
+        f.Click(ID_PAGE_NEXT);
         EXPECT_EQ(shown(), index + 1) << step;
     };
 
     for (UINT grouping : {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_TABLE_BY_PUPIL}) {
-        trigger(grouping);
+        f.Click(grouping);
         QPointer<CAnalysisView> before = doc->GetAnalysisView();
-        trigger(ID_VIEW_PAGE_OVERVIEW);
+        f.Click(ID_VIEW_PAGE_OVERVIEW);
         expectWindow(ID_VIEW_PAGE_OVERVIEW, before, "overview");
         before = doc->GetAnalysisView();
-        trigger(ID_VIEW_NORMAL);
+        f.Click(ID_VIEW_NORMAL);
         expectWindow(ID_VIEW_NORMAL, before, "normal");
     }
 }
