@@ -340,9 +340,11 @@ public:
     // --- layout, fonts and redraw (wall/WallLayout.cpp) ---
     void LayoutTiles(const CRect& r);
     void InvalidateTiles();
+    // Fits the tiles' texts and sizes their fonts for the wall laid out in r; the pictures of the
+    // tiles whose render is out of date are read from their files meanwhile.
     void ScaleTileFonts(const CRect& r);
     // The same, with alongside() run on the calling thread meanwhile: work that touches no tile's
-    // text, such as making the buffers and drawing the background.
+    // text or picture, such as making the buffers and drawing the background.
     void ScaleTileFonts(const CRect& r, const std::function<void()>& alongside);
     // Paints every tile in a drawing mode (DrawMode); in object select the selected tiles' frames
     // go over them.

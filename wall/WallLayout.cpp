@@ -52,6 +52,21 @@ void AssignCommonSizes(const QList<tile*>& tiles, Fit fit, Size size, Prev prev,
 
 } // namespace
 
+namespace {
+
+// The pictures that the tiles whose render is out of date will show, not yet read from their files.
+QList<CwImage*> PicturesToRead(const QList<tile*>& tiles) {
+    QList<CwImage*> unread;
+    for (tile* t : tiles) {
+        CwImage* picture = t->GetFaceImage();
+        if (!t->CurrentCacheValid() && !picture->IsLoaded() && !picture->GetFileName().isEmpty())
+            unread.append(picture);
+    }
+    return unread;
+}
+
+} // namespace
+
 void CWall::ScaleTileFonts(const CRect& r) {
     ScaleTileFonts(r, {});
 }
@@ -73,8 +88,23 @@ void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongsid
         if (t->m_fontSize <= 1 && !t->m_fitValid)
             unfitted.append(t);
     }
+    // The pictures of the tiles to be rendered afresh are read meanwhile, one after another by one
+    // thread. Read by the tiles' own renders, they were read side by side, each waiting on the
+    // others in the system's image reader, and the page waited for the slowest; read by a thread
+    // each, they kept the texts waiting.
+    const QList<CwImage*> unread = PicturesToRead(m_tiles);
+    const int reading = unread.isEmpty() ? 0 : 1;
     RenderThreads::ForEach(
-        int(unfitted.size()), [&unfitted](int i) { unfitted[i]->FitText(); }, alongside);
+        reading + int(unfitted.size()),
+        [&](int i) {
+            if (i >= reading) {
+                unfitted[i - reading]->FitText();
+                return;
+            }
+            for (CwImage* picture : unread)
+                picture->CanDraw();
+        },
+        alongside);
     bool common = false;
     for (tile* t : m_tiles) {
         t->m_faceSizeChanged = t->m_markedSizeChanged = 0;
