@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -164,7 +165,14 @@ void CSketchFreehand::Draw(QPainter* g, CPoint offset) {
         return;
     if (DrawInStrips(g))
         return;
+    // A painter cut to a band of the page strokes only the curves that reach the band: stroking
+    // the whole curve for each of the bands it crosses cost each band as much as the curve.
+    const std::optional<QRectF> part = g->hasClipping() && g->transform().type() == QTransform::TxNone
+                                           ? std::optional(g->clipBoundingRect())
+                                           : std::nullopt;
     for (const StrokePiece& piece : StrokePieces(int(m_points.size()), m_straight != 0)) {
+        if (piece.bezier && part && DrawCurvesNear(g, piece, *part))
+            continue;
         QPolygonF pts;
         for (int i = piece.first; i <= piece.last; ++i)
             pts.append(Q(m_points[size_t(i)]));
@@ -175,14 +183,64 @@ void CSketchFreehand::Draw(QPainter* g, CPoint offset) {
     }
 }
 
+bool CSketchFreehand::PenDrawsInPart() const {
+    const CappedPen& pen = *m_pen;
+    return !pen.CustomStartCap() && !pen.CustomEndCap() && pen.StartCap() == pen.EndCap() &&
+           DashPatternFor(pen.DashStyle()).isEmpty();
+}
+
+bool CSketchFreehand::DrawCurvesNear(QPainter* g, const StrokePiece& piece, const QRectF& area) const {
+    // A stroke that ends where it began is joined there like a corner: it is left whole.
+    if (!m_pen || !PenDrawsInPart() || Q(m_points.front()) == Q(m_points.back()))
+        return false;
+    const int curves = (piece.last - piece.first) / 3;
+    // A curve's ink lies within its control points' box widened by half the pen, a corner's
+    // within the reach of its mitre.
+    const qreal width = qreal(m_pen->Width());
+    const qreal reach = width * std::max<qreal>(1.0, qreal(m_pen->MiterLimit())) + width / 2 + 2.0;
+    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
+    const auto point = [&](int curve, int k) { return Q(m_points[size_t(piece.first + 3 * curve + k)]); };
+    const auto touches = [&](int curve) {
+        if (curve < 0 || curve >= curves)
+            return false;
+        qreal left = point(curve, 0).x(), right = left, top = point(curve, 0).y(), bottom = top;
+        for (int k = 1; k < 4; ++k) {
+            left = std::min(left, point(curve, k).x());
+            right = std::max(right, point(curve, k).x());
+            top = std::min(top, point(curve, k).y());
+            bottom = std::max(bottom, point(curve, k).y());
+        }
+        return right >= near.left() && left <= near.right() && bottom >= near.top() && top <= near.bottom();
+    };
+    // Runs of curves, each with one more curve at both ends (see DrawNear), stroked as one path.
+    const auto kept = [&](int curve) { return touches(curve) || touches(curve - 1) || touches(curve + 1); };
+    QPainterPath path;
+    int drawn = 0;
+    for (int c = 0; c < curves;) {
+        if (!kept(c)) {
+            ++c;
+            continue;
+        }
+        path.moveTo(point(c, 0));
+        for (; c < curves && kept(c); ++c, ++drawn)
+            path.cubicTo(point(c, 1), point(c, 2), point(c, 3));
+    }
+    if (drawn == curves)
+        return false; // all of it: drawn whole
+    if (drawn > 0) {
+        QPen qpen = m_pen->ToQPen();
+        qpen.setCapStyle(m_pen->StartCap() == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
+        g->strokePath(path, qpen);
+    }
+    return true;
+}
+
 bool CSketchFreehand::DrawsInPart() const {
     if (!m_pen)
         return true;
-    const CappedPen& pen = *m_pen;
     if (!m_straight && m_points.size() >= 4)
         return false;
-    return !pen.CustomStartCap() && !pen.CustomEndCap() && pen.StartCap() == pen.EndCap() &&
-           DashPatternFor(pen.DashStyle()).isEmpty();
+    return PenDrawsInPart();
 }
 
 bool CSketchFreehand::DrawInStrips(QPainter* g) const {

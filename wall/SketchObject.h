@@ -220,6 +220,12 @@ private:
     // Draws a wide stroke strip by strip with DrawNear, as Draw would draw it whole; false
     // (nothing drawn) where that does not apply or would not pay.
     bool DrawInStrips(QPainter* g) const;
+    // Draws the curves of the piece that can reach `area` (the painter's clip, in its pixels), as
+    // Draw would draw the whole piece there; false (nothing drawn) where that does not apply.
+    bool DrawCurvesNear(QPainter* g, const StrokePiece& piece, const QRectF& area) const;
+    // Whether the pen draws a stroke in one plain stroke of its outline (solid, no arrow heads, the
+    // same cap at both ends), so that a part of the stroke may be drawn alone.
+    bool PenDrawsInPart() const;
 };
 
 class CSketchPen : public CSketchFreehand {

@@ -92,6 +92,7 @@ inline std::unique_ptr<CWall> MakeTypicalPage(const QString& family, const QStri
     auto stroke = std::make_unique<CSketchPen>(nullptr, 100.0f, 100.0f);
     for (int i = 1; i < 40; ++i)
         stroke->AddPoint(100.0f + 40 * i, 100.0f + float((i * 37) % 200));
+    stroke->RecalcBounds(); // finished, as the pen leaves a stroke when lifted: drawn as curves
     wall->m_sketch->AddObject(std::move(stroke));
     wall->m_sketch->SetRect(CRect(0, 0, 1920, 1080));
     return wall;

@@ -13,6 +13,7 @@
 #include "wall/WallSchemePreview.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +187,19 @@ TEST(WallRender, BackgroundOnEveryThreadIsTheBackgroundDrawnWhole) {
         for (int i = 1; i < 60; ++i)
             pen->AddPoint(100.0f + 19.0f * float(i), 60.0f + float((i * 37) % 640));
         layer.AddObject(std::move(pen));
+        // Strokes as the pen leaves them when lifted, drawn as curves: one across every band, and a
+        // wide one waving along the edge between two bands, whose ink crosses it from either side.
+        auto zigzag = std::make_unique<CSketchPen>(nullptr, 80.0f, 40.0f);
+        for (int i = 1; i < 80; ++i)
+            zigzag->AddPoint(80.0f + 14.0f * float(i) + float((i * 13) % 9), 40.0f + float((i * 53) % 670));
+        zigzag->RecalcBounds();
+        layer.AddObject(std::move(zigzag));
+        auto wave = std::make_unique<CSketchPen>(nullptr, 60.0f, 320.0f);
+        for (int i = 1; i < 60; ++i)
+            wave->AddPoint(60.0f + 19.0f * float(i), 320.0f + 18.0f * std::sin(0.7f * float(i)));
+        wave->SetLineWidth(21.0f);
+        wave->RecalcBounds();
+        layer.AddObject(std::move(wave));
         layer.SetRect(r);
 
         const QImage banded = RenderBackground(wall, 7, 5, style, r.Width(), r.Height()).copy();
