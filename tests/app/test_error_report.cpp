@@ -35,19 +35,29 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* dialog = qobject_cast<CErrorDlg*>(watched);
-        if (dialog && event->type() == QEvent::Show && m_action) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, dialog = QPointer<CErrorDlg>(dialog)] {
-                    if (dialog && m_action)
-                        std::exchange(m_action, {})(*dialog);
-                },
-                Qt::QueuedConnection);
-        }
+        if (dialog && event->type() == QEvent::Show && m_action)
+            ActWhenVisible(dialog);
         return false;
     }
 
 private:
+    // The action runs once the dialog is on screen: a show event can come while it is still
+    // hidden again on the way to its modal loop (a run under load once found it so).
+    void ActWhenVisible(QPointer<CErrorDlg> dialog) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, dialog] {
+                if (!dialog || !m_action)
+                    return;
+                if (!dialog->isVisible()) {
+                    ActWhenVisible(dialog);
+                    return;
+                }
+                std::exchange(m_action, {})(*dialog);
+            },
+            Qt::QueuedConnection);
+    }
+
     std::function<void(CErrorDlg&)> m_action;
 };
 
