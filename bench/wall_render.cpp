@@ -6,7 +6,8 @@
 //   threads (0 as many as the machine has, 1 one thread, 2 as on a two-core laptop).
 // - WarmRepaint: the same wall from warm caches (two buffer copies and one cached render copied
 //   per tile), against the plain drawing and against one full-frame image copy.
-// - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches.
+// - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches; its
+//   pictures must have been read.
 // Every drawing is timed right after a plain drawing of its own, so that a slow moment of the
 // machine meets both. Counters: ms and baseline_ms (the medians of ours and of the plain drawing),
 // ratio (the median of the runs' own ratios) with ratio_low and ratio_high (their 10th and 90th
@@ -114,6 +115,21 @@ bool ShowsThePage(const CWall& wall, const QImage& screen) {
             if (screen.pixel(x, y) != first)
                 return true;
     return false;
+}
+
+// Whether the page's tiles with pictures show them, read from their files: a page whose pictures
+// could not be read draws faster than a teacher's.
+bool ShowsItsPictures(CWall& wall) {
+    bool any = false;
+    for (tile* t : wall.m_tiles) {
+        CwImage* picture = t->GetFaceImage();
+        if (picture->GetFileName().isEmpty())
+            continue;
+        if (!picture->IsLoaded())
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 void StripTexts(CWall& wall) {
@@ -245,6 +261,8 @@ void TypicalPageCold(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
+    else if (!ShowsItsPictures(*wall))
+        state.SkipWithError("the page's pictures were not read");
     else if (screen == DrawnWithoutTexts(MakeTypicalPage(QStringLiteral("Tahoma"), path)))
         state.SkipWithError("the page's texts were not drawn");
     pairs.Report(state, "TypicalPageCold");

@@ -14,6 +14,13 @@
 
 namespace {
 
+// How far a stroke's ink can reach from its points: half the pen's width around each segment or
+// curve, and a mitred corner's tip (far only at sharp corners), with a pixel of smoothing to spare.
+qreal FarthestInkReach(const CappedPen& pen) {
+    const qreal width = qreal(pen.Width());
+    return width * std::max<qreal>(1.0, qreal(pen.MiterLimit())) + width / 2 + 2.0;
+}
+
 QPointF Q(const Gdiplus::PointF& p) {
     return QPointF(p.X, p.Y);
 }
@@ -194,10 +201,8 @@ bool CSketchFreehand::DrawCurvesNear(QPainter* g, const StrokePiece& piece, cons
     if (!m_pen || !PenDrawsInPart() || Q(m_points.front()) == Q(m_points.back()))
         return false;
     const int curves = (piece.last - piece.first) / 3;
-    // A curve's ink lies within its control points' box widened by half the pen, a corner's
-    // within the reach of its mitre.
-    const qreal width = qreal(m_pen->Width());
-    const qreal reach = width * std::max<qreal>(1.0, qreal(m_pen->MiterLimit())) + width / 2 + 2.0;
+    // A curve lies within its control points' box.
+    const qreal reach = FarthestInkReach(*m_pen);
     const QRectF near = area.adjusted(-reach, -reach, reach, reach);
     const auto point = [&](int curve, int k) { return Q(m_points[size_t(piece.first + 3 * curve + k)]); };
     const auto touches = [&](int curve) {
@@ -262,8 +267,7 @@ bool CSketchFreehand::DrawInStrips(QPainter* g) const {
         bottom = std::max<qreal>(bottom, p.Y);
     }
     const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
-    const qreal reach = qreal(m_pen->Width()) * std::max<qreal>(1.0, qreal(m_pen->MiterLimit())) +
-                        qreal(m_pen->Width()) / 2 + 2.0;
+    const qreal reach = FarthestInkReach(*m_pen);
     QRect drawn = bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     if (g->hasClipping())
         drawn &= g->clipBoundingRect().toAlignedRect();
@@ -302,7 +306,7 @@ bool CSketchFreehand::DrawNear(QPainter* g, const QRectF& area) const {
         return std::max(a.x(), b.x()) >= near.left() && std::min(a.x(), b.x()) <= near.right() &&
                std::max(a.y(), b.y()) >= near.top() && std::min(a.y(), b.y()) <= near.bottom();
     };
-    const qreal farthest = width * std::max<qreal>(1.0, limit) + width / 2 + 2.0;
+    const qreal farthest = FarthestInkReach(pen);
     const auto touches = [&](int segment) {
         if (segment < 0 || segment >= count - 1 || !within(segment, farthest))
             return false;

@@ -50,10 +50,6 @@ void AssignCommonSizes(const QList<tile*>& tiles, Fit fit, Size size, Prev prev,
     } while (a != 200);
 }
 
-} // namespace
-
-namespace {
-
 // The pictures that the tiles whose render is out of date will show, not yet read from their files.
 QList<CwImage*> PicturesToRead(const QList<tile*>& tiles) {
     QList<CwImage*> unread;
