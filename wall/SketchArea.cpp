@@ -574,6 +574,15 @@ bool CSketchArea::PrepareToDrawInParts(const CRect& rect) {
     return unchanged(m_objects) && unchanged(m_highlights) && (!m_current || DrawsWithoutChange(m_current));
 }
 
+int CSketchArea::CurvesDrawnIn(const QRect& part) const {
+    int curves = 0;
+    for (const std::vector<CSketchObject*>* list : {&m_objects, &m_highlights})
+        for (const CSketchObject* o : *list)
+            if (const auto* stroke = dynamic_cast<const CSketchFreehand*>(o))
+                curves += stroke->CurvesDrawnIn(QRectF(part));
+    return curves;
+}
+
 void CSketchArea::RescaleTo(const CRect& rect) {
     if (m_rect.left == 0 && m_rect.right == 0) {
         m_rect = rect;

@@ -116,6 +116,9 @@ public:
     // painter (DrawHighlights and Draw with a part): the objects are scaled to rect here, once.
     // False when the layer must be drawn whole: a picture object loads its file when first drawn.
     bool PrepareToDrawInParts(const CRect& rect);
+    // How many curves of its finished strokes the layer strokes when drawn in part (in the
+    // surface's pixels, as Draw takes it): what drawing that part of it costs.
+    int CurvesDrawnIn(const QRect& part) const;
     // The selection frame of one of this layer's objects (wall/SketchEdit.cpp).
     void DrawSelectionOf(QPainter* g, const CRect& rect, CSketchObject* obj, bool handles);
     // The frame of a selected tile: rect (view coordinates) becomes the layer's rectangle.

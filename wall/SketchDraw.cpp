@@ -196,10 +196,10 @@ bool CSketchFreehand::PenDrawsInPart() const {
            DashPatternFor(pen.DashStyle()).isEmpty();
 }
 
-bool CSketchFreehand::DrawCurvesNear(QPainter* g, const StrokePiece& piece, const QRectF& area) const {
+std::vector<char> CSketchFreehand::CurvesNear(const StrokePiece& piece, const QRectF& area) const {
     // A stroke that ends where it began is joined there like a corner: it is left whole.
-    if (!m_pen || !PenDrawsInPart() || Q(m_points.front()) == Q(m_points.back()))
-        return false;
+    if (!m_pen || !piece.bezier || !PenDrawsInPart() || Q(m_points.front()) == Q(m_points.back()))
+        return {};
     const int curves = (piece.last - piece.first) / 3;
     // A curve lies within its control points' box.
     const qreal reach = FarthestInkReach(*m_pen);
@@ -217,17 +217,42 @@ bool CSketchFreehand::DrawCurvesNear(QPainter* g, const StrokePiece& piece, cons
         }
         return right >= near.left() && left <= near.right() && bottom >= near.top() && top <= near.bottom();
     };
-    // Runs of curves, each with one more curve at both ends (see DrawNear), stroked as one path.
-    const auto kept = [&](int curve) { return touches(curve) || touches(curve - 1) || touches(curve + 1); };
+    // Each curve with one more at both ends (see DrawNear).
+    std::vector<char> kept(size_t(std::max(0, curves)));
+    for (int c = 0; c < curves; ++c)
+        kept[size_t(c)] = touches(c) || touches(c - 1) || touches(c + 1);
+    return kept;
+}
+
+int CSketchFreehand::CurvesDrawnIn(const QRectF& area) const {
+    if (!m_pen || DrawsInPart())
+        return 0; // straight segments, drawn in strips
+    int drawn = 0;
+    for (const StrokePiece& piece : StrokePieces(int(m_points.size()), m_straight != 0)) {
+        if (!piece.bezier)
+            continue;
+        const std::vector<char> kept = CurvesNear(piece, area);
+        drawn += kept.empty() ? (piece.last - piece.first) / 3 : int(std::count(kept.begin(), kept.end(), 1));
+    }
+    return drawn;
+}
+
+bool CSketchFreehand::DrawCurvesNear(QPainter* g, const StrokePiece& piece, const QRectF& area) const {
+    const std::vector<char> kept = CurvesNear(piece, area);
+    if (kept.empty())
+        return false;
+    const int curves = int(kept.size());
+    const auto point = [&](int curve, int k) { return Q(m_points[size_t(piece.first + 3 * curve + k)]); };
+    // Runs of kept curves, stroked as one path.
     QPainterPath path;
     int drawn = 0;
     for (int c = 0; c < curves;) {
-        if (!kept(c)) {
+        if (!kept[size_t(c)]) {
             ++c;
             continue;
         }
         path.moveTo(point(c, 0));
-        for (; c < curves && kept(c); ++c, ++drawn)
+        for (; c < curves && kept[size_t(c)]; ++c, ++drawn)
             path.cubicTo(point(c, 1), point(c, 2), point(c, 3));
     }
     if (drawn == curves)

@@ -192,6 +192,10 @@ public:
     bool DrawNear(QPainter* g, const QRectF& area) const;
     // Whether DrawNear can draw this stroke in part.
     bool DrawsInPart() const;
+    // How many of its curves a painter cut to `area` (in its pixels, untransformed) strokes: what
+    // drawing the stroke in that part of the page costs. Straight runs count for nothing: they are
+    // cut into strips, each stroked with the few segments that reach it.
+    int CurvesDrawnIn(const QRectF& area) const;
     bool EraseAt(CSketchArea& layer, std::vector<CSketchObject*>& list, int& index, float x, float y,
                  int r) override;
     int RecogniseShapes() override;
@@ -223,6 +227,9 @@ private:
     // Draws the curves of the piece that can reach `area` (the painter's clip, in its pixels), as
     // Draw would draw the whole piece there; false (nothing drawn) where that does not apply.
     bool DrawCurvesNear(QPainter* g, const StrokePiece& piece, const QRectF& area) const;
+    // Which curves of the piece DrawCurvesNear strokes for `area`: those that can reach it and one
+    // more on either side. Empty where the piece is drawn whole.
+    std::vector<char> CurvesNear(const StrokePiece& piece, const QRectF& area) const;
     // Whether the pen draws a stroke in one plain stroke of its outline (solid, no arrow heads, the
     // same cap at both ends), so that a part of the stroke may be drawn alone.
     bool PenDrawsInPart() const;

@@ -292,6 +292,9 @@ public:
     // Draws the background layer into its buffer in bands of rows side by side on the wall's
     // threads; false, having drawn nothing, where it must be drawn whole.
     bool DrawBackgroundInBands(const CRect& r, int flag);
+    // The rows of a width x height background buffer that DrawBackgroundInBands draws each with
+    // a painter of its own, the dearest first.
+    std::vector<QRect> BackgroundParts(int width, int height) const;
     // The background layer shows selection frames of the page's own drawing objects, or must now:
     // a page drawing renders it again so the frames follow the selection.
     bool BackgroundShowsSelection() const;

@@ -167,10 +167,11 @@ bool CWall::DrawBackgroundInBands(const CRect& r, int flag) {
     const qsizetype stride = buffer.bytesPerLine();
     // Its own pixels first: another holder of the picture keeps what it holds.
     uchar* pixels = buffer.bits();
-    // The same bands whatever the number of threads. Each band is drawn on the whole picture, by a
-    // painter of its own cut to the band's rows, so that every pixel comes out as from one painter.
-    RenderThreads::ForEachTogether((height + kBandRows - 1) / kBandRows, [&](int band) {
-        const QRect part(0, band * kBandRows, width, std::min(kBandRows, height - band * kBandRows));
+    // The same parts whatever the number of threads. Each part is drawn on the whole picture, by a
+    // painter of its own cut to the part's rows, so that every pixel comes out as from one painter.
+    const std::vector<QRect> parts = BackgroundParts(width, height);
+    RenderThreads::ForEachTogether(int(parts.size()), [&](int index) {
+        const QRect& part = parts[size_t(index)];
         QImage whole(pixels, width, height, stride, buffer.format());
         QPainter g(&whole);
         g.setClipRect(part);
@@ -187,6 +188,39 @@ bool CWall::DrawBackgroundInBands(const CRect& r, int flag) {
     g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
     DrawBackgroundMarks(g, r);
     return true;
+}
+
+std::vector<QRect> CWall::BackgroundParts(int width, int height) const {
+    // Bands of the page's rows. Where the drawing layer's curves reach the next band as much as
+    // the rows before it, the two are drawn as one: a pen stroke zigzagging over a few bands had
+    // almost all its curves stroked again for each band, when stroking them once costs as much as
+    // one band.
+    struct Part {
+        QRect rows;
+        int curves = 0;
+    };
+    std::vector<Part> parts;
+    for (int top = 0; top < height; top += kBandRows) {
+        const QRect band(0, top, width, std::min(kBandRows, height - top));
+        const int curves = m_sketch ? m_sketch->CurvesDrawnIn(band) : 0;
+        if (!parts.empty() && curves > 0 && parts.back().curves > 0) {
+            Part& last = parts.back();
+            const int joined = m_sketch->CurvesDrawnIn(last.rows | band);
+            if (joined * 4 < (last.curves + curves) * 3) {
+                last = {last.rows | band, joined};
+                continue;
+            }
+        }
+        parts.push_back({band, curves});
+    }
+    // The dearest first, so that the part that takes longest is not begun last.
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Part& a, const Part& b) { return a.curves > b.curves; });
+    std::vector<QRect> rows;
+    rows.reserve(parts.size());
+    for (const Part& part : parts)
+        rows.push_back(part.rows);
+    return rows;
 }
 
 bool CWall::CellOwners(const CRect& r, std::vector<int>* owners) const {

@@ -169,8 +169,14 @@ TEST(WallRender, GradientStylesRunBetweenTheShades) {
 // across many bands, highlighter under a shape, a turned ellipse) and the grid marks over it.
 TEST(WallRender, BackgroundOnEveryThreadIsTheBackgroundDrawnWhole) {
     const CRect r(0, 0, 1280, 720);
-    for (BYTE style : {0, 1, 4, 5, 8, 11, 14, 18, 19}) {
-        SCOPED_TRACE(int(style));
+    // With a stroke zigzagging over every band, the bands are drawn as one; with a stroke running
+    // steeply down the page instead, the page is drawn in several parts, each cutting the curves.
+    std::vector<std::pair<BYTE, bool>> cases;
+    for (const bool zigzagging : {true, false})
+        for (const BYTE style : {0, 1, 4, 5, 8, 11, 14, 18, 19})
+            cases.emplace_back(style, zigzagging);
+    for (const auto& [style, zigzagging] : cases) {
+        SCOPED_TRACE(testing::Message() << int(style) << (zigzagging ? " zigzag" : " steep"));
         CWall wall;
         wall.SetGridVisible(1);
         CSketchArea& layer = *wall.m_sketch;
@@ -190,8 +196,13 @@ TEST(WallRender, BackgroundOnEveryThreadIsTheBackgroundDrawnWhole) {
         // Strokes as the pen leaves them when lifted, drawn as curves: one across every band, and a
         // wide one waving along the edge between two bands, whose ink crosses it from either side.
         auto zigzag = std::make_unique<CSketchPen>(nullptr, 80.0f, 40.0f);
-        for (int i = 1; i < 80; ++i)
-            zigzag->AddPoint(80.0f + 14.0f * float(i) + float((i * 13) % 9), 40.0f + float((i * 53) % 670));
+        for (int i = 1; i < 80; ++i) {
+            if (zigzagging)
+                zigzag->AddPoint(80.0f + 14.0f * float(i) + float((i * 13) % 9),
+                                 40.0f + float((i * 53) % 670));
+            else
+                zigzag->AddPoint(80.0f + 5.0f * float(i) + float((i * 13) % 9), 40.0f + 8.5f * float(i));
+        }
         zigzag->RecalcBounds();
         layer.AddObject(std::move(zigzag));
         auto wave = std::make_unique<CSketchPen>(nullptr, 60.0f, 320.0f);
@@ -203,6 +214,11 @@ TEST(WallRender, BackgroundOnEveryThreadIsTheBackgroundDrawnWhole) {
         layer.SetRect(r);
 
         const QImage banded = RenderBackground(wall, 7, 5, style, r.Width(), r.Height()).copy();
+        const size_t parts = wall.BackgroundParts(r.Width(), r.Height()).size();
+        if (zigzagging)
+            EXPECT_LE(parts, 3u);
+        else
+            EXPECT_GE(parts, 4u);
         QImage whole = MakeDrawingImage(r.Width(), r.Height());
         whole.fill(Qt::black);
         {
