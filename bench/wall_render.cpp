@@ -1,9 +1,10 @@
 // Rendering walls at 1920 x 1080, each case beside a baseline measured in the same run:
 // - ColdRender: the full 40 x 40 wall from cold caches (layout, font fitting, background and every
-//   visible tile side rendered, measured and shaped text forgotten; resolved fonts and their
-//   loaded glyphs stay, as in a running program), against a plain QPainter drawing of the
-//   same 1,600 rounded tiles with their texts at one font size on one thread. Argument: render
-//   threads (0 as many as the machine has, 1 one thread, 2 as on a two-core laptop).
+//   visible tile side rendered, measured and shaped text forgotten; resolved fonts, their
+//   loaded glyphs and the tile shapes' masks stay, as in a running program), against a plain
+//   QPainter drawing of the same 1,600 rounded tiles with their texts at one font size on one
+//   thread. Argument: render threads (0 as many as the machine has, 1 one thread, 2 as on a
+//   two-core laptop).
 // - WarmRepaint: the same wall from warm caches (two buffer copies and one cached render copied
 //   per tile), against the plain drawing and against one full-frame image copy.
 // - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches; its

@@ -31,6 +31,14 @@
 
 namespace {
 
+// The tile shapes' masks kept between drawings: a full-screen page's take about 1 MB.
+constexpr size_t kMostShapeMaskBytes = size_t(8) << 20;
+
+CoverageMaskStore& KeptShapeMasks() {
+    static CoverageMaskStore* store = new CoverageMaskStore; // used by the pool's threads to the end
+    return *store;
+}
+
 // The translucent colours a picture tile's bevel is drawn with, so the picture shows through.
 const QColor kClearGrey(128, 128, 128, 0);
 const QColor kHalfWhite(255, 255, 255, 128);
@@ -334,8 +342,10 @@ void CWall::RenderStaleTiles(DrawMode mode, const std::function<void(tile*)>& pl
         const CwImage* picture = t->GetFaceImage();
         return !picture->GetFileName().isEmpty() || picture->GetBitmap();
     });
-    // The tiles' shapes are masked once for the drawing, on whichever thread first draws each.
-    CoverageMaskStore shapes;
+    // The tiles' shapes are masked on whichever thread first draws each, and kept for the next
+    // drawings: the pages of an activity mostly share their tiles' sizes and shapes.
+    CoverageMaskStore& shapes = KeptShapeMasks();
+    const CoverageMaskStore::Drawing drawing(shapes, kMostShapeMaskBytes);
     RenderThreads::ForEachPreferring(
         int(stale.size()), [&](int i) { return stale[i]->m_fittedOn; },
         [&](int i) {

@@ -215,6 +215,26 @@ size_t CoverageKeyHash::operator()(const CoverageKey& k) const {
 
 CoverageMaskStore::CoverageMaskStore() : m_serial(++g_storesMade) {}
 
+CoverageMaskStore::Drawing::Drawing(CoverageMaskStore& store, size_t mostBytes) : m_store(store) {
+    std::lock_guard lock(store.m_mutex);
+    if (store.m_drawings == 0 && store.m_bytes > mostBytes) {
+        store.m_masks.clear();
+        store.m_bytes = 0;
+        store.m_serial = ++g_storesMade;
+    }
+    ++store.m_drawings;
+}
+
+CoverageMaskStore::Drawing::~Drawing() {
+    std::lock_guard lock(m_store.m_mutex);
+    --m_store.m_drawings;
+}
+
+size_t CoverageMaskStore::Bytes() {
+    std::lock_guard lock(m_mutex);
+    return m_bytes;
+}
+
 CoverageMaskStore::Using::Using(CoverageMaskStore& store) : m_previous(t_maskStore) {
     t_maskStore = &store;
 }
@@ -236,9 +256,9 @@ const CoverageMask& CoverageMaskStore::Find(const CoverageKey& key, const QRect&
         return alone[next];
     }
     FoundMasks& found = t_found;
-    if (found.store != store->m_serial) {
+    if (const uint64_t serial = store->m_serial.load(); found.store != serial) {
         found.masks.clear();
-        found.store = store->m_serial;
+        found.store = serial;
     }
     if (const auto known = found.masks.find(key); known != found.masks.end())
         return *known->second;
@@ -254,8 +274,13 @@ const CoverageMask& CoverageMaskStore::Find(const CoverageKey& key, const QRect&
     }
     // Drawn outside the lock; a thread that drew the same shape meanwhile drew the same pixels.
     auto mask = std::make_unique<CoverageMask>(DrawMask(box, hints, draw));
+    const size_t bytes =
+        sizeof(CoverageMask) + mask->coverage.capacity() + mask->runs.capacity() * sizeof(CoverageMask::Run);
     std::lock_guard lock(store->m_mutex);
-    return remember(*store->m_masks.try_emplace(key, std::move(mask)).first->second);
+    const auto [kept, added] = store->m_masks.try_emplace(key, std::move(mask));
+    if (added)
+        store->m_bytes += bytes;
+    return remember(*kept->second);
 }
 
 bool CanBlendCoverage(const QPainter& g) {

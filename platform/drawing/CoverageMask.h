@@ -4,9 +4,9 @@
 // much of each pixel it covers) is taken once, as a mask, and each tile's colour or gradient is
 // blended through it straight into the tile's picture.
 //
-// The masks of one drawing are kept in a CoverageMaskStore that the drawing makes and the threads
-// drawing its tiles share while they draw (CoverageMaskStore::Using); a shape drawn outside one
-// is masked for that shape alone. Either way a shape gives the same pixels.
+// The masks are kept in a CoverageMaskStore that the threads drawing tiles share while they draw
+// (CoverageMaskStore::Using), from one drawing to the next up to a bound; a shape drawn outside
+// one is masked for that shape alone. Either way a shape gives the same pixels.
 
 #include <QColor>
 #include <QLinearGradient>
@@ -41,9 +41,22 @@ struct CoverageKeyHash {
     size_t operator()(const CoverageKey& k) const;
 };
 
-// The masks made in one drawing, for every thread drawing it.
+// The masks made in drawings, for every thread drawing them.
 class CoverageMaskStore {
 public:
+    // A drawing that uses the store, from its first tile to its last. The masks are let go when
+    // they have grown past mostBytes, at the start of a drawing while no other uses them.
+    class Drawing {
+    public:
+        explicit Drawing(CoverageMaskStore& store, size_t mostBytes);
+        ~Drawing();
+        Drawing(const Drawing&) = delete;
+        Drawing& operator=(const Drawing&) = delete;
+
+    private:
+        CoverageMaskStore& m_store;
+    };
+
     // While one lives, masks asked on its thread are kept in (and found in) the store.
     class Using {
     public:
@@ -63,11 +76,17 @@ public:
 
     CoverageMaskStore();
 
+    // The memory its masks take.
+    size_t Bytes();
+
 private:
-    // Tells this store from an earlier one made at the same address, whose masks are gone.
-    const uint64_t m_serial;
+    // Tells this store's masks from those it let go, and from an earlier store made at the same
+    // address: the threads forget the masks they found under another serial.
+    std::atomic<uint64_t> m_serial;
     std::mutex m_mutex;
     std::unordered_map<CoverageKey, std::unique_ptr<CoverageMask>, CoverageKeyHash> m_masks;
+    size_t m_bytes = 0;
+    int m_drawings = 0;
 };
 
 // Whether shapes can be blended straight into the painter's picture: a picture at its own pixels,

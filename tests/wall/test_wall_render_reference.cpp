@@ -116,6 +116,26 @@ TEST(WallRenderReference, TypicalPageAsDrawnPlainly) {
     ExpectAsDrawnPlainly(*wall, "typical_page");
 }
 
+// The tiles' shape masks are kept from one drawing to the next: a page whose tiles have the sizes
+// of the page drawn before, in other shapes, edges, borders and colours, must still show its own.
+TEST(WallRenderReference, APageAfterAnotherOfItsTileSizesShowsItsOwnShapes) {
+    TestSandbox sandbox;
+    const QString path = sandbox.TempFolder() + "/bands.png";
+    ASSERT_TRUE(MakeTestPicture().save(path));
+    auto before = MakeTypicalPage(ShippedFontFamily(), path);
+    DrawColdOn(*before, 0);
+    auto wall = MakeTypicalPage(ShippedFontFamily(), path);
+    for (qsizetype i = 0; i < wall->m_tiles.size(); ++i) {
+        tile* t = wall->m_tiles[i];
+        t->m_shape = BYTE((i + 3) % 7);
+        t->m_border = BYTE((i + 1) % 4);
+        t->m_faceEdge = BYTE((i + 2) % 4);
+        t->m_faceFill.SetRGB(90, 160 + int(i), 200 - 3 * int(i));
+        t->UpdateShades();
+    }
+    ExpectAsDrawnPlainly(*wall, "typical_page_after_another");
+}
+
 // Texts of fixed sizes around and at 64 pixels, small and large, on plain and picture tiles (the
 // page is drawn at the reference size, where a tile's size in points is its size in pixels).
 TEST(WallRenderReference, TextSizesAsDrawnPlainly) {
