@@ -227,6 +227,15 @@ std::vector<char> CSketchFreehand::CurvesNear(const StrokePiece& piece, const QR
 int CSketchFreehand::CurvesDrawnIn(const QRectF& area) const {
     if (!m_pen || DrawsInPart())
         return 0; // straight segments, drawn in strips
+    // Most strokes of a page lie away from most of its parts: their box tells without their curves
+    // (a page of 100 strokes took 13 ms to count curve by curve). The count only guides how the
+    // page is cut into parts, so a box out of date costs time, never ink.
+    if (m_bounds.Width > 0 && m_bounds.Height > 0) {
+        const qreal reach = FarthestInkReach(*m_pen);
+        const QRectF box(m_bounds.X, m_bounds.Y, m_bounds.Width, m_bounds.Height);
+        if (!box.adjusted(-reach, -reach, reach, reach).intersects(area))
+            return 0;
+    }
     int drawn = 0;
     for (const StrokePiece& piece : StrokePieces(int(m_points.size()), m_straight != 0)) {
         if (!piece.bezier)
