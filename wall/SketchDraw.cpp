@@ -205,22 +205,22 @@ std::vector<char> CSketchFreehand::CurvesNear(const StrokePiece& piece, const QR
     const qreal reach = FarthestInkReach(*m_pen);
     const QRectF near = area.adjusted(-reach, -reach, reach, reach);
     const auto point = [&](int curve, int k) { return Q(m_points[size_t(piece.first + 3 * curve + k)]); };
-    const auto touches = [&](int curve) {
-        if (curve < 0 || curve >= curves)
-            return false;
-        qreal left = point(curve, 0).x(), right = left, top = point(curve, 0).y(), bottom = top;
+    std::vector<char> touches(size_t(std::max(0, curves)));
+    for (int c = 0; c < curves; ++c) {
+        qreal left = point(c, 0).x(), right = left, top = point(c, 0).y(), bottom = top;
         for (int k = 1; k < 4; ++k) {
-            left = std::min(left, point(curve, k).x());
-            right = std::max(right, point(curve, k).x());
-            top = std::min(top, point(curve, k).y());
-            bottom = std::max(bottom, point(curve, k).y());
+            left = std::min(left, point(c, k).x());
+            right = std::max(right, point(c, k).x());
+            top = std::min(top, point(c, k).y());
+            bottom = std::max(bottom, point(c, k).y());
         }
-        return right >= near.left() && left <= near.right() && bottom >= near.top() && top <= near.bottom();
-    };
-    // Each curve with one more at both ends (see DrawNear).
-    std::vector<char> kept(size_t(std::max(0, curves)));
-    for (int c = 0; c < curves; ++c)
-        kept[size_t(c)] = touches(c) || touches(c - 1) || touches(c + 1);
+        touches[size_t(c)] =
+            right >= near.left() && left <= near.right() && bottom >= near.top() && top <= near.bottom();
+    }
+    // Each curve that touches, with one more at both ends (see DrawNear).
+    std::vector<char> kept(touches.size());
+    for (size_t c = 0; c < touches.size(); ++c)
+        kept[c] = touches[c] || (c > 0 && touches[c - 1]) || (c + 1 < touches.size() && touches[c + 1]);
     return kept;
 }
 

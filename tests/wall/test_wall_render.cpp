@@ -29,6 +29,28 @@ QColor Rgb(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
 }
 
+// The drawing layer over white, drawn whole, or by painters each cut to one band of rows as a
+// page's background is drawn in parts (rows 0: whole).
+QImage DrawLayer(CSketchArea& layer, const CRect& r, int rows) {
+    QImage image = MakeDrawingImage(r.Width(), r.Height());
+    image.fill(Qt::white);
+    if (rows == 0) {
+        QPainter g(&image);
+        layer.DrawHighlights(&g, r);
+        layer.Draw(&g, r);
+        return image;
+    }
+    EXPECT_TRUE(layer.PrepareToDrawInParts(r));
+    for (int top = 0; top < r.Height(); top += rows) {
+        const QRect part(0, top, r.Width(), std::min(rows, int(r.Height()) - top));
+        QPainter g(&image);
+        g.setClipRect(part);
+        layer.DrawHighlights(&g, r, &part);
+        layer.Draw(&g, r, &part);
+    }
+    return image;
+}
+
 // Renders the background of a wall of columns x rows in a w x h rectangle.
 QImage RenderBackground(CWall& wall, int columns, int rows, BYTE style, int w, int h,
                         COLORREF colour = RGB(200, 100, 0)) {
@@ -211,7 +233,19 @@ TEST(WallRender, BackgroundOnEveryThreadIsTheBackgroundDrawnWhole) {
         wave->SetLineWidth(21.0f);
         wave->RecalcBounds();
         layer.AddObject(std::move(wave));
+        // A wide stroke just above the edge at row 384, only its ink crossing it.
+        auto ledge = std::make_unique<CSketchPen>(nullptr, 60.0f, 377.0f);
+        for (int i = 1; i < 40; ++i)
+            ledge->AddPoint(60.0f + 23.0f * float(i), 377.0f + 2.0f * std::sin(0.9f * float(i)));
+        ledge->SetLineWidth(21.0f);
+        ledge->RecalcBounds();
+        layer.AddObject(std::move(ledge));
         layer.SetRect(r);
+        // Joined bands leave few cuts through the strokes: every cut of the layer into bands must
+        // come out as the layer drawn whole, the curves' joins and ink reaching over each edge.
+        if (style == 0) {
+            EXPECT_EQ(DrawLayer(layer, r, 64), DrawLayer(layer, r, 0));
+        }
 
         const QImage banded = RenderBackground(wall, 7, 5, style, r.Width(), r.Height()).copy();
         const size_t parts = wall.BackgroundParts(r.Width(), r.Height()).size();
