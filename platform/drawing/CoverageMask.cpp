@@ -31,8 +31,11 @@ struct BlendTarget {
     QRect allowed;
 };
 
-bool FindBlendTarget(const QPainter& g, BlendTarget* target) {
-    if (PlainGradientFills())
+// Whether the painter's picture takes blended pixels, and where. Shapes the painter masks are
+// left to the painter's own fills when gradients are filled plainly; coverage the program works
+// out itself (own) has no plain way to compare with and is blended all the same.
+bool FindBlendTarget(const QPainter& g, BlendTarget* target, bool own = false) {
+    if (PlainGradientFills() && !own)
         return false;
     QPaintDevice* device = g.device();
     if (!device || device->devType() != QInternal::Image || g.opacity() != 1.0 ||
@@ -288,6 +291,11 @@ bool CanBlendCoverage(const QPainter& g) {
     return FindBlendTarget(g, &target);
 }
 
+bool CanBlendOwnCoverage(const QPainter& g) {
+    BlendTarget target;
+    return FindBlendTarget(g, &target, true);
+}
+
 namespace {
 
 // Calls blend(pixels, coverage or null for full, count, device x, device y) for each stretch of
@@ -323,9 +331,11 @@ void ForEachCovered(const BlendTarget& target, const CoverageMask* mask, const Q
 
 } // namespace
 
-bool BlendCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour) {
+namespace {
+
+bool BlendColour(QPainter& g, const CoverageMask& mask, const QColor& colour, bool own) {
     BlendTarget target;
-    if (!FindBlendTarget(g, &target))
+    if (!FindBlendTarget(g, &target, own))
         return false;
     const uint32_t source = qPremultiply(colour.rgba());
     if (source == 0)
@@ -335,6 +345,16 @@ bool BlendCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour) 
             pixel[x] = Over(source, pixel[x], c[x]);
     });
     return true;
+}
+
+} // namespace
+
+bool BlendCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour) {
+    return BlendColour(g, mask, colour, false);
+}
+
+bool BlendOwnCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour) {
+    return BlendColour(g, mask, colour, true);
 }
 
 bool BlendCoverage(QPainter& g, const CoverageMask* mask, const QRect& box, const QLinearGradient& gradient) {

@@ -97,6 +97,10 @@ bool CanBlendCoverage(const QPainter& g);
 // Lays the colour over the painter's picture through the mask. False (and nothing drawn) where
 // CanBlendCoverage is not so.
 bool BlendCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour);
+// As CanBlendCoverage and BlendCoverage with a colour, for coverage the program works out itself
+// (PathCoverage), which is blended whether or not gradients are filled plainly.
+bool CanBlendOwnCoverage(const QPainter& g);
+bool BlendOwnCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour);
 // Likewise the linear gradient (pad spread, logical coordinates), each pixel taking the colour at
 // its centre; mask null covers the whole of box.
 bool BlendCoverage(QPainter& g, const CoverageMask* mask, const QRect& box, const QLinearGradient& gradient);

@@ -1,0 +1,17 @@
+#pragma once
+// The coverage of a filled outline (nonzero winding, smoothed), worked out by the program itself
+// rather than by the painter: large text fills its glyph outlines this way. The sums are kept in
+// whole numbers, so a pixel's coverage never depends on the box it is worked out in: a text drawn
+// in parts (a part of a tile drawn again) gives the pixels of the text drawn whole, on any thread.
+
+#include "platform/drawing/CoverageMask.h"
+
+#include <QPainterPath>
+#include <QRect>
+#include <QTransform>
+
+// Sets mask to the coverage of path, mapped by toDevice (a scale and a translation at most), within
+// clip (device pixels). False, and mask empty, where toDevice does more than that or the outline
+// lies out of reach of whole-number sums (millions of pixels away).
+bool PathCoverage(const QPainterPath& path, const QTransform& toDevice, const QRect& clip,
+                  CoverageMask& mask);
