@@ -7,6 +7,7 @@
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/ImageFill.h"
+#include "platform/drawing/PathCoverage.h"
 #include "platform/drawing/TextFormat.h"
 #include "services/AppServices.h"
 #include "wall/DrawMode.h"
@@ -544,9 +545,11 @@ void CWall::DrawTileText(QPainter& g, tile* t, const QRect& kept) {
         // Outlined so the text stays readable on any picture.
         g.setRenderHint(QPainter::Antialiasing, true);
         QPainterPath path;
+        // Glyphs that overlap (their own outlines, or neighbours') are filled where they do.
+        path.setFillRule(Qt::WindingFill);
         AddStringToPath(path, text, font, layout, format);
         const bool lightText = colour.GetRed() > 150 || colour.GetGreen() > 150 || colour.GetBlue() > 150;
-        g.fillPath(path, textColour);
+        FillPathSmoothly(g, path, textColour);
         g.strokePath(path, QPen(lightText ? Qt::black : Qt::white, 1));
     } else {
         DrawString(g, text, font, layout, format, QBrush(textColour));

@@ -15,24 +15,20 @@ constexpr int kUnit = 256;
 constexpr double kFlatness = 1.0 / 16;
 // Farther than this from the device's origin, positions leave the whole-number range.
 constexpr double kReach = 1 << 20;
-// The sums a thread keeps between outlines, at most (a line of large text takes a tenth of this).
-constexpr size_t kMostKeptCells = size_t(1) << 20;
-
-// numerator / denominator rounded to nearest (denominator > 0), the same for any translation of
-// the two positions it is worked out from.
-int64_t RoundedDivide(int64_t numerator, int64_t denominator) {
-    const int64_t half = denominator / 2;
-    return numerator >= 0 ? (numerator + half) / denominator : -((-numerator + half) / denominator);
-}
+// The sums a thread keeps between outlines, at most (2 MB; a line of a tile's large text on a
+// full screen of 6 x 5 tiles takes about 24,000).
+constexpr size_t kMostKeptCells = size_t(1) << 18;
 
 // The signed area each line leaves in the cells of the box, row by row; the coverage of a pixel is
 // the sum of its row's cells up to it. A cell's area is in 2 * 256 * 256ths of a pixel: a line
 // crossing a whole row leaves 2 * 256 * 256 in the cells to its right.
 class CellSums {
 public:
-    CellSums(int width, int height, std::vector<int32_t>& cells)
+    // The cells are all zero between outlines: Finish clears each row it has summed.
+    CellSums(int width, int height, std::vector<int64_t>& cells)
         : m_width(width), m_height(height), m_stride(size_t(width) + 2), m_cells(cells) {
-        m_cells.assign(m_stride * size_t(height), 0);
+        if (m_cells.size() < m_stride * size_t(height))
+            m_cells.resize(m_stride * size_t(height), 0);
     }
 
     // The line from a to b, in 256ths of a pixel from the box's corner.
@@ -49,7 +45,9 @@ public:
         const int64_t bottom = std::min<int64_t>(by, int64_t(m_height) * kUnit);
         if (top >= bottom)
             return;
-        const auto xAt = [&](int64_t y) { return ax + RoundedDivide((bx - ax) * (y - ay), by - ay); };
+        // x along the line in 65536ths of its step per row unit, taken from the line alone.
+        const int64_t slope = (bx - ax) * 65536 / (by - ay);
+        const auto xAt = [&](int64_t y) { return y == by ? bx : ax + ((slope * (y - ay)) >> 16); };
         for (int64_t row = top / kUnit; row * kUnit < bottom; ++row) {
             const int64_t from = std::max(ay, row * kUnit);
             const int64_t to = std::min(by, (row + 1) * kUnit);
@@ -60,40 +58,42 @@ public:
 
     // Coverage of each pixel, 0 to 255, into mask (whose box is set), with its runs.
     void Finish(CoverageMask& mask) {
-        mask.coverage.assign(size_t(m_width) * size_t(m_height), 0);
+        mask.coverage.resize(size_t(m_width) * size_t(m_height)); // every byte is written below
         mask.runs.clear();
         constexpr int64_t kFull = 2 * kUnit * kUnit;
+        static_assert(kFull == 1 << 17);
         for (int y = 0; y < m_height; ++y) {
-            const int32_t* cells = m_cells.data() + size_t(y) * m_stride;
+            int64_t* cells = m_cells.data() + size_t(y) * m_stride;
             uint8_t* out = mask.coverage.data() + size_t(y) * size_t(m_width);
             int64_t sum = 0;
-            int runStart = -1;
             for (int x = 0; x < m_width; ++x) {
                 sum += cells[x];
-                const auto area = uint64_t(std::min<int64_t>(std::llabs(sum), kFull));
-                const auto value = uint8_t((area * 255 + uint64_t(kFull) / 2) / uint64_t(kFull));
-                out[x] = value;
-                if (value && runStart < 0) {
-                    runStart = x;
-                } else if (!value && runStart >= 0) {
-                    mask.runs.push_back({y, runStart, x - runStart});
-                    runStart = -1;
-                }
+                const int64_t area = std::min(sum < 0 ? -sum : sum, kFull);
+                out[x] = uint8_t((area * 255 + kFull / 2) >> 17); // over kFull, rounded
             }
-            if (runStart >= 0)
-                mask.runs.push_back({y, runStart, m_width - runStart});
+            std::fill(cells, cells + m_stride, 0);
+            for (int x = 0; x < m_width;) {
+                if (!out[x]) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < m_width && out[x])
+                    ++x;
+                mask.runs.push_back({y, start, x - start});
+            }
         }
     }
 
 private:
     // One row's piece of a line, from x top to x bottom, height h (signed by its direction).
     void Row(int row, int64_t xTop, int64_t xBottom, int64_t h) {
-        int32_t* cells = m_cells.data() + size_t(row) * m_stride;
+        int64_t* cells = m_cells.data() + size_t(row) * m_stride;
         const int64_t right = int64_t(m_width) * kUnit;
         const int64_t lo = std::min(xTop, xBottom);
         const int64_t hi = std::max(xTop, xBottom);
         if (hi <= 0) {
-            cells[0] += int32_t(h * 2 * kUnit); // left of the box: covers the whole row after it
+            cells[0] += h * 2 * kUnit; // left of the box: covers the whole row after it
             return;
         }
         if (lo >= right)
@@ -103,12 +103,13 @@ private:
             return;
         }
         // The piece's height shared out along x, in the same sums whatever the box.
-        const auto heightTo = [&](int64_t x) { return RoundedDivide(h * (x - lo), hi - lo); };
+        const int64_t share = h * 65536 / (hi - lo);
+        const auto heightTo = [&](int64_t x) { return x == hi ? h : (share * (x - lo)) >> 16; };
         int64_t x = lo;
         int64_t passed = 0;
         if (lo < 0) {
             passed = heightTo(0);
-            cells[0] += int32_t(passed * 2 * kUnit);
+            cells[0] += passed * 2 * kUnit;
             x = 0;
         }
         const int64_t end = std::min(hi, right);
@@ -122,19 +123,19 @@ private:
     }
 
     // A piece within one column (p and q in it, or q on its right edge), of height h.
-    static void Piece(int32_t* cells, int64_t p, int64_t q, int64_t h) {
+    static void Piece(int64_t* cells, int64_t p, int64_t q, int64_t h) {
         const int64_t column = std::min(p, q) / kUnit;
         const int64_t left = column * kUnit;
         // The area to the piece's right within the cell: its height times twice its mean distance
         // to the cell's right edge.
         const int64_t area = h * (2 * kUnit - (p - left) - (q - left));
-        cells[column] += int32_t(area);
-        cells[column + 1] += int32_t(h * 2 * kUnit - area);
+        cells[column] += area;
+        cells[column + 1] += h * 2 * kUnit - area;
     }
 
     int m_width, m_height;
     size_t m_stride;
-    std::vector<int32_t>& m_cells;
+    std::vector<int64_t>& m_cells;
 };
 
 // Walks the path's outlines mapped to device pixels, each closed, as lines.
@@ -208,7 +209,7 @@ bool PathCoverage(const QPainterPath& path, const QTransform& toDevice, const QR
     const QRect box = reach.toAlignedRect().intersected(clip);
     if (box.isEmpty())
         return true;
-    thread_local std::vector<int32_t> cells;
+    thread_local std::vector<int64_t> cells;
     CellSums sums(box.width(), box.height(), cells);
     // Positions in whole 256ths of a pixel of the device first, then from the box's corner: the
     // same whole numbers whatever the box.
@@ -222,6 +223,41 @@ bool PathCoverage(const QPainterPath& path, const QTransform& toDevice, const QR
     sums.Finish(mask);
     // Each drawing thread keeps its sums for the next outline, but not those of a screenful.
     if (cells.capacity() > kMostKeptCells)
-        std::vector<int32_t>().swap(cells);
+        std::vector<int64_t>().swap(cells);
     return true;
+}
+
+namespace {
+
+// The coverage of one outline a thread keeps for the next, at most (bytes).
+constexpr size_t kMostKeptCoverage = size_t(1) << 20;
+
+// The fill through the program's own coverage; false (nothing drawn) where it cannot be done.
+bool FillThroughOwnCoverage(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
+    if (brush.style() != Qt::SolidPattern || path.fillRule() != Qt::WindingFill ||
+        !painter.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QTransform toDevice = painter.combinedTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return false;
+    painter.save();
+    painter.resetTransform(); // the clip stays where it was set, now in the picture's pixels
+    bool drawn = false;
+    const QPaintDevice* device = painter.device();
+    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
+                                             : QRect(0, 0, device->width(), device->height());
+    thread_local CoverageMask mask;
+    if (CanBlendOwnCoverage(painter) && PathCoverage(path, toDevice, clip, mask))
+        drawn = mask.box.isEmpty() || BlendOwnCoverage(painter, mask, brush.color());
+    painter.restore();
+    if (mask.coverage.capacity() > kMostKeptCoverage)
+        mask = CoverageMask();
+    return drawn;
+}
+
+} // namespace
+
+void FillPathSmoothly(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
+    if (!FillThroughOwnCoverage(painter, path, brush))
+        painter.fillPath(path, brush);
 }

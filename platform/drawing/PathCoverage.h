@@ -6,6 +6,8 @@
 
 #include "platform/drawing/CoverageMask.h"
 
+#include <QBrush>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRect>
 #include <QTransform>
@@ -15,3 +17,9 @@
 // lies out of reach of whole-number sums (millions of pixels away).
 bool PathCoverage(const QPainterPath& path, const QTransform& toDevice, const QRect& clip,
                   CoverageMask& mask);
+
+// Fills path smoothly with the brush, through its coverage worked out here and blended straight
+// into the painter's picture where that can be done: a solid colour, the nonzero rule, the
+// outlines scaled and moved at most, a picture that takes blended pixels (CanBlendOwnCoverage).
+// Elsewhere the painter fills it.
+void FillPathSmoothly(QPainter& painter, const QPainterPath& path, const QBrush& brush);

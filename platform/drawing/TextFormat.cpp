@@ -1,6 +1,5 @@
 #include "platform/drawing/TextFormat.h"
 
-#include "platform/drawing/CoverageMask.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/PathCoverage.h"
 
@@ -1054,35 +1053,6 @@ bool FilledFromOutlines(LayoutFontEntry& entry, const QGlyphRun& run, const QTra
     return !*colour;
 }
 
-// The coverage of one line of text a thread keeps for the next, at most (bytes).
-constexpr size_t kMostKeptCoverage = size_t(1) << 20;
-
-// Fills the smoothed outlines in a solid colour through their coverage, worked out here and
-// blended straight into the painter's picture: the painter's own fill of a line of large glyphs
-// was a quarter of a typical page's tile time. False (nothing drawn) where the painter's picture
-// does not take blended pixels, or the outlines are turned or slanted on it.
-bool FillOwnCoverage(QPainter& painter, const QPainterPath& path, const QBrush& brush) {
-    if (brush.style() != Qt::SolidPattern || !painter.testRenderHint(QPainter::Antialiasing))
-        return false;
-    const QTransform toDevice = painter.combinedTransform();
-    if (toDevice.type() > QTransform::TxScale)
-        return false;
-    painter.save();
-    painter.resetTransform(); // the clip stays where it was set, now in the picture's pixels
-    bool drawn = false;
-    const QPaintDevice* device = painter.device();
-    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
-                                             : QRect(0, 0, device->width(), device->height());
-    thread_local CoverageMask mask;
-    if (CanBlendOwnCoverage(painter) && PathCoverage(path, toDevice, clip, mask))
-        drawn = mask.box.isEmpty() || BlendOwnCoverage(painter, mask, brush.color());
-    painter.restore();
-    // Kept for the next line of text, unless it took a screenful.
-    if (mask.coverage.capacity() > kMostKeptCoverage)
-        mask = CoverageMask();
-    return drawn;
-}
-
 // Fills the run's glyphs, placed at origin, from their kept outlines in one path.
 void FillGlyphOutlines(QPainter& painter, LayoutFontEntry& entry, const QGlyphRun& run, QPointF origin,
                        const QBrush& brush) {
@@ -1093,8 +1063,7 @@ void FillGlyphOutlines(QPainter& painter, LayoutFontEntry& entry, const QGlyphRu
     path.setFillRule(Qt::WindingFill);
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
         path.addPath(GlyphOutline(entry, raw, glyphs[i]).translated(origin + positions[i]));
-    if (!FillOwnCoverage(painter, path, brush))
-        painter.fillPath(path, brush);
+    FillPathSmoothly(painter, path, brush);
 }
 
 } // namespace
