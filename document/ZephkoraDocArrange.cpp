@@ -4,6 +4,7 @@
 
 #include "document/DocHost.h"
 #include "document/DocInputHost.h"
+#include "document/TileModeSounds.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Random.h"
 #include "platform/framework/CommandUI.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kSoundSelect = 1;
-constexpr int kSoundPeek = 5;
 // Ticks between two rows of a sweep, and between two tiles of the peek run.
 constexpr int kSweepTicks = 2;
 constexpr int kPeekTicks = 10;

@@ -6,6 +6,7 @@
 #include "document/DocHost.h"
 #include "document/DocInputHost.h"
 #include "document/Session.h"
+#include "document/TileModeSounds.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/View.h"
 #include "services/CommandIds.h"
@@ -28,13 +29,6 @@ constexpr int kDragThreshold = 5;
 constexpr int kObjectSelectMargin = 18;
 constexpr int kPlainMargin = 2;
 constexpr int kSearchTextLength = 25;
-
-// The default sounds of the tile modes.
-constexpr int kSoundSelect = 1;
-constexpr int kSoundUnmark = 2;
-constexpr int kSoundMark = 3;
-constexpr int kSoundShowHide = 4;
-constexpr int kSoundPeek = 5;
 
 bool InGrid(const CWall& wall, int column, int row) {
     return column >= 0 && column < wall.m_columns && row >= 0 && row < wall.m_rows;

@@ -8,7 +8,7 @@ namespace {
 
 // Truncation toward zero; NaN and values outside the int range give INT_MIN, the "indefinite"
 // result of the processor's conversion that the colour tables were made with.
-int32_t TruncateToInt(double x) {
+int32_t TruncateOrIndefinite(double x) {
     if (std::isnan(x) || x >= 2147483648.0 || x <= -2147483649.0)
         return std::numeric_limits<int32_t>::min();
     return int32_t(x);
@@ -17,7 +17,7 @@ int32_t TruncateToInt(double x) {
 } // namespace
 
 BYTE ChannelFromUnit(double x) {
-    return BYTE(uint32_t(TruncateToInt(x * 255.0)) & 0xFF);
+    return BYTE(uint32_t(TruncateOrIndefinite(x * 255.0)) & 0xFF);
 }
 
 void CColour::SetARGB(BYTE alpha, BYTE red, BYTE green, BYTE blue) {
@@ -79,7 +79,7 @@ void CColour::HsvToRgb() {
         m_hue = float(double(m_hue) + 360.0);
 
     const double h = double(m_hue) / 60.0;
-    const int32_t whole = TruncateToInt(h);
+    const int32_t whole = TruncateOrIndefinite(h);
     const int32_t sector = whole % 6;
     const float f = float(h - double(whole));
     const double s = m_saturation;
