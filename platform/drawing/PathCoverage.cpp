@@ -158,8 +158,10 @@ void FlattenedOutlines(const QPainterPath& path, const QTransform& m, LineTo lin
             current = p;
             break;
         case QPainterPath::CurveToElement: {
-            if (i + 2 >= path.elementCount())
-                return;
+            if (i + 2 >= path.elementCount()) {
+                i = path.elementCount(); // a curve cut short: the outline is closed where it got to
+                break;
+            }
             const QPainterPath::Element e2 = path.elementAt(i + 1);
             const QPainterPath::Element e3 = path.elementAt(i + 2);
             const QPointF c1 = p;

@@ -51,6 +51,17 @@ QImage DrawLayer(CSketchArea& layer, const CRect& r, int rows) {
     return image;
 }
 
+// A pen stroke 21 wide waving along row y from x 60: points at step apart, amplitude and turn per
+// point as given.
+std::unique_ptr<CSketchPen> WideWave(float y, int points, float step, float amplitude, float turn) {
+    auto wave = std::make_unique<CSketchPen>(nullptr, 60.0f, y);
+    for (int i = 1; i < points; ++i)
+        wave->AddPoint(60.0f + step * float(i), y + amplitude * std::sin(turn * float(i)));
+    wave->SetLineWidth(21.0f);
+    wave->RecalcBounds();
+    return wave;
+}
+
 // Renders the background of a wall of columns x rows in a w x h rectangle.
 QImage RenderBackground(CWall& wall, int columns, int rows, BYTE style, int w, int h,
                         COLORREF colour = RGB(200, 100, 0)) {
@@ -227,19 +238,9 @@ TEST(WallRender, BackgroundOnEveryThreadIsTheBackgroundDrawnWhole) {
         }
         zigzag->RecalcBounds();
         layer.AddObject(std::move(zigzag));
-        auto wave = std::make_unique<CSketchPen>(nullptr, 60.0f, 320.0f);
-        for (int i = 1; i < 60; ++i)
-            wave->AddPoint(60.0f + 19.0f * float(i), 320.0f + 18.0f * std::sin(0.7f * float(i)));
-        wave->SetLineWidth(21.0f);
-        wave->RecalcBounds();
-        layer.AddObject(std::move(wave));
+        layer.AddObject(WideWave(320.0f, 60, 19.0f, 18.0f, 0.7f));
         // A wide stroke just above the edge at row 384, only its ink crossing it.
-        auto ledge = std::make_unique<CSketchPen>(nullptr, 60.0f, 377.0f);
-        for (int i = 1; i < 40; ++i)
-            ledge->AddPoint(60.0f + 23.0f * float(i), 377.0f + 2.0f * std::sin(0.9f * float(i)));
-        ledge->SetLineWidth(21.0f);
-        ledge->RecalcBounds();
-        layer.AddObject(std::move(ledge));
+        layer.AddObject(WideWave(377.0f, 40, 23.0f, 2.0f, 0.9f));
         layer.SetRect(r);
         // Joined bands leave few cuts through the strokes: every cut of the layer into bands must
         // come out as the layer drawn whole, the curves' joins and ink reaching over each edge.
