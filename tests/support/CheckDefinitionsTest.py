@@ -11,6 +11,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # the test writes nothing into the source tree
 import CheckDefinitions as checker  # noqa: E402
 
 FIXTURES = os.path.join(HERE, "..", "fixtures", "definitions")
