@@ -12,7 +12,7 @@
 #   fonts   every font (FONTCONFIG_FILE names a configuration without font folders)
 # and the run must then end with a failing status and an output that matches EXPECT. Without
 # either the run must end well and report no error. A run still going after LIMIT seconds is ended
-# and fails.
+# and fails, and so does a run that crashes.
 
 foreach(required BENCH WORK)
   if(NOT DEFINED ${required})
@@ -70,7 +70,8 @@ message("${output}")
 
 set(faults "")
 if(NOT status MATCHES "^-?[0-9]+$")
-  list(APPEND faults "the run did not end by itself within ${LIMIT} s (${status})")
+  # Ended at the limit, or by a signal: a hang or a crash.
+  list(APPEND faults "the run did not end by itself (${status}, the limit being ${LIMIT} s)")
 elseif(DEFINED LACKING)
   if(status EQUAL 0)
     list(APPEND faults "the run ended well without what it needs (${LACKING})")
