@@ -122,11 +122,14 @@ TEST_F(AppCommands, AnActivityOnTheCommandLineOpensOnItsFirstPageAndAHandedOverO
     frame->OnCopyData(QFile::encodeName(lesson));
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 2);
     EXPECT_EQ(ActiveActivity(app), doc);
-    // Paths that are no activity or are missing open nothing.
+    // Paths that are no activity or are missing open nothing, and the teacher is told which.
+    EXPECT_TRUE(asked.isEmpty());
     frame->OnCopyData(QFile::encodeName(sandbox.Path() + "/missing.zkf"));
     frame->OnCopyData(QFile::encodeName(lesson + ".txt"));
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 2);
-    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].startsWith(sandbox.Path() + "/missing.zkf")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].startsWith(lesson + ".txt")) << asked[1].toStdString();
 
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
