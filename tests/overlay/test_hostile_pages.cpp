@@ -59,7 +59,7 @@ QPoint PointAtText(QTextBrowser* browser, const QString& text) {
 }
 
 // The text browser a pane shows its page in, once it made one.
-QTextBrowser* PaneBrowser(CPaneBrowser* pane) {
+QTextBrowser* PaneTextBrowser(CPaneBrowser* pane) {
     return pane && pane->Explorer() ? qobject_cast<QTextBrowser*>(pane->Explorer()->Widget()) : nullptr;
 }
 
@@ -174,14 +174,14 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
 
     // Each side pane shows the service's page.
     SlideOut(frame, frame->GetImageBank());
-    PointAtEveryElement(PaneBrowser(frame->GetImageBank()->Browser()), "image bank");
+    PointAtEveryElement(PaneTextBrowser(frame->GetImageBank()->Browser()), "image bank");
     if (!HasFatalFailure()) {
         SlideOut(frame, frame->GetTextBank());
-        PointAtEveryElement(PaneBrowser(frame->GetTextBank()->Browser()), "text bank");
+        PointAtEveryElement(PaneTextBrowser(frame->GetTextBank()->Browser()), "text bank");
     }
     if (!HasFatalFailure()) {
         SlideOut(frame, frame->GetActivityBank());
-        PointAtEveryElement(PaneBrowser(frame->GetActivityBank()->Browser()), "activity bank");
+        PointAtEveryElement(PaneTextBrowser(frame->GetActivityBank()->Browser()), "activity bank");
     }
 
     // The web window, from the ribbon.
