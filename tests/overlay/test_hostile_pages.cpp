@@ -102,10 +102,8 @@ protected:
             const QPoint at = PointAtText(browser, element.text);
             ASSERT_FALSE(at.isNull()) << where << ": no " << element.id.toStdString();
             const QString expected = PlainTextToolTip(element.title);
-            // The last tooltip goes first (the pointer could come to rest on it), then the pointer
-            // comes to the element in a few small moves, as a hand does, until the tooltip shows.
-            QToolTip::hideText();
-            PumpUntil([] { return !QToolTip::isVisible(); }, 1000);
+            // The pointer comes to the element in a few small moves, as a hand does, until the
+            // tooltip shows.
             bool shown = false;
             for (int move = 0; move < 5 && !shown; ++move) {
                 X11Overlay::WindowUnderPointerAt(at + QPoint(move % 3, 0));

@@ -62,20 +62,22 @@ inline QList<HostileElement> HostileElements(const HostileFiles& files) {
         {"sheet", "Stilvorlage",
          "<link rel=\"stylesheet\" href=\"" + QUrl::fromLocalFile(files.sheet).toString() + "\"><p>Stil</p>"},
         {"large", "Große Datei", "<img src=\"" + files.large + "\"> groß"},
-        {"zero", "Gerät", "<img src=\"/dev/zero\"> Gerät", true},
+        {"zero", "Gerät am Pfad", "<img src=\"/dev/zero\"> Gerät", true},
         {"zerourl", "Gerät als Adresse", "<img src='file:///dev/zero'> Gerät", true},
     };
 }
 
-// The page: each element on a line of its own, large enough to point at, as a span (the first
-// ones) or a link; the page's own pictures and style sheet name the same files.
+// The page: each element on a line of its own, large enough to point at, as a span or a link, the
+// last of HostileElements at the top: a pointer going through them in their order moves up the
+// page, never onto the tooltip just shown below it. The page's own pictures and style sheet name
+// the same files.
 inline QString HostilePage(const HostileFiles& files, const QString& heading) {
     const QString pictureUrl = QUrl::fromLocalFile(files.picture).toString();
     QString page = "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"" +
                    QUrl::fromLocalFile(files.sheet).toString() +
                    "\"></head><body style=\"font-size:24px\"><p id=\"heading\">" + heading + "</p>";
     const QList<HostileElement> elements = HostileElements(files);
-    for (int i = 0; i < elements.size(); ++i) {
+    for (qsizetype i = elements.size() - 1; i >= 0; --i) {
         const HostileElement& e = elements[i];
         const QString title = QString(e.title).toHtmlEscaped();
         if (i % 2 == 0)

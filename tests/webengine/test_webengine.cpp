@@ -214,11 +214,8 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
                 const QPoint at = ElementOnScreen(view, element.id);
                 ASSERT_FALSE(at.isNull()) << what;
                 const QString expected = PlainTextToolTip(element.title);
-                // The last tooltip goes first (the pointer could come to rest on it); the engine
-                // tells its view a tooltip once the pointer rests on the element: a few small
-                // moves, as a hand makes, until it shows.
-                QToolTip::hideText();
-                PumpUntil([] { return !QToolTip::isVisible(); }, 1000);
+                // The engine tells its view a tooltip once the pointer rests on the element: a few
+                // small moves, as a hand makes, until it shows.
                 bool shown = false;
                 for (int move = 0; move < 10 && !shown; ++move) {
                     X11Overlay::WindowUnderPointerAt(at + QPoint(move % 3, 0));
