@@ -102,7 +102,10 @@ QWidget* CZephkoraStatusBar::Separator() {
 }
 
 void CZephkoraStatusBar::Build() {
+    // The status text names uploaded activities by their titles, and the connection pane the
+    // receivers' states: shown as written, never read as mark-up that could load pictures.
     m_pStatusLabel = new QLabel(this);
+    m_pStatusLabel->setTextFormat(Qt::PlainText);
 
     m_pStatusPageGroup = new QWidget(this);
     m_pStatusPageGroup->setObjectName(QStringLiteral("pageGroup"));
@@ -168,6 +171,7 @@ void CZephkoraStatusBar::Build() {
     m_pIndicatorPaneB = new QLabel(this);
     m_pIndicatorPaneB->setPixmap(WelcomeTaskIcon(4).pixmap(small, small));
     m_pConnectionPane = new QLabel(this);
+    m_pConnectionPane->setTextFormat(Qt::PlainText);
     m_pIndicatorPaneA->hide();
     m_pIndicatorPaneB->hide();
     addWidget(m_pIndicatorPaneA);
