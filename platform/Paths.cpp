@@ -29,7 +29,7 @@ bool IsPrivateFolder(const QByteArray& path) {
 }
 
 QByteArray PreferredTempRoot() {
-    return QFile::encodeName(QDir::tempPath() + "/zephkora-" + QString::number(getuid()));
+    return QFile::encodeName(SystemTempFolder() + "/zephkora-" + QString::number(getuid()));
 }
 
 // Makes the folder (mode 0700) unless it is there; the folder with a trailing '/' when it is the
@@ -41,7 +41,7 @@ QString CheckedPrivateFolder(const QByteArray& path) {
 
 QString MakeTempRoot(bool& ownFolder) {
     ownFolder = false;
-    const QString base = QDir::tempPath();
+    const QString base = SystemTempFolder();
     const QString preferred = CheckedPrivateFolder(PreferredTempRoot());
     if (!preferred.isEmpty())
         return preferred;
@@ -53,6 +53,13 @@ QString MakeTempRoot(bool& ownFolder) {
     return base + '/';
 }
 } // namespace
+
+QString SystemTempFolder() {
+    const QString temp = QDir::tempPath();
+    if (!temp.isEmpty() && QFileInfo(temp).isDir())
+        return temp;
+    return QStringLiteral("/tmp");
+}
 
 QString GetAppFolder() {
     const QByteArray env = qgetenv("ZEPHKORA_DATA_DIR");

@@ -8,6 +8,11 @@
 // the build's or the repository's data folder.
 QString GetAppFolder();
 
+// The system's temporary folder, without a trailing separator: TMPDIR when it names a folder, else
+// "/tmp". Never empty: a TMPDIR naming a missing folder would otherwise put every temporary file
+// in the filesystem's root.
+QString SystemTempFolder();
+
 // The per-user private temporary root ("zephkora-<uid>"), created with mode 0700 and checked
 // (owned by the user, a real folder, mode 0700); when the check fails a fresh private folder is
 // made instead. Ends with '/'.

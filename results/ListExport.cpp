@@ -1,5 +1,6 @@
 #include "results/ListExport.h"
 
+#include "platform/Paths.h"
 #include "platform/framework/ListCtrl.h"
 #include "results/ResultsHost.h"
 #include "services/AppServices.h"
@@ -7,7 +8,6 @@
 #include "services/WebText.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -201,7 +201,7 @@ bool SendHtmlExport(const QString& html, const QString& address, const QString& 
     const int n = NextExportNumber();
     QString folder = CAppServices::Instance().GetTempFolder();
     if (folder.isEmpty())
-        folder = QDir::tempPath() + QLatin1Char('/');
+        folder = SystemTempFolder() + QLatin1Char('/');
     const QString file = folder + filePrefix + QString::number(n) + QLatin1String(".html");
     if (!SaveTextFileUnicode(file, html))
         return false;

@@ -1,4 +1,5 @@
 #include "results/PresentationExport.h"
+#include "platform/Paths.h"
 #include "platform/framework/WaitCursor.h"
 
 #include "results/ExportFile.h"
@@ -9,7 +10,6 @@
 #include "services/WebText.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -31,7 +31,7 @@ QString PresentationPicturePath(int chart) {
     // Without an application (a single-folder test), the system's temporary folder.
     QString folder = CAppServices::Instance().GetTempFolder();
     if (folder.isEmpty())
-        folder = QDir::tempPath() + QLatin1Char('/');
+        folder = SystemTempFolder() + QLatin1Char('/');
     return folder + QStringLiteral("~zkxpp") + QString::number(chart) + QStringLiteral(".png");
 }
 

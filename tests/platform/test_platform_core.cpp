@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,4 +114,26 @@ TEST(PrivateTempRoot, RefusesALinkOrAnOpenFolderInItsPlace) {
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0700u);
     }
+}
+
+TEST(PrivateTempRoot, LiesInTheSystemsTemporaryFolderWhenTmpdirNamesNoFolder) {
+    TestSandbox sandbox;
+    const QString shared = "/tmp/zephkora-" + QString::number(getuid());
+    const bool sharedWasThere = QFileInfo::exists(shared);
+    for (const QString& tmpdir : {sandbox.Path() + "/missing", sandbox.Path() + "/a-file"}) {
+        if (tmpdir.endsWith("a-file")) {
+            QFile file(tmpdir);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        qputenv("TMPDIR", QFile::encodeName(tmpdir));
+        ResetPrivateTempRoot();
+        EXPECT_EQ(SystemTempFolder(), QStringLiteral("/tmp")) << qPrintable(tmpdir);
+        const QString root = PrivateTempRoot();
+        EXPECT_TRUE(root.startsWith("/tmp/zephkora-")) << qPrintable(root);
+        EXPECT_TRUE(QFileInfo(root).isDir()) << qPrintable(root);
+        RemoveRunOwnTempRoot();
+    }
+    EXPECT_FALSE(QFileInfo::exists("/zephkora-" + QString::number(getuid())));
+    if (!sharedWasThere)
+        QDir(shared).removeRecursively();
 }
