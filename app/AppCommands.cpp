@@ -164,7 +164,7 @@ CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const Q
     QString error;
     if (!DownloadWithProgress(m_mainFrame, address, localPath, kMaxActivityDownload, &error)) {
         if (!error.isEmpty())
-            WriteLog("Download failed: " + error, 1);
+            WriteLog("Download failed: " + error);
         AfxMessageBox(340, MB_ICONEXCLAMATION);
         return nullptr;
     }
@@ -172,7 +172,7 @@ CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const Q
     const DownloadKind kind = KindOfDownload(localPath);
     if (kind != DownloadKind::Activity) {
         QFile::remove(localPath);
-        WriteLog("Download is no activity: " + address, 1);
+        WriteLog("Download is no activity: " + address);
         if (kind == DownloadKind::NewerActivity)
             AfxMessageBox(138, MB_ICONEXCLAMATION);
         else

@@ -120,24 +120,24 @@ bool CZephkoraApp::LoadLanguage() {
     }
     if (wanted.isEmpty())
         wanted = QStringLiteral("eng");
-    WriteLog("Registry Language " + wanted, 1);
+    WriteLog("Registry Language " + wanted);
 
     const QStringList files = LanguageFiles();
     for (const QString& path : files) {
         ParseLanguageFile(path, wanted);
-        WriteLog("Read Language " + QFileInfo(path).completeBaseName(), 1);
+        WriteLog("Read Language " + QFileInfo(path).completeBaseName());
     }
 
     if (translation.IsEmpty() && wanted != QLatin1String("eng")) {
         for (const QString& path : files)
             ParseLanguageFile(path, QStringLiteral("eng"));
         if (!translation.IsEmpty())
-            WriteLog(QStringLiteral("Reverted to English"), 1);
+            WriteLog(QStringLiteral("Reverted to English"));
     }
     // Without any language the program has no usable texts at all, so it stops whichever
     // language was asked for.
     if (translation.IsEmpty()) {
-        WriteLog(QStringLiteral("Language data not found"), 1);
+        WriteLog(QStringLiteral("Language data not found"));
         AfxMessageBox(QStringLiteral("No language resources found.  Please reinstall Zephkora."),
                       MB_ICONERROR | MB_OK);
         return false;

@@ -79,7 +79,7 @@ CZephkoraApp::~CZephkoraApp() {
     delete m_mainFrame.data();
     // The last line of a normal run; the next start looks for its '#'.
     if (m_ownsLog) {
-        WriteLog(QStringLiteral("Zephkora Exit#"), 1);
+        WriteLog(QStringLiteral("Zephkora Exit#"));
         // A temporary root made for this run alone is found by no later one: it goes now.
         RemoveRunOwnTempRoot();
     }
@@ -113,16 +113,17 @@ void CZephkoraApp::DeleteTemporaryFiles() {
     }
 }
 
-void CZephkoraApp::WriteLog(const QString& text, int append) {
+void CZephkoraApp::WriteLog(const QString& text, LogStart start) {
     QMutexLocker lock(&m_logMutex);
     if (m_refused)
         return;
     const uint32_t now = GetTickCount();
-    if (!m_logTimeBaseSet || append == 0) {
+    const bool newLog = start == LogStart::NewLog;
+    if (!m_logTimeBaseSet || newLog) {
         m_logTimeBase = now;
         m_logTimeBaseSet = true;
     }
-    if (append == 0)
+    if (newLog)
         m_ownsLog = true;
 
     const int32_t elapsed = int32_t(now - m_logTimeBase);
@@ -130,7 +131,7 @@ void CZephkoraApp::WriteLog(const QString& text, int append) {
 
     QFile file(LogFilePath());
     const QIODevice::OpenMode mode =
-        append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate);
+        newLog ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append);
     if (!file.open(mode))
         return; // the line is lost; logging never fails its caller
     if (line.size() < kLongestLogLine)
@@ -145,7 +146,7 @@ void CZephkoraApp::WriteLogOnce(const QString& text) {
             return;
         logOnceTexts.append(text);
     }
-    WriteLog(text, 1);
+    WriteLog(text);
 }
 
 bool CZephkoraApp::PreviousRunNeedsReport() const {
@@ -183,10 +184,10 @@ void CZephkoraApp::LogOsVersion() {
     const int major = parts.value(0).toInt();
     const int minor = parts.value(1).toInt();
     const int build = parts.value(2).toInt();
-    WriteLog("OS Build = " + IntToString(build), 1);
-    WriteLog("Major Version = " + IntToString(major), 1);
-    WriteLog("Minor Version = " + IntToString(minor), 1);
-    WriteLog("Platform ID = " + QSysInfo::kernelType(), 1);
+    WriteLog("OS Build = " + IntToString(build));
+    WriteLog("Major Version = " + IntToString(major));
+    WriteLog("Minor Version = " + IntToString(minor));
+    WriteLog("Platform ID = " + QSysInfo::kernelType());
     // Fonts here fall back glyph by glyph through fontconfig, as on the newer systems that need no
     // extra font for scripts beyond U+0530; record at least that level.
     osMajorVersion = qMax(major, 6);

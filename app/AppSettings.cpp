@@ -59,13 +59,13 @@ void CZephkoraApp::GenerateInstallNumber() {
                     QString::number(GetTickCount() % 1000);
     CRegistry(HKEY_LOCAL_MACHINE)
         .WriteString(kAppRegistryKey, QStringLiteral("InstallNumber"), installNumber);
-    WriteLog("New Install Number " + installNumber, 1);
+    WriteLog("New Install Number " + installNumber);
 }
 
 void CZephkoraApp::ReadSettings() {
     SettingsReader read;
     settingsRead = true;
-    WriteLog(QStringLiteral("Read Settings from Registry"), 1);
+    WriteLog(QStringLiteral("Read Settings from Registry"));
 
     webServiceBase = ReadWebServiceBase();
 
@@ -74,7 +74,7 @@ void CZephkoraApp::ReadSettings() {
     if (installNumber.isEmpty())
         GenerateInstallNumber();
     else
-        WriteLog("Install Number " + installNumber, 1);
+        WriteLog("Install Number " + installNumber);
 
     DWORD channel = 0;
     handsetChannel = read.m_machine.ReadDWORD(kAppRegistryKey, QStringLiteral("HandsetChannel"), channel)
@@ -105,11 +105,11 @@ void CZephkoraApp::ReadSettings() {
     // The stored sound choice is only looked at: sounds are on at every start.
     DWORD sound = 0;
     if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("Sound"), sound))
-        WriteLog(QStringLiteral("HKCU Read Successful"), 1);
+        WriteLog(QStringLiteral("HKCU Read Successful"));
     else if (read.m_machine.ReadDWORD(kAppRegistryKey, QStringLiteral("Sound"), sound))
-        WriteLog(QStringLiteral("HKLM Read Successful"), 1);
+        WriteLog(QStringLiteral("HKLM Read Successful"));
     soundOn = true;
-    WriteLog(QStringLiteral("Sound Enabled"), 1);
+    WriteLog(QStringLiteral("Sound Enabled"));
 
     DWORD hide = 0;
     if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("HideHelp"), hide))
@@ -118,9 +118,9 @@ void CZephkoraApp::ReadSettings() {
     read.Text(QStringLiteral("ReceiverName"), receiverName);
     if (receiverName.isEmpty()) {
         receiverName = defaultReceiverName;
-        WriteLog(QStringLiteral("Receiver Name Failed"), 1);
+        WriteLog(QStringLiteral("Receiver Name Failed"));
     }
-    WriteLog("Receiver Name '" + receiverName + "'", 1);
+    WriteLog("Receiver Name '" + receiverName + "'");
 
     spinSpeed = 2;
     spinDuration = 2;
@@ -140,46 +140,46 @@ void CZephkoraApp::ReadSettings() {
 
     read.Flag(QStringLiteral("EnablePredictive"), enablePredictive);
     if (enablePredictive)
-        WriteLog(QStringLiteral("Predictive Enabled"), 1);
+        WriteLog(QStringLiteral("Predictive Enabled"));
     read.Flag(QStringLiteral("DefaultPredictive"), defaultPredictive);
     if (defaultPredictive)
-        WriteLog(QStringLiteral("Predictive Set As Default"), 1);
+        WriteLog(QStringLiteral("Predictive Set As Default"));
 
     read.Text(QStringLiteral("PredictiveDictionary"), predictiveDictionary);
-    WriteLog("Select Dictionary '" + predictiveDictionary + "'", 1);
+    WriteLog("Select Dictionary '" + predictiveDictionary + "'");
 
     read.Number(QStringLiteral("AutoJoin"), autoJoin);
     if (autoJoin != 0)
-        WriteLog(QStringLiteral("Auto Join Enabled"), 1);
+        WriteLog(QStringLiteral("Auto Join Enabled"));
 
     read.Number(QStringLiteral("ManualChannel"), manualChannel);
-    WriteLog("Manual Channel " + IntToString(manualChannel), 1);
+    WriteLog("Manual Channel " + IntToString(manualChannel));
 
     read.Flag(QStringLiteral("ViewStatus"), windowSettings.viewStatus);
     if (windowSettings.viewStatus)
-        WriteLog(QStringLiteral("Status Bar Enabled"), 1);
+        WriteLog(QStringLiteral("Status Bar Enabled"));
     read.Flag(QStringLiteral("ViewBanks"), windowSettings.viewBanks);
     if (windowSettings.viewBanks)
-        WriteLog(QStringLiteral("Banks Enabled"), 1);
+        WriteLog(QStringLiteral("Banks Enabled"));
     read.Flag(QStringLiteral("ViewFloating"), windowSettings.viewFloating);
     if (windowSettings.viewFloating)
-        WriteLog(QStringLiteral("Toolbar Enabled"), 1);
+        WriteLog(QStringLiteral("Toolbar Enabled"));
 
     DWORD pos = 0;
     if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("FloatPos"), pos))
         windowSettings.floatPos = int32_t(pos);
-    WriteLog("Toolbar Pos = " + IntToString(windowSettings.floatPos), 1);
+    WriteLog("Toolbar Pos = " + IntToString(windowSettings.floatPos));
 
     // Where the floating toolbar stands and how large it is, in the window and in full screen
     // (whose names and log lines start with "FS").
     const auto readToolbarPlace = [&](const QString& prefix, CPoint& point, int& width, int& size) {
         const QString logPrefix = prefix.isEmpty() ? QString() : prefix + ' ';
         if (read.Pair(prefix + "FloatX", prefix + "FloatY", point))
-            WriteLog(logPrefix + "Toolbar Co-ords = " + IntToString(point.x) + "," + IntToString(point.y), 1);
+            WriteLog(logPrefix + "Toolbar Co-ords = " + IntToString(point.x) + "," + IntToString(point.y));
         read.Number(prefix + "FloatWidth", width);
         read.Number(prefix + "FloatSize", size);
-        WriteLog(logPrefix + "Toolbar Width = " + IntToString(width), 1);
-        WriteLog(logPrefix + "Toolbar Size = " + IntToString(size), 1);
+        WriteLog(logPrefix + "Toolbar Width = " + IntToString(width));
+        WriteLog(logPrefix + "Toolbar Size = " + IntToString(size));
     };
     readToolbarPlace(QString(), windowSettings.floatPoint, windowSettings.floatWidth,
                      windowSettings.floatSize);
@@ -187,13 +187,13 @@ void CZephkoraApp::ReadSettings() {
                      windowSettings.fsFloatSize);
 
     read.Text(QStringLiteral("FloatCommands"), windowSettings.floatCommands);
-    WriteLog("Toolbar Commands = " + windowSettings.floatCommands, 1);
+    WriteLog("Toolbar Commands = " + windowSettings.floatCommands);
 }
 
 void CZephkoraApp::SaveSettings() {
     if (!settingsRead)
         return;
-    WriteLog(QStringLiteral("Save Settings to Registry"), 1);
+    WriteLog(QStringLiteral("Save Settings to Registry"));
     CRegistry user(HKEY_CURRENT_USER);
     CRegistry machine(HKEY_LOCAL_MACHINE);
     const auto number = [](CRegistry& hive, const char* name, int value) {
@@ -204,9 +204,9 @@ void CZephkoraApp::SaveSettings() {
     };
 
     if (number(machine, "HandsetChannel", handsetChannel))
-        WriteLog(QStringLiteral("HKLM Write Successful"), 1);
+        WriteLog(QStringLiteral("HKLM Write Successful"));
     if (number(user, "Sound", soundOn ? 1 : 0))
-        WriteLog(QStringLiteral("HKCU Write Successful"), 1);
+        WriteLog(QStringLiteral("HKCU Write Successful"));
 
     const int lockOut = session.GetAnswerCheckOption() ? 1 : 0;
     const int threshold = session.GetRevealThreshold();

@@ -90,13 +90,13 @@ bool CZephkoraApp::InitInstance() {
     // The error report may be sent before the settings are read.
     webServiceBase = ReadWebServiceBase();
     CheckPreviousExit();
-    WriteLog(QStringLiteral("Zephkora Start"), 0);
-    WriteLog("Release " + IntToString(releaseNumber), 1);
+    WriteLog(QStringLiteral("Zephkora Start"), LogStart::NewLog);
+    WriteLog("Release " + IntToString(releaseNumber));
     LogOsVersion();
 
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();
-    WriteLog(QStringLiteral("Splash Screen Displayed"), 1);
+    WriteLog(QStringLiteral("Splash Screen Displayed"));
 
     CrtSrand(GetTickCount());
     RegisterFontSubstitutes();
@@ -136,8 +136,8 @@ bool CZephkoraApp::InitInstance() {
     if (registerTemplate)
         AddDocTemplate(registerTemplate);
     SetRegistryKey(QStringLiteral("Zephkora"));
-    WriteLog(QStringLiteral("Documents Intialised"), 1);
-    WriteLog(QStringLiteral("SCKT Managers Intialised"), 1);
+    WriteLog(QStringLiteral("Documents Intialised"));
+    WriteLog(QStringLiteral("SCKT Managers Intialised"));
 
     // New wizard records take a random scheme of the second group; the schemes themselves are
     // built while the main window builds its ribbon.
@@ -175,19 +175,19 @@ bool CZephkoraApp::InitInstance() {
         DestroySplash();
         return false;
     }
-    WriteLog(QStringLiteral("Command Line Processed"), 1);
+    WriteLog(QStringLiteral("Command Line Processed"));
     DestroySplash();
     return true;
 }
 
 bool CZephkoraApp::CreateMainFrame() {
     m_mainFrame = new CMainFrame();
-    WriteLog(QStringLiteral("mainframe created"), 1);
+    WriteLog(QStringLiteral("mainframe created"));
     if (!m_mainFrame->LoadFrame()) {
         delete m_mainFrame.data();
         return false;
     }
-    WriteLog(QStringLiteral("mainframe resources loaded"), 1);
+    WriteLog(QStringLiteral("mainframe resources loaded"));
     session.LoadHandsetFonts();
     AfxSetMainWnd(m_mainFrame);
     m_mainFrame->AttachSession(&session);
@@ -201,14 +201,14 @@ bool CZephkoraApp::CreateMainFrame() {
     CBuzzerDlg::InstallWindow(m_mainFrame.data());
     connect(m_singleInstance.get(), &CSingleInstance::dataReceived, m_mainFrame.data(),
             &CMainFrame::OnCopyData);
-    WriteLog(QStringLiteral("mainframe menus loaded"), 1);
+    WriteLog(QStringLiteral("mainframe menus loaded"));
     m_mainFrame->setAcceptDrops(true);
     m_mainFrame->showMaximized();
-    WriteLog(QStringLiteral("mainframe maximised"), 1);
+    WriteLog(QStringLiteral("mainframe maximised"));
     m_mainFrame->InitWelcomePanes();
-    WriteLog(QStringLiteral("mainframe welcome initialised"), 1);
+    WriteLog(QStringLiteral("mainframe welcome initialised"));
     m_mainFrame->UpdateRibbonIfShown();
-    WriteLog(QStringLiteral("mainframe intialisation complete"), 1);
+    WriteLog(QStringLiteral("mainframe intialisation complete"));
     return true;
 }
 
@@ -265,7 +265,7 @@ bool CZephkoraApp::SaveAllModified() {
 int CZephkoraApp::ExitInstance() {
     // A running upload stops at its next report (within a second); the program does not wait longer.
     if (!CancelUploads(2000))
-        WriteLog(QStringLiteral("Upload still running at exit"), 1);
+        WriteLog(QStringLiteral("Upload still running at exit"));
     SaveSettings();
     ClearTextBank();
     CWinApp::ExitInstance(); // the recent-file list
@@ -279,7 +279,7 @@ int CZephkoraApp::ExitInstance() {
     if (newsEnabled && m_ownsLog)
         ShowNews();
     if (m_ownsLog)
-        WriteLog(QStringLiteral("ExitInstance"), 1);
+        WriteLog(QStringLiteral("ExitInstance"));
     return 0;
 }
 

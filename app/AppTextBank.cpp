@@ -194,18 +194,18 @@ FirmwareCheck CZephkoraApp::CheckFirmwareImagesLogged() {
 }
 
 void CZephkoraApp::OnFirmwareUpdate() {
-    WriteLog(QStringLiteral("firmware update started"), 1);
+    WriteLog(QStringLiteral("firmware update started"));
     session.StartFirmwareUpdate();
 }
 
 void CZephkoraApp::OnHardwareReset() {
-    WriteLog(QStringLiteral("manual hardware reset"), 1);
+    WriteLog(QStringLiteral("manual hardware reset"));
     session.ConnectReceiver();
 }
 
 void CZephkoraApp::OnManualChannel() {
     if (session.m_receiverKind == CInteractive::Receiver::SecondGeneration) {
-        WriteLog(QStringLiteral("manual channel change"), 1);
+        WriteLog(QStringLiteral("manual channel change"));
         session.QueryRadioChannel();
     } else if (session.m_receiverKind == CInteractive::Receiver::Serial) {
         const SessionMode mode = session.GetMode();

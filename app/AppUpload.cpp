@@ -16,7 +16,7 @@ namespace {
 class PostingReporter : public UploadReporter {
 public:
     explicit PostingReporter(CZephkoraApp* app) : m_app(app) {}
-    void Log(const QString& text) override { m_app->WriteLog(text, 1); }
+    void Log(const QString& text) override { m_app->WriteLog(text); }
     void Total(qint64 bytes) override { m_app->PostTransferTotal(int(bytes)); }
     void Progress(qint64 bytes) override { m_app->PostTransferProgress(int(bytes)); }
     void InternetError(const HttpResult& result) override {
@@ -42,7 +42,7 @@ void CZephkoraApp::StartPendingUploads() {
     m_uploadThread.reset(); // the last one has reported its end; its thread is finishing
     const UploadInfo info = uploadQueue.takeFirst();
     PostTransferStart(info.m_title);
-    WriteLog("Start Upload " + info.m_title, 1);
+    WriteLog("Start Upload " + info.m_title);
     UploadEnvironment environment;
     environment.base = webServiceBase;
     environment.language = GetLanguageCode();

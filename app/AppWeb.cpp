@@ -73,7 +73,7 @@ bool CZephkoraApp::PostFileToWeb(const QString& page, const QString& localFile, 
         [address, body](const HttpOptions& options) { return HttpPost(address, body, options); },
         WebPostOptions(kPostTimeoutMs));
     if (!result.ok) {
-        WriteLog("Web post failed: " + result.error, 1);
+        WriteLog("Web post failed: " + result.error);
         // An answer too long to read is an answer all the same: the teacher is told, in words.
         if (result.tooBig)
             AfxMessageBox(GetText(145) + "\r\n\r\n" + DescribeWebFailure(result), MB_ICONEXCLAMATION);

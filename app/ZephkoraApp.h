@@ -249,7 +249,7 @@ public:
     // --- diagnostic log ---
     QString LogFilePath() const { return tempFolder + QStringLiteral("log.txt"); }
     // append 1 appends, 0 starts a new log and restarts its time base.
-    void WriteLog(const QString& text, int append = 1) override;
+    void WriteLog(const QString& text, LogStart start = LogStart::Continue) override;
     void WriteLogOnce(const QString& text) override;
     // True when the previous run's log asks for an error report (see CheckPreviousExit).
     bool PreviousRunNeedsReport() const;

@@ -176,6 +176,6 @@ int main(int argc, char* argv[]) {
     app.showErrorReport = ShowErrorReport;
     return app.Run([&app, webSandboxOff] {
         if (webSandboxOff)
-            app.WriteLog(QStringLiteral("Web engine sandbox off (running as root)"), 1);
+            app.WriteLog(QStringLiteral("Web engine sandbox off (running as root)"));
     });
 }

@@ -59,7 +59,7 @@ struct Stage {
     tile* bigTile = nullptr;
 
     Stage() {
-        app.WriteLog(QStringLiteral("bench"), 0);
+        app.WriteLog(QStringLiteral("bench"), LogStart::NewLog);
         app.LoadLanguage();
         app.ReadSettings();
         app.RegisterCommands();

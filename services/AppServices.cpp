@@ -44,7 +44,7 @@ void CAppServices::SetInstance(CAppServices* services) {
 }
 
 void AppendToLog(const QString& text) {
-    CAppServices::Instance().WriteLog(text, 1);
+    CAppServices::Instance().WriteLog(text);
 }
 
 void AppendToLogOnce(const QString& text) {

@@ -12,6 +12,9 @@ class CTranslation;
 class CTextResource;
 class tile;
 
+// Whether a log line continues the log or starts a new one (the run's first line).
+enum class LogStart { Continue, NewLog };
+
 class CAppServices {
 public:
     virtual ~CAppServices() = default;
@@ -21,8 +24,8 @@ public:
     // True while an application object (or a test's stand-in for one) is registered.
     static bool IsInstalled();
 
-    // append 1 appends, 0 starts a new log and restarts its time base.
-    virtual void WriteLog(const QString& /*text*/, int /*append*/ = 1) {}
+    // Adds a line to this run's log, or starts a new log with it and restarts its time base.
+    virtual void WriteLog(const QString& /*text*/, LogStart /*start*/ = LogStart::Continue) {}
     // Appends the line only the first time this run asks for that text.
     virtual void WriteLogOnce(const QString& /*text*/) {}
     // A built-in effect (below 100) or an activity's own sound (100 and up).

@@ -65,7 +65,7 @@ TEST_F(AppTest, TheNewsAtExitIsFetchedWrittenAsUtf16AndShownAtItsSize) {
     LocalHttpServer server;
     server.Set("/news.php", {200, "320|200|<p>Neu</p>"});
     CZephkoraApp app;
-    app.WriteLog("Zephkora Start", 0);
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
     app.webServiceBase = server.Base();
     app.installNumber = "4711";
     QString shownPath;
@@ -94,7 +94,7 @@ TEST_F(AppTest, NoNewsIsShownForASmallWindowOrWithoutAService) {
     bool shown = false;
     {
         CZephkoraApp app;
-        app.WriteLog("Zephkora Start", 0);
+        app.WriteLog("Zephkora Start", LogStart::NewLog);
         app.webServiceBase = server.Base();
         app.newsEnabled = true;
         app.showNewsWindow = [&](const QString&, int, int) { shown = true; };
@@ -103,7 +103,7 @@ TEST_F(AppTest, NoNewsIsShownForASmallWindowOrWithoutAService) {
     EXPECT_EQ(server.requests.size(), 1);
     {
         CZephkoraApp app; // no service address: nothing is asked at all
-        app.WriteLog("Zephkora Start", 0);
+        app.WriteLog("Zephkora Start", LogStart::NewLog);
         app.newsEnabled = true;
         app.showNewsWindow = [&](const QString&, int, int) { shown = true; };
         app.ExitInstance();

@@ -158,7 +158,7 @@ TEST(LoadLanguage, FallsBackToEnglishWithoutChangingTheChoice) {
     folder.Add("french.xml", LangFile("fra", "<item id=\"1\">Bonjour</item>"));
     CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", "deu");
     CZephkoraApp app;
-    app.WriteLog("s", 0);
+    app.WriteLog("s", LogStart::NewLog);
     ASSERT_TRUE(app.LoadLanguage());
     EXPECT_EQ(GetText(1), "Hello");
     EXPECT_EQ(app.GetLanguageCode(), "eng");
@@ -206,7 +206,7 @@ TEST(LoadLanguage, NoUsableLanguageStopsWhateverWasAsked) {
             CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", asked);
         MessageRecorder messages;
         CZephkoraApp app;
-        app.WriteLog("s", 0);
+        app.WriteLog("s", LogStart::NewLog);
         EXPECT_FALSE(app.LoadLanguage()) << asked;
         EXPECT_EQ(messages.shown, QStringList{"No language resources found.  Please reinstall Zephkora."});
         EXPECT_TRUE(ReadFileBytes(app.LogFilePath()).contains("]Language data not found\r\n"));

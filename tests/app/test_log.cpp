@@ -21,12 +21,12 @@ TEST(Log, LinesAreBracketedMillisecondsTextAndCrLf) {
     TestSandbox sandbox;
     FakeClock clock;
     CZephkoraApp app;
-    app.WriteLog("Zephkora Start", 0);
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
     clock.ticks += 15;
-    app.WriteLog("two\r\nlines", 1);
+    app.WriteLog("two\r\nlines");
     clock.ticks += 1;
-    app.WriteLog("", 1);
-    app.WriteLog(QString::fromUtf8("Grüße"), 1);
+    app.WriteLog("");
+    app.WriteLog(QString::fromUtf8("Grüße"));
     EXPECT_EQ(LogOf(app), QByteArray("[0]Zephkora Start\r\n[15]two\r\nlines\r\n[16]\r\n[16]Grüße\r\n"));
 }
 
@@ -34,13 +34,13 @@ TEST(Log, TruncatingModeEmptiesTheFileAndRestartsTheTimeBase) {
     TestSandbox sandbox;
     FakeClock clock;
     CZephkoraApp app;
-    app.WriteLog("first", 1); // the first line of the process sets the time base
+    app.WriteLog("first"); // the first line of the process sets the time base
     clock.ticks += 500;
-    app.WriteLog("later", 1);
+    app.WriteLog("later");
     clock.ticks += 500;
-    app.WriteLog("restart", 0);
+    app.WriteLog("restart", LogStart::NewLog);
     clock.ticks += 7;
-    app.WriteLog("after", 1);
+    app.WriteLog("after");
     EXPECT_EQ(LogOf(app), QByteArray("[0]restart\r\n[7]after\r\n"));
 }
 
@@ -49,19 +49,19 @@ TEST(Log, TheTimeIsASigned32BitDifference) {
     FakeClock clock;
     clock.ticks = 0xFFFFFFF0u;
     CZephkoraApp app;
-    app.WriteLog("start", 0);
+    app.WriteLog("start", LogStart::NewLog);
     clock.ticks = 0x10; // wrapped around
-    app.WriteLog("wrapped", 1);
+    app.WriteLog("wrapped");
     EXPECT_TRUE(LogOf(app).endsWith("[32]wrapped\r\n"));
 }
 
 TEST(Log, OverlongLinesAreDroppedButTruncationStillHappens) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.WriteLog("kept", 0);
-    app.WriteLog(QString(5000000, 'x'), 1);
+    app.WriteLog("kept", LogStart::NewLog);
+    app.WriteLog(QString(5000000, 'x'));
     EXPECT_EQ(LogOf(app).size(), QByteArray("[0]kept\r\n").size());
-    app.WriteLog(QString(5000000, 'x'), 0);
+    app.WriteLog(QString(5000000, 'x'), LogStart::NewLog);
     EXPECT_TRUE(LogOf(app).isEmpty());
 }
 
@@ -69,7 +69,7 @@ TEST(Log, WriteLogOnceComparesCaseSensitively) {
     TestSandbox sandbox;
     FakeClock clock;
     CZephkoraApp app;
-    app.WriteLog("s", 0);
+    app.WriteLog("s", LogStart::NewLog);
     app.WriteLogOnce("Receiver missing");
     app.WriteLogOnce("Receiver missing");
     app.WriteLogOnce("receiver missing");
@@ -81,19 +81,19 @@ TEST(Log, AnUnwritableLogLosesTheLineSilently) {
     CZephkoraApp app;
     QFile::remove(app.LogFilePath());
     QDir().rmdir(app.GetTempFolder());
-    app.WriteLog("lost", 0); // the folder is gone: nothing reaches the caller
+    app.WriteLog("lost", LogStart::NewLog); // the folder is gone: nothing reaches the caller
     EXPECT_FALSE(app.LogFileExists());
 }
 
 TEST(Log, LinesFromSeveralThreadsStayWhole) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.WriteLog("start", 0);
+    app.WriteLog("start", LogStart::NewLog);
     QList<QThread*> threads;
     for (int t = 0; t < 4; ++t) {
         threads.append(QThread::create([&app, t] {
             for (int i = 0; i < 50; ++i)
-                app.WriteLog(QString("thread %1 line %2").arg(t).arg(i), 1);
+                app.WriteLog(QString("thread %1 line %2").arg(t).arg(i));
         }));
         threads.last()->start();
     }
@@ -154,7 +154,7 @@ TEST(Log, ANormalRunEndsWithTheExitMarkAndARefusedInstanceLeavesTheLogAlone) {
     {
         CZephkoraApp app;
         logPath = app.LogFilePath();
-        app.WriteLog("Zephkora Start", 0);
+        app.WriteLog("Zephkora Start", LogStart::NewLog);
         WriteFileBytes(app.GetTempFolder() + "~zk1.jpg", "x");
         app.ExitInstance();
         EXPECT_FALSE(QFile::exists(app.GetTempFolder() + "~zk1.jpg"));
@@ -178,7 +178,7 @@ TEST(Log, ExportCopiesTheLogAndLogExistsFollowsTheFile) {
     TestSandbox sandbox;
     CZephkoraApp app;
     EXPECT_FALSE(app.LogFileExists());
-    app.WriteLog(QString(3000, 'z'), 0); // more than two copy blocks
+    app.WriteLog(QString(3000, 'z'), LogStart::NewLog); // more than two copy blocks
     EXPECT_TRUE(app.LogFileExists());
     const QString target = sandbox.Path() + "/copy.log";
     EXPECT_TRUE(app.ExportLogTo(target));
@@ -189,7 +189,7 @@ TEST(Log, ExportCopiesTheLogAndLogExistsFollowsTheFile) {
 TEST_F(AppTest, AnExportedLogThatCannotBeWrittenWholeIsReported) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.WriteLog(QString(6000, 'z'), 0);
+    app.WriteLog(QString(6000, 'z'), LogStart::NewLog);
     app.LoadLanguage();
     QString chosen;
     QStringList suggested;
@@ -246,7 +246,7 @@ TEST(FontFallback, OnlyOldSystemsWithScriptsBeyondArmenianNeedIt) {
 TEST(Log, OsVersionLinesAreWrittenInOrder) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.WriteLog("s", 0);
+    app.WriteLog("s", LogStart::NewLog);
     app.LogOsVersion();
     const QString log = QString::fromUtf8(LogOf(app));
     const qsizetype build = log.indexOf("OS Build = "), major = log.indexOf("Major Version = "),

@@ -81,7 +81,7 @@ TEST_F(AppTest, TheNewsWindowShowsThePagesTextAndReadsNothingThePageNames) {
     server.Set("/news.php", {200, ("300|220|" + files.Page(server.Base() + "huge.png")).toUtf8()});
     server.Set("/huge.png", {200, QByteArray(8 << 20, 'x')});
     CZephkoraApp app;
-    app.WriteLog("Zephkora Start", 0);
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
     app.webServiceBase = server.Base();
     app.newsEnabled = true;
 
@@ -210,7 +210,7 @@ TEST_F(AppTest, TheNewsWindowShowsWhatItCannotLayOutSoonAsTextAndTheProgramEnds)
         LocalHttpServer server;
         server.Set("/news.php", {200, ("400|300|" + c.page).toUtf8()});
         CZephkoraApp app;
-        app.WriteLog("Zephkora Start", 0);
+        app.WriteLog("Zephkora Start", LogStart::NewLog);
         app.webServiceBase = server.Base();
         app.newsEnabled = true;
 

@@ -11,7 +11,7 @@ namespace {
 struct SettingsFixture : ::testing::Test {
     void SetUp() override {
         app = std::make_unique<CZephkoraApp>();
-        app->WriteLog("Zephkora Start", 0);
+        app->WriteLog("Zephkora Start", LogStart::NewLog);
         ASSERT_TRUE(app->LoadLanguage());
     }
     QByteArray Log() const { return ReadFileBytes(app->LogFilePath()); }

@@ -264,7 +264,7 @@ TEST(SoundEngine, VolumePanAndFrequencyReachTheEffect) {
 TEST(SoundEngine, WithoutADeviceEverythingIsSilentAndLoggedOnce) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.WriteLog(QStringLiteral("start"), 0);
+    app.WriteLog(QStringLiteral("start"), LogStart::NewLog);
     CSoundEngine engine;
     EXPECT_FALSE(engine.Init(std::make_unique<CFailingOutput>()));
     EXPECT_FALSE(engine.IsStarted());
@@ -289,7 +289,7 @@ TEST(SoundEngine, WithoutADeviceEverythingIsSilentAndLoggedOnce) {
 TEST(SoundEngine, ALostDeviceFreesTheVoicesAndTheOutputReopensWhenOneIsBack) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.WriteLog(QStringLiteral("start"), 0);
+    app.WriteLog(QStringLiteral("start"), LogStart::NewLog);
     CSoundEngine engine;
     auto* output = new CUnpluggableOutput;
     ASSERT_TRUE(engine.Init(std::unique_ptr<CAudioOutput>(output)));
@@ -441,7 +441,7 @@ TEST(SoundEngine, CompressedFilesAreDecodedWhilePlaying) {
 TEST(SoundEngine, AFileTheDecodersRefuseIsLogged) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.WriteLog(QStringLiteral("start"), 0);
+    app.WriteLog(QStringLiteral("start"), LogStart::NewLog);
     CSoundEngine engine;
     ASSERT_TRUE(engine.Init(Offline()));
     const QString junk = sandbox.Path() + "/~zksfx0.mp3";

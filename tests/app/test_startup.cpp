@@ -134,7 +134,7 @@ TEST_F(AppTest, ASecondCopyHandsItsFileOverAndLeavesTheFirstCopysLogAndFilesAlon
     QByteArray logBefore;
     {
         CZephkoraApp running;
-        running.WriteLog("Zephkora Start", 0);
+        running.WriteLog("Zephkora Start", LogStart::NewLog);
         logPath = running.LogFilePath();
         tempFile = running.GetTempFolder() + "~zk7.jpg";
         WriteFileBytes(tempFile, "picture");

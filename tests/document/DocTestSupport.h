@@ -54,7 +54,7 @@ class DocTest : public ::testing::Test {
 public:
     void SetUp() override {
         app = std::make_unique<CZephkoraApp>();
-        app->WriteLog(QStringLiteral("test"), 0);
+        app->WriteLog(QStringLiteral("test"), LogStart::NewLog);
         ASSERT_TRUE(app->LoadLanguage());
         ASSERT_EQ(GetText(147), QStringLiteral("Untitled"));
         CDocumentHost::SetInstance(&host);

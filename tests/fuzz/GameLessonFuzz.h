@@ -115,7 +115,7 @@ class NoTextTable : public CAppServices {
 public:
     NoTextTable() : m_previous(&Instance()) { SetInstance(this); }
     ~NoTextTable() override { SetInstance(m_previous); }
-    void WriteLog(const QString&, int) override {}
+    void WriteLog(const QString&, LogStart) override {}
     void WriteLogOnce(const QString&) override {}
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }

@@ -33,7 +33,7 @@ public:
         SetInstance(this);
     }
     ~ReceiverTestServices() override { SetInstance(m_previous); }
-    void WriteLog(const QString& text, int) override { m_log.Append(text); }
+    void WriteLog(const QString& text, LogStart) override { m_log.Append(text); }
     void WriteLogOnce(const QString& text) override { m_log.AppendOnce(text); }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }

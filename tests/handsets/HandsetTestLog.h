@@ -17,7 +17,7 @@ class HandsetTestLog : public CAppServices {
 public:
     HandsetTestLog() : m_previous(&CAppServices::Instance()) { SetInstance(this); }
     ~HandsetTestLog() override { SetInstance(m_previous); }
-    void WriteLog(const QString& text, int) override { lines.Append(text); }
+    void WriteLog(const QString& text, LogStart) override { lines.Append(text); }
     void WriteLogOnce(const QString& text) override { lines.AppendOnce(text); }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }

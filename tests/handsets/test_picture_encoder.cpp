@@ -25,7 +25,7 @@ class LogRecorder : public CAppServices {
 public:
     LogRecorder() : m_previous(&CAppServices::Instance()) { SetInstance(this); }
     ~LogRecorder() override { SetInstance(m_previous); }
-    void WriteLog(const QString& text, int) override { lines << text; }
+    void WriteLog(const QString& text, LogStart) override { lines << text; }
     void WriteLogOnce(const QString& text) override { lines << text; }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }

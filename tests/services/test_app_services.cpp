@@ -14,7 +14,9 @@ class RecordingServices : public CAppServices {
 public:
     RecordingServices() : m_previous(&Instance()) { SetInstance(this); }
     ~RecordingServices() override { SetInstance(m_previous); }
-    void WriteLog(const QString& text, int append) override { lines << QString::number(append) + ' ' + text; }
+    void WriteLog(const QString& text, LogStart start) override {
+        lines << QString::number(append) + ' ' + text;
+    }
     void WriteLogOnce(const QString& text) override { lines << "once " + text; }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return true; }

@@ -21,7 +21,7 @@ class DictionaryServices : public CAppServices {
 public:
     DictionaryServices() : m_previous(&Instance()) { SetInstance(this); }
     ~DictionaryServices() override { SetInstance(m_previous); }
-    void WriteLog(const QString& text, int) override { log.append(text); }
+    void WriteLog(const QString& text, LogStart) override { log.append(text); }
     void WriteLogOnce(const QString& text) override { log.append(text); }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }

@@ -92,7 +92,7 @@ public:
         ASSERT_GT(m_dictionary.GetWordCount(), 0);
     }
 
-    void WriteLog(const QString&, int) override {}
+    void WriteLog(const QString&, LogStart) override {}
     void WriteLogOnce(const QString&) override {}
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }

@@ -29,7 +29,7 @@ public:
 
     void SetText(int id, const QString& text) { m_translation.SetText(id, text); }
 
-    void WriteLog(const QString& text, int) override { log.Append(text); }
+    void WriteLog(const QString& text, LogStart) override { log.Append(text); }
     void WriteLogOnce(const QString& text) override { log.AppendOnce(text); }
     void PlaySound(int number, int volume, int pan, int frequency) override {
         sounds << QStringLiteral("%1 %2 %3 %4").arg(number).arg(volume).arg(pan).arg(frequency);

@@ -106,9 +106,9 @@ class ServicesSpy : public CAppServices {
 public:
     explicit ServicesSpy(CZephkoraApp& app) : m_app(app) { SetInstance(this); }
     ~ServicesSpy() override { SetInstance(&m_app); }
-    void WriteLog(const QString& text, int append) override {
+    void WriteLog(const QString& text, LogStart start) override {
         log.Append(text);
-        m_app.WriteLog(text, append);
+        m_app.WriteLog(text, start);
     }
     void WriteLogOnce(const QString& text) override { log.Append(text); }
     void PlaySound(int number, int volume, int pan, int frequency) override {

@@ -56,7 +56,7 @@ TEST(SettingsDialog, OkStoresTheAccountWithBangsKeepsThePasswordInTheKeyringAndS
     app.receiverName = "Room 4";
     app.autoJoin = 0;
     app.manualChannel = 2;
-    app.WriteLog("Zephkora Start", 0);
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
 
     CCmdUI update(ID_SETTINGS);
     ASSERT_TRUE(app.UpdateCommand(&update));

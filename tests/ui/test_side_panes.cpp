@@ -139,7 +139,7 @@ struct PaneFixture {
             messages.append(text);
             return IDOK;
         });
-        app.WriteLog(QStringLiteral("test"), 0);
+        app.WriteLog(QStringLiteral("test"), LogStart::NewLog);
         app.LoadLanguage();
         app.ReadSettings();
         if (!language.isEmpty())

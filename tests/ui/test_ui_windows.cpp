@@ -124,7 +124,7 @@ TEST(SmallWindows, SplashNewsAboutAndProgress) {
     EXPECT_FALSE(about.GetDlgItem(CAboutDlg::IDC_EXPORT_LOG)->isEnabled()); // no log yet
     EXPECT_TRUE(about.GetDlgItemText(CAboutDlg::IDC_VERSION).contains("99"));
     EXPECT_FALSE(about.GetDlgItem(CAboutDlg::IDC_PICTURE_ALT)->isVisibleTo(&about));
-    app.WriteLog("Zephkora Start", 0);
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
     CAboutDlg again;
     QTimer::singleShot(0, &again, [&] { again.EndDialog(IDOK); });
     again.DoModal();

@@ -53,7 +53,7 @@ public:
         SetInstance(this);
     }
     ~GeneratorTexts() override { SetInstance(m_previous); }
-    void WriteLog(const QString&, int) override {}
+    void WriteLog(const QString&, LogStart) override {}
     void WriteLogOnce(const QString&) override {}
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }

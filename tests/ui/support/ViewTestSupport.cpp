@@ -5,7 +5,7 @@
 InputDoc::~InputDoc() = default;
 
 ViewFixture::ViewFixture(bool realTemplate) {
-    app.WriteLog(QStringLiteral("test"), 0);
+    app.WriteLog(QStringLiteral("test"), LogStart::NewLog);
     app.LoadLanguage();
     app.ReadSettings();
     // The panes wait as tabs: the page keeps the frame's width the tests measure with.
