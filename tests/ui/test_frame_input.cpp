@@ -96,13 +96,20 @@ struct FrameInput : ActivityInView {
         EXPECT_EQ(menu->title(), name);
         return menu;
     }
-    // Closes the open menu as the document does before a new one; the menu goes.
+    // Closes the open menu as the document does before a new one. The closed menu stays until the
+    // next one takes its place, as a command of its entry may still be running: then it goes.
     void CloseMenu() {
         QPointer<QMenu> menu = host->OpenMenu();
         EXPECT_TRUE(host->ClosePopupMenu());
         FlushDeletes();
-        EXPECT_TRUE(menu.isNull());
+        ASSERT_FALSE(menu.isNull());
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(host->OpenMenu(), nullptr);
         EXPECT_FALSE(host->ClosePopupMenu()) << "nothing is open any more";
+        RightClick(Page(2, 2));
+        FlushDeletes();
+        EXPECT_TRUE(menu.isNull()) << "the next menu took the closed one's place";
+        EXPECT_TRUE(host->ClosePopupMenu());
     }
 };
 
@@ -574,6 +581,32 @@ TEST_F(FrameInput, ThePictureAspectQuestionCancelledKeepsTheOldPictureAndCanBeAs
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(t->m_facePicture.GetAspectMode(), int(CwImage::AspectFill));
     EXPECT_NE(t->m_facePicture.GetFileName(), kept);
+}
+
+// Wherever the menu stands on the screen, the toolbar shown with it goes beside it, on the screen:
+// above or below it, and on a screen too short for that, right or left of it.
+TEST(MiniToolBarBesideMenu, TheToolbarStaysOnTheScreenAndOffTheMenu) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize bar(330, 34);
+    const struct {
+        const char* where;
+        QRect menu;
+    } cases[] = {{"in the middle", QRect(500, 300, 220, 340)},
+                 {"at the top", QRect(500, 0, 220, 340)},
+                 {"at the bottom, turned upwards", QRect(500, 460, 220, 340)},
+                 {"at the right edge", QRect(1060, 300, 220, 340)},
+                 {"at the left edge", QRect(0, 300, 220, 340)},
+                 {"as tall as the screen", QRect(300, 0, 220, 800)},
+                 {"as tall as the screen, at the right edge", QRect(1060, 0, 220, 800)},
+                 {"as tall as the screen, at the left edge", QRect(0, 0, 220, 800)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const QRect place(MiniToolBarBesideMenu(c.menu, bar, screen), bar);
+        EXPECT_TRUE(screen.contains(place)) << place.x() << "," << place.y();
+        EXPECT_FALSE(place.intersects(c.menu)) << place.x() << "," << place.y();
+    }
+    // With room above, it stands there, at the menu's left edge: the pointer leaves it near.
+    EXPECT_EQ(MiniToolBarBesideMenu(QRect(500, 300, 220, 340), bar, screen), QPoint(500, 300 - 4 - 34));
 }
 
 } // namespace
