@@ -45,11 +45,11 @@
 
 namespace {
 
-constexpr unsigned kEscapeKeysym = 0xFF1B;
-constexpr unsigned kModeF1Keysym = 0xFFBE;
-constexpr unsigned kModeF2Keysym = 0xFFBF;
-constexpr unsigned kF4Keysym = 0xFFC1;
-constexpr unsigned kAltKeysym = 0xFFE9;
+constexpr unsigned kDialogEscapeKeysym = 0xFF1B;
+constexpr unsigned kPageF1Keysym = 0xFFBE;
+constexpr unsigned kPageF2Keysym = 0xFFBF;
+constexpr unsigned kWindowF4Keysym = 0xFFC1;
+constexpr unsigned kWindowAltKeysym = 0xFFE9;
 
 // Where the menu opens.
 enum class MenuPlace {
@@ -137,10 +137,11 @@ protected:
     }
 
 private:
+    // What the program sent the X server has been handled there, and what came back here.
     static void Settle() {
         QCoreApplication::processEvents();
         X11Overlay::Sync();
-        PumpUntil([] { return false; }, 30);
+        QCoreApplication::processEvents();
     }
     static bool ClickOn(const QWidget& widget, const QRect& area) {
         return ClickOnWindow(widget, widget.mapToGlobal(area.center()));
@@ -218,7 +219,7 @@ private:
         if (m_row.onToolBar && !toolBar)
             faults << QStringLiteral("the toolbar was gone after a click into %1").arg(name);
         if (m_answer == Answer::Escape) {
-            X11Overlay::PressKey(kEscapeKeysym);
+            X11Overlay::PressKey(kDialogEscapeKeysym);
             return;
         }
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
@@ -231,7 +232,7 @@ private:
         if (QAbstractButton* ok = OkButton(dialog))
             ClickOn(*ok, ok->rect());
         else
-            X11Overlay::PressKey(kF4Keysym, kAltKeysym);
+            X11Overlay::PressKey(kWindowF4Keysym, kWindowAltKeysym);
     }
 
     static QAbstractButton* OkButton(QDialog& dialog) {
@@ -442,7 +443,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         ASSERT_TRUE(ClickOnWindow(*view, FreeSpot()));
         ASSERT_TRUE(TakesKeys(*f.frame));
         for (const auto& [key, mode] :
-             {std::pair{kModeF2Keysym, DrawMode::Mark}, {kModeF1Keysym, DrawMode::Select}}) {
+             {std::pair{kPageF2Keysym, DrawMode::Mark}, {kPageF1Keysym, DrawMode::Select}}) {
             ASSERT_TRUE(X11Overlay::PressKey(key));
             EXPECT_TRUE(PumpUntil([&, mode = mode] { return doc->m_nMode == mode; }, 5000))
                 << "the page took no key after the menu's dialogs; mode " << int(doc->m_nMode) << " focus "
@@ -688,8 +689,9 @@ TEST_F(ContextMenuDialogs, TheMenuAndItsToolbarCoverNoneOfEachOtherWhereverTheRi
                     ? QApplication::activePopupWidget()->metaObject()->className()
                     : "none")
             << " at " << c.at.x() << "," << c.at.y() << " geometry " << f.frame->geometry().y();
+        QCoreApplication::processEvents();
         X11Overlay::Sync();
-        PumpUntil([] { return false; }, 50);
+        QCoreApplication::processEvents();
         const QRect menu = input->OpenMenu()->frameGeometry();
         const QRect bar = input->OpenMiniToolBar()->frameGeometry();
         EXPECT_FALSE(menu.intersects(bar))
@@ -697,7 +699,7 @@ TEST_F(ContextMenuDialogs, TheMenuAndItsToolbarCoverNoneOfEachOtherWhereverTheRi
             << ", toolbar " << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height();
         EXPECT_TRUE(screen.contains(menu));
         EXPECT_TRUE(screen.contains(bar)) << "toolbar " << bar.x() << "," << bar.y();
-        ASSERT_TRUE(X11Overlay::PressKey(kEscapeKeysym));
+        ASSERT_TRUE(X11Overlay::PressKey(kDialogEscapeKeysym));
         ASSERT_TRUE(PumpUntil([&] { return !input->OpenMenu() && !input->OpenMiniToolBar(); }, 5000));
     }
     Trigger(ID_VIEW_NORMAL);
