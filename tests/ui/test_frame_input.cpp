@@ -14,10 +14,10 @@
 #include "ui/MouseHook.h"
 #include "ui/framework/RibbonBar.h"
 #include "ui/framework/RibbonControls.h"
+#include "wall/Image.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchHost.h"
 #include "wall/SketchImage.h"
-#include "wall/Image.h"
 #include "wall/WallDialogs.h"
 
 #include <QAbstractButton>
