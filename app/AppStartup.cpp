@@ -139,6 +139,23 @@ bool CZephkoraApp::InitInstance() {
     WriteLog(QStringLiteral("Documents Intialised"));
     WriteLog(QStringLiteral("SCKT Managers Intialised"));
 
+    ConnectWizard();
+
+    if (!CreateMainFrame()) {
+        DestroySplash();
+        return false;
+    }
+
+    if (!ProcessShellCommand(ParseCommandLine(commandLine))) {
+        DestroySplash();
+        return false;
+    }
+    WriteLog(QStringLiteral("Command Line Processed"));
+    DestroySplash();
+    return true;
+}
+
+void CZephkoraApp::ConnectWizard() {
     // New wizard records take a random scheme of the second group; the schemes themselves are
     // built while the main window builds its ribbon.
     CWizardSettings::SetSchemeSource([] {
@@ -165,19 +182,6 @@ bool CZephkoraApp::InitInstance() {
         CSpecialCharDlg picker(parent);
         return picker.DoModal() == IDOK ? picker.m_chosen : 0u;
     });
-
-    if (!CreateMainFrame()) {
-        DestroySplash();
-        return false;
-    }
-
-    if (!ProcessShellCommand(ParseCommandLine(commandLine))) {
-        DestroySplash();
-        return false;
-    }
-    WriteLog(QStringLiteral("Command Line Processed"));
-    DestroySplash();
-    return true;
 }
 
 bool CZephkoraApp::CreateMainFrame() {

@@ -106,6 +106,10 @@ public:
     // The first open analysis window, when it shows the set, goes to the page's question.
     void ShowQuestionInAnalysis(CRecordSet* set, int page);
 
+    // The creation wizard's schemes, languages and symbol picker from the application; made at
+    // start-up before the main window.
+    void ConnectWizard();
+
     // --- application commands ---
     void RegisterCommands();
     void OnFileNew() override;

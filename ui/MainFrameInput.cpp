@@ -26,13 +26,16 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 // The sequence commands of the page, run by F5 to F8.
 
-// The mini toolbar with the menu sits this far above the menu's top.
+// The mini toolbar with the menu sits this far from the menu's edge.
 constexpr int kToolBarGap = 4;
 
 CZephkoraDoc* ActiveActivity(CMainFrame* frame) {
@@ -55,8 +58,6 @@ CFrameDocInputHost::CFrameDocInputHost(CMainFrame* frame) : QObject(frame), m_fr
 CFrameDocInputHost::~CFrameDocInputHost() {
     if (&CDocInputHost::Instance() == this)
         CDocInputHost::SetInstance(nullptr);
-    delete m_menu.data();
-    delete m_miniToolBar.data();
 }
 
 void CFrameDocInputHost::RegisterFrameCommands() {
@@ -137,14 +138,13 @@ int CFrameDocInputHost::GetTextStyleSelection() const {
 
 bool CFrameDocInputHost::ClosePopupMenu() {
     bool closed = false;
-    if (m_menu && m_menu->isVisible()) {
-        m_menu->close();
+    if (QMenu* menu = m_menu.Shown()) {
+        menu->close();
         closed = true;
     }
-    if (m_miniToolBar && m_miniToolBar->isVisible()) {
-        m_miniToolBar->close();
+    if (OpenMiniToolBar())
         closed = true;
-    }
+    CloseMiniToolBar();
     // Any other popup of the framework (a ribbon drop-down); a popup that refuses to close
     // does not hold the loop.
     for (int guard = 0; guard < 16; ++guard) {
@@ -170,7 +170,8 @@ CRibbonMiniToolBar* CFrameDocInputHost::MakeMiniToolBar(const QList<UINT>& ids, 
             commands << id;
     if (commands.isEmpty())
         return nullptr;
-    auto* bar = new CRibbonMiniToolBar(ribbon, commands, ribbon);
+    auto* bar = m_keptToolBar.Keep(new CRibbonMiniToolBar(ribbon, commands, ribbon));
+    bar->setAttribute(Qt::WA_DeleteOnClose, false);
     // Offered beside the teacher's work, a mini toolbar never takes the keyboard: what is typed
     // right after it appears, F1 to F4 and Escape belong to the page. A popup would also hold the
     // keyboard until a click, and take the rest of a drag begun under a passing one.
@@ -199,9 +200,13 @@ void CFrameDocInputHost::CloseMiniToolBarOnPressElsewhere(QEvent* event) {
     CloseMiniToolBar();
 }
 
+CRibbonMiniToolBar* CFrameDocInputHost::OpenMiniToolBar() const {
+    return m_miniToolBar && m_miniToolBar->isVisible() ? m_miniToolBar.data() : nullptr;
+}
+
 void CFrameDocInputHost::CloseMiniToolBar() {
     if (m_miniToolBar)
-        m_miniToolBar->close(); // deletes itself
+        m_miniToolBar->close(); // kept until the next one replaces it
     m_miniToolBar = nullptr;
 }
 
@@ -212,14 +217,10 @@ void CFrameDocInputHost::ShowMenu(CZephkoraDoc& document, const CContextMenuDesc
     if (!owner)
         owner = m_frame;
     const QPoint at(screen.x, screen.y);
-    if (CRibbonMiniToolBar* bar = MakeMiniToolBar(toolBar, false)) {
-        bar->adjustSize();
-        bar->ShowAt(QPoint(at.x(), at.y() - bar->height() - kToolBarGap));
-    }
+    CRibbonMiniToolBar* bar = MakeMiniToolBar(toolBar, false);
     // The resource's menu; the frame gives it its texts, submenus and galleries as it opens.
-    QMenu* menu = ContextMenus::BuildResource(description, owner);
+    QMenu* menu = m_menu.Keep(ContextMenus::BuildResource(description, owner));
     PopupMenus::Watch(m_frame, menu);
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     // A chosen entry takes the mini toolbar away with the menu, and so does a menu closed without
     // a choice (Escape), unless it closed for a press on the toolbar itself.
     connect(menu, &QMenu::triggered, this, [this] { CloseMiniToolBar(); });
@@ -227,8 +228,37 @@ void CFrameDocInputHost::ShowMenu(CZephkoraDoc& document, const CContextMenuDesc
         if (bar && bar == m_miniToolBar && !bar->frameGeometry().contains(QCursor::pos()))
             CloseMiniToolBar();
     });
-    m_menu = menu;
     menu->popup(at);
+    // The menu takes its place first, moved or turned upwards to stay on the screen; the toolbar
+    // then goes where it covers none of it.
+    if (bar) {
+        bar->adjustSize();
+        const QScreen* display = menu->screen();
+        bar->ShowAt(MiniToolBarBesideMenu(menu->geometry(), bar->size(),
+                                          display ? display->availableGeometry() : QRect()));
+    }
+}
+
+QPoint MiniToolBarBesideMenu(const QRect& menu, const QSize& bar, const QRect& screen) {
+    // Above the menu, where the pointer leaves it; else below, right or left of it.
+    const int above = menu.top() - kToolBarGap - bar.height();
+    if (screen.isEmpty())
+        return QPoint(menu.left(), above);
+    const auto clamped = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+    const auto across = [&](int y) {
+        return QPoint(clamped(menu.left(), screen.left(), screen.right() + 1 - bar.width()), y);
+    };
+    const auto down = [&](int x) {
+        return QPoint(x, clamped(menu.top(), screen.top(), screen.bottom() + 1 - bar.height()));
+    };
+    const QPoint places[] = {across(above), across(menu.bottom() + 1 + kToolBarGap),
+                             down(menu.right() + 1 + kToolBarGap),
+                             down(menu.left() - kToolBarGap - bar.width())};
+    for (const QPoint& place : places)
+        if (screen.contains(QRect(place, bar)))
+            return place;
+    // A screen too small for both: the toolbar stays on it at least.
+    return QPoint(places[0].x(), clamped(above, screen.top(), screen.bottom() + 1 - bar.height()));
 }
 
 void CFrameDocInputHost::ShowTileMenu(CZephkoraDoc& document, const CPoint& screen) {

@@ -9,6 +9,7 @@
 #include "platform/framework/Accelerators.h"
 #include "platform/framework/View.h"
 #include "ui/ContextMenus.h"
+#include "ui/framework/KeptPopup.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,9 +67,9 @@ public:
 
     // Replaces the desktop's opener of checked links (tests); empty restores it.
     void SetUrlOpener(UrlOpener opener) { m_opener = std::move(opener); }
-    // The context menu shown last while it is open, and the mini toolbar shown last while it lives.
-    QMenu* OpenMenu() const { return m_menu; }
-    CRibbonMiniToolBar* OpenMiniToolBar() const { return m_miniToolBar; }
+    // The context menu shown last while it is open, and the mini toolbar shown last while it is.
+    QMenu* OpenMenu() const { return m_menu.Shown(); }
+    CRibbonMiniToolBar* OpenMiniToolBar() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,7 +99,10 @@ private:
     bool m_followPending = false;
 
     QPointer<CMainFrame> m_frame;
-    QPointer<QMenu> m_menu;
+    // Both outlive the commands their entries and buttons run; each goes when the next replaces it.
+    CKeptPopup<QMenu> m_menu;
+    CKeptPopup<CRibbonMiniToolBar> m_keptToolBar;
+    // The mini toolbar on show, until it is closed.
     QPointer<CRibbonMiniToolBar> m_miniToolBar;
     // The new tile's toolbar while it is the one shown.
     QPointer<CRibbonMiniToolBar> m_newTileBar;
@@ -109,6 +113,11 @@ private:
 // The main frame's keys: the framework's standard ones with Ctrl+A for the page's tiles, F1 to F4
 // for the four tile modes and F5 to F8 for the page's sequences.
 QList<CAccelerator> MainFrameAccelerators();
+
+// Where the mini toolbar of a context menu goes beside the menu shown at the rectangle (screen
+// coordinates): above it where the screen has room, else below, right or left of it, on the
+// screen's available area (none: anywhere) and never over the menu.
+QPoint MiniToolBarBesideMenu(const QRect& menu, const QSize& bar, const QRect& screen);
 
 // The main frame's input host: made while the frame is created, taken away before it goes.
 void InstallFrameInputHost(CMainFrame* frame);

@@ -283,4 +283,15 @@ void Sync() {
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+bool HasInputFocus(QWindow* window) {
+    xcb_connection_t* c = Connection();
+    const xcb_window_t id = WindowId(window);
+    if (!c || id == XCB_NONE)
+        return false;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool focused = reply && reply->focus == id;
+    std::free(reply);
+    return focused;
+}
+
 } // namespace X11Overlay

@@ -48,6 +48,8 @@ bool SetTransientFor(QWindow* window, QWindow* owner);
 // The windows the window manager manages, from the bottom of the stacking order to the top (its
 // _NET_CLIENT_LIST_STACKING list); empty without a window manager that keeps one.
 QVector<unsigned> ClientStacking();
+// The window has the keyboard at the server (its input focus), where a key pressed now goes.
+bool HasInputFocus(QWindow* window);
 // Waits until the server has handled everything sent so far.
 void Sync();
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@
 
 namespace {
 const char* const kSandboxVariables[3] = {"XDG_CONFIG_HOME", "TMPDIR", "ZEPHKORA_MACHINE_HIVE"};
-}
+// How long an unanswered modal dialog or popup menu may stay open (UnansweredDialogs below); a test
+// of that guard shortens it while it runs.
+std::chrono::milliseconds g_unansweredWindowWait = std::chrono::seconds(10);
+} // namespace
 
 TestSandbox::TestSandbox() {
     for (int i = 0; i < 3; ++i)
@@ -37,6 +41,14 @@ TestSandbox::~TestSandbox() {
     for (int i = 0; i < 3; ++i)
         qputenv(kSandboxVariables[i], m_saved[i]);
     ResetPrivateTempRoot();
+}
+
+UnansweredWindowWait::UnansweredWindowWait(std::chrono::milliseconds wait) : m_saved(g_unansweredWindowWait) {
+    g_unansweredWindowWait = wait;
+}
+
+UnansweredWindowWait::~UnansweredWindowWait() {
+    g_unansweredWindowWait = m_saved;
 }
 
 QString FixturePath(const QString& name) {
@@ -72,38 +84,57 @@ private:
     QString m_unused;
 };
 
-// A dialog that no test answers would hold its test program until the program's time-out. Tests
+// A dialog or a popup menu that no test answers would hold its test program until the program's
+// time-out: a modal dialog and a menu opened with QMenu::exec wait in loops of their own. Tests
 // answer the dialogs they expect at once: message boxes through the message box handler (which
-// shows none) or by looking at the box, file dialogs through their handler, forms by looking at
-// them. A modal dialog still open after kUnansweredDialogSeconds of real time fails the running
-// test, naming it (a message box by its text), and is cancelled.
+// shows none) or by looking at the box, file dialogs through their handler, forms and menus by
+// looking at them. A modal dialog or a popup menu still open after the wait fails the running test,
+// naming it (a message box by its text, a menu by its title or entries), and is cancelled.
 class UnansweredDialogs : public QObject {
-public:
-    static constexpr int kUnansweredDialogSeconds = 10;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() != QEvent::Show || !dialog || !dialog->isModal())
+        if (event->type() != QEvent::Show)
             return false;
-        const int showing = ++m_showings[dialog];
-        QTimer::singleShot(std::chrono::seconds(kUnansweredDialogSeconds), dialog, [this, dialog, showing] {
-            if (!dialog->isVisible() || m_showings.value(dialog) != showing)
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!(dialog && dialog->isModal()) && !menu)
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        const int showing = ++m_showings[window];
+        QTimer::singleShot(g_unansweredWindowWait, window, [this, window, dialog, menu, showing] {
+            if (!window->isVisible() || m_showings.value(window) != showing)
                 return;
-            const auto* box = qobject_cast<QMessageBox*>(dialog);
-            ADD_FAILURE() << "a " << (box ? "message box" : dialog->metaObject()->className()) << " (\""
-                          << (box ? box->text() : dialog->windowTitle()).toStdString()
-                          << "\") stayed open for " << kUnansweredDialogSeconds
+            ADD_FAILURE() << Describe(dialog, menu) << " stayed open for "
+                          << QString::number(double(g_unansweredWindowWait.count()) / 1000.0).toStdString()
                           << " s with no test to answer it";
             if (auto* box = qobject_cast<QMessageBox*>(dialog))
                 Cancel(*box);
-            else
+            else if (dialog)
                 dialog->reject();
+            else
+                menu->close();
         });
         return false;
     }
 
 private:
+    static std::string Describe(const QDialog* dialog, const QMenu* menu) {
+        if (menu) {
+            QString name = menu->title().isEmpty() ? menu->objectName() : menu->title();
+            if (name.isEmpty()) {
+                QStringList entries;
+                for (const QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        entries << action->text();
+                name = entries.join(QStringLiteral(", "));
+            }
+            return "a popup menu (\"" + name.toStdString() + "\")";
+        }
+        const auto* box = qobject_cast<const QMessageBox*>(dialog);
+        return std::string("a ") + (box ? "message box" : dialog->metaObject()->className()) + " (\"" +
+               (box ? box->text() : dialog->windowTitle()).toStdString() + "\")";
+    }
+
     static void Cancel(QMessageBox& box) {
         for (QAbstractButton* button : box.buttons()) {
             const QMessageBox::ButtonRole role = box.buttonRole(button);
@@ -118,7 +149,7 @@ private:
             box.reject();
     }
 
-    // How often each dialog was shown: a timer of an earlier showing leaves a later one alone.
+    // How often each window was shown: a timer of an earlier showing leaves a later one alone.
     QHash<QObject*, int> m_showings;
 };
 

@@ -8,11 +8,13 @@
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
+#include "support/AnswerWhenShown.h"
 #include "support/FakeClock.h"
 #include "ui/MainFrameInput.h"
 #include "ui/MouseHook.h"
 #include "ui/framework/RibbonBar.h"
 #include "ui/framework/RibbonControls.h"
+#include "wall/Image.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchHost.h"
 #include "wall/SketchImage.h"
@@ -26,6 +28,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -96,13 +100,20 @@ struct FrameInput : ActivityInView {
         EXPECT_EQ(menu->title(), name);
         return menu;
     }
-    // Closes the open menu as the document does before a new one; the menu goes.
+    // Closes the open menu as the document does before a new one. The closed menu stays until the
+    // next one takes its place, as a command of its entry may still be running: then it goes.
     void CloseMenu() {
         QPointer<QMenu> menu = host->OpenMenu();
         EXPECT_TRUE(host->ClosePopupMenu());
         FlushDeletes();
-        EXPECT_TRUE(menu.isNull());
+        ASSERT_FALSE(menu.isNull());
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(host->OpenMenu(), nullptr);
         EXPECT_FALSE(host->ClosePopupMenu()) << "nothing is open any more";
+        RightClick(Page(2, 2));
+        FlushDeletes();
+        EXPECT_TRUE(menu.isNull()) << "the next menu took the closed one's place";
+        EXPECT_TRUE(host->ClosePopupMenu());
     }
 };
 
@@ -258,6 +269,71 @@ TEST_F(FrameInput, ARightClickOnTheFreePageOpensTheBackgroundMenu) {
                            ID_REMOVE_BOTTOM_ROW, ID_REMOVE_RIGHT_COLUMN}));
     CloseMenu();
     EXPECT_EQ(host->OpenMiniToolBar(), nullptr);
+}
+
+// The menu and its toolbar run the command of an entry or a button from inside their own handling
+// of the click. A command that runs a dialog finds both still there while the dialog is up, also
+// after a click into it (which takes the toolbar off the screen), and when it closes; the next
+// menu takes their place.
+TEST_F(FrameInput, TheMenuAndItsToolbarOutliveTheDialogsTheirCommandsRun) {
+    tile* t = Tile(2, 1, 2, 2);
+    Show();
+    const QString photo = f.sandbox.Path() + "/photo.png";
+    QImage pixels(60, 40, QImage::Format_RGB32);
+    pixels.fill(QColor(20, 140, 90));
+    ASSERT_TRUE(pixels.save(photo));
+    for (CwImage* picture : {t->GetFaceImage(), &wall->m_background}) {
+        picture->SetFolder(doc->m_strTempFolder);
+        ASSERT_TRUE(picture->LoadFile(photo));
+    }
+    const struct {
+        const char* what;
+        QPoint at;
+        UINT id;
+        bool onToolBar;
+    } cases[] = {{"the tile menu's Picture Fit", Centre(t), ID_TILE_PICTURE_ASPECT, false},
+                 {"the page menu's Picture Fit", Page(500, 400), ID_BACKGROUND_PICTURE_ASPECT, false},
+                 {"the tile toolbar's Handwriting", Centre(t), ID_TILE_HANDWRITING, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.ticks += 2000; // past the input guard of the last dialog
+        RightClick(c.at);
+        QPointer<QMenu> menu = host->OpenMenu();
+        QPointer<CRibbonMiniToolBar> bar = host->OpenMiniToolBar();
+        ASSERT_FALSE(menu.isNull());
+        ASSERT_FALSE(bar.isNull());
+        bool shown = false, thereWhileUp = false;
+        AnswerWhenShown<QDialog> answer([&](QDialog& dialog) {
+            shown = true;
+            QTest::mouseClick(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+            QCoreApplication::processEvents();
+            thereWhileUp = menu && bar;
+            dialog.reject();
+        });
+        if (c.onToolBar) {
+            auto* button = bar->findChild<QAbstractButton*>(QStringLiteral("cmd_%1").arg(c.id));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QAction* entry = EntryOf(menu, c.id);
+            ASSERT_NE(entry, nullptr);
+            ASSERT_TRUE(entry->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        }
+        EXPECT_TRUE(shown) << "no dialog";
+        EXPECT_TRUE(thereWhileUp) << "the menu or its toolbar went while the dialog was up";
+        FlushDeletes();
+        ASSERT_FALSE(menu.isNull()) << "the menu went with its command";
+        ASSERT_FALSE(bar.isNull()) << "the toolbar went with its command";
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(bar->isVisible());
+        clock.ticks += 2000;
+        RightClick(Page(500, 400));
+        FlushDeletes();
+        EXPECT_TRUE(menu.isNull()) << "the next menu took its place";
+        EXPECT_TRUE(bar.isNull()) << "the next toolbar took its place";
+        EXPECT_TRUE(host->ClosePopupMenu());
+    }
 }
 
 TEST_F(FrameInput, ASelectedTileGetsTheButtonOfItsMenuAndANewTextTileItsToolbar) {
@@ -574,6 +650,32 @@ TEST_F(FrameInput, ThePictureAspectQuestionCancelledKeepsTheOldPictureAndCanBeAs
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(t->m_facePicture.GetAspectMode(), int(CwImage::AspectFill));
     EXPECT_NE(t->m_facePicture.GetFileName(), kept);
+}
+
+// Wherever the menu stands on the screen, the toolbar shown with it goes beside it, on the screen:
+// above or below it, and on a screen too short for that, right or left of it.
+TEST(MiniToolBarBesideMenu, TheToolbarStaysOnTheScreenAndOffTheMenu) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize bar(330, 34);
+    const struct {
+        const char* where;
+        QRect menu;
+    } cases[] = {{"in the middle", QRect(500, 300, 220, 340)},
+                 {"at the top", QRect(500, 0, 220, 340)},
+                 {"at the bottom, turned upwards", QRect(500, 460, 220, 340)},
+                 {"at the right edge", QRect(1060, 300, 220, 340)},
+                 {"at the left edge", QRect(0, 300, 220, 340)},
+                 {"as tall as the screen", QRect(300, 0, 220, 800)},
+                 {"as tall as the screen, at the right edge", QRect(1060, 0, 220, 800)},
+                 {"as tall as the screen, at the left edge", QRect(0, 0, 220, 800)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const QRect place(MiniToolBarBesideMenu(c.menu, bar, screen), bar);
+        EXPECT_TRUE(screen.contains(place)) << place.x() << "," << place.y();
+        EXPECT_FALSE(place.intersects(c.menu)) << place.x() << "," << place.y();
+    }
+    // With room above, it stands there, at the menu's left edge: the pointer leaves it near.
+    EXPECT_EQ(MiniToolBarBesideMenu(QRect(500, 300, 220, 340), bar, screen), QPoint(500, 300 - 4 - 34));
 }
 
 } // namespace

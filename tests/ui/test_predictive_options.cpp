@@ -26,7 +26,7 @@
 
 namespace {
 
-QAction* Act(UINT id) {
+QAction* OptionsAct(UINT id) {
     QAction* action = CCommandRouter::Instance().Action(id);
     CCommandRouter::Instance().UpdateAction(id);
     return action;
@@ -87,7 +87,7 @@ struct PredictiveOptions : ::testing::Test {
             if (dialog->isVisible())
                 dialog->reject();
         });
-        Act(ID_PREDICTIVE_TEXT_OPTIONS)->trigger();
+        OptionsAct(ID_PREDICTIVE_TEXT_OPTIONS)->trigger();
         return opened;
     }
 

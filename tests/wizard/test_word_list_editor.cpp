@@ -8,6 +8,7 @@
 #include "platform/framework/FileDialog.h"
 #include "services/Clipboard.h"
 #include "services/CommandIds.h"
+#include "services/TextHelpers.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
 #include "wizard/SymbolEdit.h"
@@ -27,7 +28,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -805,3 +808,38 @@ TEST_F(WordList, ScreenshotOfAFilledList) {
 }
 
 } // namespace
+
+// The tests' own guard: a menu left open in its own loop (QMenu::exec, as a right click on the
+// word list's editor and on the wizard's text boxes opens theirs) fails the running test, naming
+// the menu, and is closed, so that the program goes on instead of waiting for ctest's time-out.
+TEST_F(WordList, AMenuLeftOpenInItsOwnLoopFailsTheTestNamingItAndIsClosed) {
+    BindPairs({{"cat", "dog"}});
+    Click(0, 0);
+    ASSERT_NE(Editor(), nullptr);
+    auto* box = new CSymbolEdit(&window);
+    box->show();
+    // Should the guard miss a menu, this closes it, so that the test fails instead of hanging.
+    QObject backstop;
+    const auto closeLeftMenu = [&backstop] {
+        QTimer::singleShot(std::chrono::seconds(5), &backstop, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+    };
+    const UnansweredWindowWait noWait(std::chrono::milliseconds(0));
+    const struct {
+        const char* what;
+        QWidget* target;
+        int firstEntry;
+    } cases[] = {{"the word list's editor", Editor(), 502},
+                 {"a text box of the wizard", box->viewport(), 504}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeLeftMenu();
+        const QPoint at(5, 5);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, c.target->mapToGlobal(at));
+        const std::string named = "a popup menu (\"" + GetText(c.firstEntry).toStdString() + ", ";
+        EXPECT_NONFATAL_FAILURE(QApplication::sendEvent(c.target, &rightClick), named);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}

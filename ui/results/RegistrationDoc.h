@@ -10,6 +10,7 @@
 
 #include "document/VoteDoc.h"
 #include "session/SignInMode.h"
+#include "ui/framework/KeptPopup.h"
 #include "ui/results/RegisterLayout.h"
 
 #include <QString>
@@ -146,6 +147,8 @@ private:
     bool SaveTo(const QString& path);
 
     std::unique_ptr<QMenu> m_exportMenu;
+    // The column menu shown last, kept past the command its entry runs.
+    CKeptPopup<QMenu> m_columnMenu;
     int m_bSortAscending = 1;
     int m_nSortColumn = -1;
     SignInMode m_nSignInMode = SignInMode::Idle;

@@ -689,7 +689,6 @@ void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
     SetMenuColumn(column);
     auto menu = std::make_unique<QMenu>(GetRegistrationView());
     menu->setObjectName(QStringLiteral("registerColumnMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
 
     const auto add = [this](QMenu* to, UINT id, const QString& text) {
         auto* entry = new QAction(text, to);
@@ -782,7 +781,7 @@ void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
     if (menu->actions().isEmpty())
         return;
     // Right-aligned at the point: its right edge there.
-    QMenu* shown = menu.release();
+    QMenu* shown = m_columnMenu.Keep(menu.release());
     shown->popup(QPoint(x - shown->sizeHint().width(), y));
 }
 
