@@ -90,3 +90,45 @@ TEST(HelpPages, EveryPageIsTitledScriptFreeAndItsLinksLeadSomewhere) {
     for (const QString& name : asked)
         EXPECT_TRUE(reached.contains(name)) << name.toStdString();
 }
+
+// Every page has a German page of the same shape (its headings and pictures) that links only to
+// German pages, and the German index reaches them all.
+TEST(HelpPages, EveryPageHasAGermanPageOfTheSameShapeLinkingOnlyToGermanPages) {
+    const QDir folder(HelpFolder());
+    const QRegularExpression link(QStringLiteral("href\\s*=\\s*\"([^\"]*)\""),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression picture(QStringLiteral("<img[^>]*src\\s*=\\s*\"([^\"]*)\""),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const auto all = [](const QRegularExpression& pattern, const QString& html) {
+        QStringList found;
+        for (auto it = pattern.globalMatch(html); it.hasNext();)
+            found << it.next().captured(1);
+        return found;
+    };
+    QSet<QString> reached;
+    QStringList general;
+    for (const QString& name : folder.entryList({"*.html"}, QDir::Files, QDir::Name)) {
+        if (name.startsWith(QLatin1String("deu_")))
+            continue;
+        general << name;
+        SCOPED_TRACE(name.toStdString());
+        const QString english = ReadPage(folder.filePath(name));
+        const QString german = ReadPage(folder.filePath("deu_" + name));
+        ASSERT_FALSE(german.isEmpty()) << "no German page";
+        EXPECT_TRUE(german.contains(QLatin1String("<html lang=\"de\">")));
+        EXPECT_EQ(german.count(QLatin1String("<h2")), english.count(QLatin1String("<h2")));
+        EXPECT_EQ(all(picture, german), all(picture, english));
+        for (const QString& target : all(link, german)) {
+            const QUrl url(target);
+            if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ||
+                target.startsWith('#'))
+                continue;
+            EXPECT_TRUE(url.path().startsWith(QLatin1String("deu_"))) << target.toStdString();
+            if (name == QLatin1String("index.html"))
+                reached.insert(url.path());
+        }
+    }
+    ASSERT_FALSE(general.isEmpty());
+    for (const QString& name : general)
+        EXPECT_TRUE(reached.contains("deu_" + name)) << name.toStdString();
+}
