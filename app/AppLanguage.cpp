@@ -84,22 +84,23 @@ bool ReadLanguageFile(const QString& path, const QString& wantedCode, CTranslati
     return true;
 }
 
-// The locale of Qt's translation files for each language code of the language files.
+// The locale of Qt's translation files and of Qt's widgets for each language code of the language
+// files.
 QString QtLocaleName(const QString& code) {
     static const QHash<QString, QString> names = {
-        {QStringLiteral("ara"), QStringLiteral("ar")}, {QStringLiteral("dnk"), QStringLiteral("da")},
-        {QStringLiteral("nld"), QStringLiteral("nl")}, {QStringLiteral("est"), QStringLiteral("et")},
-        {QStringLiteral("fro"), QStringLiteral("fo")}, {QStringLiteral("fin"), QStringLiteral("fi")},
-        {QStringLiteral("fra"), QStringLiteral("fr")}, {QStringLiteral("deu"), QStringLiteral("de")},
-        {QStringLiteral("hun"), QStringLiteral("hu")}, {QStringLiteral("isl"), QStringLiteral("is")},
-        {QStringLiteral("ita"), QStringLiteral("it")}, {QStringLiteral("lva"), QStringLiteral("lv")},
-        {QStringLiteral("ltu"), QStringLiteral("lt")}, {QStringLiteral("nor"), QStringLiteral("nb")},
-        {QStringLiteral("pol"), QStringLiteral("pl")}, {QStringLiteral("rus"), QStringLiteral("ru")},
-        {QStringLiteral("srb"), QStringLiteral("sr")}, {QStringLiteral("svn"), QStringLiteral("sl")},
-        {QStringLiteral("esp"), QStringLiteral("es")}, {QStringLiteral("swe"), QStringLiteral("sv")},
-        {QStringLiteral("cze"), QStringLiteral("cs")}, {QStringLiteral("prt"), QStringLiteral("pt")},
-        {QStringLiteral("rou"), QStringLiteral("ro")}, {QStringLiteral("tur"), QStringLiteral("tr")},
-        {QStringLiteral("hrv"), QStringLiteral("hr")},
+        {QStringLiteral("eng"), QStringLiteral("en")}, {QStringLiteral("ara"), QStringLiteral("ar")},
+        {QStringLiteral("dnk"), QStringLiteral("da")}, {QStringLiteral("nld"), QStringLiteral("nl")},
+        {QStringLiteral("est"), QStringLiteral("et")}, {QStringLiteral("fro"), QStringLiteral("fo")},
+        {QStringLiteral("fin"), QStringLiteral("fi")}, {QStringLiteral("fra"), QStringLiteral("fr")},
+        {QStringLiteral("deu"), QStringLiteral("de")}, {QStringLiteral("hun"), QStringLiteral("hu")},
+        {QStringLiteral("isl"), QStringLiteral("is")}, {QStringLiteral("ita"), QStringLiteral("it")},
+        {QStringLiteral("lva"), QStringLiteral("lv")}, {QStringLiteral("ltu"), QStringLiteral("lt")},
+        {QStringLiteral("nor"), QStringLiteral("nb")}, {QStringLiteral("pol"), QStringLiteral("pl")},
+        {QStringLiteral("rus"), QStringLiteral("ru")}, {QStringLiteral("srb"), QStringLiteral("sr")},
+        {QStringLiteral("svn"), QStringLiteral("sl")}, {QStringLiteral("esp"), QStringLiteral("es")},
+        {QStringLiteral("swe"), QStringLiteral("sv")}, {QStringLiteral("cze"), QStringLiteral("cs")},
+        {QStringLiteral("prt"), QStringLiteral("pt")}, {QStringLiteral("rou"), QStringLiteral("ro")},
+        {QStringLiteral("tur"), QStringLiteral("tr")}, {QStringLiteral("hrv"), QStringLiteral("hr")},
     };
     return names.value(code);
 }
@@ -149,7 +150,8 @@ bool CZephkoraApp::LoadLanguage() {
             ReadLanguageFile(path, QStringLiteral("eng"), english, nullptr);
         translation.SetFallback(english.texts);
     }
-    // Qt's buttons and dialogs speak the language the program now runs in.
+    // Qt's buttons and dialogs speak the language the program now runs in, and write its dates
+    // and numbers.
     qtTranslations.Use(QtLocaleName(translation.code));
     return true;
 }

@@ -1,6 +1,7 @@
 // A German run speaks German all the way: Qt's own buttons and dialogs follow the program's
 // language, and every dialog shows its texts whole.
 #include "ViewTestSupport.h"
+
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/Registry.h"
@@ -27,9 +28,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -37,6 +41,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
 #include <functional>
 
 namespace german_run {
@@ -235,4 +241,83 @@ TEST_F(GermanRun, EveryDialogShowsItsTextsWhole) {
             EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
         }
     }
+}
+
+// Qt's own dialogs write measures, dates and sizes as the program's language writes them, from
+// the first start: the page's width in the print dialog's properties, a file's date and size in
+// the file dialog. (The program's own number texts keep their point: test_number_texts.cpp.)
+TEST(ProgramLocale, QtsDialogsWriteMeasuresDatesAndSizesInTheProgramsLanguage) {
+    const QDateTime written(QDate(2026, 12, 15), QTime(10, 30));
+    // A system that speaks the language keeps its country's ways; elsewhere German is Germany's
+    // and English is Qt's own, metric.
+    const QLocale system = QLocale::system();
+    const struct {
+        const char* code;
+        QLocale locale;
+    } cases[] = {
+        {"deu", system.language() == QLocale::German ? system : QLocale(QLocale::German, QLocale::Germany)},
+        {"eng", system.language() == QLocale::English ? system : QLocale::c()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ViewFixture f{true, c.code};
+        f.app.OnFileNew();
+
+        QString width;
+        AnswerWhenShown<QPrintDialog> print([&](QPrintDialog& dialog) {
+            AnswerWhenShown<QDialog> properties([&](QDialog& shown) {
+                if (auto* box = shown.findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth")))
+                    width = box->text();
+                shown.reject();
+            });
+            if (auto* button = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
+                button->click();
+            EXPECT_TRUE(properties.answered) << "the print dialog's properties did not open";
+            dialog.reject();
+        });
+        german_run::Act(ID_FILE_PRINT_SETUP)->trigger();
+        ASSERT_TRUE(print.answered) << "no print dialog";
+        // An A4 page, measured in millimetres where the country does.
+        if (c.locale.measurementSystem() == QLocale::MetricSystem) {
+            EXPECT_EQ(width, c.locale.toString(210.0, 'f', 2) + QStringLiteral("mm"));
+        }
+
+        // A lesson written on a known day, in a folder of its own.
+        const QString folder = f.sandbox.Path() + QStringLiteral("/lessons");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile lesson(folder + QStringLiteral("/lesson.zkf"));
+        ASSERT_TRUE(lesson.open(QIODevice::WriteOnly));
+        lesson.write(QByteArray(764, 'x'));
+        lesson.close();
+        ASSERT_TRUE(lesson.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lesson.setFileTime(written, QFileDevice::FileModificationTime));
+        lesson.close();
+        QString date, size;
+        AnswerWhenShown<QFileDialog> open([&](QFileDialog& dialog) {
+            dialog.setDirectory(folder);
+            auto* view = dialog.findChild<QTreeView*>();
+            ASSERT_NE(view, nullptr);
+            QModelIndex row;
+            PumpUntil(
+                [&] {
+                    const QAbstractItemModel* model = view->model();
+                    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                        if (model->index(r, 0, view->rootIndex()).data().toString() ==
+                            QLatin1String("lesson.zkf"))
+                            row = model->index(r, 0, view->rootIndex());
+                    return row.isValid();
+                },
+                5000);
+            if (row.isValid()) {
+                size = row.siblingAtColumn(1).data().toString();
+                date = row.siblingAtColumn(3).data().toString();
+            }
+            dialog.reject();
+        });
+        german_run::Act(ID_FILE_OPEN)->trigger();
+        ASSERT_TRUE(open.answered) << "no file dialog";
+        EXPECT_EQ(date, c.locale.toString(written, QLocale::ShortFormat));
+        EXPECT_EQ(size, c.locale.formattedDataSize(764));
+    }
+    // The program's locale ends with the program.
+    EXPECT_EQ(QLocale(), QLocale::system());
 }
