@@ -2,6 +2,7 @@
 // language, and every dialog shows its texts whole.
 #include "ViewTestSupport.h"
 
+#include "ProgramVersion.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/Registry.h"
@@ -241,6 +242,110 @@ TEST_F(GermanRun, EveryDialogShowsItsTextsWhole) {
             EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
         }
     }
+}
+
+namespace german_run {
+
+// A first start in German, from fresh settings with German chosen, with one new activity.
+struct GermanStart : ::testing::Test {
+    GermanStart() { f.app.OnFileNew(); }
+    ViewFixture f{true, "deu"};
+};
+
+// A first start in English, the same way.
+struct EnglishStart : ::testing::Test {
+    EnglishStart() { f.app.OnFileNew(); }
+    ViewFixture f{true, "eng"};
+};
+
+// The entries of the application menu's language list as the menu shows them, the separator as
+// "-".
+QStringList LanguageList(const CMainFrame& frame) {
+    QStringList entries;
+    const auto* button =
+        frame.GetRibbonBar()->findChild<QToolButton*>(QStringLiteral("cmd_%1").arg(ID_LANGUAGE_MENU));
+    if (!button || !button->menu())
+        return entries;
+    for (const QAction* action : button->menu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return entries;
+}
+
+// The version line of the About box opened from the application menu's button.
+QString AboutVersionLine() {
+    QString line;
+    AnswerWhenShown<CAboutDlg> answer([&](CAboutDlg& box) {
+        if (auto* label = box.GetDlgItem<QLabel>(CAboutDlg::IDC_VERSION))
+            line = label->text();
+        box.EndDialog(IDOK);
+    });
+    Act(ID_APP_ABOUT)->trigger();
+    EXPECT_TRUE(answer.answered) << "no About box";
+    return line;
+}
+
+} // namespace german_run
+
+using GermanStart = german_run::GermanStart;
+using EnglishStart = german_run::EnglishStart;
+
+// The language list names each language in the program's language, the language's own name beside
+// it, in the alphabetical order of the program's language, English first.
+TEST_F(GermanStart, TheLanguageListAndTheAboutBoxSpeakGerman) {
+    const QStringList expected = {"Englisch - English",
+                                  "-",
+                                  "Arabisch - العربية",
+                                  "Dänisch - Dansk",
+                                  "Deutsch",
+                                  "Estnisch - Eesti keel",
+                                  "Färöisch - Føroyskt",
+                                  "Finnisch - Suomi",
+                                  "Französisch - Français",
+                                  "Isländisch - Íslenska",
+                                  "Italienisch - Italiano",
+                                  "Lettisch - Latviešu",
+                                  "Litauisch - Lietuvių kalba",
+                                  "Niederländisch - Nederlands",
+                                  "Norwegisch - Norsk",
+                                  "Polnisch - Język polski",
+                                  "Russisch - Русский язык",
+                                  "Schwedisch - Svenska",
+                                  "Serbisch - Srpski",
+                                  "Slowenisch - Slovenščina",
+                                  "Spanisch - Español",
+                                  "Ungarisch - Magyar"};
+    EXPECT_EQ(german_run::LanguageList(*f.frame), expected);
+    EXPECT_EQ(german_run::AboutVersionLine(),
+              QStringLiteral("Zephkora %1 (Ausgabe 99)").arg(ZK_PROGRAM_VERSION));
+}
+
+// In English the list reads as it always did, in its order.
+TEST_F(EnglishStart, TheLanguageListAndTheAboutBoxSpeakEnglish) {
+    const QStringList expected = {"English",
+                                  "-",
+                                  "Arabic - العربية",
+                                  "Danish - Dansk",
+                                  "Dutch - Nederlands",
+                                  "Estonian - Eesti Keel",
+                                  "Faroese - Frøyskt",
+                                  "Finnish - Suomi",
+                                  "French - Français",
+                                  "German - Deutsch",
+                                  "Hungarian - Magyar ",
+                                  "Icelandic - Íslenska",
+                                  "Italian - Italiano",
+                                  "Latvian - Latviešu",
+                                  "Lithuanian - Lietuviu kalba",
+                                  "Norweigian - Norsk",
+                                  "Polish - Jezyk Polski",
+                                  "Russian - Русский язык",
+                                  "Serbian - Srpski",
+                                  "Slovenian - Slovenščina",
+                                  "Spanish - Español",
+                                  "Swedish - Svenska"};
+    EXPECT_EQ(german_run::LanguageList(*f.frame), expected);
+    EXPECT_EQ(german_run::AboutVersionLine(),
+              QStringLiteral("Zephkora %1 (release 99)").arg(ZK_PROGRAM_VERSION));
 }
 
 // Qt's own dialogs write measures, dates and sizes as the program's language writes them, from
