@@ -133,19 +133,37 @@ TEST(HelpPages, EveryPageHasAGermanPageOfTheSameShapeLinkingOnlyToGermanPages) {
         EXPECT_TRUE(reached.contains("deu_" + name)) << name.toStdString();
 }
 
-// The eraser's page says what the tool does to a drawing: a drag cuts a gap out of a pen or
-// highlighter line, which goes on in pieces; only a click takes a whole shape away.
-TEST(HelpPages, TheEraserPageSaysADragCutsGapsAndAClickTakesAWholeShape) {
-    QTextDocument document;
-    document.setHtml(ReadPage(HelpFolder() + "/mode_eraser.html"));
-    const QStringList entries = document.toPlainText().split(u'\n', Qt::SkipEmptyParts);
-    const auto entryAfter = [&](const QString& term) {
-        const qsizetype at = entries.indexOf(term);
-        return at >= 0 && at + 1 < entries.size() ? entries[at + 1] : QString();
+// The eraser's pages, in every language, say what the tool does to a drawing: a drag cuts a gap
+// out of a pen or highlighter line, which goes on in pieces; only a click takes a whole shape away.
+TEST(HelpPages, TheEraserPagesSayADragCutsGapsAndAClickTakesAWholeShape) {
+    const struct {
+        const char* page;
+        const char* drag;
+        QStringList dragSays;
+        const char* click;
+        QStringList clickSays;
+    } cases[] = {
+        {"mode_eraser.html", "Drag over a line", {"gap", "pieces"}, "Click a shape or a picture", {"whole"}},
+        {"deu_mode_eraser.html",
+         "Über einen Strich ziehen",
+         {"Lücke", "zwei Teilen"},
+         "Auf eine Form oder ein Bild klicken",
+         {"ganze", "Dreieck", "Bild"}},
     };
-    const QString drag = entryAfter(QStringLiteral("Drag over a line"));
-    EXPECT_TRUE(drag.contains(QLatin1String("gap"))) << drag.toStdString();
-    EXPECT_TRUE(drag.contains(QLatin1String("pieces"))) << drag.toStdString();
-    const QString click = entryAfter(QStringLiteral("Click a shape or a picture"));
-    EXPECT_TRUE(click.contains(QLatin1String("whole"))) << click.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        QTextDocument document;
+        document.setHtml(ReadPage(HelpFolder() + "/" + c.page));
+        const QStringList entries = document.toPlainText().split(u'\n', Qt::SkipEmptyParts);
+        const auto entryAfter = [&](const QString& term) {
+            const qsizetype at = entries.indexOf(term);
+            return at >= 0 && at + 1 < entries.size() ? entries[at + 1] : QString();
+        };
+        const QString drag = entryAfter(QString::fromUtf8(c.drag));
+        for (const QString& word : c.dragSays)
+            EXPECT_TRUE(drag.contains(word)) << word.toStdString() << " in: " << drag.toStdString();
+        const QString click = entryAfter(QString::fromUtf8(c.click));
+        for (const QString& word : c.clickSays)
+            EXPECT_TRUE(click.contains(word)) << word.toStdString() << " in: " << click.toStdString();
+    }
 }
