@@ -84,22 +84,23 @@ bool ReadLanguageFile(const QString& path, const QString& wantedCode, CTranslati
     return true;
 }
 
-// The locale of Qt's translation files for each language code of the language files.
+// The locale of Qt's translation files and of Qt's widgets for each language code of the language
+// files.
 QString QtLocaleName(const QString& code) {
     static const QHash<QString, QString> names = {
-        {QStringLiteral("ara"), QStringLiteral("ar")}, {QStringLiteral("dnk"), QStringLiteral("da")},
-        {QStringLiteral("nld"), QStringLiteral("nl")}, {QStringLiteral("est"), QStringLiteral("et")},
-        {QStringLiteral("fro"), QStringLiteral("fo")}, {QStringLiteral("fin"), QStringLiteral("fi")},
-        {QStringLiteral("fra"), QStringLiteral("fr")}, {QStringLiteral("deu"), QStringLiteral("de")},
-        {QStringLiteral("hun"), QStringLiteral("hu")}, {QStringLiteral("isl"), QStringLiteral("is")},
-        {QStringLiteral("ita"), QStringLiteral("it")}, {QStringLiteral("lva"), QStringLiteral("lv")},
-        {QStringLiteral("ltu"), QStringLiteral("lt")}, {QStringLiteral("nor"), QStringLiteral("nb")},
-        {QStringLiteral("pol"), QStringLiteral("pl")}, {QStringLiteral("rus"), QStringLiteral("ru")},
-        {QStringLiteral("srb"), QStringLiteral("sr")}, {QStringLiteral("svn"), QStringLiteral("sl")},
-        {QStringLiteral("esp"), QStringLiteral("es")}, {QStringLiteral("swe"), QStringLiteral("sv")},
-        {QStringLiteral("cze"), QStringLiteral("cs")}, {QStringLiteral("prt"), QStringLiteral("pt")},
-        {QStringLiteral("rou"), QStringLiteral("ro")}, {QStringLiteral("tur"), QStringLiteral("tr")},
-        {QStringLiteral("hrv"), QStringLiteral("hr")},
+        {QStringLiteral("eng"), QStringLiteral("en")}, {QStringLiteral("ara"), QStringLiteral("ar")},
+        {QStringLiteral("dnk"), QStringLiteral("da")}, {QStringLiteral("nld"), QStringLiteral("nl")},
+        {QStringLiteral("est"), QStringLiteral("et")}, {QStringLiteral("fro"), QStringLiteral("fo")},
+        {QStringLiteral("fin"), QStringLiteral("fi")}, {QStringLiteral("fra"), QStringLiteral("fr")},
+        {QStringLiteral("deu"), QStringLiteral("de")}, {QStringLiteral("hun"), QStringLiteral("hu")},
+        {QStringLiteral("isl"), QStringLiteral("is")}, {QStringLiteral("ita"), QStringLiteral("it")},
+        {QStringLiteral("lva"), QStringLiteral("lv")}, {QStringLiteral("ltu"), QStringLiteral("lt")},
+        {QStringLiteral("nor"), QStringLiteral("nb")}, {QStringLiteral("pol"), QStringLiteral("pl")},
+        {QStringLiteral("rus"), QStringLiteral("ru")}, {QStringLiteral("srb"), QStringLiteral("sr")},
+        {QStringLiteral("svn"), QStringLiteral("sl")}, {QStringLiteral("esp"), QStringLiteral("es")},
+        {QStringLiteral("swe"), QStringLiteral("sv")}, {QStringLiteral("cze"), QStringLiteral("cs")},
+        {QStringLiteral("prt"), QStringLiteral("pt")}, {QStringLiteral("rou"), QStringLiteral("ro")},
+        {QStringLiteral("tur"), QStringLiteral("tr")}, {QStringLiteral("hrv"), QStringLiteral("hr")},
     };
     return names.value(code);
 }
@@ -149,7 +150,8 @@ bool CZephkoraApp::LoadLanguage() {
             ReadLanguageFile(path, QStringLiteral("eng"), english, nullptr);
         translation.SetFallback(english.texts);
     }
-    // Qt's buttons and dialogs speak the language the program now runs in.
+    // Qt's buttons and dialogs speak the language the program now runs in, and write its dates
+    // and numbers.
     qtTranslations.Use(QtLocaleName(translation.code));
     return true;
 }
@@ -175,35 +177,24 @@ bool CZephkoraApp::IsCurrentLanguage(const QString& code) const {
     return code == translation.code;
 }
 
+// The menu's entries are named in the program's language: "German - Deutsch" in English,
+// "Deutsch" in German.
 const QList<LanguageCommand>& CFrameApp::LanguageCommands() {
     static const QList<LanguageCommand> commands = {
-        {ID_LANGUAGE_ENGLISH, "eng", "English"},
-        {ID_LANGUAGE_ARABIC, "ara", "Arabic - العربية"},
-        {ID_LANGUAGE_DANISH, "dnk", "Danish - Dansk"},
-        {ID_LANGUAGE_DUTCH, "nld", "Dutch - Nederlands"},
-        {ID_LANGUAGE_ESTONIAN, "est", "Estonian - Eesti Keel"},
-        {ID_LANGUAGE_FAROESE, "fro", "Faroese - Frøyskt"},
-        {ID_LANGUAGE_FINNISH, "fin", "Finnish - Suomi"},
-        {ID_LANGUAGE_FRENCH, "fra", "French - Français"},
-        {ID_LANGUAGE_GERMAN, "deu", "German - Deutsch"},
-        {ID_LANGUAGE_HUNGARIAN, "hun", "Hungarian - Magyar "},
-        {ID_LANGUAGE_ICELANDIC, "isl", "Icelandic - Íslenska"},
-        {ID_LANGUAGE_ITALIAN, "ita", "Italian - Italiano"},
-        {ID_LANGUAGE_LATVIAN, "lva", "Latvian - Latviešu"},
-        {ID_LANGUAGE_LITHUANIAN, "ltu", "Lithuanian - Lietuviu kalba"},
-        {ID_LANGUAGE_NORWEGIAN, "nor", "Norweigian - Norsk"},
-        {ID_LANGUAGE_POLISH, "pol", "Polish - Jezyk Polski"},
-        {ID_LANGUAGE_RUSSIAN, "rus", "Russian - Русский язык"},
-        {ID_LANGUAGE_SERBIAN, "srb", "Serbian - Srpski"},
-        {ID_LANGUAGE_SLOVENIAN, "svn", "Slovenian - Slovenščina"},
-        {ID_LANGUAGE_SPANISH, "esp", "Spanish - Español"},
-        {ID_LANGUAGE_SWEDISH, "swe", "Swedish - Svenska"},
-        {ID_LANGUAGE_CZECH, "cze", nullptr},
-        {ID_LANGUAGE_PORTUGUESE, "prt", nullptr},
-        {ID_LANGUAGE_ROMANIAN, "rou", nullptr},
-        {ID_LANGUAGE_TURKISH, "tur", nullptr},
-        {ID_LANGUAGE_CROATIAN, "hrv", nullptr},
-        {ID_LANGUAGE_NONE, "xxx", nullptr},
+        {ID_LANGUAGE_ENGLISH, "eng", 1430},   {ID_LANGUAGE_ARABIC, "ara", 1431},
+        {ID_LANGUAGE_DANISH, "dnk", 1432},    {ID_LANGUAGE_DUTCH, "nld", 1433},
+        {ID_LANGUAGE_ESTONIAN, "est", 1434},  {ID_LANGUAGE_FAROESE, "fro", 1435},
+        {ID_LANGUAGE_FINNISH, "fin", 1436},   {ID_LANGUAGE_FRENCH, "fra", 1437},
+        {ID_LANGUAGE_GERMAN, "deu", 1438},    {ID_LANGUAGE_HUNGARIAN, "hun", 1439},
+        {ID_LANGUAGE_ICELANDIC, "isl", 1440}, {ID_LANGUAGE_ITALIAN, "ita", 1441},
+        {ID_LANGUAGE_LATVIAN, "lva", 1442},   {ID_LANGUAGE_LITHUANIAN, "ltu", 1443},
+        {ID_LANGUAGE_NORWEGIAN, "nor", 1444}, {ID_LANGUAGE_POLISH, "pol", 1445},
+        {ID_LANGUAGE_RUSSIAN, "rus", 1446},   {ID_LANGUAGE_SERBIAN, "srb", 1447},
+        {ID_LANGUAGE_SLOVENIAN, "svn", 1448}, {ID_LANGUAGE_SPANISH, "esp", 1449},
+        {ID_LANGUAGE_SWEDISH, "swe", 1450},   {ID_LANGUAGE_CZECH, "cze", 0},
+        {ID_LANGUAGE_PORTUGUESE, "prt", 0},   {ID_LANGUAGE_ROMANIAN, "rou", 0},
+        {ID_LANGUAGE_TURKISH, "tur", 0},      {ID_LANGUAGE_CROATIAN, "hrv", 0},
+        {ID_LANGUAGE_NONE, "xxx", 0},
     };
     return commands;
 }

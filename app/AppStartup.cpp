@@ -297,7 +297,11 @@ CDocTemplate* CZephkoraApp::MakeActivityTemplate() {
 }
 
 QString CZephkoraApp::GetVersionLabel() const {
-    return VersionLabel(releaseNumber);
+    // Worded in the program's language; before a language is read, as the command line words it.
+    constexpr int kTextVersionLabel = 1429;
+    if (IsTextMissing(kTextVersionLabel))
+        return VersionLabel(releaseNumber);
+    return GetText(kTextVersionLabel).arg(QStringLiteral(ZK_PROGRAM_VERSION)).arg(releaseNumber);
 }
 
 QString CZephkoraApp::VersionLabel(int release) {

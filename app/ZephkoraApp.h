@@ -155,7 +155,8 @@ public:
     static COLORREF GetBackColour() { return 0xD9CAC4; }
     CMainFrame* GetMainFrame() const;
     QString GetVersionLabel() const override;
-    // "Zephkora", the program's version and the given release number.
+    // "Zephkora", the program's version and the given release number, in English (the command
+    // line's answer to --version).
     static QString VersionLabel(int release);
     // The release number this build reports to the web service and in its version.
     static constexpr int kReleaseNumber = 99;

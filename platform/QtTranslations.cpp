@@ -6,13 +6,33 @@
 
 CQtTranslations::CQtTranslations() = default;
 
-CQtTranslations::~CQtTranslations() = default; // a translator leaves the application as it goes
+// A translator leaves the application as it goes; the locale goes back to what it was.
+CQtTranslations::~CQtTranslations() {
+    if (m_localeBefore)
+        QLocale::setDefault(*m_localeBefore);
+}
 
 QString CQtTranslations::Folder() {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 
+QLocale CQtTranslations::LocaleFor(const QString& localeName, const QLocale& system) {
+    const QLocale language(localeName);
+    if (system.language() == language.language())
+        return system;
+    // Away from an English system the program's English writes as Qt's own English does: its
+    // words with metric measures, as the program's A4 pages have, where a country's English
+    // (British included, for Qt) would measure the page in inches.
+    if (language.language() == QLocale::English)
+        return QLocale::c();
+    return language;
+}
+
 bool CQtTranslations::Use(const QString& localeName) {
+    if (!m_localeBefore)
+        m_localeBefore = QLocale();
+    QLocale::setDefault(localeName.isEmpty() ? *m_localeBefore : LocaleFor(localeName, QLocale::system()));
+
     m_translator.reset();
     if (localeName.isEmpty() || localeName.startsWith(QLatin1String("en")))
         return false;

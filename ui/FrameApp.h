@@ -58,7 +58,7 @@ struct CWindowSettings {
 struct LanguageCommand {
     UINT id;
     const char* code;
-    const char* menuLabel; // null: the command has a handler but no menu entry
+    int textId; // the menu entry's label in the program's language; 0: a handler but no menu entry
 };
 
 class CFrameApp : public CWinApp, public CAppServices {

@@ -8,6 +8,7 @@
 #include "ui/Ribbon.h"
 #include "ui/framework/RibbonIcons.h"
 
+#include <QCollator>
 #include <QMenu>
 #include <QToolButton>
 #include <algorithm>
@@ -217,17 +218,24 @@ void CZephkoraRibbon::CreateApplicationMenu() {
                        print,
                        RibbonButton(ID_FILE_CLOSE, T(1405), 9, 9)};
 
-    // The language list: English, a separator, then the others as the application lists them.
+    // The language list: English, a separator, then the others in the alphabetical order of their
+    // names as the program's language writes them.
     CRibbonElement languages = RibbonButton(ID_LANGUAGE_MENU, T(1408), 16);
-    bool first = true;
+    QList<LanguageCommand> others;
     for (const LanguageCommand& command : CFrameApp::LanguageCommands()) {
-        if (!command.menuLabel)
+        if (command.textId == 0)
             continue;
-        languages.subItems << RibbonButton(command.id, L(QString::fromUtf8(command.menuLabel)));
-        if (first)
-            languages.subItems << RibbonSeparator();
-        first = false;
+        if (languages.subItems.isEmpty())
+            languages.subItems << RibbonButton(command.id, T(command.textId)) << RibbonSeparator();
+        else
+            others << command;
     }
+    const QCollator alphabet; // in the program's locale, which follows its language
+    std::stable_sort(others.begin(), others.end(), [&](const LanguageCommand& a, const LanguageCommand& b) {
+        return alphabet.compare(GetText(a.textId), GetText(b.textId)) < 0;
+    });
+    for (const LanguageCommand& command : others)
+        languages.subItems << RibbonButton(command.id, T(command.textId));
     menu.bottomRow = {RibbonButton(ID_APP_EXIT, T(1410), 15), RibbonButton(ID_ACTIVITY_NOTES, T(345), 18),
                       RibbonButton(ID_SETTINGS, T(1407), 19), languages,
                       RibbonButton(ID_APP_ABOUT, T(1409), 17)};

@@ -3,6 +3,7 @@
 #include "wizard/CreateDlg.h"
 
 #include <QListWidget>
+#include <QMouseEvent>
 
 CListCtrl3::CListCtrl3(QListWidget* list) : m_list(list) {
     m_list->setViewMode(QListView::IconMode);
@@ -23,7 +24,50 @@ CListCtrl3::CListCtrl3(QListWidget* list) : m_list(list) {
     connect(m_list, &QListWidget::itemEntered, this,
             [this](QListWidgetItem* item) { OnHotTrack(m_list->row(item)); });
     // One click activates, whatever the desktop's double-click setting.
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { OnItemActivate(); });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+        WatchForSecondClick();
+        OnItemActivate();
+    });
+}
+
+void CListCtrl3::WatchForSecondClick() {
+    StopWatching();
+    QWidget* window = m_list->window();
+    m_watched = window ? window->windowHandle() : nullptr;
+    if (m_watched)
+        m_watched->installEventFilter(this);
+}
+
+void CListCtrl3::StopWatching() {
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+    m_swallowing = false;
+}
+
+bool CListCtrl3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_watched)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // The window system's double-click: its second press is the chosen item's, not the
+        // option page's under the pointer (a spin it would step, a list it would start editing).
+        if (static_cast<QMouseEvent*>(event)->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) {
+            m_swallowing = true;
+            return true;
+        }
+        StopWatching();
+        return false;
+    case QEvent::MouseButtonDblClick:
+        return m_swallowing;
+    case QEvent::MouseButtonRelease:
+        if (!m_swallowing)
+            return false;
+        StopWatching();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CListCtrl3::OnHotTrack(int index) {

@@ -4,8 +4,13 @@
 // events into calls of the dialog: the item under the mouse changed (hot tracking), and an item
 // was activated by a single click. The dialog keeps the kind of every item (its KindAtRow table)
 // and does all the showing.
+//
+// A double-click on an item chooses its kind as one click does: its first click chooses, and the
+// rest of it is kept from the page of options that then stands where the list stood.
 
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 class CCreateDlg;
 class QListWidget;
@@ -25,6 +30,16 @@ public:
     // An item was clicked: the first selected item's kind is chosen.
     void OnItemActivate();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // After the click that chose a kind: the dialog's window, whose next press, when it is the
+    // second click of a double-click, goes nowhere with the rest of that double-click.
+    void WatchForSecondClick();
+    void StopWatching();
+
     QListWidget* m_list;
+    QPointer<QWindow> m_watched;
+    bool m_swallowing = false;
 };

@@ -6,12 +6,37 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace {
 CFileDialog::Handler& CurrentHandler() {
     static CFileDialog::Handler handler;
     return handler;
 }
+
+// The file list of the dialog with its sizes and dates written in the program's locale: Qt's file
+// model writes them in the system's, which is not the language the program speaks when the two
+// differ (and "C" on a machine without a locale).
+class CFileListInProgramLocale : public QIdentityProxyModel {
+public:
+    enum { SizeColumn = 1, DateColumn = 3 };
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || role != Qt::DisplayRole)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale locale;
+        if (index.column() == DateColumn)
+            return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        if (index.column() == SizeColumn && !files->isDir(source))
+            return locale.formattedDataSize(files->size(source));
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 } // namespace
 
 CFileDialog::CFileDialog(bool openFileDialog, const QString& defaultExtension, const QString& fileName,
@@ -69,6 +94,7 @@ int CFileDialog::DoModal() {
         return CurrentHandler()(*this) && !m_path.isEmpty() ? IDOK : IDCANCEL;
 
     QFileDialog dialog(m_parent);
+    dialog.setProxyModel(new CFileListInProgramLocale(&dialog));
     dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(m_open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!(m_flags & OFN_OVERWRITEPROMPT))

@@ -239,10 +239,16 @@ TEST(LanguageCommands, TheMenuListsTwentyOneLanguagesEnglishFirst) {
     EXPECT_EQ(commands.size(), 27);
     int withMenu = 0;
     for (const LanguageCommand& c : commands)
-        withMenu += c.menuLabel != nullptr;
+        withMenu += c.textId != 0;
     EXPECT_EQ(withMenu, 21);
     EXPECT_STREQ(commands.front().code, "eng");
-    EXPECT_STREQ(CZephkoraApp::FindLanguageCommand(ID_LANGUAGE_HUNGARIAN)->menuLabel, "Hungarian - Magyar ");
+    // The labels come from the language files, English as the menu always read.
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    ASSERT_TRUE(app.LoadLanguage());
+    EXPECT_EQ(GetText(CZephkoraApp::FindLanguageCommand(ID_LANGUAGE_HUNGARIAN)->textId),
+              "Hungarian - Magyar ");
+    EXPECT_EQ(GetText(CZephkoraApp::FindLanguageCommand(ID_LANGUAGE_ENGLISH)->textId), "English");
     EXPECT_EQ(CZephkoraApp::FindLanguageCommand(1), nullptr);
 }
 

@@ -299,6 +299,13 @@ const std::vector<Computed>& ComputedLookups() {
              ids.merge(TableColumn(f, "ui/ZephkoraStatusBar.cpp", "kGridMenu", 1));
              return ids;
          }},
+        // The language list's entries, named in the program's language.
+        {"ui/RibbonMenu.cpp", "command.textId",
+         [](auto& f) { return TableColumn(f, "app/AppLanguage.cpp", "commands", 2); }},
+        {"ui/RibbonMenu.cpp", "a.textId",
+         [](auto& f) { return TableColumn(f, "app/AppLanguage.cpp", "commands", 2); }},
+        {"ui/RibbonMenu.cpp", "b.textId",
+         [](auto& f) { return TableColumn(f, "app/AppLanguage.cpp", "commands", 2); }},
         // The page menus' entries: read from the menus' descriptions below.
         {"ui/PopupMenus.cpp", "entry.textId", None},
         {"ui/PopupMenus.cpp", "item.textId", None},

@@ -57,6 +57,20 @@ for font in kv2font8.dat kv2font12.dat kv2font16.dat; do
     [ -s "$installed" ] || fail "share/zephkora/fonts/$font is missing or empty"
     cmp -s "$build/data/fonts/$font" "$installed" || fail "$installed differs from the shipped font file"
 done
+# The help pages, each language's own copies among them ("deu_index.html"), which the Help pane
+# reads from the data folder.
+pages=0
+for page in "$source"/data/help/*.html; do
+    pages=$((pages + 1))
+    cmp -s "$page" "$data/help/$(basename "$page")" ||
+        fail "share/zephkora/help/$(basename "$page") is missing or differs from data/help"
+done
+[ "$pages" -gt 0 ] || fail "data/help holds no pages"
+for page in "$data"/help/[a-z]*.html; do
+    case $(basename "$page") in deu_*) continue ;; esac
+    [ -f "$data/help/deu_$(basename "$page")" ] || fail "share/zephkora/help/$(basename "$page") has no German page"
+done
+
 # The udev rules that give the teacher the receivers, for an administrator to copy from the
 # installed data as from a clone's data/udev.
 rules=70-zephkora-receivers.rules

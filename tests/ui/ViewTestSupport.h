@@ -65,8 +65,9 @@ struct ViewFixture {
     CZephkoraApp app;
     CMainFrame* frame = nullptr;
 
-    // With input documents unless the real template is asked for.
-    explicit ViewFixture(bool realTemplate = false);
+    // With input documents unless the real template is asked for; in the language of the code
+    // given (a first start after the language was chosen), else as the settings say.
+    explicit ViewFixture(bool realTemplate = false, const char* language = nullptr);
     ~ViewFixture();
 
     CZephkoraView* ViewOf(CDocument* doc) const { return dynamic_cast<CZephkoraView*>(doc->GetFirstView()); }

@@ -1,6 +1,8 @@
 // A German run speaks German all the way: Qt's own buttons and dialogs follow the program's
 // language, and every dialog shows its texts whole.
 #include "ViewTestSupport.h"
+
+#include "ProgramVersion.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/Registry.h"
@@ -27,16 +29,22 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
 #include <functional>
 
 namespace german_run {
@@ -235,4 +243,191 @@ TEST_F(GermanRun, EveryDialogShowsItsTextsWhole) {
             EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
         }
     }
+}
+
+namespace german_run {
+
+// A first start in German, from fresh settings with German chosen, with one new activity.
+struct GermanStart : ::testing::Test {
+    GermanStart() { f.app.OnFileNew(); }
+    ViewFixture f{true, "deu"};
+};
+
+// A first start in English, the same way.
+struct EnglishStart : ::testing::Test {
+    EnglishStart() { f.app.OnFileNew(); }
+    ViewFixture f{true, "eng"};
+};
+
+// The entries of the application menu's language list as the menu shows them, the separator as
+// "-".
+QStringList LanguageList(const CMainFrame& frame) {
+    QStringList entries;
+    const auto* button =
+        frame.GetRibbonBar()->findChild<QToolButton*>(QStringLiteral("cmd_%1").arg(ID_LANGUAGE_MENU));
+    if (!button || !button->menu())
+        return entries;
+    for (const QAction* action : button->menu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return entries;
+}
+
+// The version line of the About box opened from the application menu's button.
+QString AboutVersionLine() {
+    QString line;
+    AnswerWhenShown<CAboutDlg> answer([&](CAboutDlg& box) {
+        if (auto* label = box.GetDlgItem<QLabel>(CAboutDlg::IDC_VERSION))
+            line = label->text();
+        box.EndDialog(IDOK);
+    });
+    Act(ID_APP_ABOUT)->trigger();
+    EXPECT_TRUE(answer.answered) << "no About box";
+    return line;
+}
+
+} // namespace german_run
+
+using GermanStart = german_run::GermanStart;
+using EnglishStart = german_run::EnglishStart;
+
+// The language list names each language in the program's language, the language's own name beside
+// it, in the alphabetical order of the program's language, English first.
+TEST_F(GermanStart, TheLanguageListAndTheAboutBoxSpeakGerman) {
+    const QStringList expected = {"Englisch - English",
+                                  "-",
+                                  "Arabisch - العربية",
+                                  "Dänisch - Dansk",
+                                  "Deutsch",
+                                  "Estnisch - Eesti keel",
+                                  "Färöisch - Føroyskt",
+                                  "Finnisch - Suomi",
+                                  "Französisch - Français",
+                                  "Isländisch - Íslenska",
+                                  "Italienisch - Italiano",
+                                  "Lettisch - Latviešu",
+                                  "Litauisch - Lietuvių kalba",
+                                  "Niederländisch - Nederlands",
+                                  "Norwegisch - Norsk",
+                                  "Polnisch - Język polski",
+                                  "Russisch - Русский язык",
+                                  "Schwedisch - Svenska",
+                                  "Serbisch - Srpski",
+                                  "Slowenisch - Slovenščina",
+                                  "Spanisch - Español",
+                                  "Ungarisch - Magyar"};
+    EXPECT_EQ(german_run::LanguageList(*f.frame), expected);
+    EXPECT_EQ(german_run::AboutVersionLine(),
+              QStringLiteral("Zephkora %1 (Ausgabe 99)").arg(ZK_PROGRAM_VERSION));
+}
+
+// In English the list reads as it always did, in its order.
+TEST_F(EnglishStart, TheLanguageListAndTheAboutBoxSpeakEnglish) {
+    const QStringList expected = {"English",
+                                  "-",
+                                  "Arabic - العربية",
+                                  "Danish - Dansk",
+                                  "Dutch - Nederlands",
+                                  "Estonian - Eesti Keel",
+                                  "Faroese - Frøyskt",
+                                  "Finnish - Suomi",
+                                  "French - Français",
+                                  "German - Deutsch",
+                                  "Hungarian - Magyar ",
+                                  "Icelandic - Íslenska",
+                                  "Italian - Italiano",
+                                  "Latvian - Latviešu",
+                                  "Lithuanian - Lietuviu kalba",
+                                  "Norweigian - Norsk",
+                                  "Polish - Jezyk Polski",
+                                  "Russian - Русский язык",
+                                  "Serbian - Srpski",
+                                  "Slovenian - Slovenščina",
+                                  "Spanish - Español",
+                                  "Swedish - Svenska"};
+    EXPECT_EQ(german_run::LanguageList(*f.frame), expected);
+    EXPECT_EQ(german_run::AboutVersionLine(),
+              QStringLiteral("Zephkora %1 (release 99)").arg(ZK_PROGRAM_VERSION));
+}
+
+// Qt's own dialogs write measures, dates and sizes as the program's language writes them, from
+// the first start: the page's width in the print dialog's properties, a file's date and size in
+// the file dialog. (The program's own number texts keep their point: test_number_texts.cpp.)
+TEST(ProgramLocale, QtsDialogsWriteMeasuresDatesAndSizesInTheProgramsLanguage) {
+    const QDateTime written(QDate(2026, 12, 15), QTime(10, 30));
+    // A system that speaks the language keeps its country's ways; elsewhere German is Germany's
+    // and English is Qt's own, metric.
+    const QLocale system = QLocale::system();
+    const struct {
+        const char* code;
+        QLocale locale;
+    } cases[] = {
+        {"deu", system.language() == QLocale::German ? system : QLocale(QLocale::German, QLocale::Germany)},
+        {"eng", system.language() == QLocale::English ? system : QLocale::c()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ViewFixture f{true, c.code};
+        f.app.OnFileNew();
+        // The program's printer lives as long as the process: another test may have turned its
+        // page. A first start sets up an upright A4 page.
+        ApplicationPrinter().setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
+
+        QString width;
+        AnswerWhenShown<QPrintDialog> print([&](QPrintDialog& dialog) {
+            AnswerWhenShown<QDialog> properties([&](QDialog& shown) {
+                if (auto* box = shown.findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth")))
+                    width = box->text();
+                shown.reject();
+            });
+            if (auto* button = dialog.findChild<QPushButton*>(QStringLiteral("properties")))
+                button->click();
+            EXPECT_TRUE(properties.answered) << "the print dialog's properties did not open";
+            dialog.reject();
+        });
+        german_run::Act(ID_FILE_PRINT_SETUP)->trigger();
+        ASSERT_TRUE(print.answered) << "no print dialog";
+        // An A4 page, measured in millimetres where the country does.
+        if (c.locale.measurementSystem() == QLocale::MetricSystem) {
+            EXPECT_EQ(width, c.locale.toString(210.0, 'f', 2) + QStringLiteral("mm"));
+        }
+
+        // A lesson written on a known day, in a folder of its own.
+        const QString folder = f.sandbox.Path() + QStringLiteral("/lessons");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile lesson(folder + QStringLiteral("/lesson.zkf"));
+        ASSERT_TRUE(lesson.open(QIODevice::WriteOnly));
+        lesson.write(QByteArray(764, 'x'));
+        lesson.close();
+        ASSERT_TRUE(lesson.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(lesson.setFileTime(written, QFileDevice::FileModificationTime));
+        lesson.close();
+        QString date, size;
+        AnswerWhenShown<QFileDialog> open([&](QFileDialog& dialog) {
+            dialog.setDirectory(folder);
+            auto* view = dialog.findChild<QTreeView*>();
+            ASSERT_NE(view, nullptr);
+            QModelIndex row;
+            PumpUntil(
+                [&] {
+                    const QAbstractItemModel* model = view->model();
+                    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                        if (model->index(r, 0, view->rootIndex()).data().toString() ==
+                            QLatin1String("lesson.zkf"))
+                            row = model->index(r, 0, view->rootIndex());
+                    return row.isValid();
+                },
+                5000);
+            if (row.isValid()) {
+                size = row.siblingAtColumn(1).data().toString();
+                date = row.siblingAtColumn(3).data().toString();
+            }
+            dialog.reject();
+        });
+        german_run::Act(ID_FILE_OPEN)->trigger();
+        ASSERT_TRUE(open.answered) << "no file dialog";
+        EXPECT_EQ(date, c.locale.toString(written, QLocale::ShortFormat));
+        EXPECT_EQ(size, c.locale.formattedDataSize(764));
+    }
+    // The program's locale ends with the program.
+    EXPECT_EQ(QLocale(), QLocale::system());
 }

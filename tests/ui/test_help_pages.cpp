@@ -91,19 +91,79 @@ TEST(HelpPages, EveryPageIsTitledScriptFreeAndItsLinksLeadSomewhere) {
         EXPECT_TRUE(reached.contains(name)) << name.toStdString();
 }
 
-// The eraser's page says what the tool does to a drawing: a drag cuts a gap out of a pen or
-// highlighter line, which goes on in pieces; only a click takes a whole shape away.
-TEST(HelpPages, TheEraserPageSaysADragCutsGapsAndAClickTakesAWholeShape) {
-    QTextDocument document;
-    document.setHtml(ReadPage(HelpFolder() + "/mode_eraser.html"));
-    const QStringList entries = document.toPlainText().split(u'\n', Qt::SkipEmptyParts);
-    const auto entryAfter = [&](const QString& term) {
-        const qsizetype at = entries.indexOf(term);
-        return at >= 0 && at + 1 < entries.size() ? entries[at + 1] : QString();
+// Every page has a German page of the same shape (its headings and pictures) that links only to
+// German pages, and the German index reaches them all.
+TEST(HelpPages, EveryPageHasAGermanPageOfTheSameShapeLinkingOnlyToGermanPages) {
+    const QDir folder(HelpFolder());
+    const QRegularExpression link(QStringLiteral("href\\s*=\\s*\"([^\"]*)\""),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression picture(QStringLiteral("<img[^>]*src\\s*=\\s*\"([^\"]*)\""),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const auto all = [](const QRegularExpression& pattern, const QString& html) {
+        QStringList found;
+        for (auto it = pattern.globalMatch(html); it.hasNext();)
+            found << it.next().captured(1);
+        return found;
     };
-    const QString drag = entryAfter(QStringLiteral("Drag over a line"));
-    EXPECT_TRUE(drag.contains(QLatin1String("gap"))) << drag.toStdString();
-    EXPECT_TRUE(drag.contains(QLatin1String("pieces"))) << drag.toStdString();
-    const QString click = entryAfter(QStringLiteral("Click a shape or a picture"));
-    EXPECT_TRUE(click.contains(QLatin1String("whole"))) << click.toStdString();
+    QSet<QString> reached;
+    QStringList general;
+    for (const QString& name : folder.entryList({"*.html"}, QDir::Files, QDir::Name)) {
+        if (name.startsWith(QLatin1String("deu_")))
+            continue;
+        general << name;
+        SCOPED_TRACE(name.toStdString());
+        const QString english = ReadPage(folder.filePath(name));
+        const QString german = ReadPage(folder.filePath("deu_" + name));
+        ASSERT_FALSE(german.isEmpty()) << "no German page";
+        EXPECT_TRUE(german.contains(QLatin1String("<html lang=\"de\">")));
+        EXPECT_EQ(german.count(QLatin1String("<h2")), english.count(QLatin1String("<h2")));
+        EXPECT_EQ(all(picture, german), all(picture, english));
+        for (const QString& target : all(link, german)) {
+            const QUrl url(target);
+            if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ||
+                target.startsWith('#'))
+                continue;
+            EXPECT_TRUE(url.path().startsWith(QLatin1String("deu_"))) << target.toStdString();
+            if (name == QLatin1String("index.html"))
+                reached.insert(url.path());
+        }
+    }
+    ASSERT_FALSE(general.isEmpty());
+    for (const QString& name : general)
+        EXPECT_TRUE(reached.contains("deu_" + name)) << name.toStdString();
+}
+
+// The eraser's pages, in every language, say what the tool does to a drawing: a drag cuts a gap
+// out of a pen or highlighter line, which goes on in pieces; only a click takes a whole shape away.
+TEST(HelpPages, TheEraserPagesSayADragCutsGapsAndAClickTakesAWholeShape) {
+    const struct {
+        const char* page;
+        const char* drag;
+        QStringList dragSays;
+        const char* click;
+        QStringList clickSays;
+    } cases[] = {
+        {"mode_eraser.html", "Drag over a line", {"gap", "pieces"}, "Click a shape or a picture", {"whole"}},
+        {"deu_mode_eraser.html",
+         "Über einen Strich ziehen",
+         {"Lücke", "zwei Teilen"},
+         "Auf eine Form oder ein Bild klicken",
+         {"ganze", "Dreieck", "Bild"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        QTextDocument document;
+        document.setHtml(ReadPage(HelpFolder() + "/" + c.page));
+        const QStringList entries = document.toPlainText().split(u'\n', Qt::SkipEmptyParts);
+        const auto entryAfter = [&](const QString& term) {
+            const qsizetype at = entries.indexOf(term);
+            return at >= 0 && at + 1 < entries.size() ? entries[at + 1] : QString();
+        };
+        const QString drag = entryAfter(QString::fromUtf8(c.drag));
+        for (const QString& word : c.dragSays)
+            EXPECT_TRUE(drag.contains(word)) << word.toStdString() << " in: " << drag.toStdString();
+        const QString click = entryAfter(QString::fromUtf8(c.click));
+        for (const QString& word : c.clickSays)
+            EXPECT_TRUE(click.contains(word)) << word.toStdString() << " in: " << click.toStdString();
+    }
 }

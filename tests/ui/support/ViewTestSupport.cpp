@@ -2,9 +2,13 @@
 
 #include "ui/ViewTestSupport.h"
 
+#include "services/Registry.h"
+
 InputDoc::~InputDoc() = default;
 
-ViewFixture::ViewFixture(bool realTemplate) {
+ViewFixture::ViewFixture(bool realTemplate, const char* language) {
+    if (language)
+        CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, QStringLiteral("Language"), language);
     app.WriteLog(QStringLiteral("test"), LogStart::NewLog);
     app.LoadLanguage();
     app.ReadSettings();
