@@ -110,6 +110,44 @@ TEST_F(PageRepaint, APenStrokeOnATileShowsAtTheNextDrawingAsOnAPageDrawnAfresh) 
               Qt::NoButton);
 }
 
+// Ink on the page's own drawing layer lies in the page's background, under the tiles: tiles whose
+// shapes leave their corners to the page show it there at the next drawing, as on a page drawn
+// afresh, though only the background was drawn again.
+TEST_F(PageRepaint, APenStrokeOnThePageShowsInTheCornersOfTheTilesAsOnAPageDrawnAfresh) {
+    // Ellipses, diamonds and rounded tiles: their renders hold the background behind them.
+    const int shapes[] = {6, 5, 4};
+    for (int i = 0; i < 3; ++i) {
+        Select({i});
+        ChooseGalleryItem(ID_FORMAT_SHAPE, shapes[i]);
+        Trigger(ID_FORMAT_SHAPE);
+        ASSERT_EQ(Tile(i)->m_shape, shapes[i]);
+    }
+    Select({});
+    Drawn();
+    const QImage before = Drawn();
+    // A highlighter stroke along the tiles' top edges, in the page's own layer above them: its ink
+    // reaches into their corners.
+    Trigger(ID_MODE_HIGHLIGHTER);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
+    const QRect first = Tile(0)->m_rect.ToQRect();
+    const QRect last = Tile(2)->m_rect.ToQRect();
+    const int y = first.top() - 4;
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(first.left() - 20, y), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 20; ++i)
+        SendMouse(view, QEvent::MouseMove,
+                  QPoint(first.left() - 20 + i * (last.right() - first.left() + 40) / 20, y), Qt::NoButton,
+                  Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(last.right() + 20, y), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(Tile(0)->m_rect.ToQRect(), first) << "the page was laid out again";
+    const QImage after = Drawn();
+    const QImage fresh = DrawnAfresh();
+    const QRect corners = first.adjusted(0, 0, 0, -first.height() / 2);
+    ASSERT_NE(fresh.copy(corners), before.copy(corners))
+        << "the ink does not reach into the first tile's corners";
+    EXPECT_EQ(after.copy(corners), fresh.copy(corners));
+    EXPECT_EQ(after, fresh);
+}
+
 TEST_F(PageRepaint, APageDrawnAgainUnchangedShowsWhatItShowed) {
     const QImage first = Drawn();
     EXPECT_EQ(Drawn(), first);
