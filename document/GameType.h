@@ -4,6 +4,7 @@
 // lowest floor that compares them, so they live here; the wall asks its host.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum class GameType : int32_t {
