@@ -148,6 +148,29 @@ TEST_F(PageRepaint, APenStrokeOnThePageShowsInTheCornersOfTheTilesAsOnAPageDrawn
     EXPECT_EQ(after, fresh);
 }
 
+// A tile hidden with a click turns over on the screen; its covered side is rendered before the
+// page is next drawn, and that drawing, which finds every tile's render made, shows the new side.
+TEST_F(PageRepaint, ATileHiddenWithAClickShowsItsCoverAtTheNextDrawingAsOnAPageDrawnAfresh) {
+    Trigger(ID_MODE_HIDE);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Hide);
+    Drawn();
+    const QImage before = Drawn();
+    tile* t = Tile(1);
+    ASSERT_TRUE(t->m_shown);
+    const QRect place = t->m_rect.ToQRect();
+    SendMouse(view, QEvent::MouseButtonPress, place.center(), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, place.center(), Qt::LeftButton, Qt::NoButton);
+    ASSERT_FALSE(t->m_shown);
+    ASSERT_FALSE(doc->m_anims.empty());
+    // The animation's timer, tick by tick; its last tick draws the page.
+    for (int tick = 0; tick < 100 && !doc->m_anims.empty(); ++tick)
+        view->OnTimer(CZephkoraView::TIMER_ANIMATIONS);
+    ASSERT_TRUE(doc->m_anims.empty()) << "the animation did not end";
+    const QImage after = view->Surface().copy();
+    ASSERT_NE(after.copy(place), before.copy(place)) << "the hidden tile looks as before";
+    EXPECT_EQ(after, DrawnAfresh());
+}
+
 TEST_F(PageRepaint, APageDrawnAgainUnchangedShowsWhatItShowed) {
     const QImage first = Drawn();
     EXPECT_EQ(Drawn(), first);
