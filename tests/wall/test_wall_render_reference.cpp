@@ -373,7 +373,7 @@ TEST(WallRenderReference, AnEditedTextIsDrawnAnewNotFromWhatWasKept) {
 
 namespace {
 
-// Ends the test program when the drawings it watches have not ended after a minute of real time:
+// Ends the test program when the drawings it watches have not ended after 30 s of real time:
 // a drawing that waits for itself would otherwise hold the program until its time-out, unnamed.
 class DrawingsMustEnd {
 public:
