@@ -23,6 +23,7 @@
 #include "ui/ZephkoraView.h"
 #include "ui/games/BuzzerDlg.h"
 #include "ui/games/RadioDlg.h"
+#include "wall/RenderThreads.h"
 #include "wizard/CreateDlg.h"
 #include "wizard/SymbolEdit.h"
 #include "wizard/WizardSettings.h"
@@ -100,6 +101,10 @@ bool CZephkoraApp::InitInstance() {
 
     CrtSrand(GetTickCount());
     RegisterFontSubstitutes();
+    // Qt's shared thread pool belongs to the pages' drawing, which sets it up here, once: as many
+    // threads as the drawing shares its work over, kept for the program's life. Nothing else in the
+    // program sets the pool's settings.
+    RenderThreads::SetUpSharedPool();
 
     if (!LoadLanguage()) {
         DestroySplash();

@@ -335,13 +335,16 @@ void CInterface_KV2_HID::WriterLoop(int generation) {
             continue;
         // Nothing to write: the writer sleeps until a queue, the near-limit warning or the stop
         // changes; each change takes the outgoing lock before it is notified, so none is missed.
+        // Only while a firmware image goes out does it also look on its own, as often as the
+        // program's clock lets it (a test's clock sees every such look).
         std::unique_lock<std::mutex> lock(m_outgoingMutex);
         const auto hasWork = [&] {
             return m_stopGeneration.load() != generation || !m_immediate.empty() || !m_bulk.empty() ||
                    (!m_direct.empty() && !m_nearLimit.load());
         };
         if (m_fastWriter.load())
-            m_writerWake.wait_for(lock, std::chrono::milliseconds(kFastIdleWaitMs), hasWork);
+            m_writerWake.wait_for(lock, std::chrono::milliseconds(Clock::Instance().BlockMs(kFastIdleWaitMs)),
+                                  hasWork);
         else
             m_writerWake.wait(lock, hasWork);
     }

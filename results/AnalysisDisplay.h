@@ -40,12 +40,8 @@ enum class AnalysisGrouping : uint8_t {
 constexpr std::array<AnalysisGrouping, 3> kAnalysisGroupings = {
     AnalysisGrouping::ByItem, AnalysisGrouping::ByPupil, AnalysisGrouping::WholeClass};
 
-// The number of a grouping where one is passed on: the activity's Show Analysis commands give
-// 0 by item, 1 by pupil and 2 the whole class.
-constexpr int GroupingNumber(AnalysisGrouping grouping) {
-    return int(grouping);
-}
-// A number below 0 is taken as by item, one above 2 as the whole class.
+// The grouping the activity's Show Analysis commands name by its number: 0 by item, 1 by pupil
+// and 2 the whole class; a number below 0 is taken as by item, one above 2 as the whole class.
 constexpr AnalysisGrouping GroupingFromNumber(int number) {
     if (number <= 0)
         return AnalysisGrouping::ByItem;

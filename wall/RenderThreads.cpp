@@ -17,26 +17,24 @@ int DefaultCount() {
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-// The application's shared pool. A wall's jobs run there, and so does work that takes a whole
-// wall at a time (Start). Qt's own drawing shares out parts of large fills to this pool from threads
-// outside it, and the parts of every large fill of every tile then waited for threads that were all
-// busy with tiles (a tenth of a typical page's time went to waking and parking them); on the
-// pool's own threads each fill is filled where it is asked for. Its threads stay, because fonts
-// are cached per thread.
+// Qt's shared pool. A wall's jobs run there, and so does work that takes a whole wall at a time
+// (Start). Qt's own drawing shares out parts of large fills to this pool from threads outside it,
+// and the parts of every large fill of every tile then waited for threads that were all busy with
+// tiles (a tenth of a typical page's time went to waking and parking them); on the pool's own
+// threads each fill is filled where it is asked for.
 QThreadPool& Pool() {
-    static QThreadPool* pool = [] {
-        QThreadPool* p = QThreadPool::globalInstance();
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
+    return *QThreadPool::globalInstance();
 }
 
-// The pool holds exactly Count() threads, kept while the count stays. A page's texts are measured
-// and kept per thread, and its tiles are fitted and then rendered by drains that start on these
-// same threads, each taking the tiles it fitted first: a text is then drawn where it was shaped.
-// On a pool of more threads than drains, each drain would start on whichever thread had waited
-// longest, and the texts would be shaped again where they are drawn.
+// The pool runs at most Count() threads at a time. A page's texts are measured and kept per
+// thread, and its tiles are fitted and then rendered by drains that start on these same threads,
+// each taking the tiles it fitted first: a text is then drawn where it was shaped. On a pool of
+// more threads than drains, each drain would start on whichever thread had waited longest, and the
+// texts would be shaped again where they are drawn.
+//
+// A new count only sets the pool's limit: nothing here waits for the pool. Drains that run hand on
+// drains of their own through this function, so a caller that waited for the pool here (for its
+// threads of the old count to end) while other callers' drains waited for it would wait for ever.
 std::mutex g_countMutex;
 int g_poolThreads = 0;
 
@@ -45,10 +43,6 @@ QThreadPool& RenderPool() {
     std::lock_guard lock(g_countMutex);
     QThreadPool& pool = Pool();
     if (g_poolThreads != threads) {
-        // The threads of the old count end while the application is there, with the fonts they
-        // kept. A thread of the pool does not wait for itself: it only sets the count.
-        if (!pool.contains(QThread::currentThread()))
-            pool.waitForDone();
         pool.setMaxThreadCount(threads);
         g_poolThreads = threads;
     }
@@ -287,6 +281,12 @@ void ForEachTogether(int count, const std::function<void(int)>& work) {
 
 void Start(std::function<void()> job) {
     RenderPool().start(std::move(job));
+}
+
+void SetUpSharedPool() {
+    // Idle threads stay: each keeps the fonts it measured.
+    Pool().setExpiryTimeout(-1);
+    RenderPool();
 }
 
 } // namespace RenderThreads

@@ -12,8 +12,15 @@ namespace RenderThreads {
 // How many threads share the work; 1 runs the jobs one after another.
 int Count();
 // Sets the count (tests compare a render on one thread with one on several); 0 means as many as
-// the machine has cores, at most 8.
+// the machine has cores, at most 8. It may change while other threads draw: the jobs handed out
+// from then on share the new count of threads.
 void SetCount(int threads);
+
+// The jobs run on Qt's shared pool (QThreadPool::globalInstance()), whose settings are the
+// drawing's: as many threads as Count(), and threads kept while idle, since each keeps the fonts
+// it measured. The application sets the pool up so once at its start; nothing else changes its
+// settings. Without that (a test, a benchmark) the pool keeps Qt's expiry of idle threads.
+void SetUpSharedPool();
 
 // Calls work(i) for every i in [0, count), in no particular order, on up to Count() threads.
 // The caller itself runs alongside() meanwhile (or after the jobs when they stay on the caller),

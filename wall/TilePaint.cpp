@@ -347,13 +347,15 @@ void CWall::RenderStaleTiles(DrawMode mode, const std::function<void(tile*)>& pl
     // drawings: the pages of an activity mostly share their tiles' sizes and shapes.
     CoverageMaskStore& shapes = KeptShapeMasks();
     const CoverageMaskStore::Drawing drawing(shapes, kMostShapeMaskBytes);
+    // The threads only read the list.
+    const QList<tile*>& tiles = stale;
     RenderThreads::ForEachPreferring(
-        int(stale.size()), [&](int i) { return stale[i]->m_fittedOn; },
+        int(tiles.size()), [&](int i) { return tiles[i]->m_fittedOn; },
         [&](int i) {
             const CoverageMaskStore::Using masks(shapes);
-            RenderTileCache(stale[i], mode, nullptr, 0, 0);
+            RenderTileCache(tiles[i], mode, nullptr, 0, 0);
             if (place)
-                place(stale[i]);
+                place(tiles[i]);
         });
 }
 

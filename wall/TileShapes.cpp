@@ -90,7 +90,7 @@ enum ShapeMaskPart {
 const CoverageMask& ShapeMask(ShapeMaskPart part, int x, int y, int w, int h, int edge,
                               QPainter::RenderHints hints, int margin,
                               const std::function<void(QPainter&)>& draw, const QRect& reach = QRect()) {
-    const CoverageKey key{{int(part), x, y, w, h, edge, int(hints), margin}};
+    const CoverageKey key{int(part), QRect(x, y, w, h), edge, margin, hints};
     const QRect box = reach.isValid() ? reach.adjusted(-margin, -margin, margin, margin)
                                       : QRect(x - margin, y - margin, w + 2 * margin, h + 2 * margin);
     return CoverageMaskStore::Find(key, box, hints, draw);

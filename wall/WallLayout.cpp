@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 void CWall::LayoutTiles(const CRect& r) {
     for (tile* t : m_tiles)
@@ -90,11 +91,13 @@ void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongsid
     // each, they kept the texts waiting.
     const QList<CwImage*> unread = PicturesToRead(m_tiles);
     const int reading = unread.isEmpty() ? 0 : 1;
+    // The threads only read the lists.
+    const QList<tile*>& toFit = unfitted;
     RenderThreads::ForEach(
-        reading + int(unfitted.size()),
+        reading + int(toFit.size()),
         [&](int i) {
             if (i >= reading) {
-                unfitted[i - reading]->FitText();
+                toFit[i - reading]->FitText();
                 return;
             }
             for (CwImage* picture : unread)
@@ -296,7 +299,8 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
                 if (!(tags ? t->CurrentCacheValid() : plainCopy(t)) || !copiesStraight(t))
                     return; // left to the loop
                 const QRect cell(t->m_rect.left, t->m_rect.top, t->m_rect.Width(), t->m_rect.Height());
-                if (std::any_of(drawnOver.begin(), drawnOver.end(),
+                // On the render threads: the list is only read, through its const side.
+                if (std::any_of(std::as_const(drawnOver).begin(), std::as_const(drawnOver).end(),
                                 [&cell](const QRect& reach) { return reach.intersects(cell); }))
                     return;
                 copyRender(t);

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -95,6 +96,17 @@ QImage TakeBuffer(int w, int h, qreal ratio) {
 // threads, which are then busy with the other bands).
 constexpr int kBandRows = 64;
 
+// Whether the area of picture holds the pixels of was (a copy of an area of its size).
+bool SameBackgroundPixels(const QImage& picture, const QRect& area, const QImage& was) {
+    const size_t bytes = size_t(area.width()) * size_t(picture.depth() / 8);
+    for (int y = 0; y < area.height(); ++y)
+        if (std::memcmp(picture.constScanLine(area.top() + y) +
+                            size_t(area.left()) * size_t(picture.depth() / 8),
+                        was.constScanLine(y), bytes) != 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 CRect CWall::CellRect(const CRect& rect, int n, int r) const {
@@ -141,11 +153,36 @@ bool CWall::BackgroundCoversAll(int flag) {
 }
 
 void CWall::RenderToDC(const CRect& r, int flag) {
-    if (m_backgroundBuffer.isNull() || DrawBackgroundInBands(r, flag))
+    if (m_backgroundBuffer.isNull())
         return;
-    QPainter g(&m_backgroundBuffer);
-    g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
-    DrawBackground(g, r, flag);
+    // The renders of tiles that show what lies behind them hold the background they were drawn
+    // over: where it changes under one (ink on the page's own layer), the tile is drawn again.
+    struct Behind {
+        tile* t;
+        QRect pixels;
+        QImage was;
+    };
+    std::vector<Behind> behind;
+    const QRect buffer = m_backgroundBuffer.rect();
+    for (tile* t : m_tiles) {
+        if (!t->NeedsBackground() || !(t->m_faceCacheValid || t->m_markedCacheValid || t->m_coverCacheValid))
+            continue;
+        const QRect pixels = QRectF((t->m_rect.left - m_bufferOrigin.x) * m_pixelRatio,
+                                    (t->m_rect.top - m_bufferOrigin.y) * m_pixelRatio,
+                                    t->m_rect.Width() * m_pixelRatio, t->m_rect.Height() * m_pixelRatio)
+                                 .toAlignedRect() &
+                             buffer;
+        if (!pixels.isEmpty())
+            behind.push_back({t, pixels, m_backgroundBuffer.copy(pixels)});
+    }
+    if (!DrawBackgroundInBands(r, flag)) {
+        QPainter g(&m_backgroundBuffer);
+        g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
+        DrawBackground(g, r, flag);
+    }
+    for (const Behind& b : behind)
+        if (!SameBackgroundPixels(m_backgroundBuffer, b.pixels, b.was))
+            b.t->Invalidate();
 }
 
 bool CWall::DrawBackgroundInBands(const CRect& r, int flag) {

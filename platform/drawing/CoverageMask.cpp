@@ -209,7 +209,8 @@ CoverageMask DrawMask(const QRect& box, QPainter::RenderHints hints,
 
 size_t CoverageKeyHash::operator()(const CoverageKey& k) const {
     uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (const int v : k.values) {
+    for (const int v : {k.shape, k.box.x(), k.box.y(), k.box.width(), k.box.height(), k.variant, k.margin,
+                        int(k.hints.toInt())}) {
         h = (h ^ uint64_t(uint32_t(v))) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
     }
@@ -220,11 +221,12 @@ CoverageMaskStore::CoverageMaskStore() : m_serial(++g_storesMade) {}
 
 CoverageMaskStore::Drawing::Drawing(CoverageMaskStore& store, size_t mostBytes) : m_store(store) {
     std::lock_guard lock(store.m_mutex);
-    if (store.m_drawings == 0 && store.m_bytes > mostBytes) {
+    if (store.m_drawings == 0 && store.m_bytes >= mostBytes && store.m_bytes > 0) {
         store.m_masks.clear();
         store.m_bytes = 0;
         store.m_serial = ++g_storesMade;
     }
+    store.m_mostBytes = mostBytes;
     ++store.m_drawings;
 }
 
@@ -246,18 +248,31 @@ CoverageMaskStore::Using::~Using() {
     t_maskStore = m_previous;
 }
 
+namespace {
+
+// A mask made for its caller alone, kept by the thread until its second next one.
+const CoverageMask& MaskAlone(const QRect& box, QPainter::RenderHints hints,
+                              const std::function<void(QPainter&)>& draw) {
+    // Two at a time: a shape's fill and its outline.
+    thread_local CoverageMask alone[2];
+    thread_local int next = 0;
+    next = 1 - next;
+    alone[next] = DrawMask(box, hints, draw);
+    return alone[next];
+}
+
+size_t MaskBytes(const CoverageMask& mask) {
+    return sizeof(CoverageMask) + mask.coverage.capacity() + mask.runs.capacity() * sizeof(CoverageMask::Run);
+}
+
+} // namespace
+
 const CoverageMask& CoverageMaskStore::Find(const CoverageKey& key, const QRect& box,
                                             QPainter::RenderHints hints,
                                             const std::function<void(QPainter&)>& draw) {
     CoverageMaskStore* store = t_maskStore;
-    if (!store) {
-        // Two at a time: a shape's fill and its outline.
-        thread_local CoverageMask alone[2];
-        thread_local int next = 0;
-        next = 1 - next;
-        alone[next] = DrawMask(box, hints, draw);
-        return alone[next];
-    }
+    if (!store)
+        return MaskAlone(box, hints, draw);
     FoundMasks& found = t_found;
     if (const uint64_t serial = store->m_serial.load(); found.store != serial) {
         found.masks.clear();
@@ -269,16 +284,20 @@ const CoverageMask& CoverageMaskStore::Find(const CoverageKey& key, const QRect&
         found.masks.emplace(key, &mask);
         return mask;
     };
+    bool full = false;
     {
         std::lock_guard lock(store->m_mutex);
         const auto kept = store->m_masks.find(key);
         if (kept != store->m_masks.end())
             return remember(*kept->second);
+        full = store->m_bytes >= store->m_mostBytes;
     }
+    // Full: the store keeps what it has for this drawing, and new shapes are masked alone.
+    if (full)
+        return MaskAlone(box, hints, draw);
     // Drawn outside the lock; a thread that drew the same shape meanwhile drew the same pixels.
     auto mask = std::make_unique<CoverageMask>(DrawMask(box, hints, draw));
-    const size_t bytes =
-        sizeof(CoverageMask) + mask->coverage.capacity() + mask->runs.capacity() * sizeof(CoverageMask::Run);
+    const size_t bytes = MaskBytes(*mask);
     std::lock_guard lock(store->m_mutex);
     const auto [kept, added] = store->m_masks.try_emplace(key, std::move(mask));
     if (added)

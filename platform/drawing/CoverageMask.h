@@ -31,9 +31,15 @@ struct CoverageMask {
     std::vector<Run> runs;
 };
 
-// What names a shape's mask: what it is and its measures, in whatever ints tell shapes apart.
+// What names a shape's mask: which of the caller's shapes it is (the caller's own numbering), the
+// box the shape is drawn for, what else tells its masks apart at that box (an outline's style, a
+// part of the shape), how far the mask reaches past the box, and the render hints it is drawn with.
 struct CoverageKey {
-    int values[8] = {};
+    int shape = 0;
+    QRect box;
+    int variant = 0;
+    int margin = 0;
+    QPainter::RenderHints hints;
     bool operator==(const CoverageKey&) const = default;
 };
 
@@ -44,8 +50,10 @@ struct CoverageKeyHash {
 // The masks made in drawings, for every thread drawing them.
 class CoverageMaskStore {
 public:
-    // A drawing that uses the store, from its first tile to its last. The masks are let go when
-    // they have grown past mostBytes, at the start of a drawing while no other uses them.
+    // A drawing that uses the store, from its first tile to its last. The store keeps masks until
+    // they take mostBytes (and the one mask that reached it); the masks a drawing asks for past
+    // that are made for their caller alone. Once they have reached mostBytes they are let go, at
+    // the start of a drawing while no other uses them.
     class Drawing {
     public:
         explicit Drawing(CoverageMaskStore& store, size_t mostBytes);
@@ -57,7 +65,8 @@ public:
         CoverageMaskStore& m_store;
     };
 
-    // While one lives, masks asked on its thread are kept in (and found in) the store.
+    // While one lives (within a Drawing of the store), masks asked on its thread are kept in (and
+    // found in) the store.
     class Using {
     public:
         explicit Using(CoverageMaskStore& store);
@@ -71,6 +80,11 @@ public:
 
     // The mask of the shape named key: drawn by draw in opaque white within box (the painter's
     // coordinates of the shape, with the given render hints) the first time, found afterwards.
+    // A mask kept in the store lives until the store lets its masks go, which it does only as a
+    // drawing begins while none runs: so at least until the Drawing it was asked in ends. A mask
+    // made for the caller alone (no store used on this thread, or the store at its bound) lives
+    // until this thread's second Find after this one: a shape's fill and its outline can be held
+    // together, not a third mask.
     static const CoverageMask& Find(const CoverageKey& key, const QRect& box, QPainter::RenderHints hints,
                                     const std::function<void(QPainter&)>& draw);
 
@@ -86,6 +100,8 @@ private:
     std::mutex m_mutex;
     std::unordered_map<CoverageKey, std::unique_ptr<CoverageMask>, CoverageKeyHash> m_masks;
     size_t m_bytes = 0;
+    // The bound of the drawing begun last.
+    size_t m_mostBytes = 0;
     int m_drawings = 0;
 };
 

@@ -245,9 +245,12 @@ bool FillThroughOwnCoverage(QPainter& painter, const QPainterPath& path, const Q
     painter.save();
     painter.resetTransform(); // the clip stays where it was set, now in the picture's pixels
     bool drawn = false;
+    // The sums take 9 bytes a pixel of their box: it is cut to the picture, whatever the clip
+    // (which may reach far past it) or the outline's size.
     const QPaintDevice* device = painter.device();
-    const QRect clip = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect()
-                                             : QRect(0, 0, device->width(), device->height());
+    QRect clip(0, 0, device->width(), device->height());
+    if (painter.hasClipping())
+        clip &= painter.clipBoundingRect().toAlignedRect();
     thread_local CoverageMask mask;
     if (CanBlendOwnCoverage(painter) && PathCoverage(path, toDevice, clip, mask))
         drawn = mask.box.isEmpty() || BlendOwnCoverage(painter, mask, brush.color());

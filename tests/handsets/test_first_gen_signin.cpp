@@ -10,6 +10,7 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/Printers.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "ui/games/BuzzerDlg.h"
@@ -226,6 +227,26 @@ TEST_F(FirstGenSignInTest, BuzzerGoesToTheFirstHandsetOnly) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::make_pair(3, 3));
     EXPECT_EQ(session.GetBuzzerHolder(), 0);
+}
+
+// The register's sign-in modes switch the handsets' mode: on for the handsets' status screen, off
+// for every other mode, before anything else is sent.
+TEST_F(FirstGenSignInTest, TheHandsetStatusModeSwitchesTheHandsetModeOnAndTheOthersOff) {
+    const struct {
+        SignInMode mode;
+        const char* report;
+    } cases[] = {
+        {SignInMode::HandsetStatus, "00 02 2F 01"}, {SignInMode::Idle, "00 02 2F 00"},
+        {SignInMode::NameEntry, "00 02 2F 00"},     {SignInMode::PickName, "00 02 2F 00"},
+        {SignInMode::TeamChoice, "00 02 2F 00"},    {SignInMode::DataEntry, "00 02 2F 00"},
+        {SignInMode::Buzzer, "00 02 2F 00"},
+    };
+    for (const auto& c : cases) {
+        sim.ClearWritten();
+        driver.ShowSignInScreen(nullptr, c.mode);
+        ASSERT_FALSE(sim.WrittenHex().isEmpty()) << NameOf(c.mode);
+        EXPECT_EQ(sim.WrittenHex().first(), c.report) << NameOf(c.mode);
+    }
 }
 
 TEST_F(FirstGenSignInTest, NameEntryShowsTheFieldItsLockAndTheMode) {

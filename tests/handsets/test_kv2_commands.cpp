@@ -153,6 +153,45 @@ TEST_F(CommandTest, InstructionsWriteTheirOperands) {
     }
 }
 
+// The instructions the screens write with plain operands, each byte as the handsets read it.
+TEST_F(CommandTest, PlainInstructionsWriteTheirCodeThenTheirOperands) {
+    const struct {
+        const char* name;
+        std::function<void(CInterface_KV2_HID&)> write;
+        Bytes expected;
+    } cases[] = {
+        {"ObjectParam", [](auto& r) { r.EmitObjectParam(3, 9); }, {0x04, 3, 9}},
+        {"ObjectValue", [](auto& r) { r.EmitObjectValue(7); }, {0x08, 7}},
+        {"Command09", [](auto& r) { r.EmitCommand09(); }, {0x09}},
+        {"SignalOn", [](auto& r) { r.EmitSignalOn(); }, {0x0A}},
+        {"Command0B", [](auto& r) { r.EmitCommand0B(); }, {0x0B}},
+        {"Command0C", [](auto& r) { r.EmitCommand0C(); }, {0x0C}},
+        {"SetMode", [](auto& r) { r.EmitSetMode(3); }, {0x0E, 3}},
+        {"SignalOff", [](auto& r) { r.EmitSignalOff(); }, {0x0F}},
+        {"Command13", [](auto& r) { r.EmitCommand13(1, 2, 3); }, {0x13, 1, 2, 3}},
+        {"Command18", [](auto& r) { r.EmitCommand18(4, 5, 6); }, {0x18, 4, 5, 6}},
+        {"Viewport", [](auto& r) { r.EmitViewport(10, 20, 30, 40); }, {0x19, 10, 20, 30, 40}},
+        {"Command27", [](auto& r) { r.EmitCommand27(); }, {0x27}},
+        {"SelectAlt", [](auto& r) { r.EmitSelectAlt(4); }, {0x31, 4}},
+        {"Command32", [](auto& r) { r.EmitCommand32(5); }, {0x32, 5}},
+        {"Command35", [](auto& r) { r.EmitCommand35(6); }, {0x35, 6}},
+        {"Command37", [](auto& r) { r.EmitCommand37(7, 8); }, {0x37, 7, 8}},
+        {"Command41", [](auto& r) { r.EmitCommand41(1); }, {0x41, 1}},
+        {"Command42", [](auto& r) { r.EmitCommand42(2); }, {0x42, 2}},
+        {"Command46", [](auto& r) { r.EmitCommand46(3); }, {0x46, 3}},
+        {"ObjectState", [](auto& r) { r.EmitObjectState(1, 2); }, {0x52, 1, 2}},
+        {"ObjectStyle", [](auto& r) { r.EmitObjectStyle(2, 5); }, {0x54, 2, 5}},
+        {"Command60", [](auto& r) { r.EmitCommand60(); }, {0x60}},
+        {"Command61", [](auto& r) { r.EmitCommand61(9, 10); }, {0x61, 9, 10}},
+        {"Command70", [](auto& r) { r.EmitCommand70(11); }, {0x70, 11}},
+    };
+    for (const auto& c : cases) {
+        receiver.BeginHandsetCommand(1);
+        c.write(receiver);
+        EXPECT_EQ(AfterStart(), c.expected) << c.name << ": " << Hex(AfterStart());
+    }
+}
+
 TEST_F(CommandTest, ObjectAndBlockLengthsCountTheBytesAfterThem) {
     receiver.BeginHandsetCommand(2);
     receiver.EmitBeginObject(7);

@@ -236,6 +236,34 @@ TEST_F(ColourReceiverTest, StatusCodesAreLoggedAsTheReceiverSaysThem) {
     }
 }
 
+// Every code the receiver reports in a status packet is read as the receiver means it: its name
+// in the log line, and a code it does not know by its number.
+TEST_F(ColourReceiverTest, EveryStatusCodeIsLoggedUnderItsName) {
+    ConnectAndPlay();
+    const char* const names[] = {"OK",
+                                 "Unknown Command",
+                                 "Invalid Parameter",
+                                 "Missing Package",
+                                 "Out of Handles",
+                                 "Skipped Instruction",
+                                 "RF Noise",
+                                 "Channel Clash",
+                                 "Buffer Overrun",
+                                 "Retry Limit Reached",
+                                 "Buffer Overrun: Near Limit Warning",
+                                 "Buffer Overrun: All-Clear",
+                                 "Join Session Request Repeated"};
+    // The channel clash last: it starts a change of channel, whose answers come as packets too.
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 7}) {
+        services.ClearLog();
+        sim.InjectStatus(5, code, 0);
+        Tick(1);
+        const QString line = code < 13 ? QStringLiteral("ERROR \"%1\" ID=5").arg(QLatin1String(names[code]))
+                                       : QStringLiteral("ERROR CODE=13 ID=5");
+        EXPECT_TRUE(services.Logged(line)) << code << ": " << services.Log().join('|').toStdString();
+    }
+}
+
 TEST_F(ColourReceiverTest, NoiseAboveTheThresholdInstigatesAChannelChange) {
     ConnectAndPlay();
     EXPECT_EQ(driver.GetNoiseThreshold(), 25);

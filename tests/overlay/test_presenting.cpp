@@ -115,6 +115,17 @@ struct Presenting : ActivityCommands {
         f.frame->showMaximized();
         ASSERT_TRUE(FrameActive());
         ASSERT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));
+        // The window is maximised in name before the window manager has given it the screen: until
+        // then its controls lie where the window stood before, which on a screen larger than the
+        // window's first size is elsewhere.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                X11Overlay::Sync();
+                return f.frame->frameGeometry().contains(available);
+            },
+            5000))
+            << "the window does not fill the screen";
         const QPoint at(view->width() / 2, view->height() * 3 / 4);
         ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
         const QImage screen = ScreenWhen([&](const QImage& s) {

@@ -8,8 +8,8 @@ namespace {
 // Asks the store for the mask of a size x size square, counting the times it is drawn.
 const CoverageMask& SquareMask(CoverageMaskStore& store, int size, int& drawn) {
     const CoverageMaskStore::Using in(store);
-    return CoverageMaskStore::Find(CoverageKey{{1, size}}, QRect(0, 0, size, size), QPainter::Antialiasing,
-                                   [&](QPainter& p) {
+    return CoverageMaskStore::Find(CoverageKey{1, QRect(0, 0, size, size), 0, 0, QPainter::Antialiasing},
+                                   QRect(0, 0, size, size), QPainter::Antialiasing, [&](QPainter& p) {
                                        ++drawn;
                                        p.fillRect(QRect(0, 0, size, size), Qt::white);
                                    });
@@ -45,4 +45,29 @@ TEST(DrawingMasks, KeptMasksAreLetGoPastTheirBoundOnlyBetweenDrawings) {
         ASSERT_EQ(mask.coverage.size(), 40u * 40u);
         EXPECT_EQ(mask.coverage[20 * 40 + 20], 255);
     }
+}
+
+// One drawing that asks for more masks than the bound keeps them at the bound (and the one mask
+// that reached it); the masks it asks for past that are made for their caller and are as right.
+TEST(DrawingMasks, OneDrawingKeepsNoMoreThanItsBound) {
+    CoverageMaskStore store;
+    int drawn = 0;
+    constexpr size_t kBound = 20000;
+    const CoverageMaskStore::Drawing drawing(store, kBound);
+    for (int size = 10; size < 80; ++size) {
+        const CoverageMask& mask = SquareMask(store, size, drawn);
+        ASSERT_EQ(mask.coverage.size(), size_t(size) * size_t(size)) << size;
+        EXPECT_EQ(mask.coverage[size_t(size / 2) * size_t(size) + size_t(size / 2)], 255) << size;
+    }
+    EXPECT_EQ(drawn, 70);
+    EXPECT_LE(store.Bytes(), kBound + 2 * 80 * 80);
+    // A shape's fill and its outline are held together, each with its own pixels.
+    const CoverageMask& fill = SquareMask(store, 90, drawn);
+    const CoverageMask& outline = SquareMask(store, 95, drawn);
+    EXPECT_EQ(fill.coverage.size(), 90u * 90u);
+    EXPECT_EQ(outline.coverage.size(), 95u * 95u);
+    // Kept masks stay found: nothing kept is drawn again.
+    const int before = drawn;
+    SquareMask(store, 10, drawn);
+    EXPECT_EQ(drawn, before);
 }

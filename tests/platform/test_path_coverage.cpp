@@ -3,7 +3,10 @@
 
 #include "platform/drawing/PathCoverage.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -137,4 +140,50 @@ TEST(PathCoverage, TurnedOrFarAwayOutlinesAreLeftToThePainter) {
     // Outside the clip: nothing to cover, and nothing wrong.
     EXPECT_TRUE(PathCoverage(path, QTransform::fromTranslate(500, 0), kScreen, mask));
     EXPECT_TRUE(mask.box.isEmpty());
+}
+
+// An outline far larger than the picture it is filled into (text scaled up past a million pixels)
+// is filled within the picture alone: its sums are cut to the picture whether the painter's clip
+// lies within it or reaches far past it, and the pixels are the painter's own fill's.
+TEST(PathCoverage, AnOutlineFarLargerThanThePictureIsFilledWithinThePicture) {
+    // A million pixels wide and high, its right edge half a pixel into the picture's column 50.
+    QPainterPath huge;
+    huge.setFillRule(Qt::WindingFill);
+    huge.addRect(QRectF(50.5 - 1e6, -5e5, 1e6, 1e6));
+    const struct {
+        const char* what;
+        QRect clip;
+    } cases[] = {
+        {"no clip", QRect()},
+        {"a clip far past the picture", QRect(-2000000, -2000000, 4000000, 4000000)},
+        {"a clip partly off the picture", QRect(-300, 20, 330 + 40, 500)},
+    };
+    const QColor ink(200, 30, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage own(100, 80, QImage::Format_ARGB32_Premultiplied);
+        own.fill(Qt::white);
+        QImage painted = own.copy();
+        for (QImage* picture : {&own, &painted}) {
+            QPainter p(picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (!c.clip.isNull())
+                p.setClipRect(c.clip);
+            if (picture == &own)
+                FillPathSmoothly(p, huge, ink);
+            else
+                p.fillPath(huge, ink);
+        }
+        int largest = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) {
+                const QRgb a = own.pixel(x, y), b = painted.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(largest, 2);
+        const QRect inside = c.clip.isNull() ? own.rect() : c.clip & own.rect();
+        EXPECT_EQ(own.pixelColor(inside.left() + 5, inside.top() + 5), ink);
+        EXPECT_EQ(own.pixelColor(70, inside.top() + 5), QColor(Qt::white));
+    }
 }

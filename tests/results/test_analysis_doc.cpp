@@ -14,6 +14,7 @@
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
+#include "support/Printers.h"
 #include "support/RecordingDriver.h"
 #include "support/TestSupport.h"
 #include "ui/results/AnalysisDoc.h"
@@ -68,14 +69,14 @@ public:
     void DispatchReviewKeys(CRecordSet* set, AnalysisGrouping grouping, int item, int detail) override {
         calls << QStringLiteral("DispatchReviewKeys %1 %2 %3 %4")
                      .arg(set ? set->GetName() : "-")
-                     .arg(GroupingNumber(grouping))
+                     .arg(QString::fromStdString(NameOf(grouping)))
                      .arg(item)
                      .arg(detail);
     }
     void SendReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int item, int detail) override {
         calls << QStringLiteral("SendReview %1 %2 %3 %4")
                      .arg(set ? set->GetName() : "-")
-                     .arg(GroupingNumber(grouping))
+                     .arg(QString::fromStdString(NameOf(grouping)))
                      .arg(item)
                      .arg(detail);
     }
@@ -520,14 +521,14 @@ TEST_F(AnalysisDocTest, TheSessionTickHandsTheReviewKeysToTheReceiver) {
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
     // Binding shows every handset its review.
-    EXPECT_TRUE(driver.calls.contains("SendReview quiz 0 0 1")) << driver.calls.join('\n').toStdString();
+    EXPECT_TRUE(driver.calls.contains("SendReview quiz ByItem 0 1")) << driver.calls.join('\n').toStdString();
     driver.calls.clear();
     Command(doc, ID_PAGE_NEXT);
     doc->UpdateSession();
-    EXPECT_EQ(driver.calls.last(), "DispatchReviewKeys quiz 0 1 1");
+    EXPECT_EQ(driver.calls.last(), "DispatchReviewKeys quiz ByItem 1 1");
     Command(doc, ID_ANALYSIS_MARK_CORRECT);
     doc->UpdateSession();
-    EXPECT_EQ(driver.calls.last(), "DispatchReviewKeys quiz 0 1 0");
+    EXPECT_EQ(driver.calls.last(), "DispatchReviewKeys quiz ByItem 1 0");
     // Without a receiver nothing is handed on.
     session.SetCurrentReceiver(nullptr);
     driver.calls.clear();

@@ -1,8 +1,8 @@
-// The analysis groupings and the numbers they travel as: the activity's Show Analysis commands
-// name a grouping by its number, and the handsets' review of the analysis is sent it. Every
-// grouping reads back as itself, and a number out of range gives the nearest grouping.
+// The analysis groupings and the numbers the activity's Show Analysis commands name them by: every
+// number of a grouping reads as that grouping, and a number out of range gives the nearest grouping.
 
 #include "results/AnalysisDisplay.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,10 @@ constexpr GroupingNumberCase kGroupingNumbers[] = {
 
 } // namespace
 
-TEST(AnalysisGroupingNumbers, EveryGroupingHasItsNumberBothWays) {
+TEST(AnalysisGroupingNumbers, EveryGroupingsNumberReadsAsThatGrouping) {
     static_assert(std::size(kGroupingNumbers) == kAnalysisGroupings.size());
-    for (const GroupingNumberCase& c : kGroupingNumbers) {
-        SCOPED_TRACE(c.number);
-        EXPECT_EQ(GroupingNumber(c.grouping), c.number);
-        EXPECT_EQ(GroupingFromNumber(c.number), c.grouping);
-    }
-    // A set that can show nothing leaves the review a number no grouping has.
-    EXPECT_EQ(GroupingNumber(AnalysisGrouping::Nothing), 3);
+    for (const GroupingNumberCase& c : kGroupingNumbers)
+        EXPECT_EQ(GroupingFromNumber(c.number), c.grouping) << c.number;
 }
 
 TEST(AnalysisGroupingNumbers, ANumberOutOfRangeGivesTheNearestGrouping) {

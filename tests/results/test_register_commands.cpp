@@ -12,6 +12,7 @@
 #include "results/RegImportText.h"
 #include "results/ResultsHost.h"
 #include "services/CommandIds.h"
+#include "support/Printers.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/results/RegImportDlg.h"
 #include "ui/results/RegListCtrl.h"
@@ -178,7 +179,7 @@ public:
     void ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int) override {
         calls << QStringLiteral("ShowAnalysis %1 %2")
                      .arg(set ? set->GetName() : "-")
-                     .arg(GroupingNumber(grouping));
+                     .arg(QString::fromStdString(NameOf(grouping)));
     }
     void ShowTextFrequency(CRecordSet* set) override {
         calls << QStringLiteral("ShowTextFrequency %1").arg(set ? set->GetName() : "-");

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 // Where a test clock reports a wait that nothing ended; set by the tests' main.
 inline void (*g_reportOverdueWait)(const std::string& what) = nullptr;
@@ -81,7 +82,10 @@ public:
 
 protected:
     // A look of a wait that would block blockMs: an overdue wait blocks no more, its time passes.
+    // Only the test's own thread is watched: a driver's thread (a link's writer) blocks as it asks.
     uint32_t WatchedBlock(uint32_t wantedMs, uint32_t blockMs) const {
+        if (std::this_thread::get_id() != m_testThread)
+            return blockMs;
         if (!m_watch.Look(ticks + m_overdueMs.load()))
             return blockMs;
         m_overdueMs += wantedMs;
@@ -92,6 +96,7 @@ private:
     // Only the waiting thread looks; the drivers' threads read the time too.
     mutable OverdueWaitWatch m_watch;
     mutable std::atomic<uint32_t> m_overdueMs{0};
+    const std::thread::id m_testThread = std::this_thread::get_id();
 };
 
 // A clock that tests move by hand, for waits that another party ends: a receiver simulated on the
@@ -120,7 +125,7 @@ public:
     uint32_t BlockMs(uint32_t wantedMs) const override {
         if (step.load())
             return std::min<uint32_t>(wantedMs, lookBlockMs.load());
-        if (!m_watch.Look(now.load()))
+        if (std::this_thread::get_id() != m_testThread || !m_watch.Look(now.load()))
             return wantedMs;
         now += wantedMs;
         return 0;
@@ -135,6 +140,7 @@ public:
 
 private:
     mutable OverdueWaitWatch m_watch;
+    const std::thread::id m_testThread = std::this_thread::get_id();
 };
 
 // A clock that moves on by the step at every reading, for waits that nothing will end (a receiver

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by every test executable.
 
+#include "support/Printers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>

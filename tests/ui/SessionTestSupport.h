@@ -7,6 +7,7 @@
 #include "ViewTestSupport.h"
 #include "services/CommandIds.h"
 #include "support/GuardedLog.h"
+#include "support/Printers.h"
 
 #include "platform/framework/CommandRouter.h"
 #include "results/ChoiceSet.h"
@@ -141,7 +142,9 @@ class AnalysisRecorder : public CResultsHost {
 public:
     void ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int page) override {
         if (set)
-            calls << QStringLiteral("ShowAnalysis %1 %2").arg(GroupingNumber(grouping)).arg(page);
+            calls << QStringLiteral("ShowAnalysis %1 %2")
+                         .arg(QString::fromStdString(NameOf(grouping)))
+                         .arg(page);
     }
     QStringList calls;
 };

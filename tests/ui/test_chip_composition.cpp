@@ -1,7 +1,8 @@
 // The pupils' chips in the per-tick composition of a page while a game runs on it, through the
 // real document, the main window's hosts and the session: a tick repaints the squares a moving chip
 // left and entered, leaves an unchanged chip's pixels alone, draws again whole a chip that a
-// repainted square cuts into, and draws every chip after a whole-frame repaint.
+// repainted square cuts into, and draws every chip after a whole-frame repaint; a whole drawing of
+// the page while a tile's animation steps into its buffer shows the page as it is.
 
 #include "ViewTestSupport.h"
 
@@ -192,6 +193,36 @@ TEST(ChipComposition, AfterAWholeFrameRepaintEveryChipIsDrawnAgain) {
     EXPECT_NE(drawn, f.Wall(303, 303)) << "not the wall alone: the chip is drawn over it";
     EXPECT_GT(drawn.blue(), drawn.red());
     EXPECT_EQ(f.OnScreen(303, 303), drawn);
+}
+
+// A tile's animation steps into the page's buffer between drawings; a drawing of the whole page
+// in the middle of it (the window shown again) shows every tile as the page is, as a page drawn
+// afresh does, and the animation's next tick draws on from there.
+TEST(ChipComposition, APageDrawnWholeWhileATilePeeksShowsItsTilesAsDrawnAfresh) {
+    ChipFrame f;
+    f.DrawPage();
+    ASSERT_TRUE(f.doc->IsVoting());
+    const QImage whole = f.screen.copy();
+    tile* t = f.doc->m_pWall->m_tiles[0];
+    ASSERT_TRUE(t->m_shown);
+    const QRect place = t->m_rect.ToQRect();
+    {
+        QPainter dc(&f.screen);
+        f.doc->m_anims.push_back(std::make_unique<CAnimPeek>(dc, f.doc->m_pWall, t));
+    }
+    // Ten ticks: the doors are half shut over the tile's face.
+    for (int tick = 0; tick < 10; ++tick)
+        f.Compose();
+    ASSERT_FALSE(f.doc->m_anims.empty());
+    ASSERT_NE(f.doc->m_pWall->m_wallBuffer.copy(place), whole.copy(place)) << "the doors are not drawn";
+    {
+        QPainter dc(&f.screen);
+        f.doc->DrawPage(dc, CRect(0, 0, 800, 600));
+    }
+    EXPECT_EQ(f.screen.copy(place), whole.copy(place));
+    EXPECT_EQ(f.screen, whole);
+    f.Compose();
+    EXPECT_NE(f.screen.copy(place), whole.copy(place)) << "the animation stopped";
 }
 
 TEST(ChipComposition, AChipThatLeavesThePageIsTakenOffAndAHighlightedOneStays) {

@@ -9,7 +9,21 @@
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/SketchArea.h"
 
+#include "wall/Image.h"
+#include "wall/RenderThreads.h"
+
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -447,6 +461,110 @@ TEST_F(PendingThumbnails, TheWindowsOwnTogglesInTheOverviewLeaveThemAtWork) {
     EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Overview);
     ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 10000))
         << "not every page's thumbnail arrived on the overview";
+}
+
+// Pages whose pictures are read from pipes that give nothing until the test lets them: each of
+// their thumbnails holds the thread drawing it for as long as the test wishes.
+struct HeldThumbnails : Overview {
+    QTemporaryDir pipes;
+    QStringList held;
+
+    void TearDown() override {
+        StopWatching();
+        Release();
+        if (doc)
+            PumpUntil([&] { return doc->ThumbnailsArrived(); }, 10000);
+        RenderThreads::SetCount(0);
+        Overview::TearDown();
+    }
+    void MakeHeldPages(int count) {
+        ASSERT_TRUE(pipes.isValid()) << "cannot make a folder for the pipes";
+        for (int p = 0; p < count; ++p) {
+            Trigger(ID_PAGE_ADD);
+            const QString pipe = pipes.filePath(QStringLiteral("held%1.png").arg(p));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << pipe.toStdString();
+            held << pipe;
+            tile* t = doc->GetWall()->AddTile(1, 1, 4, 3);
+            t->m_facePicture.SetFile(pipe);
+            t->m_facePicture.SetAspectMode(CwImage::AspectStretch);
+        }
+        Trigger(ID_PAGE_FIRST);
+        pages = Pages();
+        doc->SetModifiedFlag(false);
+    }
+    // Every held picture's reader goes on: a reader waiting for its pipe finds a writer, reads a
+    // few bytes that are no picture and the pipe's end; a later reader finds a plain file there.
+    void Release() {
+        std::lock_guard lock(m_releasing);
+        for (const QString& pipe : std::as_const(held)) {
+            const QByteArray name = QFile::encodeName(pipe);
+            const int writer = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+            const QByteArray plain = name + ".plain";
+            WriteFileBytes(QFile::decodeName(plain), "no picture");
+            ::rename(plain.constData(), name.constData());
+            if (writer >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(writer, "no picture", 10);
+                ::close(writer);
+            }
+        }
+        held.clear();
+    }
+
+    // From now until StopWatching, the window's drawings may take ten seconds at most: then the
+    // pictures are let go, so that a window waiting for the thumbnails ends its wait.
+    void WatchTheWindow() {
+        m_watching = std::thread([this] {
+            std::unique_lock lock(m_watch);
+            if (!m_watchEnded.wait_for(lock, std::chrono::seconds(10), [this] { return m_watched; })) {
+                m_waited = true;
+                Release();
+            }
+        });
+    }
+    // Whether the window had to be let go.
+    bool StopWatching() {
+        if (!m_watching.joinable())
+            return m_waited;
+        {
+            std::lock_guard lock(m_watch);
+            m_watched = true;
+        }
+        m_watchEnded.notify_all();
+        m_watching.join();
+        return m_waited;
+    }
+
+private:
+    std::mutex m_releasing;
+    std::mutex m_watch;
+    std::condition_variable m_watchEnded;
+    bool m_watched = false;
+    std::atomic<bool> m_waited{false};
+    std::thread m_watching;
+};
+
+// Thumbnails are drawn on the walls' threads but never on all of them: the page shown is drawn
+// again here whenever the window needs it (a new thumbnail size), on the thread they leave, while
+// every other page's thumbnail is held. Were they to take every thread, the window would wait for
+// them; after ten seconds the pictures are let go so that the test ends, and it fails.
+TEST_F(HeldThumbnails, ThePageShownIsDrawnAtOnceWhileTheOthersAreHeld) {
+    RenderThreads::SetCount(3);
+    MakeHeldPages(4);
+    WatchTheWindow();
+    ShowAtOnce();
+    const CRect before = doc->m_thumbRects[0];
+    // A smaller window: smaller thumbnails, the page shown drawn at once at the new size.
+    for (int step = 0; step < 12 && doc->m_thumbRects[0].Width() == before.Width(); ++step) {
+        ov->resize(ov->width() * 9 / 10, ov->height() * 9 / 10);
+        ov->repaint();
+    }
+    EXPECT_FALSE(StopWatching()) << "the window waited for the thumbnails on every drawing thread";
+    const CRect after = doc->m_thumbRects[0];
+    ASSERT_LT(after.Width(), before.Width()) << "the thumbnails kept their size";
+    EXPECT_TRUE(wall->IsThumbnailSize(after.Width(), after.Height()));
+    Release();
+    EXPECT_TRUE(PumpUntil([&] { return doc->ThumbnailsArrived(); }, 10000))
+        << "the held thumbnails never came";
 }
 
 // A picture of the overview for the eye; written to the build's test-output folder.

@@ -110,6 +110,67 @@ TEST_F(PageRepaint, APenStrokeOnATileShowsAtTheNextDrawingAsOnAPageDrawnAfresh) 
               Qt::NoButton);
 }
 
+// Ink on the page's own drawing layer lies in the page's background, under the tiles: tiles whose
+// shapes leave their corners to the page show it there at the next drawing, as on a page drawn
+// afresh, though only the background was drawn again.
+TEST_F(PageRepaint, APenStrokeOnThePageShowsInTheCornersOfTheTilesAsOnAPageDrawnAfresh) {
+    // Ellipses, diamonds and rounded tiles: their renders hold the background behind them.
+    const int shapes[] = {6, 5, 4};
+    for (int i = 0; i < 3; ++i) {
+        Select({i});
+        ChooseGalleryItem(ID_FORMAT_SHAPE, shapes[i]);
+        Trigger(ID_FORMAT_SHAPE);
+        ASSERT_EQ(Tile(i)->m_shape, shapes[i]);
+    }
+    Select({});
+    Drawn();
+    const QImage before = Drawn();
+    // A highlighter stroke along the tiles' top edges, in the page's own layer above them: its ink
+    // reaches into their corners.
+    Trigger(ID_MODE_HIGHLIGHTER);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
+    const QRect first = Tile(0)->m_rect.ToQRect();
+    const QRect last = Tile(2)->m_rect.ToQRect();
+    const int y = first.top() - 4;
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(first.left() - 20, y), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 20; ++i)
+        SendMouse(view, QEvent::MouseMove,
+                  QPoint(first.left() - 20 + i * (last.right() - first.left() + 40) / 20, y), Qt::NoButton,
+                  Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(last.right() + 20, y), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(Tile(0)->m_rect.ToQRect(), first) << "the page was laid out again";
+    const QImage after = Drawn();
+    const QImage fresh = DrawnAfresh();
+    const QRect corners = first.adjusted(0, 0, 0, -first.height() / 2);
+    ASSERT_NE(fresh.copy(corners), before.copy(corners))
+        << "the ink does not reach into the first tile's corners";
+    EXPECT_EQ(after.copy(corners), fresh.copy(corners));
+    EXPECT_EQ(after, fresh);
+}
+
+// A tile hidden with a click turns over on the screen; its covered side is rendered before the
+// page is next drawn, and that drawing, which finds every tile's render made, shows the new side.
+TEST_F(PageRepaint, ATileHiddenWithAClickShowsItsCoverAtTheNextDrawingAsOnAPageDrawnAfresh) {
+    Trigger(ID_MODE_HIDE);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Hide);
+    Drawn();
+    const QImage before = Drawn();
+    tile* t = Tile(1);
+    ASSERT_TRUE(t->m_shown);
+    const QRect place = t->m_rect.ToQRect();
+    SendMouse(view, QEvent::MouseButtonPress, place.center(), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, place.center(), Qt::LeftButton, Qt::NoButton);
+    ASSERT_FALSE(t->m_shown);
+    ASSERT_FALSE(doc->m_anims.empty());
+    // The animation's timer, tick by tick; its last tick draws the page.
+    for (int tick = 0; tick < 100 && !doc->m_anims.empty(); ++tick)
+        view->OnTimer(CZephkoraView::TIMER_ANIMATIONS);
+    ASSERT_TRUE(doc->m_anims.empty()) << "the animation did not end";
+    const QImage after = view->Surface().copy();
+    ASSERT_NE(after.copy(place), before.copy(place)) << "the hidden tile looks as before";
+    EXPECT_EQ(after, DrawnAfresh());
+}
+
 TEST_F(PageRepaint, APageDrawnAgainUnchangedShowsWhatItShowed) {
     const QImage first = Drawn();
     EXPECT_EQ(Drawn(), first);

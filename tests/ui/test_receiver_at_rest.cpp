@@ -16,6 +16,8 @@
 #include "ui/results/RegistrationDoc.h"
 
 #include <QLabel>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -26,6 +28,24 @@ struct ReceiverRoom {
     ReceiverRoom() { serialPorts.Set(","); }
     SerialPortListKept serialPorts;
     SimulatedColourReceiver sim;
+};
+
+// A stepping clock that counts the waits that the receiver link's own threads ask it about (any
+// thread but the test's): a link at rest asks none, its writer sleeping until it has something to
+// send instead of waking every few milliseconds to look.
+class LinkWaitClock : public SteppingClock {
+public:
+    using SteppingClock::SteppingClock;
+    uint32_t BlockMs(uint32_t wantedMs) const override {
+        if (std::this_thread::get_id() == m_testThread)
+            return SteppingClock::BlockMs(wantedMs);
+        ++linkWaits;
+        return wantedMs;
+    }
+    mutable std::atomic<int> linkWaits{0};
+
+private:
+    const std::thread::id m_testThread = std::this_thread::get_id();
 };
 
 struct ReceiverWindow : ReceiverRoom, SessionFixture<CRecordingDriver> {
@@ -86,7 +106,7 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
 
 TEST(ReceiverAtRest, AQuietColourReceiverLetsTheWindowSleepUntilItSpeaksOrAGameStarts) {
     ReceiverWindow f;
-    SteppingClock clock(5);
+    LinkWaitClock clock(5);
     CInterface_KV2_HID& driver = f.app.session.GetColourReceiver();
     // The window's session timer finds the receiver, sets it up and asks for its channel.
     ASSERT_TRUE(WaitUntil([&] {
@@ -119,18 +139,23 @@ TEST(ReceiverAtRest, AQuietColourReceiverLetsTheWindowSleepUntilItSpeaksOrAGameS
         return !f.sim.WaitForWrites(written + 1, 50) && f.sim.PendingInput() == 0 &&
                driver.GetIncomingCount() == 0 && interval() > kShortPoll;
     })) << "the link never went quiet after its set-up";
-    // Nobody at the desk: the window wakes for the connection check, not a hundred times a second.
+    // Nobody at the desk: the window wakes for the connection check, not a hundred times a second,
+    // and the link's writer sleeps with nothing to send.
     EXPECT_LE(ticksIn(6000), 3);
     EXPECT_GT(interval(), kShortPoll);
+    EXPECT_EQ(clock.linkWaits.load(), 0) << "the link's threads woke on their own to look for work";
 
-    // A handset registers: the packet wakes the window at once, and its next tick takes it.
+    // A handset registers. The turn of the window's event loop that gets the packet's wake, and
+    // nothing else (no timer of the window fires in it), brings the session timer back to 10 ms
+    // with the packet still waiting; the next tick takes it.
     const size_t registered = driver.GetRegistrations().size();
     f.sim.InjectRegistration(0x010203, 0x11223344, 300);
     ASSERT_TRUE(f.sim.WaitUntilRead());
     ASSERT_TRUE(WaitUntil([&] {
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         return interval() == kShortPoll;
     })) << "the receiver's packet did not wake the window's session timer";
+    EXPECT_EQ(driver.GetIncomingCount(), 1u) << "the packet was taken before the wake";
     ticksIn(1);
     EXPECT_EQ(driver.GetIncomingCount(), 0u);
     EXPECT_EQ(driver.GetRegistrations().size(), registered + 1);

@@ -434,10 +434,10 @@ TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
         << "recorded again first";
     EXPECT_TRUE(f.spy.log.contains("Show Analysis (from ZKF)"));
     EXPECT_EQ(f.spy.sounds, QStringList{"11 -1500 0 22050"});
-    EXPECT_EQ(f.analysis.calls, QStringList{"ShowAnalysis 0 0"});
+    EXPECT_EQ(f.analysis.calls, QStringList{"ShowAnalysis ByItem 0"});
     EXPECT_TRUE(f.Enabled(ID_ANALYSIS));
     EXPECT_TRUE(f.Ribbon(ID_ANALYSIS));
-    EXPECT_EQ(f.analysis.calls.last(), "ShowAnalysis 2 0");
+    EXPECT_EQ(f.analysis.calls.last(), "ShowAnalysis WholeClass 0");
 }
 
 TEST(SessionCommands, TheSessionTickShowsTheStatusAtMostEvery250Ms) {

@@ -15,6 +15,14 @@
 #include <QFontDatabase>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 QString ShippedFontFamily() {
@@ -361,4 +369,74 @@ TEST(WallRenderReference, AnEditedTextIsDrawnAnewNotFromWhatWasKept) {
     const QImage expected = DrawColdOn(*fresh, 1);
     EXPECT_EQ(DifferingPixels(wall->m_wallBuffer, expected), QRect());
     EXPECT_NE(DifferingPixels(expected, DrawColdOn(*MakeFullWall(ShippedFontFamily()), 1)), QRect());
+}
+
+namespace {
+
+// Ends the test program when the drawings it watches have not ended after 30 s of real time:
+// a drawing that waits for itself would otherwise hold the program until its time-out, unnamed.
+class DrawingsMustEnd {
+public:
+    explicit DrawingsMustEnd(const char* what)
+        : m_watch([this, what] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; })) {
+                  std::fprintf(stderr, "%s did not end within 30 s: the drawings wait for each other\n",
+                               what);
+                  std::abort();
+              }
+          }) {}
+    ~DrawingsMustEnd() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_watch.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_watch;
+};
+
+} // namespace
+
+// The count of render threads may change while another thread draws (the overview's thumbnails
+// are drawn beside the page): every drawing ends, and each page comes out as on one thread.
+TEST(WallRenderReference, TheThreadCountChangesWhileAnotherThreadDraws) {
+    const CRect r(0, 0, 720, 440);
+    QList<int> cells;
+    for (int cell = 0; cell < 48; ++cell)
+        cells.append(cell);
+    auto page = MakeNumberedWall(cells, 12, 4);
+    auto beside = MakeNumberedWall(cells, 12, 4);
+    beside->m_colour.SetRGB(200, 60, 90);
+    beside->UpdateBackgroundShades();
+    const QImage pageAlone = DrawColdOn(*page, 1, false, r);
+    const QImage besideAlone = DrawColdOn(*beside, 1, false, r);
+    ASSERT_NE(pageAlone, besideAlone);
+
+    constexpr int kDrawings = 60;
+    std::atomic<int> besideDiffering{0};
+    {
+        const DrawingsMustEnd watch("drawing while the thread count changed");
+        std::thread other([&] {
+            for (int k = 0; k < kDrawings; ++k) {
+                DrawColdPage(*beside, r);
+                if (beside->m_wallBuffer != besideAlone)
+                    ++besideDiffering;
+            }
+        });
+        for (int k = 0; k < kDrawings; ++k) {
+            RenderThreads::SetCount(1 + k % 4);
+            DrawColdPage(*page, r);
+            EXPECT_EQ(DifferingPixels(page->m_wallBuffer, pageAlone), QRect()) << "drawing " << k;
+        }
+        other.join();
+    }
+    RenderThreads::SetCount(0);
+    EXPECT_EQ(besideDiffering.load(), 0) << "drawings of the page beside differ from it drawn alone";
 }

@@ -35,20 +35,27 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 bool g_haveDisplay = false;
 
+// The page's text, or nothing when the page gives none within the wait. The page answers on its
+// own time, perhaps after the wait gave up (a slow page, a busy machine): the answer goes where it
+// outlives the call.
 QString PageText(QWebEnginePage* page) {
-    QString text;
-    bool done = false;
-    page->toPlainText([&](const QString& t) {
-        text = t;
-        done = true;
+    struct Answer {
+        QString text;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page->toPlainText([answer](const QString& t) {
+        answer->text = t;
+        answer->done = true;
     });
-    PumpUntil([&] { return done; }, 10000);
-    return text;
+    PumpUntil([&] { return answer->done; }, 10000);
+    return answer->text;
 }
 
 // The web engine's helper processes this test process started.
