@@ -5,6 +5,8 @@
 // Stored blocks: 0..5 the introduction, 6..13 the team colours, 14..16 the exit icon, 17 the frame
 // shared by every question, 18..19 the quiz picture, 20 the message frame, from 21 each page's
 // option numbers and texts.
+//
+// The keys that carry the digits 1..6 answer directly, once the handset has left the introduction.
 
 #include "handsets/KV2Receiver.h"
 
@@ -64,6 +66,19 @@ QStringList OptionTexts(const CWall* wall) {
         texts << t->m_faceText;
     }
     return texts;
+}
+
+// Answer tiles carry role codes 10..15: answer n has role n + 9.
+constexpr int kAnswerRoleBase = 9;
+// The colour handset's keys that carry the digits 1..6, in that order.
+constexpr int kColourAnswerKeys[6] = {1, 9, 17, 25, 33, 39};
+
+// The first tile with the role code, -1 when none.
+int FindTileWithRole(const CWall& wall, int role) {
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        if (const tile* t = wall.GetTile(i); t && t->m_code == role)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -319,4 +334,31 @@ void CInterface_KV2_HID::ShowQuizChoice(CChip* chip) {
             EmitObjectState(kOptionObject + i, 2);
     EmitSetColours(chosenObject, 5, 6, 5, 6, 255);
     CommitCommand();
+}
+
+void CInterface_KV2_HID::OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) {
+    if (!chip || !m_session)
+        return;
+    // The first key only takes the handset from the introduction to the question.
+    if (!chip->m_screenShown) {
+        chip->m_screenShown = 1;
+        QuizScreenOne(chip, privateFlag);
+        return;
+    }
+    if (privateFlag && m_session->GetGameMode() != GameDisplay::Hidden)
+        return;
+    int answer = 0;
+    for (int k = 0; k < 6; ++k)
+        if (key.m_key == kColourAnswerKeys[k])
+            answer = k + 1;
+    CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
+    if (answer == 0 || !wall)
+        return;
+    const int index = FindTileWithRole(*wall, answer + kAnswerRoleBase);
+    if (index < 0 || index == chip->GetChoice())
+        return;
+    chip->SetChoice(index);
+    ShowQuizChoice(chip);
+    chip->JumpToStack();
+    m_session->SetResultsChanged();
 }

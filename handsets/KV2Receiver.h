@@ -741,7 +741,7 @@ private:
 public:
     // ---- end of the results review ----
 
-    // ---- the quiz games (handsets/QuizKeys.cpp, handsets/KV2QuizScreens.cpp) ----
+    // ---- the quiz games (handsets/KV2QuizScreens.cpp) ----
     // The keys that carry the digits 1..6 choose answers 1..6; the first key of a handset only
     // leaves the introduction.
     void OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) override;

@@ -1,6 +1,6 @@
-// The keys of the results review: while the analysis window shows a set and no game runs, a key
-// of a handset not known yet joins it, and on the colour handsets the cursor and soft keys page
-// through the pupil's own review.
+// The colour handsets' keys of the results review: while the analysis window shows a set and no
+// game runs, a key of a handset not known yet joins it, and the cursor and soft keys page through
+// the pupil's own review. The other receivers only join handsets (session/Interface.cpp).
 
 #include "handsets/KV2Receiver.h"
 #include "handsets/ReviewQueries.h"
@@ -34,17 +34,6 @@ int StepPage(int page, int count, const CKeyCom& key) {
 }
 
 } // namespace
-
-void CInterface::DispatchReviewKeys(CRecordSet*, AnalysisGrouping, int, int) {
-    // While a game runs its keys are its own.
-    if (!m_session || m_session->IsMode(SessionMode::Running))
-        return;
-    const std::vector<CKeyCom> keys = m_keys;
-    for (const CKeyCom& key : keys)
-        if (key.m_handset >= 1 && key.m_handset <= 250 && !m_session->FindChip(key.m_handset))
-            m_session->ConnectHandset(key.m_handset, -1, true, 0);
-    ServiceOutput();
-}
 
 void CInterface_KV2_HID::DispatchReviewKeys(CRecordSet*, AnalysisGrouping, int, int) {
     if (!m_session || m_session->IsMode(SessionMode::Running))

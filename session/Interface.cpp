@@ -67,6 +67,17 @@ int CInterface::DispatchKeys() {
     return int(keys.size());
 }
 
+void CInterface::DispatchReviewKeys(CRecordSet*, AnalysisGrouping, int, int) {
+    // While a game runs its keys are its own.
+    if (!m_session || m_session->IsMode(SessionMode::Running))
+        return;
+    const std::vector<CKeyCom> keys = m_keys;
+    for (const CKeyCom& key : keys)
+        if (key.m_handset >= 1 && key.m_handset <= 250 && !m_session->FindChip(key.m_handset))
+            m_session->ConnectHandset(key.m_handset, -1, true, 0);
+    ServiceOutput();
+}
+
 void CInterface::HandleKey(const CKeyCom& key) {
     if (!m_session)
         return;

@@ -118,11 +118,14 @@ public:
     // The channel the receiver reported or was set to, which the application keeps.
     virtual int GetShownChannel() const;
 
-    // --- slots 9..27: the games' key handlers (bodies with the games and their screens) ---
+    // --- slots 9..27: the games' key handlers ---
+    // The bodies here are the keypad handsets' keys, which every receiver family shares unless it
+    // has keys of its own (the families in handsets/ override them); a slot with an empty body here
+    // takes keys only on the families that override it.
     // The private flag is the game's (the private variants); the text games' kind is -1 for any
     // text and 3 for the number game's digits.
     virtual void OnQuizNavigationKey(CChip* chip, const CKeyCom& key) {}
-    // The joypad games' common key handling (handsets/JoypadKeys.cpp): the keypad handsets' arrows
+    // The joypad games' common key handling (session/JoypadKeys.cpp): the keypad handsets' arrows
     // step the chip, X hops (or passes the turn in play mode 1); Grab's X takes or lets go of the
     // tile under the chip; Jump and Pinball take any key.
     virtual void OnJoypadKey(CChip* chip, const CKeyCom& key);
@@ -137,12 +140,12 @@ public:
     bool EnterWallAtHomeRow(CChip* chip, CWall* wall);
     virtual void OnTextAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnTextKey(CChip* chip, const CKeyCom& key, TextEntryMode mode) {}
-    // The polls' digit keypads (handsets/PollKeys.cpp): digits name a numbered tile, key 5 clears
+    // The polls' digit keypads (session/PollKeys.cpp): digits name a numbered tile, key 5 clears
     // what was typed, key 17 sends it.
     virtual void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag);
     virtual void OnSelfPacedAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnSelfPacedKey(CChip* chip, const CKeyCom& key) {}
-    // The quiz's keys on the digit keypads (handsets/QuizKeys.cpp): a digit 1..6 answers by the
+    // The quiz's keys on the digit keypads (session/QuizKeys.cpp): a digit 1..6 answers by the
     // answer's number, the cursor keys highlight an option and X answers with it.
     virtual void OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag);
     virtual void OnOpinionKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
@@ -166,15 +169,16 @@ public:
     virtual void ProcessResultReviewKeys() {}
     virtual void ShowResultReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int question,
                                   CDocument* document) {}
-    // ===== the results review on handsets (handsets/ReviewKeys.cpp, FirstGenReviewScreens.cpp,
-    // KV2ReviewScreens.cpp)
+    // ===== the results review on handsets (the families' screens and keys in handsets/:
+    // ReviewKeys.cpp, FirstGenReviewScreens.cpp, KV2ReviewScreens.cpp)
     // While the analysis window shows a set and no game runs, each pupil sees his own results of
     // it. With no chip every handset is prepared for the review of the set, with a chip that
     // pupil's review is shown. grouping: the window's grouping; item: the
     // question the window shows; detail: its detail toggle.
     virtual void SendReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int item, int detail) {}
     // The analysis window's tick: the queued keys go to the review (a handset not known yet joins
-    // first), then the queued output is sent. Nothing is taken while a game runs.
+    // first), then the queued output is sent. Nothing is taken while a game runs. Here a key only
+    // joins its handset; the colour receiver pages through the review.
     virtual void DispatchReviewKeys(CRecordSet* set, AnalysisGrouping grouping, int item, int detail);
     // The question set's review on the colour handsets: every handset's stored pages, one pupil's
     // page.

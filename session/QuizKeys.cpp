@@ -1,9 +1,8 @@
-// The quiz's key handling. On the digit keypads a digit 1..6 answers at once with the answer of
-// that number (the digits typed just before it make the number read, so 7 then 2 reads 72); the
-// cursor keys highlight an option and X answers with it. On the colour handsets the keys that carry
-// the digits 1..6 answer directly, once the handset has left the introduction.
+// The quiz's key handling on the digit keypads, which every receiver family without keys of its
+// own shares: a digit 1..6 answers at once with the answer of that number (the digits typed just
+// before it make the number read, so 7 then 2 reads 72); the cursor keys highlight an option and X
+// answers with it.
 
-#include "handsets/KV2Receiver.h"
 #include "session/Interface.h"
 
 #include "services/AppServices.h"
@@ -19,8 +18,6 @@ constexpr int kKeyX = 17;
 constexpr int kAnswerRoleBase = 9;
 // Tiles from 1001 on show their number as a letter (1001 = A): a pupil types the plain number.
 constexpr int kLetterNumberBase = 1000;
-// The colour handset's keys that carry the digits 1..6, in that order.
-constexpr int kColourAnswerKeys[6] = {1, 9, 17, 25, 33, 39};
 
 // The first tile numbered n (or n + 1000), -1 when none.
 int FindNumberedAnswer(const CWall& wall, int n) {
@@ -88,31 +85,4 @@ void CInterface::OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) {
         }
     }
     QuizScreenOne(chip, privateFlag);
-}
-
-void CInterface_KV2_HID::OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) {
-    if (!chip || !m_session)
-        return;
-    // The first key only takes the handset from the introduction to the question.
-    if (!chip->m_screenShown) {
-        chip->m_screenShown = 1;
-        QuizScreenOne(chip, privateFlag);
-        return;
-    }
-    if (privateFlag && m_session->GetGameMode() != GameDisplay::Hidden)
-        return;
-    int answer = 0;
-    for (int k = 0; k < 6; ++k)
-        if (key.m_key == kColourAnswerKeys[k])
-            answer = k + 1;
-    CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
-    if (answer == 0 || !wall)
-        return;
-    const int index = FindTileWithRole(*wall, answer + kAnswerRoleBase);
-    if (index < 0 || index == chip->GetChoice())
-        return;
-    chip->SetChoice(index);
-    ShowQuizChoice(chip);
-    chip->JumpToStack();
-    m_session->SetResultsChanged();
 }
