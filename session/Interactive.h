@@ -494,7 +494,7 @@ public:
     // sums, unranked ones last, when all tiles are of one size.
     virtual void ArrangeRanks(CWall* wall);
     // ===== end of games
-    // ===== medals of the answer games (games/JoypadAnswerGame.cpp)
+    // ===== medals of the answer games (session/Medals.cpp)
     // A right answer to the item: the pupil's medal in the current medal table, a hop with its
     // glow and a highlight, the pupil marked changed; a wrong one: the pupil's second medal. Both
     // store the pupil's count of unanswered items among the first cells tiles. Nothing is recorded
