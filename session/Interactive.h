@@ -481,7 +481,8 @@ public:
     void SetGameDocument(CVoteDoc* document) { m_gameDocument = document; }
     void ClearGameDocument() { m_gameDocument = nullptr; }
     bool HasGameDocument() const { return m_gameDocument != nullptr; }
-    // The twenty games made and listed in the game dialog's order, each attached to the session.
+    // The games, made once by the installed maker (CGameMaker) and listed in the game dialog's
+    // order, each attached to the session.
     void BuildGameList();
     // The own arrangement of the wall of the private opinion, match and rank games when their view
     // changes.
