@@ -121,7 +121,7 @@ struct Match {
             chip->m_wall = &wall;
             chip->m_currentItem = i % kPairs;
         }
-        session.ArrangeMatches(&wall);
+        game->ArrangeWall(session, &wall);
     }
     ~Match() { session.SetCurrentReceiver(nullptr); }
 

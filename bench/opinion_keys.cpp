@@ -109,7 +109,7 @@ struct Class {
             // Away from both ends of the scale, so that either key moves the pointer.
             chip->SetItemChoice(chip->m_currentItem, kChoices / 2);
         }
-        session.ArrangeOpinions(&wall);
+        game->ArrangeWall(session, &wall);
     }
     ~Class() {
         session.SetCurrentGame(nullptr);

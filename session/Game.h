@@ -47,6 +47,12 @@ public:
     virtual void Draw(QPainter& dc, const CRect& rect, CWall* wall);
     // Prepares the wall before the game starts: no tile keeps a position number.
     virtual void PrepareWall(CWall* wall);
+    // The game's own arrangement of the wall's tiles by the pupils' answers, at its start, as
+    // answers come and when the view of a private variant changes: the opinion games put the
+    // scale along the top and each topic on its own row at the average of its opinions, the match
+    // games each match tile beside the keyword it was paired with most, the rank games the tiles
+    // in the order of their rank sums. The plain game arranges nothing.
+    virtual void ArrangeWall(CInteractive& session, CWall* wall) {}
     // Hidden -> totals -> chips -> hidden.
     virtual void CycleDisplayMode();
     // The display mode.
