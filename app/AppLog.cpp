@@ -9,6 +9,7 @@
 #include "document/DocHost.h"
 #include "document/GameType.h"
 #include "document/TileClipboard.h"
+#include "games/GameList.h"
 #include "handsets/FirstGenReceiver.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -64,6 +65,11 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
     CTileClipboard::SetInstance(tileClipboard.get());
     m_wallHost = std::make_unique<CSessionWallHost>(session);
     CWallHost::SetInstance(m_wallHost.get());
+    // The session was made before its games could be: it makes them now.
+    m_gameMaker = std::make_unique<CGameListMaker>();
+    m_previousGameMaker = &CGameMaker::Instance();
+    CGameMaker::SetInstance(m_gameMaker.get());
+    session.BuildGameList();
     SetReleaseNumber(99);
     CreateTempFolder();
     RegisterCommands();
@@ -92,6 +98,8 @@ CZephkoraApp::~CZephkoraApp() {
     }
     if (&CWallHost::Instance() == m_wallHost.get())
         CWallHost::SetInstance(nullptr);
+    if (&CGameMaker::Instance() == m_gameMaker.get())
+        CGameMaker::SetInstance(m_previousGameMaker);
 }
 
 CZephkoraApp* CZephkoraApp::Instance() {

@@ -29,6 +29,7 @@ class CCmdUI;
 class CDocTemplate;
 class CRegistrationDoc;
 class CDocument;
+class CGameMaker;
 class CMainFrame;
 class CRecordSet;
 class CSingleInstance;
@@ -407,6 +408,10 @@ private:
     std::unique_ptr<CDocTemplate> m_analysisTemplate;
     // Answers the walls from the session engine while no main window does.
     std::unique_ptr<CWallHost> m_wallHost;
+    // Makes the twenty games for the sessions, installed while the application lives, and the
+    // maker it took the place of.
+    std::unique_ptr<CGameMaker> m_gameMaker;
+    const CGameMaker* m_previousGameMaker = nullptr;
     std::unique_ptr<CSplashDlg> m_splash;
     QPointer<CMainFrame> m_mainFrame;
 

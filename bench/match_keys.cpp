@@ -18,6 +18,7 @@
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "SessionChecks.h"
+#include "games/GameList.h"
 #include "games/Games.h"
 #include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
@@ -120,7 +121,7 @@ struct Match {
             chip->m_wall = &wall;
             chip->m_currentItem = i % kPairs;
         }
-        session.ArrangeMatches(&wall);
+        game->ArrangeWall(session, &wall);
     }
     ~Match() { session.SetCurrentReceiver(nullptr); }
 
@@ -180,6 +181,9 @@ void Baseline_PairOnly(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
+    // The session makes its games as the program's does.
+    const CGameListMaker games;
+    CGameMaker::SetInstance(&games);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -18,6 +18,7 @@
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "SessionChecks.h"
+#include "games/GameList.h"
 #include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -108,7 +109,7 @@ struct Class {
             // Away from both ends of the scale, so that either key moves the pointer.
             chip->SetItemChoice(chip->m_currentItem, kChoices / 2);
         }
-        session.ArrangeOpinions(&wall);
+        game->ArrangeWall(session, &wall);
     }
     ~Class() {
         session.SetCurrentGame(nullptr);
@@ -193,6 +194,9 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
+    // The session makes its games as the program's does.
+    const CGameListMaker games;
+    CGameMaker::SetInstance(&games);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -14,6 +14,7 @@
 #include "BenchSupport.h"
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
+#include "games/GameList.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -220,6 +221,9 @@ BENCHMARK(PollTick)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
+    // The session makes its games as the program's does.
+    const CGameListMaker games;
+    CGameMaker::SetInstance(&games);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     BenchEnvironment::RequireTextFonts();

@@ -1,4 +1,4 @@
-// The twenty games the session offers, made here where their rules are.
+#include "games/GameList.h"
 
 #include "games/Games.h"
 
@@ -8,7 +8,7 @@ template <class Game> void Add(std::vector<std::unique_ptr<CGame>>& games) {
 }
 } // namespace
 
-std::vector<std::unique_ptr<CGame>> MakeGameList() {
+std::vector<std::unique_ptr<CGame>> CGameListMaker::MakeGames() const {
     std::vector<std::unique_ptr<CGame>> games;
     Add<CGame_PublicPoll>(games);
     Add<CGame_PrivatePoll>(games);

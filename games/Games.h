@@ -43,6 +43,7 @@ public:
     // of the topics, or of the selected tile's partners, in the totals view.
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
+    void ArrangeWall(CInteractive& session, CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -76,6 +77,7 @@ class CGame_Match : public CGame {
 public:
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
+    void ArrangeWall(CInteractive& session, CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
     void SendToHandsets() override;
@@ -103,6 +105,7 @@ public:
     // games/RankGames.cpp: the start, the average ranks on the tiles, the pupils' rankings and
     // screens, and the status line.
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    void ArrangeWall(CInteractive& session, CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;

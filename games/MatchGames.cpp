@@ -112,7 +112,7 @@ void CGame_Match::Start(CInteractive* session, CWall* wall) {
         ResetMatchPairs(*chip);
         chip->m_screenShown = 0;
     }
-    session->ArrangeMatches(wall);
+    ArrangeWall(*session, wall);
     DoStart(session, wall);
 }
 
@@ -210,18 +210,18 @@ void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     DrawChips(dc, rect, wall);
 }
 
-// ---- the session's arrangement of the wall ----
+// ---- the arrangement of the wall ----
 
-void CInteractive::ArrangeMatches(CWall* wall) {
+void CGame_Match::ArrangeWall(CInteractive& session, CWall* wall) {
     if (!wall)
         return;
-    Tally();
+    session.Tally();
     bool moved = false;
     QHash<const tile*, bool> placed;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        const int m = GetMatchedOption(i);
-        tile* keyword = GetItemTile(i);
-        tile* match = GetOptionTile(m);
+    for (int i = 0; i < session.GetItemCount(); ++i) {
+        const int m = session.GetMatchedOption(i);
+        tile* keyword = session.GetItemTile(i);
+        tile* match = session.GetOptionTile(m);
         if (m < 0 || !keyword || !match)
             continue;
         const int column = keyword->m_column + keyword->m_columnSpan;
@@ -253,7 +253,7 @@ void CInteractive::ArrangeMatches(CWall* wall) {
     }
     if (!moved)
         return;
-    SetWallRedrawNeeded();
+    session.SetWallRedrawNeeded();
     CWallGridOps grid(*wall);
     CRect bounds;
     grid.GetTileBounds(bounds);

@@ -192,12 +192,12 @@ void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
 
 // --- the arrangement ---
 
-void CInteractive::ArrangeOpinions(CWall* wall) {
-    Tally();
+void CGame_Opinion::ArrangeWall(CInteractive& session, CWall* wall) {
+    session.Tally();
     if (!wall)
         return;
-    const int choices = GetOptionCount();
-    const int topics = GetItemCount();
+    const int choices = session.GetOptionCount();
+    const int topics = session.GetItemCount();
     const int columns = std::min(kSpan * choices > 8 ? kSpan * choices : kMinColumns, int(CWall::kMaxGrid));
     const int rows = std::min(topics >= 6 ? topics + 1 : kMinRows, int(CWall::kMaxGrid));
 
@@ -215,16 +215,16 @@ void CInteractive::ArrangeOpinions(CWall* wall) {
         placed.push_back(t);
     };
     for (int k = 0; k < choices; ++k)
-        place(GetOptionTile(k), kSpan * k, 0);
+        place(session.GetOptionTile(k), kSpan * k, 0);
     for (int i = 0; i < topics; ++i) {
         int weighted = 0;
         int answers = 0;
         for (int k = 0; k < choices; ++k) {
-            weighted += k * GetTallyCount(i, k);
-            answers += GetTallyCount(i, k);
+            weighted += k * session.GetTallyCount(i, k);
+            answers += session.GetTallyCount(i, k);
         }
         if (answers > 0)
-            place(GetItemTile(i), kSpan * weighted / answers, i + 1);
+            place(session.GetItemTile(i), kSpan * weighted / answers, i + 1);
     }
 
     // The tiles that kept their places stay inside the grid too.
@@ -243,6 +243,6 @@ void CInteractive::ArrangeOpinions(CWall* wall) {
     wall->m_rows = newRows;
     if (moved) {
         wall->InvalidateTiles();
-        SetWallRedrawNeeded();
+        session.SetWallRedrawNeeded();
     }
 }

@@ -56,7 +56,7 @@ void CGame_Rank::Start(CInteractive* session, CWall* wall) {
     for (int i = 0; i < session->GetChipCount(); ++i)
         if (CChip* chip = session->GetChip(i))
             ResetRanking(*chip);
-    session->ArrangeRanks(wall);
+    ArrangeWall(*session, wall);
     DoStart(session, wall);
 }
 
@@ -92,22 +92,22 @@ void CGame_Rank::UpdatePupilScreen(CChip* chip) {
         receiver->RankScreenOne(chip);
 }
 
-void CInteractive::ArrangeRanks(CWall* wall) {
-    Tally();
+void CGame_Rank::ArrangeWall(CInteractive& session, CWall* wall) {
+    session.Tally();
     if (!wall || wall->m_tiles.isEmpty())
         return;
     // Tiles of different sizes cannot take each other's cells: they stay, only the ranks show.
     if (!AllTilesOfOneSize(*wall))
         return;
-    const int items = GetItemCount();
-    std::array<bool, kMaxLinkItems> taken{};
+    const int items = session.GetItemCount();
+    std::array<bool, CInteractive::kMaxLinkItems> taken{};
     for (int k = 0; k < items; ++k) {
         int best = -1;
         long long bestKey = 0;
         for (int i = 0; i < items; ++i) {
             if (taken[size_t(i)])
                 continue;
-            const int sum = GetOptionRankSum(i);
+            const int sum = session.GetOptionRankSum(i);
             const long long key = sum != 0 ? sum : kUnrankedKey + i;
             if (best < 0 || key < bestKey) {
                 best = i;
@@ -117,8 +117,8 @@ void CInteractive::ArrangeRanks(CWall* wall) {
         if (best < 0)
             break;
         taken[size_t(best)] = true;
-        tile* t = GetItemTile(best);
-        const CLinkItem cell = GetItem(k);
+        tile* t = session.GetItemTile(best);
+        const CLinkItem cell = session.GetItem(k);
         if (!t || !wall->m_tiles.contains(t) || (t->m_column == cell.m_column && t->m_row == cell.m_row))
             continue;
         // A cell that would put the tile beyond the largest grid keeps the tile where it is.
@@ -127,7 +127,7 @@ void CInteractive::ArrangeRanks(CWall* wall) {
             continue;
         t->m_column = cell.m_column;
         t->m_row = cell.m_row;
-        SetWallRedrawNeeded();
+        session.SetWallRedrawNeeded();
     }
     CWallGridOps grid(*wall);
     CRect bounds;

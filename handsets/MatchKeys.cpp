@@ -90,6 +90,6 @@ void CInterface_KV2_HID::OnMatchKey(CChip* chip, const CKeyCom& key, int private
     if (pairChanged) {
         m_session->SetResultsChanged();
         if (!privateFlag)
-            m_session->ArrangeMatches(m_currentWall);
+            m_session->ArrangeWall(m_currentWall);
     }
 }

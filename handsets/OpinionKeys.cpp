@@ -98,7 +98,7 @@ void CInterface_KV1::OnOpinionKey(CChip* chip, const CKeyCom& key, int privateFl
         chip->JumpToStack();
     ShowOpinionScreen(chip);
     if (!privateFlag)
-        m_session->ArrangeOpinions(m_currentWall);
+        m_session->ArrangeWall(m_currentWall);
 }
 
 // ---- the colour handsets ----
@@ -178,5 +178,5 @@ void CInterface_KV2_HID::OnOpinionKey(CChip* chip, const CKeyCom& key, int priva
     }
     }
     if (!privateFlag)
-        m_session->ArrangeOpinions(m_currentWall);
+        m_session->ArrangeWall(m_currentWall);
 }

@@ -78,7 +78,7 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
         chip->m_rankPosition = to;
         SendRankScreen(chip, privateFlag);
         if (!privateFlag && chip->m_rankMoveMode && chip->m_rankSubmittedOnce)
-            m_session->ArrangeRanks(wall);
+            m_session->ArrangeWall(wall);
     };
 
     switch (code) {
@@ -110,7 +110,7 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
         m_session->SetResultsChanged();
         SendRankScreen(chip, privateFlag);
         if (!privateFlag)
-            m_session->ArrangeRanks(wall);
+            m_session->ArrangeWall(wall);
         break;
     default:
         break;

@@ -29,6 +29,11 @@ int ChipCount(const CInteractive* session) {
 // The dark chip of team 6 writes its number and draws its frames in white.
 constexpr int kDarkTeam = 6;
 
+// The pinball swing lasts at most this long; its power is the time swung.
+constexpr uint32_t kLongestSwingMs = 9000;
+// The run moves one cell every this many steps.
+constexpr int kStepsPerCell = 20;
+
 QFont NumberFont(int side, int characters) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(std::max(1, characters >= 3 ? side * 4 / 9 : side * 2 / 3));
@@ -539,4 +544,94 @@ void CChip::DrawPlain(QPainter& g, int x, int y, int size) const {
         g.drawText(QRect(x, y, size, size), Qt::AlignCenter, number);
     }
     g.restore();
+}
+
+// ---- the joypad games' moves and the pinball run ----
+
+void CChip::RecordLastMove() {
+    const int column = IsOnWall() ? m_column : -1;
+    const int row = IsOnWall() ? m_row : -1;
+    m_lastMoveChanged = column != m_lastMoveColumn || row != m_lastMoveRow ? 1 : 0;
+    m_lastMoveColumn = column;
+    m_lastMoveRow = row;
+    m_lastMoveTick = GetTickCount();
+    m_choice = -1;
+}
+
+bool CChip::StepPinball(CInteractive& session, CWall* wall, const QRect&) {
+    if (m_pinballState == 1 && !IsOnWall()) {
+        // Sent home while swinging (the game stopped, the teacher dragged it): no run follows.
+        m_pinballState = 0;
+        return true;
+    }
+    if (m_pinballState == 1) {
+        const uint32_t t = std::min(GetTickCount() - m_startTick, kLongestSwingMs);
+        // The chip swings ever wider about its cell.
+        m_x = m_targetX + int(double(t) * std::sin(double(t) / 20.0) / 500.0);
+        m_moved = 1;
+        m_statusSymbol = m_statusSymbol > 999 ? 1020 + m_statusSymbol % 2 : 1020;
+        const int counter = int(t / 10);
+        const bool changed = counter != m_pinballCounter;
+        m_pinballCounter = counter;
+        return changed;
+    }
+    if (m_pinballState != 2 && m_pinballState != 3)
+        return false;
+    if (!wall || !IsOnWall() || m_column < 0 || m_row < 0) {
+        // The chip left the grid (the teacher dragged it away): the run is over.
+        m_pinballState = 0;
+        return true;
+    }
+    bool changed = false;
+    // A launch without any swing has no run to make: it lands at once.
+    if (m_pinballCounter > 0 && m_pinballCounter % kStepsPerCell == 0) {
+        const int lastColumn = wall->GetColumnCount() - 1;
+        const int lastRow = wall->GetRowCount() - 1;
+        int column = m_column;
+        int row = m_row;
+        if (m_pinballState == 2) {
+            if (column >= lastColumn) {
+                m_pinballState = 3;
+                PlayEffect(1, -1000, 1000, 22050);
+                if (row >= lastRow)
+                    column = std::max(0, column - 1);
+                else
+                    ++row;
+            } else {
+                ++column;
+            }
+        } else {
+            if (column <= 0) {
+                m_pinballState = 2;
+                PlayEffect(1, -1000, -1000, 22050);
+                if (row >= lastRow)
+                    column = std::min(lastColumn, column + 1);
+                else
+                    ++row;
+            } else {
+                --column;
+            }
+        }
+        if (column != m_column || row != m_row)
+            MoveTo(session, wall, column, row, false);
+        m_statusSymbol = 10;
+        changed = true;
+    }
+    if (m_pinballCounter > 0)
+        --m_pinballCounter;
+    if (m_pinballCounter <= 0) {
+        m_pinballCounter = 0;
+        m_pinballState = 0;
+        if (wall->GetTileAt(m_column, m_row)) {
+            m_bounceSpeed = 1.5;
+            m_bounceCountdown = 50;
+            PlayEffect(20, 0, 0, 44100);
+        } else {
+            m_bounceSpeed = -0.5;
+            PlayEffect(20, -1000, 0, 22050);
+        }
+        m_statusSymbol = -10;
+        changed = true;
+    }
+    return changed;
 }

@@ -224,8 +224,9 @@ public:
     int32_t m_pinballCounter = 0;
     int32_t m_pinballState = 0;
     void StartPinballTravel() { m_pinballState = 2; }
-    // One frame of the pinball run (games/JoypadGames.cpp): the swing, then the snaking run cell
-    // by cell, then the landing. Answers whether the pupil's handset should be shown the run again.
+    // One frame of the pinball run, which the frame composition steps for every chip: the swing,
+    // then the snaking run cell by cell, then the landing. Answers whether the pupil's handset
+    // should be shown the run again.
     bool StepPinball(CInteractive& session, CWall* wall, const QRect& area);
     // The joypad games' last move: the cell the chip reached, when, and whether the cell changed
     // from the one recorded before; recording it clears the chosen tile.

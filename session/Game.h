@@ -47,6 +47,12 @@ public:
     virtual void Draw(QPainter& dc, const CRect& rect, CWall* wall);
     // Prepares the wall before the game starts: no tile keeps a position number.
     virtual void PrepareWall(CWall* wall);
+    // The game's own arrangement of the wall's tiles by the pupils' answers, at its start, as
+    // answers come and when the view of a private variant changes: the opinion games put the
+    // scale along the top and each topic on its own row at the average of its opinions, the match
+    // games each match tile beside the keyword it was paired with most, the rank games the tiles
+    // in the order of their rank sums. The plain game arranges nothing.
+    virtual void ArrangeWall(CInteractive& session, CWall* wall) {}
     // Hidden -> totals -> chips -> hidden.
     virtual void CycleDisplayMode();
     // The display mode.
@@ -140,6 +146,20 @@ protected:
     CInteractive* m_session = nullptr;
 };
 
-// The twenty games, one of each, in the game dialog's order. The games' rules live a floor above
-// the session, which makes its list through this (games/GameList.cpp).
-std::vector<std::unique_ptr<CGame>> MakeGameList();
+// Where a session gets its games. Their rules live a floor above the session, which implements
+// this (games/GameList.h) and installs it at start-up, as a test program does; without one a
+// session offers no game.
+class CGameMaker {
+public:
+    CGameMaker() = default;
+    virtual ~CGameMaker() = default;
+    CGameMaker(const CGameMaker&) = delete;
+    CGameMaker& operator=(const CGameMaker&) = delete;
+
+    // The maker installed; the plain one, which makes none, without.
+    static const CGameMaker& Instance();
+    static void SetInstance(const CGameMaker* maker);
+
+    // The games, one of each, in the game dialog's order.
+    virtual std::vector<std::unique_ptr<CGame>> MakeGames() const { return {}; }
+};

@@ -32,7 +32,7 @@ constexpr uint32_t kGameTickMs = 250;
 void CInteractive::BuildGameList() {
     SetCurrentGame(nullptr);
     if (m_games.empty())
-        m_games = MakeGameList();
+        m_games = CGameMaker::Instance().MakeGames();
     m_gameList.clear();
     for (const auto& game : m_games) {
         m_gameList.push_back(game.get());
@@ -222,6 +222,11 @@ void CInteractive::CycleGameDisplay(CWall* wall) {
     ShowGameView(wall);
 }
 
+void CInteractive::ArrangeWall(CWall* wall) {
+    if (m_currentGame)
+        m_currentGame->ArrangeWall(*this, wall);
+}
+
 // Whichever command chose the view, the wall and the handsets show it the same way.
 void CInteractive::ShowGameView(CWall* wall) {
     CGame* game = m_currentGame;
@@ -234,12 +239,7 @@ void CInteractive::ShowGameView(CWall* wall) {
     if (type == GameType::PrivateOpinion || type == GameType::PrivateMatch || type == GameType::PrivateRank) {
         if (mode == GameDisplay::Hidden)
             ReturnAllChipsToColumn();
-        if (type == GameType::PrivateOpinion)
-            ArrangeOpinions(wall);
-        else if (type == GameType::PrivateMatch)
-            ArrangeMatches(wall);
-        else
-            ArrangeRanks(wall);
+        game->ArrangeWall(*this, wall);
     }
     // The colour handsets of a game with a view choice learn whether answers are open again.
     if (m_currentReceiver && IsColourReceiver() && game->HasViewChoice() && mode != GameDisplay::Chips) {

@@ -481,20 +481,14 @@ public:
     void SetGameDocument(CVoteDoc* document) { m_gameDocument = document; }
     void ClearGameDocument() { m_gameDocument = nullptr; }
     bool HasGameDocument() const { return m_gameDocument != nullptr; }
-    // The twenty games made and listed in the game dialog's order, each attached to the session.
+    // The games, made once by the installed maker (CGameMaker) and listed in the game dialog's
+    // order, each attached to the session.
     void BuildGameList();
-    // The own arrangement of the wall of the private opinion, match and rank games when their view
-    // changes.
-    // The opinion games (games/OpinionGames.cpp): the scale along the top, each topic with
-    // opinions on its own row at the average of them.
-    virtual void ArrangeOpinions(CWall* wall);
-    // The match games (games/MatchGames.cpp): each match tile beside the keyword it was paired with most.
-    virtual void ArrangeMatches(CWall* wall);
-    // The rank games' arrangement (games/RankGames.cpp): the tiles in the order of their rank
-    // sums, unranked ones last, when all tiles are of one size.
-    virtual void ArrangeRanks(CWall* wall);
+    // The current game's own arrangement of the wall by the answers (CGame::ArrangeWall), as an
+    // answer changes it; nothing without a current game.
+    void ArrangeWall(CWall* wall);
     // ===== end of games
-    // ===== medals of the answer games (games/JoypadAnswerGame.cpp)
+    // ===== medals of the answer games (session/Medals.cpp)
     // A right answer to the item: the pupil's medal in the current medal table, a hop with its
     // glow and a highlight, the pupil marked changed; a wrong one: the pupil's second medal. Both
     // store the pupil's count of unanswered items among the first cells tiles. Nothing is recorded

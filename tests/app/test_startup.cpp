@@ -9,6 +9,7 @@
 #include "services/TextFiles.h"
 #include "services/TextHelpers.h"
 #include "services/ZKFileList.h"
+#include "session/Game.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 
@@ -290,6 +291,25 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     for (UINT id : {33137u, 8604u, 8088u})
         EXPECT_TRUE(app.ExecuteCommand(id)) << id;
     EXPECT_EQ(CZephkoraApp::GetBackColour(), 0xD9CAC4u);
+}
+
+// The application's session is made before anything can give it games: the application installs
+// its maker of the twenty and has the session make them, and while it lives every session gets
+// them; afterwards the maker that was there before answers again.
+TEST_F(AppTest, TheApplicationsSessionOffersTheTwentyGamesWithNothingInstalledBeforeIt) {
+    TestSandbox sandbox;
+    struct KeepInstalledMaker {
+        const CGameMaker* maker = &CGameMaker::Instance();
+        ~KeepInstalledMaker() { CGameMaker::SetInstance(maker); }
+    } keep;
+    CGameMaker::SetInstance(nullptr);
+    {
+        CZephkoraApp app;
+        ASSERT_EQ(app.session.GetGameList().size(), 20u);
+        EXPECT_NE(app.session.GetGameOfType(GameType::PrivateRank), nullptr);
+        EXPECT_EQ(CInteractive().GetGameList().size(), 20u);
+    }
+    EXPECT_TRUE(CInteractive().GetGameList().empty());
 }
 
 TEST_F(AppTest, TextFilesAreWrittenAsUtf8OrAsLittleEndianUtf16WithoutMark) {

@@ -1,8 +1,10 @@
 #pragma once
 // What the receiver fuzz targets share: the application object their lessons need (the wizard
-// lays the pages out with real fonts, so a GUI application on the offscreen platform).
+// lays the pages out with real fonts, so a GUI application on the offscreen platform), and the
+// games their sessions offer, installed as the program installs them.
 
 #include "fuzz/GameLessonFuzz.h"
+#include "games/GameList.h"
 
 #include <QGuiApplication>
 
@@ -12,4 +14,6 @@ inline void StartReceiverFuzzApplication(char* name) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(argc, argv);
+    static const CGameListMaker games;
+    CGameMaker::SetInstance(&games);
 }

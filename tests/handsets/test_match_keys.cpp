@@ -374,7 +374,7 @@ protected:
             for (int m : pairs)
                 chip->SetItemChoice(i++, m);
         }
-        session.ArrangeMatches(&wall);
+        session.GetGameOfType(GameType::PublicMatch)->ArrangeWall(session, &wall);
     }
     ReceiverTestServices services;
     CInteractive session;

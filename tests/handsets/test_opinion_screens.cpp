@@ -74,7 +74,7 @@ TEST_F(OpinionArrangement, TheGridFollowsTheChoicesAndTopics) {
         SCOPED_TRACE(testing::Message() << c.choices << " choices, " << c.topics << " topics");
         Prepare(c.choices, c.topics, {});
         wall.m_columns = 40; // the arrangement sets the grid, whatever it was
-        session.ArrangeOpinions(&wall);
+        session.GetGameOfType(GameType::PublicOpinion)->ArrangeWall(session, &wall);
         EXPECT_EQ(wall.m_columns, c.columns);
         EXPECT_EQ(wall.m_rows, c.rows);
         for (int k = 0; k < c.choices; ++k) {
@@ -103,7 +103,7 @@ TEST_F(OpinionArrangement, EachTopicStandsAtTheAverageOfItsOpinions) {
         SCOPED_TRACE(c.name);
         session.RemoveAllChips();
         Prepare(5, 8, c.opinions);
-        session.ArrangeOpinions(&wall);
+        session.GetGameOfType(GameType::PublicOpinion)->ArrangeWall(session, &wall);
         const tile* topic = session.GetItemTile(1);
         EXPECT_EQ(topic->m_column, c.column);
         EXPECT_EQ(topic->m_row, 2);
@@ -119,7 +119,7 @@ TEST_F(OpinionArrangement, FortyTopicsKeepWithinTheFortyRows) {
     const tile* last = session.GetItemTile(39);
     const int column = last->m_column;
     const int row = last->m_row;
-    session.ArrangeOpinions(&wall);
+    session.GetGameOfType(GameType::PublicOpinion)->ArrangeWall(session, &wall);
     EXPECT_EQ(wall.m_rows, 40);
     EXPECT_EQ(session.GetItemTile(38)->m_row, 39);
     EXPECT_EQ(session.GetItemTile(38)->m_column, 36);

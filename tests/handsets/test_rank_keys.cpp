@@ -77,10 +77,10 @@ TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
     for (int p = 0; p < 4; ++p)
         late->SetItemChoice(p, 3 - p);
     late->m_active = 0;
-    session.ArrangeRanks(&wall);
+    game->ArrangeWall(session, &wall);
     EXPECT_EQ(Cell(1), "0,0");
     late->m_active = 1;
-    session.ArrangeRanks(&wall);
+    game->ArrangeWall(session, &wall);
     EXPECT_EQ(RankSums(), (std::vector<int>{4, 3, 2, 1}));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Cell(i), (QStringList{"0,0", "1,1", "0,1", "1,0"}[i])) << i;

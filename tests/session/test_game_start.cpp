@@ -32,13 +32,15 @@ public:
     QStringList progress;
 };
 
-// The session with its wall arrangements of the private opinion, match and rank games recorded.
-class ArrangingSession : public CInteractive {
+// A private opinion, match or rank game whose arrangements of the wall are recorded, not made.
+template <class Game> class ArrangingGame : public Game {
 public:
-    void ArrangeOpinions(CWall*) override { arranged << QStringLiteral("opinions"); }
-    void ArrangeMatches(CWall*) override { arranged << QStringLiteral("matches"); }
-    void ArrangeRanks(CWall*) override { arranged << QStringLiteral("ranks"); }
-    QStringList arranged;
+    ArrangingGame(QStringList& arranged, const QString& name) : m_arranged(arranged), m_name(name) {}
+    void ArrangeWall(CInteractive&, CWall*) override { m_arranged << m_name; }
+
+private:
+    QStringList& m_arranged;
+    QString m_name;
 };
 
 class StartTest : public ::testing::Test {
@@ -67,9 +69,18 @@ protected:
         for (int id : ids)
             ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr) << id;
     }
+    // The private opinion, match and rank games are the test's own, which record their
+    // arrangements; the others are the session's.
+    CGame* GameOfType(GameType type) {
+        for (CGame* own : {static_cast<CGame*>(&privateOpinion), static_cast<CGame*>(&privateMatch),
+                           static_cast<CGame*>(&privateRank)})
+            if (own->GetType() == type)
+                return own;
+        return session.GetGameOfType(type);
+    }
     // The document's part of a start: the chosen game, attached to the current receiver.
     CGame* Start(GameType type) {
-        CGame* game = session.GetGameOfType(type);
+        CGame* game = GameOfType(type);
         game->Attach(&session);
         session.SetCurrentGame(game);
         services.log.clear();
@@ -82,7 +93,11 @@ protected:
     FakeClock clock;
     SessionServices services;
     ProgressHost host;
-    ArrangingSession session;
+    QStringList arranged;
+    ArrangingGame<CGame_PrivateOpinion> privateOpinion{arranged, QStringLiteral("opinions")};
+    ArrangingGame<CGame_PrivateMatch> privateMatch{arranged, QStringLiteral("matches")};
+    ArrangingGame<CGame_PrivateRank> privateRank{arranged, QStringLiteral("ranks")};
+    CInteractive session;
     CRecordingDriver driver;
     CWall wall;
 };
@@ -225,7 +240,7 @@ TEST_F(StartTest, ARankGameIgnoresTheChipView) {
     session.CycleGameDisplay(&wall);
     EXPECT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     // The start arranges the wall once, then each change of view.
-    EXPECT_EQ(session.arranged, (QStringList{"ranks", "ranks", "ranks"}));
+    EXPECT_EQ(arranged, (QStringList{"ranks", "ranks", "ranks"}));
 }
 
 TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsBack) {
@@ -240,12 +255,12 @@ TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsB
     EXPECT_TRUE(session.FindChip(3)->IsWaiting());
     EXPECT_TRUE(session.FindChip(4)->IsWaiting());
     // The start arranges the wall once, then each change of view.
-    EXPECT_EQ(session.arranged, (QStringList{"matches", "matches", "matches", "matches"}));
+    EXPECT_EQ(arranged, (QStringList{"matches", "matches", "matches", "matches"}));
     // With a game that has no arrangement of its own nothing is arranged.
-    session.arranged.clear();
+    arranged.clear();
     Start(GameType::PublicPoll);
     session.CycleGameDisplay(&wall);
-    EXPECT_TRUE(session.arranged.isEmpty());
+    EXPECT_TRUE(arranged.isEmpty());
 }
 
 TEST_F(StartTest, ChangingAPrivateGamesViewLocksAndUnlocksTheColourHandsets) {
