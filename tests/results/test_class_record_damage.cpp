@@ -29,7 +29,7 @@ protected:
     }
     struct Snapshot {
         QByteArray bytes;
-        std::vector<CChip*> chips;
+        std::vector<CPupilChip*> chips;
         std::vector<CStudent*> students;
         std::vector<CRecordSet*> sets;
         bool changed = false;
