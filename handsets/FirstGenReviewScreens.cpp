@@ -34,7 +34,8 @@ bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* se
     if (grouping != AnalysisGrouping::ByItem) {
         ForEachBoundPupil([&](CStudent& pupil) {
             const CReviewCounters counters = ReviewCounters(*set, &pupil);
-            receiver->ShowReviewScore(pupil.m_chip, counters.correct, counters.wrong, counters.unanswered);
+            receiver->ShowReviewScore(CChip::Of(pupil.m_chip), counters.correct, counters.wrong,
+                                      counters.unanswered);
         });
         return true;
     }
@@ -45,10 +46,10 @@ bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* se
         const QString answerText = answer < 0 ? GetText(159) : set->GetOptionText(item, answer);
         const int mark = answer < 0 ? 0 : (answer == correct ? 1 : 2);
         if (detail)
-            receiver->ShowReviewAnswer(pupil.m_chip, item + 1, answerText,
+            receiver->ShowReviewAnswer(CChip::Of(pupil.m_chip), item + 1, answerText,
                                        mark == 1 ? QString() : correctText, mark);
         else
-            receiver->ShowReviewAnswer(pupil.m_chip, item + 1, answerText, QString(), 0);
+            receiver->ShowReviewAnswer(CChip::Of(pupil.m_chip), item + 1, answerText, QString(), 0);
     });
     return true;
 }
@@ -63,7 +64,7 @@ bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CRecordSet* set, A
     const QString title = GetText(1025) + ' ' + QString::number(item + 1);
     ForEachBoundPupil([&](CStudent& pupil) {
         const int answer = ReviewAnswer(*set, question, &pupil);
-        receiver->ShowReviewChoice(pupil.m_chip, title, set->GetOptionText(question, answer));
+        receiver->ShowReviewChoice(CChip::Of(pupil.m_chip), title, set->GetOptionText(question, answer));
     });
     return true;
 }

@@ -593,7 +593,7 @@ void CInterface_KV2_HID::OnPickNameText(CChip* chip, const QString& text, int, i
     if (chip->m_student != pupil) {
         // An exchange: the chip's former pupil goes to the handset the picked pupil had.
         CStudent* former = chip->m_student;
-        CChip* other = pupil->m_chip;
+        CPupilChip* other = pupil->m_chip;
         pupil->SetHandset(chip);
         if (former)
             former->SetHandset(other);

@@ -1,6 +1,7 @@
 #include "results/ChoiceSet.h"
 
 #include "results/Class.h"
+#include "results/RecordingSession.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
@@ -214,7 +215,7 @@ int CChoiceSet::GetOptionCount(int item) const {
     return record ? record->GetOptionCount() : 0;
 }
 
-void CChoiceSet::AddRecordFromWall(CWall* wall, int item, CInteractive& session) {
+void CChoiceSet::AddRecordFromWall(CWall* wall, int item, CRecordingSession& session) {
     if (!wall || item < 0)
         return;
     const int count = int(m_records.size());
@@ -227,6 +228,13 @@ void CChoiceSet::AddRecordFromWall(CWall* wall, int item, CInteractive& session)
         wall->m_record = m_records[size_t(AppendRecord(std::make_unique<CRecord>(wall, session)))].get();
         SetChanged(true);
     }
+}
+
+void CChoiceSet::RestoreChoices(CWall* wall, int item, CRecordingSession& session) {
+    CRecord* record = GetRecord(item);
+    if (!wall || !record)
+        return;
+    session.RestoreRecordedChoices(*record, *wall);
 }
 
 // ===== CPollSet
@@ -254,11 +262,11 @@ QString CPollSet::GetItemText(int item) const {
     return GetText(1025) + QLatin1Char(' ') + QString::number(item + 1);
 }
 
-void CPollSet::AddRecordFromWall(CWall* wall, int, CInteractive& session) {
+void CPollSet::AddRecordFromWall(CWall* wall, int, CRecordingSession& session) {
     CChoiceSet::AddRecordFromWall(wall, m_currentQuestion, session);
 }
 
-void CPollSet::RestoreChoices(CWall* wall, int, CInteractive& session) {
+void CPollSet::RestoreChoices(CWall* wall, int, CRecordingSession& session) {
     CChoiceSet::RestoreChoices(wall, m_currentQuestion, session);
 }
 
@@ -276,6 +284,50 @@ CLinkSet::CLinkSet(const QString& name) {
 
 QString CLinkSet::GetItemText(int item) const {
     return CChoiceSet::GetItemText(item);
+}
+
+void CLinkSet::AddRecordFromWall(CWall*, int page, CRecordingSession& session) {
+    QStringList options;
+    for (int k = 0; k < session.GetOptionCount(); ++k)
+        options << session.GetOptionText(k);
+    // Each page's items keep records of their own, so that the next page of a game does not
+    // overwrite the answers given on this one. A page asked again with more items than its records
+    // hold, and other records after them, starts a new run at the end.
+    const int items = session.GetItemCount();
+    auto run = m_pageRecords.find(page);
+    if (run == m_pageRecords.end() ||
+        (run->second.count < items && run->second.first + run->second.count != int(m_records.size())))
+        run = m_pageRecords.insert_or_assign(page, PageRecords{int(m_records.size()), items}).first;
+    run->second.count = std::max(run->second.count, items);
+    const int first = run->second.first;
+    bool changed = false;
+    for (int i = 0; i < items; ++i) {
+        while (first + i >= int(m_records.size())) {
+            AppendRecord(std::make_unique<CRecord>());
+            changed = true;
+        }
+        CRecord& record = *m_records[size_t(first + i)];
+        record.m_question = session.GetItemText(i);
+        record.m_options = options;
+        record.m_optionCount = int(options.size());
+        record.m_handsetCount = session.GetChipCount();
+        for (int c = 0; c < session.GetChipCount(); ++c) {
+            CHeldAnswer chip;
+            if (!session.GetChipAnswer(c, chip))
+                continue;
+            CRecordEntry& entry = record.GetEntry(chip.pupil);
+            entry.m_chipPosition = chip.stackedY;
+            const int answer = session.GetChipItemChoice(c, i);
+            const QString text = answer >= 0 ? options.value(answer) : QString();
+            if (entry.m_answerIndex != answer || entry.m_answerText != text)
+                changed = true;
+            entry.m_answerIndex = answer;
+            entry.m_answerText = text;
+            entry.m_responseTime = 0;
+        }
+    }
+    if (changed)
+        SetChanged(true);
 }
 
 // ===== CQuestionSet

@@ -52,10 +52,10 @@ public:
     int CountPupilsWithOption(int item, int option) override;
     QString GetOptionText(int item, int option) const override;
     int GetOptionCount(int item) const override;
-    void RestoreChoices(CWall* wall, int item, CInteractive& session) override;
+    void RestoreChoices(CWall* wall, int item, CRecordingSession& session) override;
     // Records the page's answers as the item: rebuilds that record, or appends a new one when the
     // item is the next; anything further on does nothing. The wall is pointed at the record.
-    virtual void AddRecordFromWall(CWall* wall, int item, CInteractive& session);
+    virtual void AddRecordFromWall(CWall* wall, int item, CRecordingSession& session);
 
     // Null out of range.
     CRecord* GetRecord(int item) const;
@@ -88,8 +88,8 @@ public:
     QString GetItemText(int item) const override;
     int GetCurrentItem() const override { return m_currentQuestion; }
     // The poll's current question takes the place of the given item.
-    void AddRecordFromWall(CWall* wall, int item, CInteractive& session) override;
-    void RestoreChoices(CWall* wall, int item, CInteractive& session) override;
+    void AddRecordFromWall(CWall* wall, int item, CRecordingSession& session) override;
+    void RestoreChoices(CWall* wall, int item, CRecordingSession& session) override;
 
     // The record the next answers of the poll belong to.
     int32_t m_currentQuestion = 0;
@@ -106,9 +106,9 @@ public:
     bool ShowsAnswerTime() const override { return false; }
     QString GetItemText(int item) const override;
     // Records the session's item list, one record per item, in the page's own run of records.
-    void AddRecordFromWall(CWall* wall, int page, CInteractive& session) override;
+    void AddRecordFromWall(CWall* wall, int page, CRecordingSession& session) override;
     // The link games start each page without pairs: nothing is given back.
-    void RestoreChoices(CWall* wall, int item, CInteractive& session) override {}
+    void RestoreChoices(CWall* wall, int item, CRecordingSession& session) override {}
     void Clear() override {
         m_pageRecords.clear();
         CPollSet::Clear();

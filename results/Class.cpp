@@ -1,8 +1,10 @@
 #include "results/Class.h"
 
 #include "results/ChoiceSet.h"
+#include "results/ClassSession.h"
 #include "results/DataSet.h"
 #include "results/MedalSet.h"
+#include "results/PupilChip.h"
 #include "results/ResultSetList.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
@@ -75,6 +77,11 @@ CClass::~CClass() {
         g_currentClass = nullptr;
 }
 
+void CClass::SetSession(CClassSession* session) {
+    m_session = session;
+    m_resultSets = session;
+}
+
 CStudent* CClass::GetStudent(int index) const {
     if (index < 0 || index >= int(m_students.size()))
         return nullptr;
@@ -102,6 +109,39 @@ CStudent* CClass::FindVacant() const {
     return nullptr;
 }
 
+CStudent* CClass::BindHandset(CPupilChip* chip) {
+    if (!chip)
+        return nullptr;
+    // Handsets join through the session's receiver: without one, nothing is bound.
+    if (m_session && !m_session->HasCurrentReceiver())
+        return nullptr;
+    CStudent* pupil = nullptr;
+    if (m_session && m_session->GetSecondRegisterOption() && chip->m_radioAddress != 0) {
+        for (const auto& student : m_students)
+            if (!student->m_chip && student->m_handsetAddress == chip->m_radioAddress) {
+                pupil = student.get();
+                break;
+            }
+    }
+    if (!pupil)
+        pupil = FindVacant();
+    if (!pupil)
+        return nullptr;
+    pupil->SetHandset(chip);
+    SetChanged();
+    return pupil;
+}
+
+void CClass::UnbindAll() {
+    for (auto& student : m_students)
+        if (student->m_chip)
+            student->SetHandset(nullptr);
+    if (!m_session)
+        return;
+    // The handsets join afresh, each to the pupil the class then gives it.
+    m_session->RejoinHandsets();
+}
+
 CStudent* CClass::GetListedStudent(int index) const {
     return index >= 0 && index < int(m_listed.size()) ? m_listed[size_t(index)] : nullptr;
 }
@@ -114,6 +154,24 @@ void CClass::RebuildListed() {
             m_listed.push_back(student.get());
     }
     GetResultsHost().OnRegisterListChanged();
+}
+
+void CClass::RecreatePupils() {
+    m_listed.clear();
+    for (auto& student : m_students)
+        student->ReleaseChip();
+    m_students.clear();
+    for (int id = 0; id < kPupilSlots; ++id)
+        m_students.push_back(std::make_unique<CStudent>(id, this));
+    if (m_session) {
+        const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
+        for (int i = 0; i < bound; ++i)
+            if (CPupilChip* chip = m_session->GetPupilChip(i))
+                m_students[size_t(i)]->SetHandset(chip);
+        m_session->RemoveAllResultSets();
+    }
+    // The listed pupils pointed at the freed ones.
+    RebuildListed();
 }
 
 void CClass::SwapStudents(int first, int second) {
@@ -174,7 +232,7 @@ void CClass::DeletePupil(int index) {
     if (index < 0 || index >= int(m_students.size()))
         return;
     CStudent* removed = m_students[size_t(index)].get();
-    CChip* chip = removed->m_chip;
+    CPupilChip* chip = removed->m_chip;
     removed->ReleaseChip();
     std::erase(m_listed, removed);
     m_students.erase(m_students.begin() + index);
@@ -185,6 +243,24 @@ void CClass::DeletePupil(int index) {
             vacant->SetHandset(chip);
     for (size_t i = size_t(index); i < m_students.size(); ++i)
         m_students[i]->SetModified();
+}
+
+void CClass::ResolveDuplicateHandsets() {
+    for (auto& student : m_students) {
+        CPupilChip* chip = student->m_chip;
+        // Address 0 is no address: it would match every pupil never given one.
+        if (!chip || !student->m_empty || chip->m_radioAddress == 0)
+            continue;
+        for (auto& other : m_students) {
+            // A pupil holding a handset already keeps it: one pupil, one handset.
+            if (other == student || other->m_chip || other->m_handsetAddress != chip->m_radioAddress)
+                continue;
+            student->SetHandset(nullptr);
+            other->SetHandset(chip);
+            break;
+        }
+    }
+    SetChanged();
 }
 
 void CClass::UpdateAllDisplayNames() {

@@ -12,8 +12,8 @@
 #include <vector>
 
 class CArchive;
-class CChip;
-class CInteractive;
+class CClassSession;
+class CPupilChip;
 class CResultSetList;
 
 class CClass {
@@ -39,7 +39,7 @@ public:
     CStudent* FindVacant() const;
     // Binds a joining handset's chip to a pupil (the pupil that last had its address when the
     // session binds by address, else the first vacant slot); null when none can take it.
-    CStudent* BindHandset(CChip* chip);
+    CStudent* BindHandset(CPupilChip* chip);
     // Unbinds every pupil's chip.
     void UnbindAll();
     void UpdateAllKeypadKeys();
@@ -87,8 +87,8 @@ public:
 
     // The session whose options (identify pupils by code, bind by address) the class reads; null
     // while none is attached.
-    CInteractive* GetSession() const { return m_session; }
-    void SetSession(CInteractive* session);
+    CClassSession* GetSession() const { return m_session; }
+    void SetSession(CClassSession* session);
     // The result sets of the attached session; null while none is attached.
     CResultSetList* GetResultSets() const { return m_resultSets; }
 
@@ -120,7 +120,7 @@ private:
 
     std::vector<std::unique_ptr<CStudent>> m_students;
     std::vector<CStudent*> m_listed;
-    CInteractive* m_session = nullptr;
+    CClassSession* m_session = nullptr;
     CResultSetList* m_resultSets = nullptr;
 };
 

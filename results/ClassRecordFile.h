@@ -16,7 +16,7 @@
 
 class CArchive;
 class CClass;
-class CInteractive;
+class CClassSession;
 class CResultSetList;
 
 // The tag written, and the older one still read (it ends before the name style).
@@ -42,15 +42,15 @@ struct ClassRecordContent {
 
 enum class ClassRecordLoadResult { Read, UnknownTag, Damaged };
 
-// --- the stream (results/ClassRecordFile.cpp; writing and applying a record, which read and set
-// the session's register options, in session/ClassRecordSession.cpp) ---
-// Writes the class and the session's sets (none and both options off without a session).
-void WriteClassRecord(CArchive& ar, CClass& list, const CInteractive* session);
+// --- the stream (results/ClassRecordFile.cpp) ---
+// Writes the class and the session's sets and register options (no sets and both options off
+// without a session).
+void WriteClassRecord(CArchive& ar, CClass& list, const CClassSession* session);
 // Reads a whole record; Damaged leaves the archive failed with its cause.
 ClassRecordLoadResult ReadClassRecord(CArchive& ar, ClassRecordContent& content);
 // Puts a read record in place: the pupils are unbound, the session's sets replaced (the documents
 // told), the pupils and settings taken, the session options applied; the class is unchanged after.
-void ApplyClassRecord(ClassRecordContent& content, CClass& list, CInteractive* session);
+void ApplyClassRecord(ClassRecordContent& content, CClass& list, CClassSession* session);
 
 // --- the result-set list (results/ResultsSerialize.cpp) ---
 // An empty set of the stored type code (1..6), null for any other.

@@ -2,10 +2,12 @@
 
 #include "platform/Clock.h"
 #include "results/Class.h"
+#include "results/RecordingSession.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 namespace {
 
@@ -249,4 +251,51 @@ int CMedalSet::FirstListTime(int pupil) {
     for (const CMedal& medal : it->second.m_first)
         time += medal.m_elapsed;
     return time;
+}
+
+void CMedalSet::SetSource(CWall* wall, GameType gameType, const CRecordingSession* session) {
+    m_itemNames.clear();
+    m_answerNames.clear();
+    m_itemCount = 0;
+    const WizardKind wallKind = wall ? wall->GetType() : WizardKind::None;
+    if (wallKind == WizardKind::WordSearch) {
+        // Item lists of the session: each item names itself and its answer.
+        m_itemCount = session ? session->GetItemCount() : 0;
+        for (int i = 0; i < m_itemCount; ++i) {
+            const QString text = session->GetItemText(i);
+            m_itemNames << text;
+            m_answerNames << text;
+        }
+    } else if (wallKind == WizardKind::Crossword) {
+        // A crossword: one item per clue start tile, its clue text (when there is one) and the
+        // answer under the start tile's cover.
+        m_itemCount = session ? session->GetOptionCount() : 0;
+        const int clueTexts = session ? session->GetItemCount() : 0;
+        for (int i = 0; i < m_itemCount; ++i) {
+            m_itemNames << (i < clueTexts ? session->GetItemText(i) : QStringLiteral("-"));
+            const tile* start = session->GetOptionTile(i);
+            m_answerNames << (start ? start->m_coverText : QString());
+        }
+    } else if (wall) {
+        // One item per tile: a hidden tile is named by the side it will show, and answered by
+        // the cover the pupils see; a shown tile only has its shown side to name.
+        m_itemCount = wall->GetTileCount();
+        for (int i = 0; i < m_itemCount; ++i) {
+            const tile* t = wall->GetTile(i);
+            if (!t) {
+                m_itemNames << QString();
+                m_answerNames << QString();
+                continue;
+            }
+            const QString faceSide = t->m_marked ? t->m_markedText : t->m_faceText;
+            if (!t->m_shown) {
+                m_itemNames << faceSide;
+                m_answerNames << t->m_coverText;
+            } else {
+                m_itemNames << QString();
+                m_answerNames << faceSide;
+            }
+        }
+    }
+    CRecordSet::SetSource(wall, gameType, session);
 }

@@ -55,7 +55,7 @@ public:
     ~CMedalSet() override;
 
     void Reset(const QString& name) override;
-    void SetSource(CWall* wall, GameType gameType, const CInteractive* session) override;
+    void SetSource(CWall* wall, GameType gameType, const CRecordingSession* session) override;
     bool SupportsDisplay(ResultDisplay mode) const override { return mode == ResultDisplay::Score; }
     bool CanShow(AnalysisGrouping grouping, AnalysisDisplay display) const override {
         return !(display == AnalysisDisplay::ScoreDistribution && grouping != AnalysisGrouping::WholeClass);

@@ -11,7 +11,7 @@
 #include <map>
 
 class CArchive;
-class CInteractive;
+class CRecordingSession;
 class CWall;
 
 // One pupil's answer to one question record.
@@ -36,7 +36,7 @@ class CRecord {
 public:
     CRecord();
     // Built from the page at once (the build's answer is not needed).
-    CRecord(CWall* wall, CInteractive& session);
+    CRecord(CWall* wall, CRecordingSession& session);
 
     // Empties the record (the options array stays, to be reused by the next build).
     void Reset();
@@ -52,7 +52,7 @@ public:
 
     // Takes the page's question and options and every connected pupil's current answer; true
     // when an answer text (or a quiz answer index) changed.
-    bool BuildFromWall(CWall* wall, CInteractive& session);
+    bool BuildFromWall(CWall* wall, CRecordingSession& session);
     // Recounts the statistics; the unanswered count is pupilTotal less the correct and wrong ones.
     void ComputeStats(int pupilTotal);
 

@@ -46,7 +46,7 @@ void CRecordSet::Clear() {
     m_pictureJpeg.clear();
 }
 
-void CRecordSet::SetSource(CWall* wall, GameType gameType, const CInteractive*) {
+void CRecordSet::SetSource(CWall* wall, GameType gameType, const CRecordingSession*) {
     m_wallKind = wall ? wall->GetType() : WizardKind::None;
     m_gameType = gameType;
 }

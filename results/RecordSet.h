@@ -23,8 +23,8 @@
 class CAnalysisListCtrl;
 class CArchive;
 class CColour;
-class CInteractive;
 class CMFCListCtrl;
+class CRecordingSession;
 class CStudent;
 class CWall;
 class QPainter;
@@ -92,7 +92,7 @@ public:
     virtual bool SupportsPresentationExport() const { return false; }
     // The wall kind and the game type that filled the set; the medal table also names its items
     // from the wall and from the session's item lists.
-    virtual void SetSource(CWall* wall, GameType gameType, const CInteractive* session);
+    virtual void SetSource(CWall* wall, GameType gameType, const CRecordingSession* session);
 
     // --- per item ---
     virtual int GetCorrectCount(int item) const { return 0; }
@@ -131,7 +131,7 @@ public:
     virtual int GetCorrectIndex(int item) const { return -1; }
     virtual int GetCurrentItem() const { return 0; }
     // Gives the chips back the choices recorded for the page (choice sets only).
-    virtual void RestoreChoices(CWall* wall, int item, CInteractive& session) {}
+    virtual void RestoreChoices(CWall* wall, int item, CRecordingSession& session) {}
 
     // --- stored with the class record (results/ResultsSerialize.cpp)
     // The set's name, thumbnail, creation time and kind fields; the kinds add their own body.

@@ -1,8 +1,11 @@
 #include "results/Student.h"
 
 #include "results/Class.h"
+#include "results/ClassSession.h"
+#include "results/PupilChip.h"
 #include "results/RecordSet.h"
 #include "results/ResultSetList.h"
+#include "services/KeypadDigits.h"
 #include "services/TextHelpers.h"
 
 #include <QStringList>
@@ -193,4 +196,61 @@ QString CStudent::GetAverageValueText() const {
     if (m_valueCount < 1)
         return {};
     return FormatFixedPoint(double(m_valueSum) / m_valueCount, 2);
+}
+
+// ===== the bound handset
+
+void CStudent::ReleaseChip() {
+    if (m_chip && m_chip->m_student == this)
+        m_chip->m_student = nullptr;
+    m_chip = nullptr;
+}
+
+void CStudent::SetHandset(CPupilChip* chip) {
+    if (m_chip && m_chip != chip && m_chip->m_student == this)
+        m_chip->m_student = nullptr;
+    m_chip = chip;
+    if (chip) {
+        chip->m_student = this;
+        m_handsetAddress = chip->m_radioAddress;
+    } else {
+        m_handsetAddress = 0;
+    }
+    m_changed = 1;
+    UpdateEmptyFlag();
+}
+
+int CStudent::GetHandsetId() const {
+    return m_chip ? m_chip->m_handset : 0;
+}
+
+bool CStudent::IsChanged() const {
+    return m_changed != 0 || (m_chip && m_chip->m_changed != 0);
+}
+
+void CStudent::ClearChanged() {
+    m_changed = 0;
+    if (m_chip)
+        m_chip->m_changed = 0;
+}
+
+void CStudent::UpdateKeypadKey() {
+    const CClassSession* session = m_class ? m_class->GetSession() : nullptr;
+    QString source;
+    if (session && session->IsIdentifyByCode())
+        source = m_code;
+    else if (!m_surname.isEmpty())
+        source = m_surname;
+    else if (!m_forename.isEmpty())
+        source = m_forename;
+    else
+        source = m_displayName;
+    m_keypadKey = WordToKeypadDigits(source);
+    SetModified();
+}
+
+void CStudent::ResetKeypadKey() {
+    if (m_chip)
+        m_chip->m_searchDigits.clear();
+    UpdateKeypadKey();
 }

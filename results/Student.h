@@ -10,15 +10,15 @@
 #include <cstdint>
 
 class CArchive;
-class CChip;
 class CClass;
+class CPupilChip;
 
 class CStudent {
 public:
     explicit CStudent(int id = 0, CClass* owner = nullptr);
 
     // --- fields ---
-    CChip* m_chip = nullptr; // not owned; the chip points back to the pupil
+    CPupilChip* m_chip = nullptr; // not owned; the chip points back to the pupil
     int32_t m_id = 0;
     // The bound handset's radio address (copied from its chip), 0 when unbound.
     uint32_t m_handsetAddress = 0;
@@ -71,7 +71,7 @@ public:
     void UpdateEmptyFlag();
     // Binds the pupil to a chip (the chip's pupil becomes this one and the address is copied from
     // it) or, with none, unbinds it; the pupil is marked changed.
-    void SetHandset(CChip* chip);
+    void SetHandset(CPupilChip* chip);
     int GetHandsetId() const;
     // Unbinds the chip from a pupil that is about to be freed (the pupil is not marked changed).
     void ReleaseChip();

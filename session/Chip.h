@@ -1,10 +1,13 @@
 #pragma once
 // A pupil's chip: the marker of one handset on the wall during a game. The wall lays chips out on
 // the tiles and free cells they stand on (what it needs of them is its own CWallChip: position,
-// size, the cell it stands on and whether it holds its tile); the session engine owns the chips,
-// places and moves them (session/ChipLayout.cpp) and draws them. Besides its picture a chip carries
-// every per-pupil state the games keep while a game runs.
+// size, the cell it stands on and whether it holds its tile), and the class list binds them to
+// pupils (what it needs is its own CPupilChip: the handset's number and address, the pupil, the
+// pupil's changed mark and the typed search digits); the session engine owns the chips, places and
+// moves them (session/ChipLayout.cpp) and draws them. Besides its picture a chip carries every
+// per-pupil state the games keep while a game runs.
 
+#include "results/PupilChip.h"
 #include "session/TextEntryMode.h"
 #include "wall/WallChip.h"
 
@@ -24,7 +27,7 @@ class CStudent;
 class CWall;
 class QPainter;
 
-class CChip : public CWallChip {
+class CChip : public CWallChip, public CPupilChip {
 public:
     // Tile indexes the per-tile arrays keep; indexes beyond them are ignored.
     static constexpr int kTileSlots = 1600;
@@ -43,17 +46,15 @@ public:
     // Every field back to its value of a new chip (the typed digits cleared, the picture redrawn).
     void Reset();
 
-    // --- identity and binding ---
-    int32_t m_handset = 0; // 1..250
-    // The bound pupil (not owned; the pupil points back to the chip), null when none.
-    CStudent* m_student = nullptr;
+    // The session's chip behind a pupil's chip (every pupil's chip is one of the session's).
+    static CChip* Of(CPupilChip* chip) { return static_cast<CChip*>(chip); }
+
+    // --- identity and binding (the handset's number, its pupil and its address are CPupilChip's) ---
     CStudent* GetStudent() const { return m_student; }
     // The bound pupil's id, 0 when none.
     int GetStudentId() const;
     // "?" outside 1..250.
     QString GetNumberText() const;
-    // 24-bit on first-generation handsets, 32-bit on colour handsets.
-    uint32_t m_radioAddress = 0;
     // Keeps the radio address a receiver reported, in the chip and as the bound pupil's handset
     // address: the pupil may have been bound before the address came (a key pressed before the
     // handset registered), and the class record remembers handsets by it.
@@ -88,8 +89,6 @@ public:
     int32_t m_activeInGame = 0;
     // The game resets the pupil when the handset joins again.
     int32_t m_needsReset = 0;
-    // The pupil's details were changed from the handset.
-    int32_t m_changed = 0;
     void SetPupilChanged() { m_changed = 1; }
     // Sets the team (its colour) and makes the colours and brushes the chip is drawn with.
     void SetColour(int team);
@@ -166,10 +165,9 @@ public:
     // --- sign-in ---
     // The name field being typed: 0 display name, 1 forename, 2 surname, 3 code.
     int32_t m_nameField = 1;
-    // The pick list: the class index of the pupil shown (-1 the chip's own), the keypad digits
-    // typed to search, and which match key R reached.
+    // The pick list: the class index of the pupil shown (-1 the chip's own) and which match key R
+    // reached (the digits typed to search are CPupilChip's).
     int32_t m_pickIndex = -1;
-    QString m_searchDigits;
     int32_t m_matchCounter = 0;
     // The data question being answered; -1 once the last one was answered.
     int32_t m_dataQuestion = 0;

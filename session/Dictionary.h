@@ -5,9 +5,9 @@
 // bytes 0x21..0xFF read as Latin-1, separated by any byte up to 0x20), works out the key sequence of
 // every word and answers the words of a typed sequence, the words near the top of the file first.
 // The application owns one dictionary for the whole program; handset text entry asks it for words.
-//
-// Beside it, the program's character-to-key table: the keypad digit of every character, used by
-// the dictionary, by the games to compare answers typed on handsets and by the pupil records.
+// The keypad digit of every character (services/KeypadDigits.h) is what its words are keyed by.
+
+#include "services/KeypadDigits.h"
 
 #include <QChar>
 #include <QHash>
@@ -104,9 +104,3 @@ private:
     mutable std::mutex m_loadMutex;
     QString m_pendingPath;
 };
-
-// The keypad digit ('0'..'9') of a character, '.' for a character with no key (control
-// characters, punctuation, and every code of 11000 and above).
-QChar KeypadDigitOf(QChar c);
-// The key sequence of a text: one KeypadDigitOf per character.
-QString WordToKeypadDigits(const QString& text);

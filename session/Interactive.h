@@ -9,8 +9,9 @@
 #include "document/Session.h"
 #include "platform/Geometry.h"
 #include "platform/HidTransport.h"
+#include "results/ClassSession.h"
 #include "results/OrdinalSuffix.h"
-#include "results/ResultSetList.h"
+#include "results/RecordingSession.h"
 #include "session/SessionHost.h"
 #include "session/SignInMode.h"
 #include "session/TextEntryMode.h"
@@ -62,7 +63,7 @@ int LeadingDigitsValue(const QString& text);
 // 3 column * 64 + row, 4 row * 64 + column), ascending; equal keys keep their order.
 void SortLinkItems(QList<CLinkItem>& list, int key);
 
-class CInteractive : public CSession, public CResultSetList {
+class CInteractive : public CSession, public CClassSession, public CRecordingSession {
 public:
     CInteractive();
     ~CInteractive() override;
@@ -207,12 +208,23 @@ public:
     CChip* FindChip(int handset) const;
     // Null out of range.
     CChip* GetChip(int index) const;
-    int GetChipCount() const { return int(m_chips.size()); }
+    int GetChipCount() const override { return int(m_chips.size()); }
+    CPupilChip* GetPupilChip(int index) const override;
+    // What the chip at index holds of an answer, for the result set recording the page
+    // (session/SetRecording.cpp).
+    bool GetChipAnswer(int index, CHeldAnswer& answer) const override;
+    int GetChipItemChoice(int index, int item) const override;
+    // Each chip with a pupil takes back the recorded choice and its place in the side stack; on
+    // a running poll or quiz the handsets show the choice again.
+    void RestoreRecordedChoices(CRecord& record, CWall& wall) override;
     // The chip of a handset 1..250: the existing one, or a new one inserted in id order. Channel -1
     // spreads handsets over the teams by id. Null for an id outside 1..250 or a channel outside
     // -1..7.
     CChip* ConnectHandset(int handset, int channel, bool connect, uint32_t address);
     void RemoveAllChips();
+    // Every chip goes, the current receiver forgets its handsets and the receivers are activated
+    // again: the handsets join afresh (after the class list unbound its pupils).
+    void RejoinHandsets() override;
     int GetTeamCount() const { return m_teamCount; }
     void SetTeamCount(int count) { m_teamCount = count; }
 
@@ -295,15 +307,15 @@ public:
     // Counts the active chips' choices into the matrix and matches options to items.
     void Tally();
     bool IsTallied() const { return m_tallied; }
-    int GetItemCount() const { return int(m_items.size()); }
-    int GetOptionCount() const { return int(m_options.size()); }
+    int GetItemCount() const override { return int(m_items.size()); }
+    int GetOptionCount() const override { return int(m_options.size()); }
     // Empty entries out of range.
     CLinkItem GetItem(int index) const { return m_items.value(index); }
     CLinkItem GetOption(int index) const { return m_options.value(index); }
-    QString GetItemText(int index) const { return m_items.value(index).m_text; }
-    QString GetOptionText(int index) const { return m_options.value(index).m_text; }
+    QString GetItemText(int index) const override { return m_items.value(index).m_text; }
+    QString GetOptionText(int index) const override { return m_options.value(index).m_text; }
     tile* GetItemTile(int index) const { return m_items.value(index).m_tile; }
-    tile* GetOptionTile(int index) const { return m_options.value(index).m_tile; }
+    tile* GetOptionTile(int index) const override { return m_options.value(index).m_tile; }
     // The lists as the games' screens fill in their block ranges; appended entries beyond 40 are
     // refused.
     bool AddItem(const CLinkItem& item);
@@ -330,11 +342,11 @@ public:
     const QList<CWall*>* GetWallList() const { return m_wallList; }
     void SetWallList(const QList<CWall*>* walls) { m_wallList = walls; }
     // Pupils type their code rather than their name to find themselves.
-    bool IsIdentifyByCode() const { return m_identifyByCode; }
-    void SetIdentifyByCode(bool on) { m_identifyByCode = on; }
+    bool IsIdentifyByCode() const override { return m_identifyByCode; }
+    void SetIdentifyByCode(bool on) override { m_identifyByCode = on; }
     // Joining handsets get the pupil that last used their address.
-    bool GetSecondRegisterOption() const { return m_secondRegisterOption; }
-    void SetSecondRegisterOption(bool on) { m_secondRegisterOption = on; }
+    bool GetSecondRegisterOption() const override { return m_secondRegisterOption; }
+    void SetSecondRegisterOption(bool on) override { m_secondRegisterOption = on; }
     // Flips binding by stored address; switched on, duplicate handsets are resolved in the class.
     void ToggleSecondRegisterOption();
     // The game dialog's text-entry choice: 0 the first (typing on the handset only), 1 the second.
@@ -352,6 +364,7 @@ public:
 
     // --- receivers: the session owns one object of each driver and points at the current one ---
     CInterface* GetCurrentReceiver() const { return m_currentReceiver; }
+    bool HasCurrentReceiver() const override;
     // Whether the driver is the session's colour receiver, current or not.
     bool IsColourReceiverDriver(const CInterface* receiver) const {
         return receiver && receiver == m_colourReceiver.get();
@@ -454,7 +467,7 @@ public:
     void SetChipsPage(CWall* wall);
     void ClearPinballStates();
     void StampGameStart();
-    uint32_t GetGameStartTick() const { return m_gameStartTick; }
+    uint32_t GetGameStartTick() const override { return m_gameStartTick; }
     // Fewer chips stand on the wall than the current game allows; false without a game.
     bool HasRoomOnWall() const;
     // One pass of neighbour swaps by handset id (a game's start).

@@ -340,7 +340,7 @@ namespace {
 // session the class list works with; null when there is neither.
 const CInteractive* ClassSession() {
     const CClass* pupils = GetCurrentClass();
-    return pupils ? pupils->GetSession() : nullptr;
+    return pupils ? dynamic_cast<const CInteractive*>(pupils->GetSession()) : nullptr;
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     }
     struct Snapshot {
         QByteArray bytes;
-        std::vector<CChip*> chips;
+        std::vector<CPupilChip*> chips;
         std::vector<CStudent*> students;
         std::vector<CRecordSet*> sets;
         bool changed = false;
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(ClassRecordDamage, TheHandsetsAreBoundBeforeEachCase) {
     int bound = 0;
-    for (CChip* chip : before.chips)
+    for (CPupilChip* chip : before.chips)
         bound += chip ? 1 : 0;
     EXPECT_EQ(bound, 3);
     EXPECT_EQ(before.sets.size(), 6u);

@@ -245,8 +245,8 @@ TEST_F(RegisterView, ChipPicturesAreIndexedByColourAndNumber) {
     CStudent* second = pupils.GetStudent(1);
     ASSERT_NE(first->m_chip, nullptr);
     ASSERT_NE(second->m_chip, nullptr);
-    first->m_chip->SetColour(2);
-    second->m_chip->SetColour(6);
+    CChip::Of(first->m_chip)->SetColour(2);
+    CChip::Of(second->m_chip)->SetColour(6);
     first->m_changed = 1;
     second->m_changed = 1;
     Open();
@@ -269,8 +269,8 @@ TEST_F(RegisterView, ChipPicturesAreIndexedByColourAndNumber) {
     EXPECT_EQ(ChipPicture(637, 20).cacheKey(), ChipPicture(637, 20).cacheKey());
 
     // A changed colour changes only the row's index.
-    first->m_chip->SetColour(4);
-    first->m_chip->SetPupilChanged();
+    CChip::Of(first->m_chip)->SetColour(4);
+    CChip::Of(first->m_chip)->SetPupilChanged();
     view->RefreshRows(0);
     EXPECT_EQ(list().GetItemImage(0), 4 * 250 + 137);
     EXPECT_FALSE(first->IsChanged());
@@ -637,7 +637,7 @@ TEST_F(RegisterView, EachLayoutShowsWhatItMustAndIsPhotographed) {
     pupils.m_codeLock = 1;
     pupils.UpdateAllDisplayNames();
     for (int i = 0; i < 6; ++i)
-        if (CChip* chip = pupils.GetStudent(i)->m_chip)
+        if (CChip* chip = CChip::Of(pupils.GetStudent(i)->m_chip))
             chip->SetColour(i);
     auto quiz = Quiz(QStringLiteral("Times tables"), {1, 3, 0, 2, 4, 1, 2});
     GiveThumbnail(*quiz, Qt::blue);

@@ -71,11 +71,11 @@ QStringList g_setCalls;
 // A poll set that also writes down what the session asks of it.
 class LoggingPollSet : public CPollSet {
 public:
-    void AddRecordFromWall(CWall* wall, int item, CInteractive& session) override {
+    void AddRecordFromWall(CWall* wall, int item, CRecordingSession& session) override {
         g_setCalls << QStringLiteral("AddRecordFromWall %1").arg(item);
         CPollSet::AddRecordFromWall(wall, item, session);
     }
-    void RestoreChoices(CWall* wall, int item, CInteractive& session) override {
+    void RestoreChoices(CWall* wall, int item, CRecordingSession& session) override {
         g_setCalls << QStringLiteral("RestoreChoices %1").arg(item);
         CPollSet::RestoreChoices(wall, item, session);
     }
@@ -91,7 +91,7 @@ public:
             ++*m_deletions;
     }
     int GetSetType() const override { return m_type; }
-    void RestoreChoices(CWall*, int item, CInteractive&) override {
+    void RestoreChoices(CWall*, int item, CRecordingSession&) override {
         g_setCalls << QStringLiteral("RestoreChoices %1").arg(item);
     }
     bool IsScoredSet() const override { return m_scored; }

@@ -240,7 +240,7 @@ CInteractive* CRegHeaderCtrl::Session() const {
     if (m_document && m_document->Session())
         return m_document->Session();
     const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : GetCurrentClass();
-    return pupils ? pupils->GetSession() : nullptr;
+    return pupils ? dynamic_cast<CInteractive*>(pupils->GetSession()) : nullptr;
 }
 
 CRecordSet* CRegHeaderCtrl::GetColumnSet(int item) const {

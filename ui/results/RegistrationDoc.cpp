@@ -524,8 +524,8 @@ int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout 
     if (column < 5)
         return 0;
     const CClass* list = GetCurrentClass();
-    CInteractive* session = list ? list->GetSession() : nullptr;
-    if (!session)
-        session = dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
-    return session ? CompareSetColumn(session->GetResultSetAt(column - 5), *a, *b) : 0;
+    const CResultSetList* sets = list ? list->GetResultSets() : nullptr;
+    if (!sets)
+        sets = dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
+    return sets ? CompareSetColumn(sets->GetResultSetAt(column - 5), *a, *b) : 0;
 }

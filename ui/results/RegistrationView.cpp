@@ -65,7 +65,7 @@ CInteractive* CRegistrationView::GetSession() const {
     if (CRegistrationDoc* doc = GetDocument(); doc && doc->Session())
         return doc->Session();
     const CClass* pupils = GetClass();
-    return pupils ? pupils->GetSession() : nullptr;
+    return pupils ? dynamic_cast<CInteractive*>(pupils->GetSession()) : nullptr;
 }
 
 RegisterLayout CRegistrationView::GetLayout() const {
@@ -85,7 +85,7 @@ void CRegistrationView::BuildChipImages() {
 int CRegistrationView::GetChipImage(const CStudent* pupil) {
     if (!pupil || !pupil->m_chip)
         return 0;
-    return ChipPictureIndex(pupil->m_chip->m_handset, pupil->m_chip->m_colour);
+    return ChipPictureIndex(pupil->m_chip->m_handset, CChip::Of(pupil->m_chip)->m_colour);
 }
 
 QString CRegistrationView::FormatAddress(uint32_t address) {
