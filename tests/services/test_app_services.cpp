@@ -15,7 +15,7 @@ public:
     RecordingServices() : m_previous(&Instance()) { SetInstance(this); }
     ~RecordingServices() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, LogStart start) override {
-        lines << QString::number(append) + ' ' + text;
+        lines << (start == LogStart::NewLog ? "0 " : "1 ") + text;
     }
     void WriteLogOnce(const QString& text) override { lines << "once " + text; }
     void PlaySound(int, int, int, int) override {}
