@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTabBar>
@@ -626,6 +627,19 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
     view->repaint();
     const QImage before = settled();
     ASSERT_TRUE(poll->IsVoting());
+    // The poll's progress in the status bar: the answers so far, and the bar that shows them.
+    const auto progress = [&] {
+        const CZephkoraStatusBar* bar = f.frame->GetStatusBar();
+        return QStringLiteral("%1, bar %2 at %3 of %4")
+            .arg(bar->m_pStatusLabel->text(), bar->m_pProgressBar->isVisibleTo(f.frame)
+                                                  ? QStringLiteral("shown")
+                                                  : QStringLiteral("hidden"))
+            .arg(bar->m_pProgressBar->value())
+            .arg(bar->m_pProgressBar->maximum());
+    };
+    const QString answeredSoFar =
+        QStringLiteral("%1/%2, bar shown at %1 of %2").arg(kPupils - 1).arg(kPupils);
+    ASSERT_EQ(progress(), answeredSoFar);
 
     const struct {
         const char* away;
@@ -668,6 +682,7 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
         away.go();
         ASSERT_EQ(f.frame->GetActiveChildDocument(), poll);
         ASSERT_TRUE(poll->IsVoting());
+        EXPECT_EQ(progress(), answeredSoFar) << "the poll's progress did not come back with its page";
         const QImage after = settled();
         EXPECT_EQ(DifferingPixels(after, before), 0) << "the page changed";
         if (DifferingPixels(after, before) != 0) {
