@@ -19,6 +19,8 @@ class CGame_Poll : public CGame {
 public:
     CGame_Poll() { m_mode = GameDisplay::Totals; }
     void PrepareWall(CWall* wall) override;
+    // Every tile the pupils can choose: those numbered for the handsets.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -43,6 +45,8 @@ public:
     // of the topics, or of the selected tile's partners, in the totals view.
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
+    // The counts stand on the topics and on the choices.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -59,6 +63,8 @@ public:
     // ===== the quiz's own parts (games/QuizGames.cpp)
     // The answer tiles numbered 1..6 by role; every other tile without a number.
     void PrepareWall(CWall* wall) override;
+    // The answer tiles show how many chose them.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void ResetAllPupils(CInteractive* session) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -76,6 +82,8 @@ class CGame_Match : public CGame {
 public:
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
+    // The keywords and the matches: each shows its count of pairs.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
     void SendToHandsets() override;
@@ -103,6 +111,8 @@ public:
     // games/RankGames.cpp: the start, the average ranks on the tiles, the pupils' rankings and
     // screens, and the status line.
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    // The ranked tiles: each shows its average rank.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -408,6 +418,8 @@ public:
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    // Any tile may be sent texts.
+    bool CarriesBadge(const tile&) const override { return true; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     GameType GetType() const override { return GameType::JoypadText; }

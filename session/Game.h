@@ -22,6 +22,7 @@ class CInteractive;
 class CInterface;
 class CWall;
 class QPainter;
+class tile;
 struct CKeyCom;
 
 class CGame {
@@ -47,6 +48,10 @@ public:
     virtual void Draw(QPainter& dc, const CRect& rect, CWall* wall);
     // Prepares the wall before the game starts: no tile keeps a position number.
     virtual void PrepareWall(CWall* wall);
+    // The tile may carry the game's count badge while the game runs: its text then keeps clear of
+    // the badge (set at the start, after PrepareWall, and given back when the game stops). The
+    // plain game draws none.
+    virtual bool CarriesBadge(const tile& t) const { return false; }
     // Hidden -> totals -> chips -> hidden.
     virtual void CycleDisplayMode();
     // The display mode.
