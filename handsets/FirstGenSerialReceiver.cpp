@@ -498,14 +498,22 @@ void CInterface_KV1_VCOM::EndMessage(int port, BYTE byte) {
         else if (s.length == 5 && pos == 7)
             OnRegistered(port, s.data[3], s.data[4], s.data[5], s.data[6]);
         break;
-    case FirstGenMessage::Channel:
-        if (s.length == 3 && pos == 5 && port == 0)
+    case FirstGenMessage::Channel: {
+        if (s.length != 3 || pos != 5)
+            break;
+        const int shownBefore = GetShownChannel();
+        if (port == 0)
             m_channelReported = true;
-        if (s.length == 3 && pos == 5 && s.data[3] != m_channels[size_t(port)]) {
+        if (s.data[3] != m_channels[size_t(port)]) {
             m_channels[size_t(port)] = s.data[3];
             SendMultiReceiverFrame();
         }
+        // The status line names the channel as soon as the receiver tells it, not at the next
+        // handset that joins.
+        if (GetShownChannel() != shownBefore && m_session && m_session->GetCurrentReceiver() == this)
+            m_session->ShowConnectionStatus();
         break;
+    }
     default:
         break;
     }

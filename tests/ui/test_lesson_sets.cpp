@@ -39,6 +39,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -727,6 +728,68 @@ TEST(LessonStatusLine, ASerialReceiverOnChannelElevenIsShownOnIt) {
     EXPECT_EQ(line, CAppServices::Instance().GetReceiverName() + QStringLiteral("  |  4") + QChar(0x00D7) +
                         GetText(1018) + QStringLiteral("  |  Channel 11"));
     f.app.session.ShutdownReceiver();
+}
+
+// The status line of a connected receiver: its name, the handsets joined and the radio channel.
+QString ReceiverLine(int handsets, int channel) {
+    QString line = CAppServices::Instance().GetReceiverName() + QStringLiteral("  |  %1").arg(handsets) +
+                   QChar(0x00D7) + GetText(1018);
+    if (channel > 0)
+        line += QStringLiteral("  |  Channel %1").arg(channel);
+    return line;
+}
+
+// The window's session ticks, 100 ms apart, for at most a second, until the status line shows
+// what is expected; answers the line then.
+template <class Fixture>
+QString LineWithinASecond(Fixture& f, const QString& expected, std::function<void()> tick) {
+    const QLabel* pane = f.frame->GetStatusBar()->m_pConnectionPane;
+    for (int ms = 0; ms < 1000 && pane->text() != expected; ms += 100)
+        tick();
+    return pane->text();
+}
+
+TEST(LessonStatusLine, TheChannelAReceiverReportsByItselfIsShownWithinASecond) {
+    {
+        SCOPED_TRACE("a serial receiver's own channel search, before a handset joins");
+        SerialOnItsChannel f;
+        f.app.manualChannel = -1;
+        f.app.session.SetCurrentReceiver(nullptr);
+        f.app.session.ConnectReceiver();
+        CInterface_KV1_VCOM& serial = f.app.session.GetFirstGenSerialReceiver();
+        ASSERT_EQ(f.app.session.GetCurrentReceiver(), &serial);
+        const auto tick = [&] {
+            f.receiver.Take();
+            f.clock.ticks += 100;
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+        };
+        for (int i = 0; i < 400 && serial.IsSetupPending(); ++i)
+            tick();
+        ASSERT_FALSE(serial.IsSetupPending());
+        const QLabel* pane = f.frame->GetStatusBar()->m_pConnectionPane;
+        const int handsets = f.app.session.GetChipCount();
+        ASSERT_EQ(pane->text(), ReceiverLine(handsets, -1)) << "a channel shown before the receiver told it";
+        // 7E 03 6F <channel> <byte> CE: the receiver is on its channel 6 (the teacher's 7).
+        f.receiver.pty.Send(QByteArray::fromHex("7E036F0600CE"));
+        EXPECT_EQ(LineWithinASecond(f, ReceiverLine(handsets, 7), tick), ReceiverLine(handsets, 7));
+        f.app.session.ShutdownReceiver();
+    }
+    {
+        SCOPED_TRACE("a colour receiver that changed its channel by itself");
+        ColourLesson f;
+        const auto tick = [&] {
+            f.stepClock.now += 100;
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+        };
+        // The channel the start-up asked for.
+        const QString started = ReceiverLine(kPupils, f.sim.channel + 1);
+        ASSERT_EQ(LineWithinASecond(f, started, tick), started);
+        // EE <channel>: channel 4, the teacher's 5, with no query asked of it.
+        const size_t before = f.Colour().GetIncomingCount();
+        f.sim.Inject({0xEE, 0x04});
+        ASSERT_TRUE(WaitUntil([&] { return f.Colour().GetIncomingCount() > before; }));
+        EXPECT_EQ(LineWithinASecond(f, ReceiverLine(kPupils, 5), tick), ReceiverLine(kPupils, 5));
+    }
 }
 
 } // namespace lessonsets
