@@ -340,17 +340,23 @@ bool CInterface_KV1::OpenRadioDialogLater() {
 // --- queuing the message buffer ---
 
 bool CInterface_KV1::SendScreen(int handset) {
-    return Kv1SendScreen(m_message, m_commands, handset);
+    const bool queued = Kv1SendScreen(m_message, m_commands, handset);
+    OnCommandQueued();
+    return queued;
 }
 
 void CInterface_KV1::SendBlankScreen(int handset) {
     Kv1SendBlankScreen(m_commands, handset);
+    OnCommandQueued();
 }
 
 bool CInterface_KV1::SendGroupScreen(int frame) {
-    return Kv1SendGroupScreen(m_message, m_commands, frame);
+    const bool queued = Kv1SendGroupScreen(m_message, m_commands, frame);
+    OnCommandQueued();
+    return queued;
 }
 
 void CInterface_KV1::SendGroupCommand(int frames, int timingA, int timingB) {
     Kv1SendGroupCommand(m_commands, frames, timingA, timingB);
+    OnCommandQueued();
 }

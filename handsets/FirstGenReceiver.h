@@ -261,6 +261,9 @@ protected:
     virtual void ShowClassRegister();
     // The answer of the radio level dialog: whether the user asked not to be warned again.
     virtual void OnRadioDialogClosed(bool dontShow) {}
+    // A screen or command was queued for ServiceOutput: a transport whose session rests between
+    // games wakes it.
+    virtual void OnCommandQueued() {}
 
     static int ReadManualChannel();
     static int ReadAutoJoin();

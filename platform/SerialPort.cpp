@@ -142,6 +142,20 @@ bool CSerialPort::Open(const QString& path) {
     if (m_haveSaved)
         std::memcpy(m_saved, &saved, sizeof saved);
     port->clear(QSerialPort::AllDirections);
+    // Queued: the toolkit tells of arrivals and failures inside a read or a write too, where the
+    // caller must not be called back (it may close the port there).
+    const auto arrived = [this] {
+        if (m_onArrival)
+            m_onArrival();
+    };
+    QObject::connect(port.get(), &QSerialPort::readyRead, port.get(), arrived, Qt::QueuedConnection);
+    QObject::connect(
+        port.get(), &QSerialPort::errorOccurred, port.get(),
+        [arrived](QSerialPort::SerialPortError error) {
+            if (error != QSerialPort::NoError)
+                arrived();
+        },
+        Qt::QueuedConnection);
     m_port = std::move(port);
     m_path = path;
     return true;
