@@ -365,9 +365,11 @@ void CInteractive::Connect() {
     m_connectNow = false;
 
     CInterface* started = nullptr;
-    // A colour receiver given up is not opened again until its arrival notice or the teacher's
-    // reset; without notices the retry is what sees it plugged in again.
-    const bool colourLeftAlone = m_deviceNotices && HasGivenUpColourReceiver();
+    // A colour receiver given up is not opened again until it is plugged in again or the teacher
+    // resets it: its arrival notice tells, or, where no notices come, the system's list of devices,
+    // which the retry reads without opening any.
+    const bool colourLeftAlone =
+        HasGivenUpColourReceiver() && (m_deviceNotices || IsGivenUpColourReceiverStillThere());
     if (!colourLeftAlone && m_colourReceiver->Initialise(this)) {
         started = m_colourReceiver.get();
         IgnoreRemovalsFor(kRemovalBlockMs);

@@ -1,6 +1,8 @@
 // Receivers between games in the main window, where nobody is at the desk: a first-generation
 // serial receiver set up and idle lets the window sleep between the keep-alive bytes its link still
-// gets, and a key on its port wakes the window at once.
+// gets, and a key on its port wakes the window at once; a colour receiver given up after three
+// start-ups is left alone (not opened at all) on a system that sends no device notices, until it is
+// unplugged and plugged in again or the teacher resets the receiver.
 
 #include "SessionTestSupport.h"
 
@@ -80,6 +82,17 @@ struct IdleSerialWindow : SerialRoom, SessionFixture<CRecordingDriver> {
     }
 };
 
+// No serial port is listed, and the colour receiver is the simulated one.
+struct ColourRoom {
+    ColourRoom() { serialPorts.Set(","); }
+    SerialPortListKept serialPorts;
+    SimulatedColourReceiver sim;
+};
+
+struct GivenUpWindow : ColourRoom, SessionFixture<CRecordingDriver> {
+    GivenUpWindow() { app.session.SetCurrentReceiver(nullptr); }
+};
+
 } // namespace
 
 TEST(IdleReceivers, AnIdleSerialReceiverLetsTheWindowSleepBetweenItsKeepAlivesUntilAKeyComes) {
@@ -127,4 +140,56 @@ TEST(IdleReceivers, AnIdleSerialReceiverLetsTheWindowSleepBetweenItsKeepAlivesUn
     EXPECT_EQ(f.Interval(), kShortPoll);
     EXPECT_EQ(f.TicksIn(1000), 1000 / kShortPoll);
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+}
+
+TEST(IdleReceivers, WithoutDeviceNoticesAColourReceiverGivenUpIsNotOpenedUntilItIsPluggedInAgainOrReset) {
+    GivenUpWindow f;
+    ASSERT_FALSE(f.app.session.HasDeviceNotices());
+    SteppingClock stepping(5);
+    f.sim.modeAnswer = -1;
+    // Seconds of the window's session timer with nobody at the desk.
+    const auto idle = [&](int seconds) {
+        const uint32_t end = GetTickCount() + uint32_t(seconds) * 1000;
+        while (int32_t(GetTickCount() - end) < 0)
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    };
+    idle(20);
+    ASSERT_TRUE(f.app.session.HasGivenUpReceiver());
+    const int opened = f.sim.Opens();
+    EXPECT_EQ(opened, 3);
+    idle(30);
+    EXPECT_EQ(f.sim.Opens(), opened) << "a receiver given up was opened again";
+
+    const struct {
+        const char* how;
+        std::function<void()> plug;
+        int startUps;
+    } comebacks[] = {
+        {"unplugged for a while, then plugged in",
+         [&] {
+             f.sim.present = false;
+             idle(6);
+             f.sim.present = true;
+         },
+         3},
+        {"unplugged and plugged in at once, under the same node", [&] { f.sim.ReplugUnderTheSameNode(); }, 3},
+        {"under a new node", [&] { f.sim.Replug(); }, 3},
+    };
+    for (const auto& comeback : comebacks) {
+        SCOPED_TRACE(comeback.how);
+        const int before = f.sim.Opens();
+        comeback.plug();
+        idle(30);
+        EXPECT_EQ(f.sim.Opens(), before + comeback.startUps);
+        EXPECT_TRUE(f.app.session.HasGivenUpReceiver());
+        // And left alone again.
+        const int givenUp = f.sim.Opens();
+        idle(15);
+        EXPECT_EQ(f.sim.Opens(), givenUp);
+    }
+
+    // Reset Receiver tries it again at once.
+    const int before = f.sim.Opens();
+    ASSERT_TRUE(f.Ribbon(ID_HARDWARE_RESET));
+    EXPECT_EQ(f.sim.Opens(), before + 1);
 }
