@@ -8,6 +8,13 @@
 // the build's or the repository's data folder.
 QString GetAppFolder();
 
+// The user's guide (README.md) as this copy of the program finds it: the installed guide,
+// <prefix>/share/doc/zephkora/README.md beside a program in <prefix>/bin, else the repository's
+// README.md for a program run from its build folder; an absolute path, empty when neither is there.
+QString GetGuidePath();
+// The same for a program in programFolder.
+QString GuidePathBeside(const QString& programFolder);
+
 // The per-user private temporary root ("zephkora-<uid>"), created with mode 0700 and checked
 // (owned by the user, a real folder, mode 0700); when the check fails a fresh private folder is
 // made instead. Ends with '/'.

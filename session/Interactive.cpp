@@ -4,6 +4,7 @@
 #include "document/GameType.h"
 #include "document/VoteDoc.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
@@ -411,9 +412,17 @@ void CInteractive::ShowOpenFailure(const DeviceOpenFailure& failure) {
     if (!failure.IsEmpty()) {
         CAppServices::Instance().WriteLogOnce(
             QStringLiteral("receiver %1 found but not opened: %2").arg(failure.node, failure.reason));
+        // The remedy is in the user's guide, named where this copy of the program finds it.
         const QString line = GetText(1989);
-        text = line.contains(QLatin1String("%2")) ? line.arg(failure.node, failure.reason)
-                                                  : failure.node + QStringLiteral(": ") + failure.reason;
+        QString guide = GetGuidePath();
+        if (guide.isEmpty())
+            guide = QStringLiteral("README.md");
+        if (line.contains(QLatin1String("%3")))
+            text = line.arg(failure.node, failure.reason, guide);
+        else if (line.contains(QLatin1String("%2")))
+            text = line.arg(failure.node, failure.reason);
+        else
+            text = failure.node + QStringLiteral(": ") + failure.reason;
     }
     if (text == m_openFailureShown)
         return;

@@ -9,12 +9,15 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 const char* const kCommandProperty = "zkCommand";
@@ -41,6 +44,43 @@ QHBoxLayout* GroupLayout(QWidget* group) {
     return layout;
 }
 } // namespace
+
+CStatusPane::CStatusPane(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
+
+bool CStatusPane::IsCutShort() const {
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+QSize CStatusPane::minimumSizeHint() const {
+    const QSize whole = QLabel::minimumSizeHint();
+    return QSize(std::min(whole.width(), fontMetrics().averageCharWidth() * 16), whole.height());
+}
+
+void CStatusPane::paintEvent(QPaintEvent* event) {
+    if (!IsCutShort()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
+bool CStatusPane::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QLabel::event(event);
+    if (IsCutShort()) {
+        // Escaped into a paragraph: the tooltip shows the text as it is, never as markup.
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           QStringLiteral("<p>") + text().toHtmlEscaped() + QStringLiteral("</p>"), this);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
 
 CZephkoraStatusBar::CZephkoraStatusBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("59393"));
@@ -167,7 +207,7 @@ void CZephkoraStatusBar::Build() {
     m_pIndicatorPaneA->setPixmap(WelcomeTaskIcon(3).pixmap(small, small));
     m_pIndicatorPaneB = new QLabel(this);
     m_pIndicatorPaneB->setPixmap(WelcomeTaskIcon(4).pixmap(small, small));
-    m_pConnectionPane = new QLabel(this);
+    m_pConnectionPane = new CStatusPane(this);
     m_pIndicatorPaneA->hide();
     m_pIndicatorPaneB->hide();
     addWidget(m_pIndicatorPaneA);

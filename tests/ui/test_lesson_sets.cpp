@@ -30,6 +30,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +39,8 @@
 #include <QSocketNotifier>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <functional>
 #include <map>
@@ -789,6 +792,50 @@ TEST(LessonStatusLine, TheChannelAReceiverReportsByItselfIsShownWithinASecond) {
         f.sim.Inject({0xEE, 0x04});
         ASSERT_TRUE(WaitUntil([&] { return f.Colour().GetIncomingCount() > before; }));
         EXPECT_EQ(LineWithinASecond(f, ReceiverLine(kPupils, 5), tick), ReceiverLine(kPupils, 5));
+    }
+}
+
+// A receiver plugged in but not openable: the status line names the device, the system's reason
+// and the guide where this copy of the program finds it, and in a window too narrow for all of it
+// the tooltip shows it whole.
+struct UnopenableColourReceiver : ColourLessonHolder, SessionFixture<CRecordingDriver> {
+    UnopenableColourReceiver() {
+        sim.refusesOpen = true;
+        serialPorts.Set(",");
+    }
+    SerialPortListKept serialPorts;
+};
+
+TEST(LessonStatusLine, AReceiverThatCannotBeOpenedIsNamedWholeWithTheGuidesPlace) {
+    UnopenableColourReceiver f;
+    f.app.session.SetCurrentReceiver(nullptr);
+    f.app.session.ConnectReceiver();
+    ASSERT_FALSE(f.app.session.IsReceiverConnected());
+    CStatusPane* pane = f.frame->GetStatusBar()->m_pConnectionPane;
+    const QString message = pane->text();
+    const QString guide = QFileInfo(QStringLiteral(ZK_FIXTURES_DIR "/../../README.md")).canonicalFilePath();
+    ASSERT_FALSE(guide.isEmpty());
+    EXPECT_EQ(message, QStringLiteral("Receiver /dev/hidraw0 is plugged in but cannot be opened (Permission "
+                                      "denied): install the udev rule, and join the dialout group for serial "
+                                      "receivers. See \"Handset receivers\" in ") +
+                           guide + QLatin1Char('.'));
+
+    for (const int width : {1600, 1024}) {
+        SCOPED_TRACE(width);
+        f.frame->resize(width, 900);
+        QCoreApplication::processEvents();
+        if (!pane->IsCutShort()) {
+            EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(message));
+            continue;
+        }
+        // The teacher's pointer rests on the pane: its tooltip holds the whole message.
+        QHelpEvent hover(QEvent::ToolTip, pane->rect().center(), pane->mapToGlobal(pane->rect().center()));
+        QCoreApplication::sendEvent(pane, &hover);
+        ASSERT_TRUE(QToolTip::isVisible()) << "the message is cut short and no tooltip shows it";
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        EXPECT_EQ(shown.toPlainText(), message);
+        QToolTip::hideText();
     }
 }
 
