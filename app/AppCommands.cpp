@@ -7,6 +7,7 @@
 #include "document/Archive.h"
 #include "document/Compress.h"
 #include "document/OldActivityReader.h"
+#include "document/ReadFailure.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
 #include "platform/audio/AudioOutput.h"
@@ -26,6 +27,7 @@
 #include "ui/results/RegistrationDoc.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -74,11 +76,15 @@ void CZephkoraApp::OnFileOpen() {
     CFileDialog dialog(true, QStringLiteral("*.zcr;*.zkf"), QString(), OFN_OVERWRITEPROMPT, filter);
     if (dialog.DoModal() != IDOK)
         return;
-    const QString extension = dialog.GetFileExt();
-    if (extension == QLatin1String("zkf"))
-        OpenActivity(dialog.GetPathName());
-    else if (extension == QLatin1String("zcr"))
-        OpenClassRecord(dialog.GetPathName());
+    // A name written in capitals ("RICH.ZKF") is the same kind of file, as a second start or a
+    // drop takes it; a name of another kind is refused as a file that is no activity.
+    const QString path = dialog.GetPathName();
+    if (IsActivityPath(path))
+        OpenActivity(path);
+    else if (IsClassRecordPath(path))
+        OpenClassRecord(path);
+    else
+        AfxMessageBox(NoActivityFileMessage(QDir::toNativeSeparators(path)), MB_OK);
 }
 
 void CZephkoraApp::OnToggleAutoJoin() {
@@ -98,6 +104,10 @@ void CZephkoraApp::OnSettings() {
 
 CDocument* CZephkoraApp::OpenActivity(const QString& path) {
     return OpenDocumentFile(path);
+}
+
+bool CZephkoraApp::IsActivityPath(const QString& path) {
+    return path.right(4).compare(QLatin1String(".zkf"), Qt::CaseInsensitive) == 0;
 }
 
 bool CZephkoraApp::IsClassRecordPath(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "app/ZephkoraApp.h"
 
+#include "document/ReadFailure.h"
 #include "document/ZephkoraDoc.h"
 #include "handsets/FirstGenReceiver.h"
 #include "platform/Clock.h"
@@ -27,6 +28,7 @@
 #include "wizard/WizardSettings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include "ProgramVersion.h"
@@ -220,6 +222,12 @@ bool CZephkoraApp::ProcessShellCommand(const CCommandLineInfo& info) {
         OnFileNew();
         return true;
     case CCommandLineInfo::FileOpen:
+        if (!IsActivityPath(info.m_strFileName) && !IsClassRecordPath(info.m_strFileName)) {
+            // No file of this program by its name: said, as of a file whose contents are none.
+            const QString name = QDir::toNativeSeparators(QFileInfo(info.m_strFileName).absoluteFilePath());
+            AfxMessageBox(NoActivityFileMessage(name), MB_OK);
+            return false;
+        }
         if (!registerTemplate && IsClassRecordPath(info.m_strFileName)) {
             // Said and passed over: a class record that cannot be opened yet ends no start.
             OpenClassRecord(info.m_strFileName);

@@ -136,6 +136,8 @@ public:
     // Brings up the register (the open one, or a new one) and rebuilds it in a column layout
     // (none keeps the layout); null when none could be made.
     CRegistrationDoc* ShowClassRegister(std::optional<RegisterLayout> layout);
+    // Activities and class records are known by their names' endings, in any case.
+    static bool IsActivityPath(const QString& path);
     static bool IsClassRecordPath(const QString& path);
     // Class records open in the one register (OpenClassRecord); everything else goes to the
     // document manager.

@@ -4,10 +4,8 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -168,17 +166,6 @@ public:
 
 private:
     int64_t m_repetitions = 0;
-};
-
-// For benchmarks that make windows, before the application object: the offscreen platform, and
-// settings and temporary files in a folder of their own for the run.
-struct OffscreenSandbox {
-    OffscreenSandbox() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
-        qputenv("TMPDIR", QFile::encodeName(dir.path() + "/tmp"));
-    }
-    QTemporaryDir dir;
 };
 
 // One figure beside the frame-copy baseline and its budget.

@@ -1,25 +1,26 @@
 #pragma once
 // Fresh settings, machine hive, temporary and runtime folders for a benchmark's start of the real
-// application, as on a first start; each start listens for a second copy under its own name, so
-// starts in one process (and benchmarks side by side) never find each other.
+// application, as on a first start, inside the run's folder (BenchEnvironment); each start listens
+// for a second copy under its own name, so starts in one process (and benchmarks side by side)
+// never find each other.
 
+#include "BenchEnvironment.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 class StartSandbox {
 public:
     explicit StartSandbox(const QString& serverPrefix) {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + "/config"));
-        qputenv("TMPDIR", QFile::encodeName(m_dir.path() + "/tmp"));
-        qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(m_dir.path() + "/etc/machine.reg"));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path() + "/run"));
+        m_variables.Point("XDG_CONFIG_HOME", m_dir.path() + "/config");
+        m_variables.Point("TMPDIR", m_dir.path() + "/tmp");
+        m_variables.Point("ZEPHKORA_MACHINE_HIVE", m_dir.path() + "/etc/machine.reg");
+        m_variables.Point("XDG_RUNTIME_DIR", m_dir.path() + "/run");
         for (const char* folder : {"/config", "/tmp", "/etc", "/run"})
-            QDir().mkpath(m_dir.path() + folder);
+            BenchEnvironment::MakeFolder(m_dir.path() + folder);
         QFile::setPermissions(m_dir.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ResetPrivateTempRoot();
         CSingleInstance::SetServerNameOverride(QStringLiteral("%1-%2-%3")
@@ -35,6 +36,8 @@ public:
     StartSandbox& operator=(const StartSandbox&) = delete;
 
 private:
-    QTemporaryDir m_dir;
+    BenchFolder m_dir;
+    // Given back at the end, so that what the run makes after this start lies in the run's folder.
+    PointedVariables m_variables;
     static inline int s_starts = 0;
 };

@@ -11,16 +11,13 @@
 #include "document/ActivityStream.h"
 #include "document/Compress.h"
 #include "document/ZephkoraDoc.h"
-#include "platform/framework/MessageBox.h"
 #include "wall/SketchArea.h"
 #include "wall/Wall.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -29,6 +26,7 @@
 #include <random>
 #include <zlib.h>
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "CountingAllocator.h"
 #include "ZlibBaseline.h"
@@ -54,7 +52,8 @@ QString MakePicture(const QString& folder, int n, std::mt19937& random) {
             line[x] = qRgb(int(random() & 0xFF), int(random() & 0xFF), int(random() & 0xFF));
     }
     const QString path = folder + QStringLiteral("picture%1.png").arg(n);
-    image.save(path, "PNG", 0);
+    if (!image.save(path, "PNG", 0))
+        BenchEnvironment::Fail(QStringLiteral("cannot write the picture %1").arg(path));
     return path;
 }
 
@@ -76,7 +75,7 @@ struct LargeActivity {
     LargeActivity() : host(dir.path() + "/source/"), readHost(dir.path() + "/read/") {
         const QString pictures = dir.path() + "/pictures/";
         for (const QString& folder : {host.TempFolder(), readHost.TempFolder(), pictures})
-            QDir().mkpath(folder);
+            BenchEnvironment::MakeFolder(folder);
         std::mt19937 random(7);
         for (int w = 0; w < kWalls; ++w)
             pictureFiles.append(MakePicture(pictures, w, random));
@@ -99,11 +98,13 @@ struct LargeActivity {
         document->m_strActivityId = QStringLiteral("1");
         file = dir.path() + "/large.zkf";
         document->SetPathName(file);
-        document->OnFileSave();
+        if (!document->OnFileSave() || document->IsModified())
+            BenchEnvironment::Fail(QStringLiteral("cannot save the activity %1").arg(file));
 
         // zlib's own deflate of the file's stream, for the inflate baseline.
         QFile zip(file);
-        zip.open(QIODevice::ReadOnly);
+        if (!zip.open(QIODevice::ReadOnly))
+            BenchEnvironment::Fail(QStringLiteral("cannot read the saved activity %1").arg(file));
         QByteArray unpacked;
         QBuffer target(&unpacked);
         target.open(QIODevice::WriteOnly);
@@ -124,7 +125,7 @@ struct LargeActivity {
     double Inflate() const { return ZlibInflateSeconds(packed, fileStream.size()); }
     double Deflate() const { return ZlibDeflateSeconds(fileStream); }
 
-    QTemporaryDir dir;
+    BenchFolder dir;
     ActivityStreamHost host;
     ActivityStreamHost readHost;
     ActivityContent content;
@@ -232,9 +233,9 @@ BENCHMARK(BM_ReadStream)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrCh
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,18 +6,17 @@
 // benchmark reports the file's size and the most heap the open held above what was in use before
 // it (peak_MB), counted by the allocator below.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "ClassRecordFixture.h"
 #include "document/Archive.h"
 #include "document/Compress.h"
-#include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
 #include "session/Interactive.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -45,8 +44,8 @@ struct BusyYear {
         readList.SetSession(&readSession);
         MakeClassRecordFixture(list, session);
         file = dir.path() + "/year.zcr";
-        SaveClassRecordFile(file, list);
-        MyCompress().DecompressToMemory(file, stream);
+        if (!SaveClassRecordFile(file, list) || !MyCompress().DecompressToMemory(file, stream))
+            BenchEnvironment::Fail(QStringLiteral("cannot save and read back the class record %1").arg(file));
         packed = ZlibPack(stream);
     }
     ~BusyYear() {
@@ -57,7 +56,7 @@ struct BusyYear {
     double Inflate() const { return ZlibInflateSeconds(packed, stream.size()); }
     double Deflate() const { return ZlibDeflateSeconds(stream); }
 
-    QTemporaryDir dir;
+    BenchFolder dir;
     CInteractive session;
     CClass list;
     CInteractive readSession;
@@ -138,9 +137,9 @@ BENCHMARK(BM_SaveClassRecord)
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

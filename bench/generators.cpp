@@ -8,6 +8,7 @@
 // check has its own hollow input (ZK_BENCH_HOLLOW_INPUT): "no_words" gives the crosswords no word
 // and "two_words" only two, "no_cells" gives the grids no cell; each must fail the run.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "platform/Random.h"
 #include "wall/Tile.h"
@@ -188,6 +189,7 @@ void Report(const Collector& collector, const char* name, double baseline, doubl
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int crosswordTiles = CrosswordTileCount();

@@ -17,6 +17,7 @@
 // Baseline measured in the same run: an empty main window shown, its event loop idling for the
 // same time.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
@@ -99,7 +100,12 @@ public:
     bool Start() override { return true; }
 };
 
-// The under-1 % line: a measured run above it is an error (a checks-only run is too short to judge).
+// The under-1 % line: a measured run above it is an error. A checks-only run is not judged: its
+// rest of 0.2 s begins 50 ms after the start and still holds the start's last painting, and is
+// shorter than the timers a program at rest wakes for (the idle updates every second, the
+// session's poll every few seconds), so one of them more or less moves the share past the line;
+// even the empty window measures up to a few percent there. Judging it needs the rest of seconds
+// that a measured run takes.
 constexpr double kIdleLine = 0.01;
 bool AboveTheLine(benchmark::State& state, double share) {
     if (ChecksOnly() || share < kIdleLine)
@@ -434,9 +440,11 @@ BENCHMARK(IdleWithASerialReceiver)->UseManualTime()->Unit(benchmark::kSecond)->I
 BENCHMARK(IdleEmptyWindow)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
+    BenchEnvironment::RequireData({"language/*.xml"});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,6 +15,7 @@
 // the match does not take, "private" plays the private match, which keeps no tally, and
 // "no_class" has no pupil; each must fail the run by its check.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "SessionChecks.h"
 #include "games/Games.h"
@@ -178,6 +179,7 @@ void Baseline_PairOnly(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -15,6 +15,7 @@
 // game does not take, "private" plays the private game, which keeps no tally, and "no_class" has
 // no pupil; each must fail the run by its check.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "SessionChecks.h"
 #include "handsets/KV2Receiver.h"
@@ -191,6 +192,7 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -4,6 +4,7 @@
 // 8 ms; each is also given as a ratio to a baseline measured in the same run: one plain copy of
 // the frame to the screen, what presenting costs without the overlay.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "ui/OverlayWindow.h"
 
@@ -108,6 +109,7 @@ BENCHMARK(KeyToAlphaPresentation)->Unit(benchmark::kMillisecond);
 BENCHMARK(InputShape)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     MeasureBaseline();

@@ -23,13 +23,13 @@
 // photograph, and the run must fail. A measured run whose goals are not met fails too (its exit
 // status); a checks-only run (few pages) judges no time and no memory.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "CountingAllocator.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandRouter.h"
-#include "platform/framework/MessageBox.h"
 #include "services/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/ThumbsView.h"
@@ -39,12 +39,10 @@
 #include "wall/Wall.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -95,7 +93,8 @@ QString MakePhoto(const QString& folder, int n) {
     }
     QPainter(&photo).fillRect(0, 0, 214, 480, kMark);
     const QString path = folder + QStringLiteral("/photo%1.jpg").arg(n);
-    photo.save(path, "JPEG", 85);
+    if (!photo.save(path, "JPEG", 85))
+        BenchEnvironment::Fail(QStringLiteral("cannot write the photograph %1").arg(path));
     return path;
 }
 
@@ -129,7 +128,7 @@ std::unique_ptr<CWall> MakeLongPage(const QString& mediaFolder, const QString& p
 struct LongActivity {
     LongActivity() {
         const QString photos = dir.path() + "/photos";
-        QDir().mkpath(photos);
+        BenchEnvironment::MakeFolder(photos);
         auto doc = std::make_unique<CZephkoraDoc>();
         doc->m_pages.clear();
         for (int n = 0; n < kLongPages; ++n)
@@ -139,11 +138,11 @@ struct LongActivity {
         doc->m_strActivityId = QStringLiteral("1");
         file = dir.path() + "/long.zkf";
         doc->SetPathName(file);
-        saved = doc->OnFileSave();
+        if (!doc->OnFileSave())
+            BenchEnvironment::Fail(QStringLiteral("cannot save the long activity %1").arg(file));
     }
-    QTemporaryDir dir;
+    BenchFolder dir;
     QString file;
-    bool saved = false;
 };
 
 LongActivity& Long() {
@@ -199,10 +198,6 @@ void Settle(int ms) {
 // The program started afresh with the long activity opened through it and its first page drawn.
 struct OpenedProgram {
     explicit OpenedProgram(benchmark::State& state) : sandbox(QStringLiteral("zkoverview")) {
-        if (!Long().saved) {
-            state.SkipWithError("the long activity was not saved");
-            return;
-        }
         if (!app.InitInstance()) {
             state.SkipWithError("the start failed");
             return;
@@ -523,15 +518,14 @@ BENCHMARK(OverviewDragStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdOverviewRebuild)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2000>);
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchEnvironment::RequireData({"language/*.xml"});
+    BenchEnvironment::RequireTextFonts();
     MeasureBaseline();
     // Written before any start's sandbox, whose temporary folder goes with it.
     Long();
-    SetMessageBoxHandler([](const QString& text, UINT) {
-        std::printf("message: %s\n", qPrintable(text));
-        return IDOK;
-    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,10 +8,10 @@
 // segment drawn with an anti-aliased pen on a 1920 x 1080 image (painter begun and ended each time,
 // as a move handler would).
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "app/ZephkoraApp.h"
 #include "document/ZephkoraDoc.h"
-#include "platform/Paths.h"
 #include "platform/framework/DocTemplate.h"
 #include "services/CommandIds.h"
 #include "ui/MainFrame.h"
@@ -20,11 +20,9 @@
 #include "wall/Wall.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -284,17 +282,11 @@ BENCHMARK(FullFrameCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LineSegment)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    // A private settings and temporary folder, and no screen.
-    QTemporaryDir root;
+    // Private settings and temporary folders, and no screen.
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + "/config"));
-    qputenv("TMPDIR", QFile::encodeName(root.path() + "/tmp"));
-    qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(root.path() + "/etc/machine.reg"));
-    QDir().mkpath(root.path() + "/config");
-    QDir().mkpath(root.path() + "/tmp");
-    QDir().mkpath(root.path() + "/etc");
-    ResetPrivateTempRoot();
     QApplication qtApp(argc, argv);
+    BenchEnvironment::RequireData({"language/*.xml"});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

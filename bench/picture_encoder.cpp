@@ -2,6 +2,7 @@
 // photograph encoded for at most 48 x 36 pixels in at most 26 broadcast packets (depth trials,
 // size search, palette and runs), beside a plain smooth scaling of the same photograph.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "handsets/PictureEncoder.h"
 #include "wall/Image.h"
@@ -84,6 +85,7 @@ void Baseline_SmoothScale(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -6,7 +6,11 @@
 // It has to fit in one frame at 60 Hz (16.7 ms); each figure is also given as a ratio to one copy
 // of a full 1920 x 1080 frame measured in the same run. Beside it, one tick of the frame
 // composition on that page while one chip travels.
+// Each case must show the poll it names: every handset of the class joined and answered, and the
+// page showing each answer (in the totals or as a chip on its tile); a poll of no handset measures
+// nothing. Under ZK_BENCH_HOLLOW_INPUT=no_handsets no handset joins, and the run must fail.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
@@ -28,6 +32,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -78,17 +83,17 @@ struct PollPage {
         doc = std::make_unique<CZephkoraDoc>();
         FillPollPage(*doc->m_pWall);
         CWall* wall = doc->m_pWall;
-        for (int id = 1; id <= kHandsets; ++id)
+        for (int id = 1; id <= kHandsets && !HollowInput("no_handsets"); ++id)
             session.ConnectHandset(id, -1, false, 0);
         session.SetCurrentGame(session.GetGameOfType(GameType::PublicPoll));
         Draw(); // the wall area the chips stand beside
         session.StartGame(wall);
-        for (int i = 0; i < kHandsets; ++i)
+        for (int i = 0; i < session.GetChipCount(); ++i)
             session.GetChip(i)->SetChoice(i % 9);
         // Answered chips stand on their tiles in the chip view and beside the wall in the totals.
         session.SetGameMode(GameDisplay::Chips, wall);
         session.SetGameMode(mode, wall);
-        for (int i = 0; i < kHandsets; ++i) {
+        for (int i = 0; i < session.GetChipCount(); ++i) {
             CChip* chip = session.GetChip(i);
             chip->m_x = chip->m_targetX;
             chip->m_y = chip->m_targetY;
@@ -112,6 +117,22 @@ struct PollPage {
         for (const tile* t : doc->m_pWall->m_tiles)
             shown += mode == GameDisplay::Totals ? t->m_badgeValue : int(t->m_chips.size());
         return shown;
+    }
+    // Why the page does not show the poll the benchmark names (the class joined, every handset's
+    // answer shown in the display mode), or empty.
+    std::string DiffersFromThePoll(GameDisplay mode) const {
+        const int chips = session.GetChipCount();
+        if (chips == 0)
+            return "the poll has no handset";
+        if (chips != kHandsets)
+            return std::to_string(chips) + " of the " + std::to_string(kHandsets) + " handsets joined";
+        if (session.GetGameMode() != mode || !doc->IsVoting())
+            return "the poll did not run in the display mode asked for";
+        const int shown = ShownAnswers(mode);
+        if (shown != chips)
+            return "the page shows " + std::to_string(shown) + " of the " + std::to_string(chips) +
+                   " answers";
+        return {};
     }
     void Draw() {
         QPainter dc(&screen);
@@ -139,9 +160,9 @@ void PollRedraw(benchmark::State& state) {
     {
         const GameDisplay mode = DisplayArgument(state.range(0));
         PollPage page(mode);
-        if (page.session.GetGameMode() != mode || !page.doc->IsVoting() ||
-            page.ShownAnswers(mode) != kHandsets) {
-            state.SkipWithError("the poll did not run in the display mode asked for");
+        const std::string differs = page.DiffersFromThePoll(mode);
+        if (!differs.empty()) {
+            state.SkipWithError(differs.c_str());
         } else {
             TimedAgainstFrameCopy(state, g_baselineNs, [&] {
                 page.Draw();
@@ -155,8 +176,14 @@ void PollRedraw(benchmark::State& state) {
 // One tick of the session's frame composition on the same page while one chip travels and the
 // other 249 rest (argument: display mode): only what changed is repainted and shown.
 void PollTick(benchmark::State& state) {
-    PollPage page(DisplayArgument(state.range(0)));
-    CChip* traveller = page.session.GetChip(kHandsets - 1);
+    const GameDisplay mode = DisplayArgument(state.range(0));
+    PollPage page(mode);
+    const std::string differs = page.DiffersFromThePoll(mode);
+    if (!differs.empty()) {
+        state.SkipWithError(differs.c_str());
+        return;
+    }
+    CChip* traveller = page.session.GetChip(page.session.GetChipCount() - 1);
     // Off its tile in the chip view, where the layout would hold it.
     if (!traveller->IsStacked())
         traveller->MoveTo(page.session, page.doc->m_pWall, 2, -1, false);
@@ -192,8 +219,10 @@ BENCHMARK(PollRedraw)
 BENCHMARK(PollTick)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    BenchEnvironment::RequireTextFonts();
     MeasureBaseline();
     benchmark::Initialize(&argc, argv);
     Collector collector;

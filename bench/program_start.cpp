@@ -10,6 +10,7 @@
 // looked for beside this one, or given with --program=PATH. A start that never shows its window
 // is an error, and the run then ends with status 1.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -121,7 +121,7 @@ bool IsWebEngineProcess(qint64 pid) {
 // Starts a process in a fresh sandbox until shown() says its window shows; then reads its memory
 // once it has settled, and ends it and what it started.
 Start StartProcess(const QString& program, const QStringList& arguments, const QString& markerFile,
-                   const QByteArray& marker, QTemporaryDir& sandbox) {
+                   const QByteArray& marker, const BenchFolder& sandbox) {
     Start start;
     QProcess process;
     process.setProcessEnvironment([&] {
@@ -136,7 +136,7 @@ Start StartProcess(const QString& program, const QStringList& arguments, const Q
         return env;
     }());
     for (const char* folder : {"/config", "/tmp", "/etc", "/run"})
-        QDir().mkpath(sandbox.path() + folder);
+        BenchEnvironment::MakeFolder(sandbox.path() + folder);
     QFile::setPermissions(sandbox.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -196,13 +196,13 @@ Start StartProcess(const QString& program, const QStringList& arguments, const Q
 }
 
 Start StartProgram() {
-    QTemporaryDir sandbox;
+    const BenchFolder sandbox;
     const QString log = sandbox.path() + "/tmp/zephkora-" + QString::number(getuid()) + "/zktemp0/log.txt";
     return StartProcess(ProgramPath(), {}, log, "Command Line Processed", sandbox);
 }
 
 Start StartEmptyWindow() {
-    QTemporaryDir sandbox;
+    const BenchFolder sandbox;
     const QString marker = sandbox.path() + "/shown";
     return StartProcess(QCoreApplication::applicationFilePath(), {QLatin1String(kEmptyWindowFlag), marker},
                         marker, "shown", sandbox);
@@ -273,7 +273,11 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == kEmptyWindowFlag)
             return RunEmptyWindow(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
 
+    const BenchEnvironment environment;
     QCoreApplication app(argc, argv);
+    // A program without its language files waits on a message box that says so, which no one
+    // answers here: the start would only end at the limit.
+    BenchEnvironment::RequireData({"language/*.xml"});
     ProgramPath() = QCoreApplication::applicationDirPath() + QStringLiteral("/zephkora");
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {

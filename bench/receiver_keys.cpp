@@ -13,6 +13,7 @@
 // (ZK_BENCH_HOLLOW_INPUT): "no_class" registers no handset, "joins" and "keys" name no handset in
 // those packets, "texts" loses the first part of every text; each must fail the run by its check.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
@@ -311,6 +312,7 @@ void SerialKeysSixPorts(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

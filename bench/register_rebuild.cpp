@@ -3,17 +3,22 @@
 // and every row made again, as a change of layout or a new set does) has to fit in 1 s, and
 // refreshing one changed pupil's row (as the sign-in poll does) in 5 ms. Each figure is also given
 // as a ratio to one copy of a 1024 x 768 frame measured in the same run.
+// The list must show what the class holds: every pupil of the class by name in its row, a column
+// for every set, and the changed pupil's new name after its row's refresh; a class of no pupil
+// measures nothing. Under ZK_BENCH_HOLLOW_INPUT=no_pupils the class has no pupil, and the run must
+// fail.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "ClassRecordFixture.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationView.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -22,6 +27,8 @@ const int kPupils = MeasuredOrChecked(500, 20);
 const int kSets = MeasuredOrChecked(1000, 20);
 constexpr double kRebuildBudgetMs = 1000.0;
 constexpr double kRowBudgetMs = 5.0;
+// The details layout's columns before the sets': name, forename, surname, code, handset address.
+constexpr int kFixedColumns = 5;
 double g_baselineNs = 0;
 
 struct Register {
@@ -34,7 +41,7 @@ struct Register {
         SetCurrentClass(&pupils);
         pupils.SetSession(&session);
         ClassRecordFixtureOptions options;
-        options.pupils = kPupils;
+        options.pupils = HollowInput("no_pupils") ? 0 : kPupils;
         options.sets = kSets;
         MakeClassRecordFixture(pupils, session, options);
         window.resize(1024, 768);
@@ -53,6 +60,34 @@ struct Register {
 };
 
 Register* g_register = nullptr;
+
+// Why the list does not show the class as it stands (every pupil by name in the class's order,
+// the fixed columns and one for each set), or empty.
+std::string ListDiffersFromClass(const Register& r) {
+    const CRegListCtrl* list = r.view->GetListCtrl();
+    int pupils = 0;
+    int listed = 0;
+    for (int p = 0; p < r.pupils.GetStudentCount(); ++p) {
+        const CStudent* pupil = r.pupils.GetStudent(p);
+        if (pupil->m_empty)
+            continue;
+        ++pupils;
+        listed += p < list->GetItemCount() && list->GetItemText(p, 1) == pupil->GetForename() &&
+                          list->GetItemText(p, 2) == pupil->GetSurname()
+                      ? 1
+                      : 0;
+    }
+    if (pupils == 0)
+        return "the class has no pupil";
+    if (listed != pupils)
+        return "the register lists " + std::to_string(listed) + " of the class's " + std::to_string(pupils) +
+               " pupils";
+    const int sets = r.session.GetResultSetCount();
+    if (sets == 0 || list->GetColumnCount() != kFixedColumns + sets)
+        return "the register has " + std::to_string(list->GetColumnCount()) + " columns for " +
+               std::to_string(sets) + " sets";
+    return {};
+}
 
 void FrameCopyBaseline(benchmark::State& state) {
     QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
@@ -78,9 +113,10 @@ void RebuildDetails(benchmark::State& state) {
     if (state.iterations() > 0 && g_baselineNs > 0)
         state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / g_baselineNs;
     state.counters["rows"] = r.view->GetListCtrl()->GetItemCount();
-    if (r.view->GetListCtrl()->GetItemCount() < kPupils)
-        state.SkipWithError("the register does not list every pupil");
     state.counters["columns"] = r.view->GetListCtrl()->GetColumnCount();
+    const std::string differs = ListDiffersFromClass(r);
+    if (!differs.empty())
+        state.SkipWithError(differs.c_str());
 }
 
 // One pupil changed (a name typed on a handset): its row is filled again and shown.
@@ -95,6 +131,11 @@ void RefreshOneRow(benchmark::State& state) {
         QApplication::processEvents();
     });
     state.counters["columns"] = r.view->GetListCtrl()->GetColumnCount();
+    const std::string differs = ListDiffersFromClass(r);
+    if (!differs.empty())
+        state.SkipWithError(differs.c_str());
+    else if (r.view->GetListCtrl()->GetItemText(7, 1) != QStringLiteral("Renamed%1").arg(round))
+        state.SkipWithError("the refreshed row does not show the pupil's new name");
 }
 
 void MeasureBaseline() {
@@ -110,8 +151,10 @@ BENCHMARK(RebuildDetails)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrC
 BENCHMARK(RefreshOneRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    const OffscreenSandbox sandbox;
+    const BenchEnvironment environment;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchEnvironment::RequireTextFonts();
     MeasureBaseline();
     Register shown;
     g_register = &shown;

@@ -10,6 +10,7 @@
 // was bound, and not the picture of the same questions that no pupil answered. Under
 // ZK_BENCH_HOLLOW_INPUT no pupil answers the quiz, and the run must fail.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -154,8 +154,10 @@ BENCHMARK(FrameCopyBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BindQuizSet)->Arg(2)->Arg(0)->ArgName("grouping")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    const OffscreenSandbox sandbox;
+    const BenchEnvironment environment;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchEnvironment::RequireTextFonts();
     MeasureBaseline();
     Analysis analysis;
     g_analysis = &analysis;

@@ -10,6 +10,7 @@
 // has its own hollow input (ZK_BENCH_HOLLOW_INPUT): "no_answers" has no pupil answer, "no_pupils"
 // has a class of no pupil; each must fail the run by its check.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "platform/drawing/Fonts.h"
 #include "results/ChoiceSet.h"
@@ -195,8 +196,10 @@ BENCHMARK(FrameCopyBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChartFrame)->DenseRange(0, 6)->ArgName("chart")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    BenchEnvironment::RequireTextFonts();
     Quiz quiz;
     g_quiz = &quiz;
     MeasureBaseline();

@@ -5,6 +5,7 @@
 // on every refresh). Each has to fit in 10 ms (half an animation step of 20 ms); each figure is
 // also given as a ratio to one copy of a 1024 x 768 frame measured in the same run.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "ClassRecordFixture.h"
 #include "results/ChoiceSet.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -114,8 +114,10 @@ BENCHMARK(LayOutTable)->Arg(0)->Arg(1)->Arg(2)->ArgName("grouping")->Unit(benchm
 BENCHMARK(RefillTable)->Arg(0)->Arg(1)->Arg(2)->ArgName("grouping")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    const OffscreenSandbox sandbox;
+    const BenchEnvironment environment;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchEnvironment::RequireTextFonts();
     MeasureBaseline();
     Table table;
     g_table = &table;

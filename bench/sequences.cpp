@@ -7,6 +7,7 @@
 // baseline measured in the same run, one copy of a full-screen image, and every result is printed as a ratio
 // to it.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Random.h"
@@ -190,8 +191,10 @@ BENCHMARK(SweepRowAnimationFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeekAnimationFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    BenchEnvironment::RequireTextFonts();
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

@@ -1,5 +1,6 @@
 // What playing a sound costs: one play request, and mixing one second of eight voices.
 
+#include "BenchEnvironment.h"
 #include "app/SoundEngine.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
@@ -69,4 +70,10 @@ BENCHMARK(BM_MixOneSecondOfEightVoices)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const BenchEnvironment environment;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

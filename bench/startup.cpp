@@ -7,6 +7,7 @@
 //
 // Baseline measured in the same run: creating and showing an empty main window.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
@@ -15,10 +16,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -102,6 +101,7 @@ BENCHMARK(EmptyMainWindow)
     ->Iterations(MeasuredOrChecked(10, 1));
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The toolkit's own start, which every start of the program pays before its application
     // object starts: printed beside the first start.
@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     toolkit.start();
     QApplication qtApp(argc, argv);
     const double toolkitMillis = double(toolkit.nsecsElapsed()) / 1e6;
+    BenchEnvironment::RequireData({"language/*.xml"});
+    BenchEnvironment::RequireTextFonts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,10 +15,13 @@
 // percentiles: the spread), copy_ratio (against the frame copy). After the table each figure is
 // printed against its goal.
 // Each case must show its page with its texts: the screen differs from the same page drawn once
-// with no text on its tiles. Under ZK_BENCH_HOLLOW_INPUT the measured page's tiles have no text,
-// and the run must fail.
+// with no text on its tiles; and the typical page must show its pictures, read from their file.
+// Each check has its own hollow input (ZK_BENCH_HOLLOW_INPUT): "no_texts" measures pages whose
+// tiles have no text, "no_pictures" a typical page whose picture file is missing; each must fail
+// the run by its check. A machine without fonts stops the run before it measures anything.
 
 #include "../tests/wall/test_big_walls.h"
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/TextFormat.h"
@@ -27,7 +30,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -140,9 +142,9 @@ void StripTexts(CWall& wall) {
     }
 }
 
-// The page to measure: as made, or without its texts under ZK_BENCH_HOLLOW_INPUT.
+// The page to measure: as made, or without its texts under the hollow input "no_texts".
 std::unique_ptr<CWall> AsMeasured(std::unique_ptr<CWall> wall) {
-    if (HollowInput())
+    if (HollowInput("no_texts"))
         StripTexts(*wall);
     return wall;
 }
@@ -246,9 +248,10 @@ void WarmRepaint(benchmark::State& state) {
 
 void TypicalPageCold(benchmark::State& state) {
     InterleavedBaseline pairs;
-    QTemporaryDir folder;
+    const BenchFolder folder;
     const QString path = folder.path() + "/bands.png";
-    MakeTestPicture().save(path);
+    if (!HollowInput("no_pictures") && !MakeTestPicture().save(path))
+        BenchEnvironment::Fail(QStringLiteral("cannot write the picture %1").arg(path));
     auto wall = AsMeasured(MakeTypicalPage(QStringLiteral("Tahoma"), path));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen);
@@ -316,8 +319,10 @@ BENCHMARK(WarmRepaint)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<1000>
 BENCHMARK(TypicalPageCold)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<1000>);
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    BenchEnvironment::RequireTextFonts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,12 +11,15 @@
 // A sample drawn in one colour (a wall without its scheme draws black) fails the run, and so does
 // a sample whose record names a picture that its tiles do not show (the picture grid's every part,
 // the track's end picture). Each check has its own hollow input (ZK_BENCH_HOLLOW_INPUT):
-// "no_scheme" takes the dialog's schemes away, "no_data" points the data folder at an empty one
-// (no sample picture); each must fail the run by its check. The run keeps its settings, temporary
-// and runtime folders (where the picture grid writes its parts) in a folder of its own.
+// "no_scheme" takes the dialog's schemes away, "damaged_photo" gives a data folder whose sample
+// photograph is no picture; each must fail the run by its check. The run keeps its settings,
+// temporary and runtime folders (where the picture grid writes its parts) in a folder of its own,
+// and stops at once when the data folder has no sample photograph at all.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "StartSandbox.h"
+#include "platform/Paths.h"
 #include "platform/drawing/Fonts.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -153,8 +156,6 @@ void SamplePreview(benchmark::State& state) {
     ReportAgainst(state, times, baseline);
 }
 
-} // namespace
-
 BENCHMARK(OpenKindList)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(5, 1));
 BENCHMARK(SamplePreview)
     ->DenseRange(0, 18)
@@ -162,13 +163,32 @@ BENCHMARK(SamplePreview)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(MeasuredOrChecked(10, 1));
 
+// The hollow input's data folder, in the run's folder: the program's own, its sample photograph an
+// empty file.
+void UseDataWithDamagedPhoto(const BenchEnvironment& environment) {
+    const QDir data(GetAppFolder());
+    const QString copy = environment.Path() + QStringLiteral("/data");
+    BenchEnvironment::MakeFolder(copy + QStringLiteral("/clipart"));
+    for (const QString& entry : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry != QLatin1String("clipart"))
+            QFile::link(data.filePath(entry), copy + '/' + entry);
+    QFile photo(copy + QStringLiteral("/clipart/photo.gif"));
+    if (!photo.open(QIODevice::WriteOnly))
+        BenchEnvironment::Fail(QStringLiteral("cannot write %1").arg(photo.fileName()));
+    qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(copy));
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir emptyData;
-    if (HollowInput("no_data"))
-        qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(emptyData.path()));
     StartSandbox sandbox(QStringLiteral("bench-wizard-dialog"));
     QApplication app(argc, argv);
+    BenchEnvironment::RequireData({"clipart/photo.gif"});
+    BenchEnvironment::RequireTextFonts();
+    if (HollowInput("damaged_photo"))
+        UseDataWithDamagedPhoto(environment);
     InstallSchemeSource();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,16 +3,24 @@
 // seed gives another layout and another number of squares tried). The target is well under 50 ms
 // for every seed. The machine's speed is given by a baseline measured in the same run: building
 // the same square of plain tiles, one tile a cell, without letters or words.
+// Every search must hide each of its 20 words, spelled by its tiles' letters along a straight line;
+// a search of fewer words measures less. Under ZK_BENCH_HOLLOW_INPUT=one_word the record holds its
+// first word only, and the run must fail.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "platform/Random.h"
+#include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QPoint>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,18 +30,49 @@ namespace {
 
 constexpr double kBudgetMs = 50.0;
 constexpr int kSeeds = 9;
+constexpr int kWordCount = 20;
 
 std::unique_ptr<CWizardSettings> TwentyWords() {
-    static const char* const kWords[20] = {"elephant", "giraffe",   "zebra",    "lion",     "tiger",
-                                           "monkey",   "panda",     "kangaroo", "koala",    "camel",
-                                           "penguin",  "dolphin",   "octopus",  "rabbit",   "hamster",
-                                           "parrot",   "crocodile", "squirrel", "hedgehog", "badger"};
+    static const char* const kWords[kWordCount] = {"elephant", "giraffe",   "zebra",    "lion",     "tiger",
+                                                   "monkey",   "panda",     "kangaroo", "koala",    "camel",
+                                                   "penguin",  "dolphin",   "octopus",  "rabbit",   "hamster",
+                                                   "parrot",   "crocodile", "squirrel", "hedgehog", "badger"};
     auto s = std::make_unique<CWizardSettings>();
     s->kind = WizardKind::WordSearch;
     s->allowBackwards = 1;
-    for (const char* word : kWords)
+    for (const char* word : kWords) {
         s->AddEntry(QString::fromLatin1(word));
+        if (HollowInput("one_word"))
+            break;
+    }
     return s;
+}
+
+// How many of the record's words the wall hides: spelled by the letters on its tiles' faces from
+// one cell along one of the eight directions.
+int WordsHidden(const CWall& wall, const CWizardSettings& s) {
+    QHash<QPoint, QString> letters;
+    for (const tile* t : wall.m_tiles)
+        if (t)
+            letters.insert(QPoint(t->m_column, t->m_row), t->m_faceText.toLower());
+    const auto spelled = [&letters](const QString& word, QPoint from, QPoint step) {
+        for (int k = 0; k < word.size(); ++k)
+            if (letters.value(from + k * step) != word.mid(k, 1))
+                return false;
+        return true;
+    };
+    const QPoint steps[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    int hidden = 0;
+    for (const wiztile& entry : s.entries) {
+        const QString word = entry.text.toLower();
+        const bool found =
+            !word.isEmpty() && std::any_of(letters.keyBegin(), letters.keyEnd(), [&](QPoint from) {
+                return std::any_of(std::begin(steps), std::end(steps),
+                                   [&](QPoint step) { return spelled(word, from, step); });
+            });
+        hidden += found ? 1 : 0;
+    }
+    return hidden;
 }
 
 // The square the search ends with for a seed.
@@ -49,6 +88,7 @@ void WordSearch20(benchmark::State& state) {
     const auto seed = uint32_t(state.range(0));
     auto s = TwentyWords();
     bool placed = true;
+    int hidden = kWordCount;
     for (auto _ : state) {
         state.PauseTiming();
         auto wall = std::make_unique<CWall>();
@@ -57,11 +97,16 @@ void WordSearch20(benchmark::State& state) {
         placed = wall->GenerateFromWizard(*s) && placed;
         benchmark::DoNotOptimize(wall->GetTileCount());
         state.PauseTiming();
+        hidden = std::min(hidden, WordsHidden(*wall, *s));
         wall.reset();
         state.ResumeTiming();
     }
     if (!placed)
         state.SkipWithError("the words were not all placed");
+    else if (hidden != kWordCount)
+        state.SkipWithError(("the search hides " + std::to_string(hidden) + " of its " +
+                             std::to_string(kWordCount) + " words")
+                                .c_str());
     state.counters["side"] = SearchSide(seed);
 }
 
@@ -82,6 +127,7 @@ void Baseline_PlainSquare(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

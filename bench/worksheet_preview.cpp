@@ -4,6 +4,7 @@
 // the same run is one render of the page at 800 x 600 the way the sheet makes it (a copy of the
 // page laid out and drawn in print colours): the repaint costs about six of those.
 
+#include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "ui/WorksheetPrint.h"
 #include "wall/Wall.h"
@@ -132,8 +133,10 @@ BENCHMARK(SinglePageBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(SixCopyPreviewRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    BenchEnvironment::RequireTextFonts();
     MeasureBaseline();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

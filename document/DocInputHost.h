@@ -41,8 +41,10 @@ public:
     // The mini buttons beside a single selected tile and at the pointer for a drawing object.
     virtual void ShowTileMiniToolBar(CZephkoraDoc& document) {}
     virtual void ShowObjectMiniToolBar(CZephkoraDoc& document, const CPoint& screen) {}
-    // The mini toolbar of a tile the text tool has just made (handwriting and tile shapes).
+    // The mini toolbar of a tile the text tool has just made (handwriting and tile shapes), and
+    // its end when another mode is chosen, by any way (a key, the ribbon, the floating toolbar).
     virtual void ShowNewTileMiniToolBar(CZephkoraDoc& document, const CPoint& screen) {}
+    virtual void CloseNewTileMiniToolBar() {}
     // The ribbon and the floating toolbar take the styles of the selected drawing objects.
     virtual void SyncStyleFromSelection(CZephkoraDoc& document) {}
     // The search boxes of the text-bank and image-bank panes, without showing the panes.

@@ -63,15 +63,20 @@ inline QString UnreadableFileMessage(const QString& fileName) {
     return JoinedLines({fileName, GetText(kTextCouldNotBeRead)});
 }
 
+// A named file that is no activity at all (nor a class record), said in a sentence of its own.
+inline QString NoActivityFileMessage(const QString& fileName) {
+    using namespace read_failure;
+    return GetText(kTextFileIsNoActivity).arg(fileName);
+}
+
 // A file whose first bytes name no file of the kind; ownFamily tells whether they name one of this
 // program's files all the same (another version's) or nothing it knows.
 inline QString UnknownTagMessage(StoredFileKind kind, bool ownFamily, const QString& fileName = QString()) {
     using namespace read_failure;
     if (ownFamily)
         return JoinedLines({fileName, GetText(kTextOtherVersion)});
-    // A named file that is no activity at all is said to be so in a sentence of its own.
     if (kind == StoredFileKind::Activity && !fileName.isEmpty())
-        return GetText(kTextFileIsNoActivity).arg(fileName);
+        return NoActivityFileMessage(fileName);
     const QString what =
         kind == StoredFileKind::Activity ? GetText(kTextNotAnActivity) : GetText(kTextNotAClassRecord);
     return JoinedLines({GetText(kTextCouldNotBeRead), what});

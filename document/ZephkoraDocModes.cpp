@@ -284,6 +284,7 @@ bool CZephkoraDoc::ClearDrawingSelection() {
 
 void CZephkoraDoc::OnModeSelect() {
     CDocInputHost& input = CDocInputHost::Instance();
+    input.CloseNewTileMiniToolBar();
     input.ShowHelpPage(QStringLiteral("mode_select.html"));
     AppendToLog(QStringLiteral("Select Mode"));
     SetModeCursor(CursorTile);
@@ -316,6 +317,7 @@ void CZephkoraDoc::OnModeTile(DrawMode mode) {
     if (!chosen)
         return;
     CDocInputHost& input = CDocInputHost::Instance();
+    input.CloseNewTileMiniToolBar();
     input.ShowHelpPage(QString::fromLatin1(chosen->page));
     AppendToLog(QString::fromLatin1(chosen->line));
     SetModeCursor(CursorTile);
@@ -332,6 +334,7 @@ void CZephkoraDoc::OnModeTile(DrawMode mode) {
 }
 
 void CZephkoraDoc::OnModeObjectSelect() {
+    CDocInputHost::Instance().CloseNewTileMiniToolBar();
     CDocInputHost::Instance().ShowHelpPage(QStringLiteral("mode_obselect.html"));
     AppendToLog(QStringLiteral("Mode Drawing Select"));
     m_nMode = DrawMode::ObjectSelect;
@@ -368,6 +371,7 @@ void CZephkoraDoc::OnModeDrawingTool(DrawMode mode) {
     if (!tool)
         return;
     CDocInputHost& input = CDocInputHost::Instance();
+    input.CloseNewTileMiniToolBar();
 
     // Pressed again, a tool steps its style first; the shape command writes its log line before.
     if (mode == DrawMode::Shape)
@@ -396,6 +400,7 @@ void CZephkoraDoc::OnModeDrawingTool(DrawMode mode) {
 
 void CZephkoraDoc::OnModeText() {
     CDocInputHost& input = CDocInputHost::Instance();
+    input.CloseNewTileMiniToolBar();
     input.ShowHelpPage(QStringLiteral("mode_text.html"));
     AppendToLog(QStringLiteral("Mode Drawing Text"));
     if (m_pWall) {

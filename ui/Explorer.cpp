@@ -18,7 +18,7 @@ CExplorer1::Factory& InstalledFactory() {
 constexpr int kPageTimeoutMs = 15000;
 
 // Pages fetched by the program's own client and shown as rich text: no scripts, no plug-ins, no
-// remote pictures.
+// pictures, tooltips as text; a page too large or too deeply laid out is shown as its text.
 class CTextExplorer : public CExplorer1 {
 public:
     explicit CTextExplorer(QWidget* parent) : m_view(new CRemoteTextBrowser(parent)) {
@@ -60,7 +60,7 @@ public:
         if (m_task)
             m_task->Cancel();
         m_current.clear();
-        m_view->setHtml(html);
+        m_view->ShowPage(html);
     }
     QString CurrentUrl() const override { return m_current; }
     bool IsLoading() const override { return m_task != nullptr; }
@@ -78,16 +78,13 @@ private:
                 return; // replaced by a later navigation
             m_task = nullptr;
             const bool ok = result.ok && result.status == 200;
-            if (ok)
-                m_view->setHtml(QString::fromUtf8(result.body));
-            else
-                m_view->setHtml(QString());
+            m_view->ShowPage(ok ? QString::fromUtf8(result.body) : QString());
             if (loadFinished)
                 loadFinished(ok);
         });
     }
 
-    QTextBrowser* m_view;
+    CRemoteTextBrowser* m_view;
     QPointer<CHttpTask> m_task;
     QString m_current;
     QStringList m_history;

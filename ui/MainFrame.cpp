@@ -1,9 +1,11 @@
 #include "ui/MainFrame.h"
 
+#include "document/ReadFailure.h"
 #include "handsets/HidReceiver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/framework/Document.h"
+#include "platform/framework/MessageBox.h"
 #include "platform/framework/VirtualKeys.h"
 #include "services/Log.h"
 #include "services/TextHelpers.h"
@@ -23,9 +25,11 @@
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -152,10 +156,24 @@ void CMainFrame::OpenByExtension(const QString& path) {
 
 void CMainFrame::OnCopyData(const QByteArray& bytes) {
     const QString path = QFile::decodeName(bytes);
-    // Another process chose this path: only an existing activity or class-record file opens.
-    if (!CSingleInstance::IsAcceptableHandOver(path))
+    // Another process chose this path: only an existing activity or class-record file opens. A
+    // name is never dropped in silence: the teacher is told what a start with it would say.
+    if (CSingleInstance::IsAcceptableHandOver(path)) {
+        OpenByExtension(path);
         return;
-    OpenByExtension(path);
+    }
+    const QString ending = path.right(4).toLower();
+    const bool ownKind = ending == QLatin1String(".zkf") || ending == QLatin1String(".zcr");
+    const QFileInfo file(path);
+    if (ownKind && !file.exists() && !file.isSymLink()) {
+        // Nothing there to open: the open itself says so, in the words of its kind of file.
+        OpenByExtension(path);
+        return;
+    }
+    // A folder, a device or a pipe is never opened for another process; any other name is no
+    // file of this program.
+    const QString name = QDir::toNativeSeparators(path);
+    AfxMessageBox(ownKind ? UnreadableFileMessage(name) : NoActivityFileMessage(name), MB_OK);
 }
 
 void CMainFrame::OnDropFiles(const QStringList& paths) {

@@ -75,7 +75,8 @@ public:
 
     // --- messages ---
     // A path handed over by a second copy of the program: exactly these bytes, in the local file
-    // name encoding. Opened only when it is an existing ".zkf" or ".zcr" file.
+    // name encoding. Opened only when it is an existing ".zkf" or ".zcr" file (any case); any
+    // other path is refused with the words a start with that file would show.
     void OnCopyData(const QByteArray& bytes);
     // Files dropped on the window: ".zkf" activities and ".zcr" class records, others ignored.
     void OnDropFiles(const QStringList& paths);

@@ -337,8 +337,18 @@ void CFrameDocInputHost::ShowObjectMiniToolBar(CZephkoraDoc& document, const CPo
 
 void CFrameDocInputHost::ShowNewTileMiniToolBar(CZephkoraDoc& document, const CPoint& screen) {
     Q_UNUSED(document);
-    if (CRibbonMiniToolBar* bar = MakeMiniToolBar(ContextMenus::NewTileToolBarCommands(), false))
+    if (CRibbonMiniToolBar* bar = MakeMiniToolBar(ContextMenus::NewTileToolBarCommands(), false)) {
         bar->ShowAt(QPoint(screen.x, screen.y));
+        m_newTileBar = bar;
+    }
+}
+
+void CFrameDocInputHost::CloseNewTileMiniToolBar() {
+    // The text tool's offer for its tile ends with the tool; a key gives no press elsewhere that
+    // would take the toolbar away.
+    if (m_newTileBar && m_newTileBar == m_miniToolBar)
+        CloseMiniToolBar();
+    m_newTileBar = nullptr;
 }
 
 void CFrameDocInputHost::AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) {

@@ -44,6 +44,7 @@ public:
     void ShowTileMiniToolBar(CZephkoraDoc& document) override;
     void ShowObjectMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
     void ShowNewTileMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
+    void CloseNewTileMiniToolBar() override;
     // The drawing controls show the selection's style (ui/MainFrameObjects.cpp).
     void SyncStyleFromSelection(CZephkoraDoc& document) override;
     void AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) override;
@@ -99,6 +100,8 @@ private:
     QPointer<CMainFrame> m_frame;
     QPointer<QMenu> m_menu;
     QPointer<CRibbonMiniToolBar> m_miniToolBar;
+    // The new tile's toolbar while it is the one shown.
+    QPointer<CRibbonMiniToolBar> m_newTileBar;
     bool m_closesOnPressElsewhere = false;
     UrlOpener m_opener;
 };

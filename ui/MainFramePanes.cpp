@@ -218,15 +218,19 @@ void CMainFrame::AutoHidePanes() {
 void CMainFrame::HidePanesForWindowMode() {
     if (!m_wndAutoHide)
         return;
-    // Kept on the way in only: from full screen into the overlay they are hidden already.
+    // Kept on the way in only: from full screen into the overlay they are hidden already. The
+    // waiting panes are kept in the order of their tabs, which they take again on the way back.
     if (m_panesBeforeWindowMode.isEmpty()) {
+        QList<QDockWidget*> panes = m_wndAutoHide->Panes();
         for (QDockWidget* pane :
              {static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndImageBank),
               static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndActivityBank),
               static_cast<QDockWidget*>(m_wndHelpBank)})
-            if (pane)
-                m_panesBeforeWindowMode.append(
-                    {pane, m_wndAutoHide->IsAutoHidden(pane), pane->isVisibleTo(this), pane->width()});
+            if (pane && !panes.contains(pane))
+                panes << pane;
+        for (QDockWidget* pane : panes)
+            m_panesBeforeWindowMode.append(
+                {pane, m_wndAutoHide->IsAutoHidden(pane), pane->isVisibleTo(this), pane->width()});
     }
     HidePanes();
 }

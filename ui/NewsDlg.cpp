@@ -63,6 +63,6 @@ bool CNewsDlg::OnInitDialog() {
     setFixedSize(m_width, m_height);
     move(CentredPosition(screenSize, m_width, m_height));
     m_browser->setGeometry(0, 0, m_width, m_height);
-    m_browser->setHtml(ReadUtf16File(m_path));
+    m_browser->ShowPage(ReadUtf16File(m_path));
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The news window shown at exit: a local HTML page the web service offered, at the size it asked
-// for, centred on the screen. Only the page's text is shown: nothing the page names is read.
+// for, centred on the screen. Only the page's text is shown: nothing the page names is read, and
+// a page too large or too deeply laid out to show at once is shown as its text alone.
 
 #include "platform/framework/Dialog.h"
-
-class QTextBrowser;
+#include "ui/RemoteTextBrowser.h"
 
 class CNewsDlg : public CDialog {
     Q_OBJECT
@@ -14,12 +14,12 @@ public:
     void SetPage(const QString& path, int width, int height);
     bool OnInitDialog() override;
 
-    QTextBrowser* Browser() const { return m_browser; }
+    CRemoteTextBrowser* Browser() const { return m_browser; }
     // Where the window goes on a screen of the given size (may be negative when it is larger).
     static QPoint CentredPosition(const QSize& screen, int width, int height);
 
 private:
-    QTextBrowser* m_browser;
+    CRemoteTextBrowser* m_browser;
     QString m_path;
     int m_width = 0;
     int m_height = 0;

@@ -1,7 +1,8 @@
 #include "ui/PaneBrowser.h"
 
+#include "ui/RemoteTextBrowser.h"
+
 #include <QShowEvent>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 // The pane's widget: it tells its browser when the pane opens.
@@ -64,12 +65,12 @@ void CPaneBrowser::ShowText(const QString& html) {
     // The text replaces whatever page waited.
     m_pending.clear();
     if (!m_notice) {
-        m_notice = new QTextBrowser(m_host);
+        m_notice = new CRemoteTextBrowser(m_host);
         m_notice->setObjectName(QStringLiteral("notice"));
         m_notice->setOpenLinks(false);
         m_layout->addWidget(m_notice);
     }
-    m_notice->setHtml(html);
+    m_notice->ShowPage(html);
 }
 
 QString CPaneBrowser::CurrentUrl() const {

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QString>
 
-class QTextBrowser;
+class CRemoteTextBrowser;
 class QVBoxLayout;
 
 class CPaneBrowser : public CExplorer1 {
@@ -43,6 +43,6 @@ private:
     QWidget* m_host;
     QVBoxLayout* m_layout;
     CExplorer1* m_explorer = nullptr;
-    QPointer<QTextBrowser> m_notice;
+    QPointer<CRemoteTextBrowser> m_notice;
     QString m_pending;
 };

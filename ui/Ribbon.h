@@ -241,5 +241,11 @@ private:
 
 // Pictures of the program's gallery strips (drawn, one image per cell).
 QList<QImage> RibbonStripPictures(int bitmap);
+// What the entries of a tile gallery set on a tile, the entry's index being the value: its shape
+// (tile shape and text style galleries), the gaps of its border, the edge of its shown side (style
+// galleries), the place of its text beside its picture (picture placement).
+enum class TileGalleryKind { Shape, Border, Edge, TextBand };
+// The gallery's picture of a value: sample tiles drawn by the wall's own painter with it.
+QImage TileGalleryPicture(TileGalleryKind kind, int value);
 // Previews of the six line widths.
 QList<QImage> RibbonLineWidthPictures();

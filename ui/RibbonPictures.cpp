@@ -1,10 +1,14 @@
 // The pictures of the ribbon's gallery strips, drawn by the program: one image per cell of the
-// strip's cell size.
+// strip's cell size. The tile galleries' pictures are sample tiles drawn by the wall's own painter
+// with each entry's value, so that a picture shows what the entry gives a tile.
 
 #include "ui/Ribbon.h"
 
+#include "wall/DrawMode.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,70 +21,47 @@ QImage Blank(int w, int h) {
     return img;
 }
 
-const QColor kTileFill(0x4a, 0x90, 0xd9);
-const QColor kTileLine(0x1d, 0x4f, 0x84);
+// The page behind the sample tiles, a pale blue, and the tiles' own colours.
+constexpr COLORREF kSamplePage = RGB(0xe4, 0xeb, 0xf4);
+constexpr COLORREF kSampleFill = RGB(0x4a, 0x90, 0xd9);
+constexpr COLORREF kSampleOutline = RGB(0x1d, 0x4f, 0x84);
+constexpr COLORREF kSampleText = RGB(0xff, 0xff, 0xff);
 
-// Tile shapes and text styles: 7 cells of 64 x 48.
-QImage TileShape(int i) {
-    QImage img = Blank(64, 48);
-    QPainter p(&img);
+// The sample tile's picture in the placement gallery: a green hill under a sky with a sun.
+QImage SamplePicture() {
+    QImage picture(96, 64, QImage::Format_RGB32);
+    picture.fill(QColor(0x9c, 0xcd, 0xf0));
+    QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kTileLine, 2));
-    p.setBrush(kTileFill);
-    const QRectF r(6, 6, 52, 36);
-    switch (i) {
-    case 0:
-        p.drawRect(r);
-        break;
-    case 1:
-        p.drawRoundedRect(r, 8, 8);
-        break;
-    case 2:
-        p.drawEllipse(r);
-        break;
-    case 3: {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, kTileFill.lighter(160));
-        g.setColorAt(1, kTileFill.darker(130));
-        p.setBrush(g);
-        p.drawRoundedRect(r, 10, 10);
-        break;
-    }
-    case 4: {
-        QPainterPath path;
-        path.moveTo(32, 6);
-        path.lineTo(58, 24);
-        path.lineTo(32, 42);
-        path.lineTo(6, 24);
-        path.closeSubpath();
-        p.drawPath(path);
-        break;
-    }
-    case 5:
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r, 6, 6);
-        break;
-    default:
-        p.setBrush(kTileFill.lighter(140));
-        p.drawRect(r.adjusted(4, 4, 0, 0));
-        p.setBrush(kTileFill);
-        p.drawRect(r.adjusted(0, 0, -4, -4));
-        break;
-    }
-    return img;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xf6, 0xc8, 0x3b));
+    p.drawEllipse(QPointF(72, 18), 10, 10);
+    p.setBrush(QColor(0x3f, 0x9b, 0x4a));
+    p.drawEllipse(QRectF(-30, 36, 156, 70));
+    return picture;
 }
 
-// Borders: 4 cells of 64 x 32.
-QImage Border(int i) {
-    QImage img = Blank(64, 32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0xec, 0xf3, 0xfb));
-    const Qt::PenStyle styles[4] = {Qt::SolidLine, Qt::SolidLine, Qt::DashLine, Qt::DotLine};
-    const int widths[4] = {1, 4, 2, 2};
-    p.setPen(QPen(kTileLine, widths[i % 4], styles[i % 4]));
-    p.drawRoundedRect(QRectF(5, 5, 54, 22), 3, 3);
-    return img;
+// The sample page of a tile gallery: its size (the strip's cell), its grid of tiles, and whether
+// the tiles carry a text and a picture.
+struct TileGallerySample {
+    QSize size;
+    int columns, rows;
+    bool text, picture;
+};
+
+TileGallerySample SampleOf(TileGalleryKind kind) {
+    switch (kind) {
+    case TileGalleryKind::Shape:
+        return {{64, 48}, 1, 1, true, false};
+    case TileGalleryKind::Border:
+        // Four tiles, so that the gaps show between them as on a page.
+        return {{64, 32}, 2, 2, false, false};
+    case TileGalleryKind::Edge:
+        return {{64, 16}, 1, 1, false, false};
+    case TileGalleryKind::TextBand:
+        break;
+    }
+    return {{48, 32}, 1, 1, true, true};
 }
 
 // Shapes of the shape tool: 20 cells of 20 x 20. Each cell is drawn by the very object the shape
@@ -99,80 +80,86 @@ QImage Shape(int i) {
     return img;
 }
 
-// Tile styles: 4 cells of 64 x 16.
-QImage TileStyle(int i) {
-    QImage img = Blank(64, 16);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(3, 2, 58, 12);
-    p.setPen(QPen(kTileLine, 1));
-    switch (i) {
-    case 0:
-        p.setBrush(kTileFill);
-        break;
-    case 1: {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, kTileFill.lighter(170));
-        g.setColorAt(1, kTileFill);
-        p.setBrush(g);
-        break;
-    }
-    case 2: {
-        QLinearGradient g(r.topLeft(), r.topRight());
-        g.setColorAt(0, kTileFill.darker(120));
-        g.setColorAt(1, kTileFill.lighter(170));
-        p.setBrush(g);
-        break;
-    }
-    default:
-        p.setBrush(QBrush(kTileFill, Qt::Dense4Pattern));
-        break;
-    }
-    p.drawRoundedRect(r, 3, 3);
-    return img;
-}
-
-// Picture placements: 5 cells of 48 x 32.
-QImage Placement(int i) {
-    QImage img = Blank(48, 32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kTileLine, 1.5));
-    p.setBrush(QColor(0xec, 0xf3, 0xfb));
-    const QRectF tile(3, 3, 42, 26);
-    p.drawRect(tile);
-    const QRectF pictures[5] = {tile.adjusted(2, 2, -2, -2), QRectF(14, 7, 20, 18), QRectF(5, 5, 16, 14),
-                                QRectF(16, 5, 16, 10), QRectF(5, 10, 38, 12)};
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x2e, 0xcc, 0x71));
-    p.drawRect(pictures[i % 5]);
-    return img;
-}
-
 } // namespace
+
+QImage TileGalleryPicture(TileGalleryKind kind, int value) {
+    const TileGallerySample sample = SampleOf(kind);
+    CWall wall;
+    wall.m_columns = sample.columns;
+    wall.m_rows = sample.rows;
+    wall.m_colour.SetColorRef(kSamplePage);
+    for (int row = 0; row < sample.rows; ++row) {
+        for (int column = 0; column < sample.columns; ++column) {
+            tile* t = wall.AddTile(column, row, 1, 1);
+            // The rectangle with its outline shows the gaps and the edges plainly; a picture
+            // shows whole on the bevelled tile.
+            t->m_shape = sample.picture ? 1 : 3;
+            t->m_faceEdge = 1;
+            t->m_border = 0;
+            t->m_faceTextBand = 0;
+            t->m_faceFill.SetColorRef(kSampleFill);
+            t->m_faceOutline.SetColorRef(kSampleOutline);
+            t->m_faceTextColour.SetColorRef(kSampleText);
+            t->m_fontSize = 1;
+            if (sample.text)
+                t->m_faceText = QStringLiteral("abc");
+            if (sample.picture)
+                t->m_facePicture.SetBitmap(SamplePicture());
+            switch (kind) {
+            case TileGalleryKind::Shape:
+                t->m_shape = BYTE(value);
+                // Without a shape the text stands on the page itself.
+                if (value == 0)
+                    t->m_faceTextColour.SetColorRef(kSampleOutline);
+                break;
+            case TileGalleryKind::Border:
+                t->m_border = BYTE(value);
+                break;
+            case TileGalleryKind::Edge:
+                t->m_faceEdge = BYTE(value);
+                break;
+            case TileGalleryKind::TextBand:
+                t->m_faceTextBand = BYTE(value);
+                break;
+            }
+        }
+    }
+    const CRect area(0, 0, sample.size.width(), sample.size.height());
+    wall.UpdateAllShades();
+    wall.LayoutTiles(area);
+    wall.ScaleTileFonts(area);
+    wall.CreateBuffers(area);
+    // Flag 1: the pictures never take the desktop overlay's grey.
+    wall.RenderToDC(area, 1);
+    QImage picture = Blank(sample.size.width(), sample.size.height());
+    QPainter painter(&picture);
+    wall.BlitBuffer(painter, area);
+    wall.DrawTiles(painter, area, DrawMode::Plain);
+    return picture;
+}
 
 QList<QImage> RibbonStripPictures(int bitmap) {
     QList<QImage> out;
+    const auto tiles = [&out](TileGalleryKind kind, int count) {
+        for (int value = 0; value < count; ++value)
+            out << TileGalleryPicture(kind, value);
+    };
     switch (bitmap) {
     case 196:
-        for (int i = 0; i < 7; ++i)
-            out << TileShape(i);
+        tiles(TileGalleryKind::Shape, 7);
         break;
     case 197:
-        for (int i = 0; i < 4; ++i)
-            out << Border(i);
+        tiles(TileGalleryKind::Border, 4);
         break;
     case 208:
         for (int i = 0; i < 20; ++i)
             out << Shape(i);
         break;
     case 2003:
-        for (int i = 0; i < 4; ++i)
-            out << TileStyle(i);
+        tiles(TileGalleryKind::Edge, 4);
         break;
     case 8348:
-        for (int i = 0; i < 5; ++i)
-            out << Placement(i);
+        tiles(TileGalleryKind::TextBand, 5);
         break;
     default:
         break;

@@ -239,6 +239,8 @@ public:
     explicit CAutoHideStrip(QWidget* parent);
     void SetAutoHide(QDockWidget* pane, bool on);
     bool IsAutoHidden(QDockWidget* pane) const { return m_panes.contains(pane); }
+    // The waiting panes in the order of their tabs, top to bottom.
+    const QList<QDockWidget*>& Panes() const { return m_panes; }
     QToolButton* TabOf(QDockWidget* pane) const;
     // The pane slid out of its tab at the moment, or null.
     QDockWidget* SlidOut() const { return m_slid; }

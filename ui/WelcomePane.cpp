@@ -48,6 +48,7 @@ CWelcomePane::Group& CWelcomePane::AddGroup(const QString& title) {
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(0);
     group.title = new QLabel(title, group.box);
+    group.title->setTextFormat(Qt::PlainText);
     group.title->setObjectName(QStringLiteral("groupTitle"));
     group.title->setStyleSheet(QStringLiteral(
         "QLabel { font-weight: bold; color: white; background: rgb(97,134,233); padding: 3px 6px; }"));
@@ -94,6 +95,7 @@ void CWelcomePane::FillWebWizardGroup() {
         if (app.GetWebServiceBase().isEmpty()) {
             // No service: the group has no tasks and says why, in lines as wide as the pane.
             links.note = new QLabel(GetText(kTextNoWebService), links.box);
+            links.note->setTextFormat(Qt::PlainText);
             links.note->setObjectName(QStringLiteral("groupNote"));
             links.note->setWordWrap(true);
             links.note->setStyleSheet(QStringLiteral("QLabel { padding: 3px 4px; color: rgb(96,96,96); }"));

@@ -142,7 +142,10 @@ QWidget* CZephkoraStatusBar::Separator() {
 }
 
 void CZephkoraStatusBar::Build() {
+    // The status text names uploaded activities by their titles, and the connection pane the
+    // receivers' states: shown as written, never read as mark-up that could load pictures.
     m_pStatusLabel = new QLabel(this);
+    m_pStatusLabel->setTextFormat(Qt::PlainText);
 
     m_pStatusPageGroup = new QWidget(this);
     m_pStatusPageGroup->setObjectName(QStringLiteral("pageGroup"));

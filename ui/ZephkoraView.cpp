@@ -29,6 +29,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QtMath>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -46,14 +47,18 @@ bool OffersText(const QMimeData* data) {
     return false;
 }
 
-// The text a drag brings to the page: its own text, or else the address of a picture file that a
-// file manager drags (as a file list only), which the document reads as a dropped picture file.
-// None when the drag brings neither.
+// The text a drag brings to the page: its own text, or else the address of a picture file, which
+// the document reads as a dropped picture file. A file manager's drag names files, whatever text
+// it offers beside them (often the same addresses again): the page takes no file as text. A
+// picture file is its address; other files are none of the page's, so that activities and class
+// records go on to the window, which opens them. None when the drag brings neither.
 std::optional<QString> DroppedText(const QMimeData* data) {
-    if (OffersText(data))
-        return data->text();
     const QList<QUrl> urls = data->hasUrls() ? data->urls() : QList<QUrl>();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
+    const bool namesFiles =
+        std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    if (!namesFiles)
+        return OffersText(data) ? std::optional<QString>(data->text()) : std::nullopt;
+    if (!urls.first().isLocalFile())
         return std::nullopt;
     const QString address = urls.first().toString();
     if (LocalPictureFile(address).isEmpty())

@@ -180,8 +180,12 @@ void CSketchObject::Scale(float sx, float sy) {
 
 void CSketchHighlight::Scale(float sx, float sy) {
     // The drawn width follows the layer until the pen is next rebuilt from the style.
-    if (m_pen)
-        m_pen->SetWidth(float(double(m_style.m_width) * (double(sx) + sy) / 2.0));
+    if (m_pen) {
+        m_scaleSincePen.X *= sx;
+        m_scaleSincePen.Y *= sy;
+        m_pen->SetWidth(
+            float(double(m_style.m_width) * (double(m_scaleSincePen.X) + m_scaleSincePen.Y) / 2.0));
+    }
     CSketchObject::Scale(sx, sy);
 }
 

@@ -77,6 +77,7 @@ void CSketchObject::CreatePen() {
             pen.SetStartCap(LineCap::Round);
     }
     m_pen = pen;
+    PenBuilt();
 }
 
 void CSketchObject::CreateBrush() {

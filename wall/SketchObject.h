@@ -154,6 +154,8 @@ public:
     Gdiplus::PointF m_centre;
 
 protected:
+    // Called each time CreatePen has built the pen from the style.
+    virtual void PenBuilt() {}
     // Copies the common fields; the kinds add their own.
     void CopyBaseAttributes(const CSketchObject* source);
     // Takes the main window's pen style and builds the pen (and brush).
@@ -255,6 +257,15 @@ public:
     uint8_t GetTypeCode() const override { return 101; }
     void Scale(float sx, float sy) override;
     std::unique_ptr<CSketchFreehand> NewStrokeAt(float x, float y) const override;
+
+protected:
+    void PenBuilt() override { m_scaleSincePen = {1.0f, 1.0f}; }
+
+private:
+    // How far the layer was scaled in each direction since the pen was built from the style: the
+    // drawn width follows the layer's whole change of size, so a layer shown smaller and then at
+    // its own size again (the page overview and back) draws the stroke as wide as before.
+    Gdiplus::PointF m_scaleSincePen{1.0f, 1.0f};
 };
 
 class CSketchShape : public CSketchObject {

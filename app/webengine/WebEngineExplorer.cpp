@@ -1,7 +1,9 @@
 #include "app/webengine/WebEngineExplorer.h"
 
+#include "platform/ToolTipText.h"
 #include "ui/Explorer.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
@@ -12,6 +14,30 @@
 
 namespace {
 class CWebEngineExplorer;
+
+// The view shows a page's "title" attributes as its own tooltip, which Qt reads as mark-up when it
+// looks like some: the pictures it names would be loaded from the teacher's disk. Each tooltip the
+// page gives is put back on the view as mark-up that holds only its text.
+class PlainToolTips : public QObject {
+public:
+    explicit PlainToolTips(QWidget* view) : QObject(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTipChange) {
+            auto* view = static_cast<QWidget*>(watched);
+            const QString tip = view->toolTip();
+            if (tip != m_shown) {
+                m_shown = PlainTextToolTip(tip);
+                view->setToolTip(m_shown);
+            }
+        }
+        return false;
+    }
+
+private:
+    QString m_shown; // the tooltip last put on the view, as text
+};
 
 class ExplorerPage : public QWebEnginePage {
 public:
@@ -48,6 +74,7 @@ public:
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         m_view->setPage(m_page);
         m_view->setObjectName(QStringLiteral("explorer"));
+        new PlainToolTips(m_view);
         QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_loading = true; });
         QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
             m_loading = false;

@@ -4,7 +4,8 @@
 // nothing of the engine; only this module and its own test link it. Pages run in an
 // off-the-record profile; permission requests, new windows, the engine's own downloads and every
 // navigation that is not http or https are refused, and each navigation is offered to the
-// explorer's beforeNavigate first (so ".zkf" links go to the program's own download).
+// explorer's beforeNavigate first (so ".zkf" links go to the program's own download). The page's
+// tooltips are shown as the text they hold.
 
 class QWidget;
 class CExplorer1;

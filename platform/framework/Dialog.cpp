@@ -122,6 +122,10 @@ QWidget* CDialog::MakeControl(const DlgItem& item) {
     switch (item.kind) {
     case DlgItemKind::Static: {
         auto* label = new QLabel(item.text, this);
+        // A static shows what it is given as it is written: file names, addresses and the web
+        // service's words come through here, and a label reading them as mark-up would load the
+        // pictures they name from the teacher's disk.
+        label->setTextFormat(Qt::PlainText);
         label->setAlignment(alignment | Qt::AlignTop);
         label->setWordWrap(true);
         return label;

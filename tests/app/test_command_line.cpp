@@ -8,17 +8,20 @@
 #include "app/ZephkoraApp.h"
 #include "platform/FrameworkTestSupport.h"
 #include "platform/SingleInstance.h"
+#include "platform/framework/DocTemplate.h"
 #include "support/TestSupport.h"
 #include "ui/MainFrame.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 #include "ProgramVersion.h"
 
@@ -247,3 +250,81 @@ TEST_F(AppTest, TheStartOpensAFileNamedAfterTwoDashesEvenWhenItBeginsWithADash) 
 }
 
 } // namespace
+
+namespace {
+
+// The running copy is the application itself, in this process, listening where a program started
+// with the test's folders looks for one; its message boxes are answered at once and written down.
+class HandOverToARunningCopy : public ProgramCommandLine {
+protected:
+    void SetUp() override {
+        ProgramCommandLine::SetUp();
+        SetMessageBoxHandler([this](const QString& text, UINT) {
+            asked << text;
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler({});
+        CSingleInstance::SetServerNameOverride(QString());
+    }
+
+    // What a first start with the file says, in the order it says it.
+    QStringList FirstStartSays(const QString& path) {
+        asked.clear();
+        CSingleInstance::SetServerNameOverride(
+            QStringLiteral("zkfirststart-%1").arg(QCoreApplication::applicationPid()));
+        {
+            CZephkoraApp first;
+            first.commandLine = {path};
+            if (first.InitInstance())
+                first.GetMainFrame()->close();
+            first.ExitInstance();
+        }
+        CSingleInstance::SetServerNameOverride(QString());
+        return std::exchange(asked, {});
+    }
+
+    QStringList asked;
+};
+
+} // namespace
+
+// A second start with a file that cannot be opened hands it over all the same (and ends as a
+// hand-over does); the running copy then says what a first start with that file says, naming it.
+TEST_F(HandOverToARunningCopy, AFileThatCannotBeOpenedIsRefusedInTheWordsOfAFirstStart) {
+    TestSandbox sandbox;
+    WriteFileBytes(Folder("work") + "/notes.txt", "Apples and pears.\n");
+    WriteFileBytes(Folder("work") + "/Notes.zkf", "Apples and pears.\n");
+    ASSERT_TRUE(QDir(Folder("work")).mkdir(QStringLiteral("Folder.zkf")));
+    const QStringList names = {"missing.zkf", "MISSING.ZCR", "Notes.zkf", "notes.txt", "Folder.zkf"};
+    QHash<QString, QStringList> firstStart;
+    for (const QString& name : names) {
+        firstStart[name] = FirstStartSays(Folder("work") + '/' + name);
+        EXPECT_EQ(firstStart[name].size(), 1)
+            << name.toStdString() << ": " << firstStart[name].join('|').toStdString();
+    }
+
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Folder("runtime")));
+    CZephkoraApp running;
+    const bool started = running.InitInstance();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    ASSERT_TRUE(started);
+    const auto activities = [&] { return running.activityTemplate->GetDocuments().size(); };
+    const auto open = activities();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        asked.clear();
+        const ProgramRun run = Run({name});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ASSERT_TRUE(PumpUntil([&] { return !asked.isEmpty(); })) << "the running copy said nothing";
+        EXPECT_EQ(asked, firstStart[name]);
+        EXPECT_TRUE(asked.value(0).contains(QDir::toNativeSeparators(Folder("work") + '/' + name)))
+            << "the file is not named: " << asked.value(0).toStdString();
+        EXPECT_EQ(activities(), open) << "an activity was opened";
+    }
+    EXPECT_TRUE(running.GetMainFrame()->close());
+    running.ExitInstance();
+}

@@ -19,9 +19,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QToolButton>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -122,11 +124,14 @@ TEST_F(AppCommands, AnActivityOnTheCommandLineOpensOnItsFirstPageAndAHandedOverO
     frame->OnCopyData(QFile::encodeName(lesson));
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 2);
     EXPECT_EQ(ActiveActivity(app), doc);
-    // Paths that are no activity or are missing open nothing.
+    // Paths that are no activity or are missing open nothing, and the teacher is told which.
+    EXPECT_TRUE(asked.isEmpty());
     frame->OnCopyData(QFile::encodeName(sandbox.Path() + "/missing.zkf"));
     frame->OnCopyData(QFile::encodeName(lesson + ".txt"));
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 2);
-    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].startsWith(sandbox.Path() + "/missing.zkf")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].startsWith(lesson + ".txt")) << asked[1].toStdString();
 
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
@@ -397,6 +402,141 @@ TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
     EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
     app.classList.ClearChanged();
 
+    EXPECT_TRUE(frame->close());
+    app.ExitInstance();
+}
+
+namespace {
+
+// A file manager drags files as their addresses (text/uri-list) and, for programs that take only
+// text, the same addresses as plain text.
+void SetFileManagerDrag(QMimeData& mime, const QString& path) {
+    const QUrl url = QUrl::fromLocalFile(path);
+    mime.setUrls({url});
+    mime.setText(url.toString() + QStringLiteral("\r\n"));
+}
+
+// The drag entering the widget under the pointer, moving over it and dropped there, each event
+// sent to that widget as the window system sends it: a widget that takes no such drop leaves it to
+// the one around it.
+void DragAndDrop(QWidget* under, const QString& path) {
+    QMimeData mime;
+    SetFileManagerDrag(mime, path);
+    const QPoint at(under->width() / 2, under->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &drop);
+}
+
+} // namespace
+
+// An activity or a class record reaches the program whichever way the teacher gives it: chosen in
+// the open dialog, handed over by a second start, dragged from a file manager onto the page or
+// onto the ribbon, its name in capitals or not. Each way opens it as the same kind of file, or
+// refuses it with the same words; the page under a drop takes nothing from it and stays unchanged.
+TEST_F(AppCommands, AnActivityOrAClassRecordOpensAlikeFromTheOpenDialogAHandOverAndADrop) {
+    TestSandbox sandbox;
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    const QString rich = sandbox.Path() + "/rich.zkf";
+    const QString capitals = sandbox.Path() + "/RICH.ZKF";
+    const QString record = sandbox.Path() + "/Class 4b.zcr";
+    const QString recordInCapitals = sandbox.Path() + "/CLASS 5A.ZCR";
+    const QString notes = sandbox.Path() + "/Notes.zkf";
+    {
+        CZephkoraApp maker;
+        maker.LoadLanguage();
+        SaveTwoPages(lesson);
+    }
+    WriteFileBytes(rich, ReadFileBytes(lesson));
+    WriteFileBytes(capitals, ReadFileBytes(lesson));
+    WriteFileBytes(notes, "Apples, pears and plums for Thursday's lesson.\n");
+    for (const QString& path : {record, recordInCapitals}) {
+        CClass source;
+        source.GetStudent(0)->SetForename(QFileInfo(path).baseName());
+        ASSERT_TRUE(SaveClassRecordFile(path, source));
+    }
+
+    CZephkoraApp app;
+    app.commandLine = {lesson};
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    CZephkoraDoc* page = ActiveActivity(app);
+    ASSERT_NE(page, nullptr);
+    auto* view = dynamic_cast<CZephkoraView*>(page->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && page->m_bRelaid == 0; }, 3000));
+    const int tiles = page->GetWall()->GetTileCount();
+
+    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
+        {"the open dialog",
+         [&](const QString& path) {
+             CFileDialog::SetHandler([&](CFileDialog& dialog) {
+                 dialog.SetChosenPath(path);
+                 return true;
+             });
+             app.OnFileOpen();
+             CFileDialog::SetHandler({});
+         }},
+        {"a second start's hand-over",
+         [&](const QString& path) { frame->OnCopyData(QFile::encodeName(path)); }},
+        {"a drop on the page", [&](const QString& path) { DragAndDrop(view, path); }},
+        {"a drop on the ribbon", [&](const QString& path) { DragAndDrop(frame->GetRibbonBar(), path); }},
+    };
+    enum Outcome { Activity, ClassRecord, Refused };
+    const struct {
+        QString path;
+        Outcome outcome;
+    } files[] = {{rich, Activity},
+                 {capitals, Activity},
+                 {record, ClassRecord},
+                 {recordInCapitals, ClassRecord},
+                 {notes, Refused}};
+    QHash<QString, QString> refusals; // file -> the words the first way used
+    for (const auto& [way, give] : ways) {
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(way) + " " + file.path.toStdString());
+            asked.clear();
+            give(file.path);
+            switch (file.outcome) {
+            case Activity: {
+                CZephkoraDoc* opened = ActiveActivity(app);
+                ASSERT_NE(opened, nullptr);
+                ASSERT_NE(opened, page);
+                EXPECT_EQ(QFileInfo(opened->GetPathName()), QFileInfo(file.path));
+                EXPECT_EQ(opened->GetPageCount(), 2);
+                EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+                opened->OnCloseDocument();
+                FlushDeletes();
+                break;
+            }
+            case ClassRecord: {
+                CRegistrationDoc* registration = app.FindOpenClassRegister();
+                ASSERT_NE(registration, nullptr);
+                EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(file.path));
+                EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QFileInfo(file.path).baseName());
+                EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+                registration->OnCloseDocument();
+                FlushDeletes();
+                break;
+            }
+            case Refused:
+                ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+                EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(file.path))) << "the file is named";
+                if (!refusals.contains(file.path))
+                    refusals[file.path] = asked[0];
+                EXPECT_EQ(asked[0], refusals[file.path]) << "refused in other words than by the open dialog";
+                break;
+            }
+            EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1) << "a window stayed open";
+            // The page under the drop took nothing from it.
+            EXPECT_FALSE(page->IsModified()) << "the page was marked changed";
+            EXPECT_EQ(page->GetWall()->GetTileCount(), tiles) << "the page took the file as text";
+            page->GetFirstView()->GetParentFrame()->ActivateFrame();
+        }
+    }
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
 }

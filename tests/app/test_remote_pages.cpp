@@ -13,8 +13,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextFrame>
 #include <QUrl>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace remote_pages {
@@ -121,4 +129,116 @@ TEST_F(AppTest, TheServicesWordsShowInAMessageBoxAsWrittenAndNameNoPicture) {
     ASSERT_TRUE(answer.answered) << "no message box showed the service's words";
     EXPECT_EQ(shownText, '"' + said + '"');
     EXPECT_EQ(red, 0) << "the picture the answer named was shown";
+}
+
+namespace remote_pages {
+
+// Ends the test program, naming the step, when a step is not over within seconds: a page laid
+// out on the program's own thread cannot be stopped from that thread.
+class HangGuard {
+public:
+    HangGuard(std::string step, int seconds)
+        : m_thread([this, step = std::move(step), seconds] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_over.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                  std::fprintf(stderr, "FAILED: %s was not over after %d s\n", step.c_str(), seconds);
+                  std::abort();
+              }
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_over.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_over;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+QString Repeated(const QString& part, int times) {
+    QString text;
+    text.reserve(part.size() * times);
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+// Table frames in what a browser shows: none when a page was shown as its text.
+int Tables(const QTextBrowser& browser) {
+    return int(browser.document()->rootFrame()->childFrames().size());
+}
+
+} // namespace remote_pages
+
+// Pages whose layout would keep the program busy for minutes (tables nested 200 deep, a million
+// cells, a few rows padded to a wide one, a page of references never ended) reach the news window
+// as their text, and the program
+// ends; an ordinary page keeps its tables, and a picture said to be 30000 pixels wide pushes its
+// text out of sight no more than a picture that is not there.
+TEST_F(AppTest, TheNewsWindowShowsWhatItCannotLayOutSoonAsTextAndTheProgramEnds) {
+    using remote_pages::Repeated;
+    struct Case {
+        const char* name;
+        QString page;
+        RemotePageShown shown;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"200 nested tables",
+         Repeated("<table><tr><td>", 200) + "Ganz innen" + Repeated("</td></tr></table>", 200),
+         RemotePageShown::Text, "Ganz innen"},
+        {"a million cells", "<p>Eine Million Zellen</p><table><tr>" + Repeated("<td>", 1000000) + "</table>",
+         RemotePageShown::Text, "Eine Million Zellen"},
+        {"rows padded to a wide one",
+         "<p>Aufgepolstert</p><table><tr>" + Repeated("<td>a", 300) + Repeated("<tr><td>b", 300) + "</table>",
+         RemotePageShown::Text, "Aufgepolstert"},
+        {"four million ampersands", "<p>Und</p>" + QString(4000000, '&'), RemotePageShown::Text, "Und"},
+        {"a page with tables and a huge picture",
+         "<h1>Neuigkeiten</h1><table border=1><tr><td>Montag</td><td><table><tr><td>Sport</td><td>Kunst</td>"
+         "</tr></table></td></tr></table><p><img src=\"/nowhere.png\" width=30000 height=30000></p>"
+         "<p>Nach dem Bild</p>",
+         RemotePageShown::Page, "Nach dem Bild"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.Set("/news.php", {200, ("400|300|" + c.page).toUtf8()});
+        CZephkoraApp app;
+        app.WriteLog("Zephkora Start", 0);
+        app.webServiceBase = server.Base();
+        app.newsEnabled = true;
+
+        RemotePageShown shown = RemotePageShown::Text;
+        QString text;
+        int tables = -1;
+        bool inSight = false;
+        AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+            CRemoteTextBrowser* browser = news.Browser();
+            shown = browser->Shown();
+            text = browser->toPlainText();
+            tables = remote_pages::Tables(*browser);
+            const QTextCursor found = browser->document()->find(c.text);
+            inSight = !found.isNull() && browser->viewport()->rect().contains(browser->cursorRect(found));
+            news.EndDialog(IDOK);
+        });
+        {
+            remote_pages::HangGuard guard(std::string("the news window of ") + c.name + " and the exit", 60);
+            app.ExitInstance();
+        }
+        ASSERT_TRUE(answer.answered) << "the news window did not open";
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(text.contains(c.text)) << text.left(200).toStdString();
+        if (c.shown == RemotePageShown::Text) {
+            EXPECT_EQ(tables, 0);
+        } else {
+            EXPECT_GT(tables, 0);
+        }
+        EXPECT_TRUE(inSight) << "the page's text lies out of sight";
+    }
 }

@@ -208,7 +208,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     app.ExitInstance();
 }
 
-TEST_F(AppTest, ShellOpenCommandsAndTheOpenDialogChooseByExactExtension) {
+TEST_F(AppTest, ShellOpenCommandsChooseByExactExtensionAndTheOpenDialogByTheEndingInAnyCase) {
     TestSandbox sandbox;
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
@@ -233,11 +233,20 @@ TEST_F(AppTest, ShellOpenCommandsAndTheOpenDialogChooseByExactExtension) {
     const int before = app.GetDocManager()->GetOpenDocumentCount();
     app.OnFileOpen();
     EXPECT_EQ(filters.size(), 3);
-    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), before); // "ZKF" is not "zkf"
+    // A name in capitals is an activity all the same.
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), before + 1);
+    EXPECT_EQ(app.GetActiveDocument()->GetPathName(), capitals);
     chosen = sandbox.Path() + "/second.zkf";
     WriteFileBytes(chosen, "tiles");
     app.OnFileOpen();
-    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), before + 1);
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), before + 2);
+    // A name of another kind is refused, named, and nothing opens.
+    chosen = sandbox.Path() + "/notes.txt";
+    WriteFileBytes(chosen, "tiles");
+    EXPECT_TRUE(asked.isEmpty());
+    app.OnFileOpen();
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), before + 2);
+    EXPECT_EQ(asked, QStringList{GetText(1949).arg(chosen)});
     CFileDialog::SetHandler({});
 
     // Titles compare up to their first dot.

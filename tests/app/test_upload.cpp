@@ -5,6 +5,7 @@
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "support/FakeKeyring.h"
+#include "support/HostilePage.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/AllowDlg.h"
 #include "ui/MainFrame.h"
@@ -265,6 +266,36 @@ TEST_F(Upload, ExitDuringAnUploadStopsItWithinTwoSeconds) {
     // The exit waits two seconds at most for the upload; it is over only if it stopped within them.
     EXPECT_FALSE(app.uploadInProgress);
     EXPECT_TRUE(UploadCopies(app.GetTempFolder()).isEmpty());
+}
+
+// An activity's title comes from whoever made it (a downloaded activity's from the web): the status
+// bar shows it as written while it uploads, and opens no picture the title names.
+TEST_F(Upload, TheStatusBarShowsAnUploadsTitleAsWrittenAndOpensNothingItNames) {
+    const HostileFiles files(sandbox.Path());
+    FileAccessWatch watch(files.Watched());
+    ASSERT_TRUE(watch.Unwatched().isEmpty());
+    server.Set("/file_enquire.php", {200, "0"});
+    server.Set("/file_submit.php", {200, "", true}); // the service never answers: the text stays
+    Start(server.Base());
+    app.showTransferProgress = nullptr; // the status bar itself
+    UploadInfo info = MadeRecord(3000, 10);
+    info.m_title = "<img src=\"" + files.picture + "\"> Brüche";
+    app.QueueUpload(info);
+    app.StartPendingUploads();
+    CMainFrame* frame = app.GetMainFrame();
+    QLabel* status = frame->GetStatusBar()->m_pStatusLabel;
+    ASSERT_TRUE(PumpUntil([&] { return status->text().contains("Brüche"); }, 10000));
+    frame->resize(900, 600);
+    frame->GetStatusBar()->grab(); // laid out and painted as the teacher sees it
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+    EXPECT_EQ(status->text(), GetText(343) + " [" + info.m_title + "]");
+    const QStringList opened = watch.Accessed();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+
+    answers = {IDYES}; // text 142: quit anyway
+    ASSERT_TRUE(frame->close());
+    app.ExitInstance();
+    exited = true;
 }
 
 TEST_F(Upload, WithoutAServiceSaveAsOffersNoSharing) {

@@ -1,25 +1,30 @@
 // Presenting on a teacher's desktop (an X server with a window manager and a compositing manager,
 // started for the whole run by test_overlay.cpp): the normal window stays opaque, the overlay
 // covers the whole screen above other windows with the desktop showing through, Escape leaves
-// full screen and the overlay right after the ribbon entered them, and the right button on the
-// docked toolbar's pen, highlighter and shape buttons steps their style. Real keys and clicks go
-// through the X server. Skipped without a display (run under xvfb-run).
+// full screen and the overlay right after the ribbon entered them, the right button on the docked
+// toolbar's pen, highlighter and shape buttons steps their style, and the side panes' tabs come
+// back in their order. Real keys and clicks go through the X server. Skipped without a display
+// (run under xvfb-run).
 
 #include "ui/ActivityCommandSupport.h"
 
 #include "DesktopSupport.h"
 #include "services/CommandIds.h"
+#include "services/TextHelpers.h"
 #include "ui/FloatToolBar.h"
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
+#include "ui/SidePanes.h"
 #include "wall/SketchArea.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -346,4 +351,44 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
     EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == DrawMode::Eraser; }, 3000))
         << "the click went to the page";
+}
+
+// The side panes' tabs at the right edge come back in their order after full screen and the
+// overlay, as the ribbon's commands enter and leave them, from fresh settings.
+TEST_F(Presenting, TheSidePaneTabsComeBackInTheirOrderAfterFullScreenAndTheOverlay) {
+    ShowFrameMaximised();
+    CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
+    ASSERT_TRUE(PumpUntil([&] { return strip->isVisible(); }, 3000));
+    // The tabs' titles from the top down, as the strip lays them out.
+    const auto tabs = [&] {
+        QList<QToolButton*> buttons;
+        for (QDockWidget* pane : strip->Panes())
+            buttons << strip->TabOf(pane);
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QToolButton* a, const QToolButton* b) { return a->y() < b->y(); });
+        QStringList titles;
+        for (const QToolButton* button : buttons)
+            titles << button->text();
+        return titles;
+    };
+    const QStringList atStart = tabs();
+    QStringList waiting = {GetText(1200), GetText(1203), GetText(1202), GetText(1201)};
+    if (strip->IsAutoHidden(f.frame->GetHelpPane()))
+        waiting << GetText(1204);
+    EXPECT_EQ(atStart, waiting)
+        << "the wizard, activity bank, text bank and image bank wait from the top down";
+    // Full screen is left by its own command again, the overlay by the normal window's.
+    const std::pair<UINT, UINT> ways[] = {{ID_VIEW_FULL_SCREEN, ID_VIEW_FULL_SCREEN},
+                                          {ID_VIEW_DESKTOP_DRAWING, ID_VIEW_NORMAL}};
+    for (const auto& [into, back] : ways) {
+        SCOPED_TRACE(into);
+        Trigger(into);
+        ASSERT_NE(f.frame->GetWindowMode(), WindowMode::Normal);
+        EXPECT_FALSE(strip->isVisible());
+        Trigger(back);
+        ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
+        ASSERT_TRUE(PumpUntil([&] { return strip->isVisible(); }, 3000));
+        QApplication::processEvents();
+        EXPECT_EQ(tabs(), atStart);
+    }
 }

@@ -1,8 +1,9 @@
 // The keyboard stays with the page while a mini toolbar is offered beside the teacher's work, on
 // a teacher's desktop (the window manager and compositing manager of test_overlay.cpp): typing
 // right after drawing out a tile with the text tool goes into the new tile, F1 and F2 change the
-// mode, and after a context menu closed with Escape the keys reach the selected tile. Real drags,
-// clicks and keys go through the X server. Skipped without a display (run under xvfb-run).
+// mode and take the new tile's toolbar away, and after a context menu closed with Escape the keys
+// reach the selected tile. Real drags, clicks and keys go through the X server. Skipped without a
+// display (run under xvfb-run).
 
 #include "DesktopActivityCommands.h"
 #include "services/CommandIds.h"
@@ -130,6 +131,9 @@ TEST_F(TypingBesideToolbars, TheModeKeysWorkRightAfterDrawingOutATile) {
         ASSERT_TRUE(X11Overlay::PressKey(c.keysym));
         EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == c.mode; }, 5000))
             << "the mode is " << int(doc->m_nMode) << "; " << WhereKeysGo();
+        // The text tool's offer for its new, still empty tile goes with the tool.
+        EXPECT_TRUE(PumpUntil([&] { return !Input()->OpenMiniToolBar(); }, 5000))
+            << "the new tile's toolbar stayed on the page";
     }
 }
 

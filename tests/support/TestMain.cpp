@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 const char* const kSandboxVariables[3] = {"XDG_CONFIG_HOME", "TMPDIR", "ZEPHKORA_MACHINE_HIVE"};
@@ -133,8 +134,21 @@ int main(int argc, char** argv) {
     // Nothing a test does may reach the user's real settings or temporary files. A local socket's
     // address holds 107 bytes, and the tests nest folders of their own below this one: under a
     // deep TMPDIR it starts in /tmp instead, so that the sockets the tests make there fit.
-    const QString base = QDir::tempPath().size() <= 24 ? QDir::tempPath() : QStringLiteral("/tmp");
+    // Qt gives no temporary folder when TMPDIR names none, and a folder made from that would lie in
+    // the filesystem's root: the tests stop instead, naming it.
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QFileInfo(temp).isDir()) {
+        std::fprintf(stderr, "the tests cannot run: the temporary folder %s (TMPDIR) is no folder\n",
+                     qgetenv("TMPDIR").constData());
+        return 1;
+    }
+    const QString base = temp.size() <= 24 ? temp : QStringLiteral("/tmp");
     static QTemporaryDir root(base + QStringLiteral("/zktest-XXXXXX"));
+    if (!root.isValid()) {
+        std::fprintf(stderr, "the tests cannot run: cannot make a folder in the temporary folder %s: %s\n",
+                     qPrintable(base), qPrintable(root.errorString()));
+        return 1;
+    }
     // Programs that test on a real display (the desktop overlay's) keep it when there is one.
     if (qEnvironmentVariableIsEmpty("ZK_TEST_ON_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -90,3 +90,20 @@ TEST(HelpPages, EveryPageIsTitledScriptFreeAndItsLinksLeadSomewhere) {
     for (const QString& name : asked)
         EXPECT_TRUE(reached.contains(name)) << name.toStdString();
 }
+
+// The eraser's page says what the tool does to a drawing: a drag cuts a gap out of a pen or
+// highlighter line, which goes on in pieces; only a click takes a whole shape away.
+TEST(HelpPages, TheEraserPageSaysADragCutsGapsAndAClickTakesAWholeShape) {
+    QTextDocument document;
+    document.setHtml(ReadPage(HelpFolder() + "/mode_eraser.html"));
+    const QStringList entries = document.toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    const auto entryAfter = [&](const QString& term) {
+        const qsizetype at = entries.indexOf(term);
+        return at >= 0 && at + 1 < entries.size() ? entries[at + 1] : QString();
+    };
+    const QString drag = entryAfter(QStringLiteral("Drag over a line"));
+    EXPECT_TRUE(drag.contains(QLatin1String("gap"))) << drag.toStdString();
+    EXPECT_TRUE(drag.contains(QLatin1String("pieces"))) << drag.toStdString();
+    const QString click = entryAfter(QStringLiteral("Click a shape or a picture"));
+    EXPECT_TRUE(click.contains(QLatin1String("whole"))) << click.toStdString();
+}

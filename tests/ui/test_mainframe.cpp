@@ -210,10 +210,21 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     WriteFileBytes(dir + "/c.txt", "text");
     WriteFileBytes(dir + "/d.zcr", "class");
 
+    // Handed over, a name of another kind is refused and named; a missing activity is left to the
+    // application's open, which says so itself.
+    QStringList told;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        told << text;
+        return IDOK;
+    });
     f.frame->OnCopyData(QFile::encodeName(dir + "/c.txt"));
     f.frame->OnCopyData(QFile::encodeName(dir + "/missing.zkf"));
     f.frame->OnCopyData("zkf");
+    SetMessageBoxHandler({});
     EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(told,
+              QStringList({GetText(1949).arg(dir + "/c.txt"), GetText(1949).arg(QStringLiteral("zkf"))}));
+    told.clear();
     f.frame->OnCopyData(QFile::encodeName(dir + "/a.ZKF"));
     ASSERT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 1);
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/a.ZKF");
@@ -225,7 +236,6 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     // A class record goes to the class register; this one cannot be read, and the teacher is told.
     f.app.registerTemplate = f.app.MakeRegisterTemplate();
     f.app.AddDocTemplate(f.app.registerTemplate);
-    QStringList told;
     SetMessageBoxHandler([&](const QString& text, UINT) {
         told << text;
         return IDOK;

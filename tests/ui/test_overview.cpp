@@ -7,6 +7,7 @@
 #include "services/CommandIds.h"
 #include "ui/ThumbsView.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "wall/SketchArea.h"
 
 #include <QDir>
 
@@ -467,3 +468,43 @@ TEST_F(Overview, ScreenshotOfAFivePageActivity) {
 }
 
 } // namespace
+
+// A highlighter stroke on a tile is drawn as wide after the overview as before it: the thumbnails
+// draw the tile's layer small, and the page view draws it at its own size again.
+TEST_F(Overview, AHighlighterStrokeOnATileIsAsWideAfterTheOverviewAsBefore) {
+    tile* t = Tile(0);
+    Trigger(ID_MODE_HIGHLIGHTER);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
+    const QRect r = t->m_rect.ToQRect();
+    const QPoint from(r.left() + 10, r.center().y()), to(r.right() - 10, r.center().y() + 4);
+    SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 12; ++i)
+        SendMouse(view, QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(t->GetCurrentLayer()->GetHighlightCount(), 1) << "no stroke on the tile";
+
+    const auto tilePixels = [&] {
+        view->RedrawNow();
+        return view->Surface().copy(t->m_rect.ToQRect()).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = tilePixels();
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE(trip);
+        Trigger(ID_VIEW_PAGE_OVERVIEW);
+        ov = f.frame->GetOverview();
+        ASSERT_NE(ov, nullptr);
+        ov->repaint();
+        ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 5000));
+        Trigger(ID_VIEW_NORMAL);
+        ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
+        FlushDeletes();
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 3000));
+        ASSERT_EQ(t->m_rect.ToQRect(), r) << "the tile was laid out elsewhere";
+        const QImage after = tilePixels();
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                changed += after.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(changed, 0) << "pixels of the tile drawn otherwise than before the overview";
+    }
+}

@@ -151,6 +151,21 @@ TEST_F(SketchGeometry, HighlighterPenFollowsTheScale) {
     marker.Scale(2.0f, 1.0f);
     EXPECT_EQ(marker.GetPen()->Width(), 15.0f);
     EXPECT_EQ(marker.m_style.m_width, 10.0f);
+    // Shown at a fifth of that size (a thumbnail) and back: the width of each size again, the
+    // whole change of size counting, not only the last step.
+    marker.Scale(0.2f, 0.25f);
+    EXPECT_FLOAT_EQ(marker.GetPen()->Width(), 10.0f * (0.4f + 0.25f) / 2.0f);
+    marker.Scale(5.0f, 4.0f);
+    EXPECT_FLOAT_EQ(marker.GetPen()->Width(), 15.0f);
+    marker.Scale(0.5f, 1.0f);
+    EXPECT_FLOAT_EQ(marker.GetPen()->Width(), 10.0f);
+    // A pen built again from the style starts from the style's width at the size shown then.
+    marker.SetLineColour(RGB(0, 200, 0));
+    EXPECT_EQ(marker.GetPen()->Width(), 10.0f);
+    marker.Scale(2.0f, 2.0f);
+    EXPECT_FLOAT_EQ(marker.GetPen()->Width(), 20.0f);
+    marker.Scale(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(marker.GetPen()->Width(), 10.0f);
 }
 
 TEST_F(SketchGeometry, TurningAboutCentresAndPoints) {

@@ -9,15 +9,19 @@
 #include "platform/Keyring.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "platform/ToolTipText.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/MessageBox.h"
+#include "platform/x11/X11Overlay.h"
 #include "services/CommandIds.h"
 #include "services/Registry.h"
+#include "support/HostilePage.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/Explorer.h"
 #include "ui/MainFrame.h"
 #include "ui/PaneBrowser.h"
 #include "ui/SidePanes.h"
+#include "ui/WebDoc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +29,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -70,6 +76,26 @@ int WebEngineProcesses() {
             ++count;
     }
     return count;
+}
+
+// Where an element of the page lies on the screen, scrolled into sight first; null when the page has
+// no such element.
+QPoint ElementOnScreen(QWebEngineView* view, const QString& id) {
+    QVariantList box;
+    bool done = false;
+    view->page()->runJavaScript(
+        QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return [];"
+                       "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                       "return [r.left+r.width/2,r.top+r.height/2];})()")
+            .arg(id),
+        [&](const QVariant& result) {
+            box = result.toList();
+            done = true;
+        });
+    PumpUntil([&] { return done; }, 10000);
+    if (box.size() != 2)
+        return QPoint();
+    return view->mapToGlobal(QPoint(int(box[0].toDouble()), int(box[1].toDouble())));
 }
 
 int WebViews() {
@@ -141,6 +167,103 @@ TEST(WebEngineStart, NothingOfTheEngineRunsAfterStartUntilAPaneShowsAPage) {
         frame->close();
         app.ExitInstance();
     }
+    SetMessageBoxHandler({});
+}
+
+// A hostile service's page in the program's web engine views (each side pane and the web window):
+// the pointer rests on every element, whose tooltip names local files or /dev/zero; each tooltip
+// shows its text, nothing named is opened, and the program's memory stays where it was.
+TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
+    if (!g_haveDisplay || !X11Overlay::IsAvailable())
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    // Fresh settings, as a teacher's first start.
+    QTemporaryDir sandbox;
+    struct FreshSettings {
+        explicit FreshSettings(const QString& folder) {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+        }
+        ~FreshSettings() { qputenv("XDG_CONFIG_HOME", was); }
+        QByteArray was = qgetenv("XDG_CONFIG_HOME");
+    } settings(sandbox.path() + "/config");
+    HostileFiles files(sandbox.path());
+    FileAccessWatch watch(files.Watched());
+    ASSERT_TRUE(watch.Unwatched().isEmpty());
+    RecordingHttpServer server;
+    const QByteArray page = HostilePage(files, QStringLiteral("Neuigkeiten")).toUtf8();
+    for (const char* path :
+         {"/index.php", "/commands/textbank.php", "/commands/images.php", "/commands/search3.php"})
+        server.Set(path, {200, page, false, "text/html"});
+    CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "WebService", server.Base());
+    SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
+    const QPoint pointerWas = QCursor::pos();
+    {
+        CZephkoraApp app;
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->showMaximized();
+        QCoreApplication::processEvents();
+
+        auto pointAtEveryElement = [&](QWebEngineView* view, const std::string& where) {
+            ASSERT_NE(view, nullptr) << where;
+            ASSERT_TRUE(PumpUntil([&] { return PageText(view->page()).contains("Neuigkeiten"); }, 60000))
+                << where << ": the page never showed";
+            const qint64 before = ResidentMemory();
+            for (const HostileElement& element : HostileElements(files)) {
+                const std::string what = where + ", " + element.id.toStdString();
+                const QPoint at = ElementOnScreen(view, element.id);
+                ASSERT_FALSE(at.isNull()) << what;
+                const QString expected = PlainTextToolTip(element.title);
+                // The engine tells its view a tooltip once the pointer rests on the element: a few
+                // small moves, as a hand makes, until it shows.
+                bool shown = false;
+                for (int move = 0; move < 10 && !shown; ++move) {
+                    X11Overlay::WindowUnderPointerAt(at + QPoint(move % 3, 0));
+                    shown = PumpUntil([&] { return QToolTip::isVisible() && QToolTip::text() == expected; },
+                                      1000);
+                }
+                const QStringList opened = watch.Accessed();
+                ASSERT_TRUE(opened.isEmpty()) << what << ": opened " << opened.join(", ").toStdString();
+                ASSERT_LT(ResidentMemory() - before, qint64(32) << 20) << what;
+                EXPECT_TRUE(shown) << what << ": the tooltip showed \"" << QToolTip::text().toStdString()
+                                   << "\"";
+            }
+            QToolTip::hideText();
+        };
+        auto slideOut = [&](QDockWidget* pane) {
+            QToolButton* tab = frame->GetAutoHideStrip()->TabOf(pane);
+            ASSERT_NE(tab, nullptr);
+            X11Overlay::WindowUnderPointerAt(tab->mapToGlobal(tab->rect().center()));
+            ASSERT_TRUE(PumpUntil([&] { return pane->isVisible(); }, 5000));
+            X11Overlay::WindowUnderPointerAt(pane->mapToGlobal(QPoint(pane->width() / 2, 20)));
+        };
+        auto paneView = [](CPaneBrowser* browser) {
+            return browser->Explorer() ? qobject_cast<QWebEngineView*>(browser->Explorer()->Widget())
+                                       : nullptr;
+        };
+        for (CSearchBar* bank : {frame->GetImageBank(), frame->GetTextBank()}) {
+            if (!::testing::Test::HasFatalFailure())
+                slideOut(bank);
+            if (!::testing::Test::HasFatalFailure())
+                pointAtEveryElement(paneView(bank->Browser()), bank->windowTitle().toStdString());
+        }
+        if (!::testing::Test::HasFatalFailure()) {
+            slideOut(frame->GetActivityBank());
+            pointAtEveryElement(paneView(frame->GetActivityBank()->Browser()), "activity bank");
+        }
+        if (!::testing::Test::HasFatalFailure()) {
+            CCommandRouter::Instance().UpdateAll();
+            CCommandRouter::Instance().Action(ID_NEW_WEB_WINDOW)->trigger();
+            auto* document = dynamic_cast<CWebDoc*>(app.webDocument);
+            auto* view = document ? dynamic_cast<CWebView*>(document->GetFirstView()) : nullptr;
+            ASSERT_NE(view, nullptr);
+            pointAtEveryElement(qobject_cast<QWebEngineView*>(view->Browser()->Widget()), "web window");
+        }
+        app.newsEnabled = false;
+        frame->close();
+        app.ExitInstance();
+    }
+    X11Overlay::WindowUnderPointerAt(pointerWas);
     SetMessageBoxHandler({});
 }
 

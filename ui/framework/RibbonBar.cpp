@@ -306,6 +306,7 @@ QWidget* CRibbonBar::CreateElement(const CRibbonElement& e, int smallStrip, int 
     }
     case RibbonKind::Label: {
         auto* label = new QLabel(text);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(!e.oneLine);
         w = label;
         break;

@@ -152,6 +152,14 @@ protected:
                 QPoint(r.x() + (r.width() - img.width()) / 2, r.y() + (r.height() - img.height()) / 2), img);
         }
     }
+
+public:
+    QRect CellRect(int index) const {
+        Layout();
+        return m_cells.value(index);
+    }
+
+protected:
     void mouseMoveEvent(QMouseEvent* e) override {
         m_hover = ItemAt(e->position().toPoint());
         update();
@@ -251,6 +259,10 @@ void CRibbonGallery::Clear() {
     RebuildGrid();
 }
 
+QRect CRibbonGallery::ItemRect(int index) const {
+    return static_cast<const CRibbonGalleryGrid*>(m_grid)->CellRect(index);
+}
+
 int CRibbonGallery::GetCount() const {
     int n = 0;
     for (const Group& g : m_groups)
@@ -348,6 +360,7 @@ protected:
             p.drawRect(r);
         }
     }
+
     void mouseMoveEvent(QMouseEvent* e) override {
         m_hover = ItemAt(e->position().toPoint());
         update();

@@ -50,6 +50,10 @@ public:
     // Adds a control below the pictures of the drop-down.
     void AddSubItem(QWidget* widget);
     QMenu* DropDown() const { return m_menu; }
+    // The grid of pictures inside the drop-down, and where an item's picture lies in it (empty
+    // for an index beyond the items).
+    QWidget* PictureGrid() const { return m_grid; }
+    QRect ItemRect(int index) const;
 
     static int GetLastSelectedItem(UINT id);
     static void ForgetLastSelectedItems();
