@@ -385,6 +385,10 @@ bool CInterface_KV2_HID::ConfirmMode() {
 }
 
 int CInterface_KV2_HID::Initialise(CInteractive* session) {
+    // A device given up and still plugged in is left alone, not opened and closed again at each
+    // retry (where no device notices come, the retry is what looks for it).
+    if (IsGivenUpDeviceStillThere())
+        return 0;
     m_noiseThreshold = kFirstNoiseThreshold;
     m_firmwareRunning = false;
     // A receiver reports its version anew on every connection.

@@ -51,10 +51,6 @@ bool CInteractive::HasGivenUpColourReceiver() const {
     return static_cast<const CInterface_KV2_HID&>(*m_colourReceiver).HasGivenUpDevice();
 }
 
-bool CInteractive::IsGivenUpColourReceiverStillThere() {
-    return GetColourReceiver().IsGivenUpDeviceStillThere();
-}
-
 void CInteractive::QueryRadioChannel() {
     if (m_currentReceiver == m_colourReceiver.get())
         GetColourReceiver().QueryRadioChannel();

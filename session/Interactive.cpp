@@ -367,10 +367,9 @@ void CInteractive::Connect() {
 
     CInterface* started = nullptr;
     // A colour receiver given up is not opened again until it is plugged in again or the teacher
-    // resets it: its arrival notice tells, or, where no notices come, the system's list of devices,
-    // which the retry reads without opening any.
-    const bool colourLeftAlone =
-        HasGivenUpColourReceiver() && (m_deviceNotices || IsGivenUpColourReceiverStillThere());
+    // resets it: its arrival notice tells; where no notices come, the receiver's start looks in
+    // the system's list of devices first, without opening any.
+    const bool colourLeftAlone = m_deviceNotices && HasGivenUpColourReceiver();
     if (!colourLeftAlone && m_colourReceiver->Initialise(this)) {
         started = m_colourReceiver.get();
         IgnoreRemovalsFor(kRemovalBlockMs);

@@ -391,9 +391,6 @@ public:
     bool HasGivenUpReceiver() const;
     // The colour receiver's device was given up in this way.
     bool HasGivenUpColourReceiver() const;
-    // Without device notices: whether the colour receiver's device given up is still plugged in,
-    // as the system lists its devices; one unplugged or plugged in again since is forgotten.
-    bool IsGivenUpColourReceiverStillThere();
     // Removal notices are ignored for that long (the colour receiver opening its device).
     void IgnoreRemovalsFor(uint32_t ms);
     void OnDeviceInserted() { OnReceiverArrived(); }
