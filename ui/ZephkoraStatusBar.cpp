@@ -1,5 +1,6 @@
 #include "ui/ZephkoraStatusBar.h"
 
+#include "platform/ToolTipText.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
@@ -73,9 +74,8 @@ bool CStatusPane::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QLabel::event(event);
     if (IsCutShort()) {
-        // Escaped into a paragraph: the tooltip shows the text as it is, never as markup.
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                           QStringLiteral("<p>") + text().toHtmlEscaped() + QStringLiteral("</p>"), this);
+        // The text names a device and the system's reason: shown as written, never as mark-up.
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PlainTextToolTip(text()), this);
     } else {
         QToolTip::hideText();
     }
