@@ -107,10 +107,13 @@ public:
 // even the empty window measures up to a few percent there. Judging it needs the rest of seconds
 // that a measured run takes.
 constexpr double kIdleLine = 0.01;
-bool AboveTheLine(benchmark::State& state, double share) {
-    if (ChecksOnly() || share < kIdleLine)
+// An idle serial receiver's line: its link's keep-alive is all it may cost.
+constexpr double kSerialIdleLine = 0.003;
+bool AboveTheLine(benchmark::State& state, double share, double line = kIdleLine) {
+    if (ChecksOnly() || share < line)
         return false;
-    state.SkipWithError("the program at rest uses 1 % of a core or more");
+    state.SkipWithError(line < kIdleLine ? "the program at rest uses 0.3 % of a core or more"
+                                         : "the program at rest uses 1 % of a core or more");
     return true;
 }
 
@@ -279,11 +282,12 @@ void Settle(int measuredMs, int checkedMs) {
 }
 
 // Keeps the figures of a run that measured what it names, ends the program and judges the line.
-void Finish(benchmark::State& state, CZephkoraApp& app, const char* key, const RestFigures& figures) {
+void Finish(benchmark::State& state, CZephkoraApp& app, const char* key, const RestFigures& figures,
+            double line = kIdleLine) {
     Figures()[key] = figures;
     app.GetMainFrame()->close();
     app.ExitInstance();
-    AboveTheLine(state, figures.coreShare);
+    AboveTheLine(state, figures.coreShare, line);
 }
 
 void IdleWithAnActivity(benchmark::State& state) {
@@ -337,7 +341,10 @@ void IdleWithAColourReceiver(benchmark::State& state) {
         const auto resting = [&] {
             return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL) > int(CInteractive::kShortPollMs);
         };
-        RunUntil(resting, 20000);
+        if (!RunUntil(resting, 20000)) {
+            state.SkipWithError("the session's poll never rested with the serial receiver idle");
+            return;
+        }
         Settle(1000, 50);
 
         const int readsBefore = receiver.Reads();
@@ -411,7 +418,7 @@ void IdleWithASerialReceiver(benchmark::State& state) {
                 "the receiver was sent more than keep-alives or a game ran: not the receiver at rest");
             return;
         }
-        Finish(state, app, "serial", figures);
+        Finish(state, app, "serial", figures, kSerialIdleLine);
     }
     QCoreApplication::processEvents();
 }

@@ -340,23 +340,33 @@ bool CInterface_KV1::OpenRadioDialogLater() {
 // --- queuing the message buffer ---
 
 bool CInterface_KV1::SendScreen(int handset) {
+    const size_t before = m_commands.size();
     const bool queued = Kv1SendScreen(m_message, m_commands, handset);
-    OnCommandQueued();
+    WakeIfQueued(before);
     return queued;
 }
 
 void CInterface_KV1::SendBlankScreen(int handset) {
+    const size_t before = m_commands.size();
     Kv1SendBlankScreen(m_commands, handset);
-    OnCommandQueued();
+    WakeIfQueued(before);
 }
 
 bool CInterface_KV1::SendGroupScreen(int frame) {
+    const size_t before = m_commands.size();
     const bool queued = Kv1SendGroupScreen(m_message, m_commands, frame);
-    OnCommandQueued();
+    WakeIfQueued(before);
     return queued;
 }
 
 void CInterface_KV1::SendGroupCommand(int frames, int timingA, int timingB) {
+    const size_t before = m_commands.size();
     Kv1SendGroupCommand(m_commands, frames, timingA, timingB);
-    OnCommandQueued();
+    WakeIfQueued(before);
+}
+
+void CInterface_KV1::WakeIfQueued(size_t commandsBefore) {
+    // The session asks for screens on every tick; one already queued or refused is no new work.
+    if (m_commands.size() > commandsBefore)
+        OnCommandQueued();
 }

@@ -264,6 +264,8 @@ protected:
     // A screen or command was queued for ServiceOutput: a transport whose session rests between
     // games wakes it.
     virtual void OnCommandQueued() {}
+    // Calls OnCommandQueued when commands were queued since the queue held commandsBefore.
+    void WakeIfQueued(size_t commandsBefore);
 
     static int ReadManualChannel();
     static int ReadAutoJoin();

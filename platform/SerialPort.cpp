@@ -142,18 +142,14 @@ bool CSerialPort::Open(const QString& path) {
     if (m_haveSaved)
         std::memcpy(m_saved, &saved, sizeof saved);
     port->clear(QSerialPort::AllDirections);
-    // Queued: the toolkit tells of arrivals and failures inside a read or a write too, where the
-    // caller must not be called back (it may close the port there).
-    const auto arrived = [this] {
-        if (m_onArrival)
-            m_onArrival();
-    };
-    QObject::connect(port.get(), &QSerialPort::readyRead, port.get(), arrived, Qt::QueuedConnection);
+    // Queued: the toolkit tells of arrivals inside a read too, where the caller must not be called
+    // back (it may close the port there). Its errors are not followed: a read that finds nothing
+    // on some ports reports one each time, and the caller's own reads find a port that failed.
     QObject::connect(
-        port.get(), &QSerialPort::errorOccurred, port.get(),
-        [arrived](QSerialPort::SerialPortError error) {
-            if (error != QSerialPort::NoError)
-                arrived();
+        port.get(), &QSerialPort::readyRead, port.get(),
+        [this] {
+            if (m_onArrival)
+                m_onArrival();
         },
         Qt::QueuedConnection);
     m_port = std::move(port);

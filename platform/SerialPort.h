@@ -57,8 +57,7 @@ public:
     static constexpr int kReadBufferSize = 64 * 1024;
 
     // Called from the event loop (never from within a call on the port) when bytes arrive on the
-    // open port, or when it fails: a caller that rests between reads wakes from it. Kept across
-    // opens.
+    // open port: a caller that rests between reads wakes from it. Kept across opens.
     void SetArrivalHandler(std::function<void()> handler) { m_onArrival = std::move(handler); }
 
     // False once the port was closed, failed or its device vanished.
