@@ -1,5 +1,6 @@
 #include "app/WebEngineLoader.h"
 #include "app/ZephkoraApp.h"
+#include "platform/DisplayCheck.h"
 #include "ui/ErrorDlg.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QIcon>
+#include <QProcessEnvironment>
 #include <cstdio>
 
 // The program's command line: at most one activity or class-record file to open, and the options
@@ -138,22 +140,30 @@ void NameProgram() {
     QCoreApplication::setOrganizationName(QStringLiteral("Zephkora"));
 }
 
-// What the command line as given asks, read before the toolkit starts: the toolkit's own options
-// are known to this reading but not yet taken away.
-CProgramArguments ReadBeforeTheToolkit(int argc, char* argv[]) {
+QStringList ArgumentsAsGiven(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    return ReadProgramArguments(arguments);
+    return arguments;
 }
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // A question or a refusal is answered without the display, which the toolkit's start opens.
-    if (ReadBeforeTheToolkit(argc, argv).action != CProgramArguments::Start) {
+    // A question or a refusal is answered without the display, which the toolkit's start opens:
+    // the command line as given is read first, the toolkit's own options known to this reading but
+    // not yet taken away.
+    const QStringList given = ArgumentsAsGiven(argc, argv);
+    if (ReadProgramArguments(given).action != CProgramArguments::Start) {
         QCoreApplication core(argc, argv);
         NameProgram();
         return AnswerProgramArguments(ReadProgramArguments(QCoreApplication::arguments()));
+    }
+    // Without a display the toolkit's start would end the process (an abort): the program says
+    // what is missing and how to start it, and fails plainly.
+    if (const DisplayCheck display = CheckDisplay(given, QProcessEnvironment::systemEnvironment());
+        !display.reachable) {
+        Print(stderr, NoDisplayMessage(ProgramName(given), display));
+        return 1;
     }
     const bool webSandboxOff = PrepareWebEngine();
     QApplication qtApp(argc, argv);

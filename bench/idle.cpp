@@ -8,8 +8,11 @@
 // receiver behind the real driver, whose reads block until a report comes as the device's do.
 // That run checks that the receiver was running and idle while measured: still connected, its
 // link's threads running and reading the device, nothing asked of it and no game. Its hollow
-// input plugs no receiver in, and the check that the receiver started must fail. Each run also
-// prints how often the process's threads were woken, a second.
+// input plugs no receiver in, and the check that the receiver started must fail. The same with a
+// first-generation receiver on a serial port, set up and idle (a pseudo-terminal whose other side
+// answered the start and takes what it is sent): still connected, its keep-alive bytes sent while
+// measured, no game; its hollow input lists no port. Each run also prints how often the
+// process's threads were woken, a second.
 //
 // Baseline measured in the same run: an empty main window shown, its event loop idling for the
 // same time.
@@ -18,11 +21,13 @@
 #include "BenchSupport.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
+#include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/HidTransport.h"
 #include "platform/framework/DocManager.h"
 #include "session/Interactive.h"
+#include "tests/support/PseudoTerminal.h"
 #include "ui/MainFrame.h"
 
 #include <QApplication>
@@ -31,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -101,10 +107,13 @@ public:
 // even the empty window measures up to a few percent there. Judging it needs the rest of seconds
 // that a measured run takes.
 constexpr double kIdleLine = 0.01;
-bool AboveTheLine(benchmark::State& state, double share) {
-    if (ChecksOnly() || share < kIdleLine)
+// An idle serial receiver's line: its link's keep-alive is all it may cost.
+constexpr double kSerialIdleLine = 0.003;
+bool AboveTheLine(benchmark::State& state, double share, double line = kIdleLine) {
+    if (ChecksOnly() || share < line)
         return false;
-    state.SkipWithError("the program at rest uses 1 % of a core or more");
+    state.SkipWithError(line < kIdleLine ? "the program at rest uses 0.3 % of a core or more"
+                                         : "the program at rest uses 1 % of a core or more");
     return true;
 }
 
@@ -197,6 +206,45 @@ private:
     std::atomic<int> m_answers{0};
 };
 
+// A first-generation receiver on a serial port: a pseudo-terminal listed as the receivers' only
+// port (none under the hollow input), whose other side answers the driver's version request while
+// the program starts, and no colour receiver. While the program rests the other side reads
+// nothing, so that the measured process pays only for its own work; what it was sent meanwhile is
+// read afterwards.
+class QuietSerialReceiver : public CHidTransport {
+public:
+    QuietSerialReceiver() : m_ports(qgetenv("ZEPHKORA_SERIAL_PORTS")) {
+        CHidTransport::SetInstance(this);
+        qputenv("ZEPHKORA_SERIAL_PORTS",
+                HollowInput() ? QByteArray(",") : m_terminal.SlavePath().toLocal8Bit());
+        m_notifier = std::make_unique<QSocketNotifier>(m_terminal.MasterFd(), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Answer(); });
+    }
+    ~QuietSerialReceiver() override {
+        CHidTransport::SetInstance(nullptr);
+        qputenv("ZEPHKORA_SERIAL_PORTS", m_ports);
+    }
+    std::unique_ptr<CHidDevice> OpenFirst(uint16_t, uint16_t) override { return nullptr; }
+
+    bool IsValid() const { return m_terminal.IsValid(); }
+    // From now on the other side reads nothing until Sent is asked.
+    void StopReading() { m_notifier->setEnabled(false); }
+    // What the driver sent since StopReading.
+    QByteArray Sent() { return m_terminal.TakeWritten(); }
+
+private:
+    // Version 5 to the version request (7E 01 29 CE): 7E 02 64 05 CE.
+    void Answer() {
+        const QByteArray written = m_terminal.TakeWritten();
+        if (written.contains(QByteArray::fromHex("7E0129CE")))
+            m_terminal.Send(QByteArray::fromHex("7E026405CE"));
+    }
+
+    QByteArray m_ports;
+    PseudoTerminal m_terminal;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
 // Runs the event loop until the condition holds or the time is up; answers the condition.
 template <typename Condition> bool RunUntil(Condition condition, int milliseconds) {
     QElapsedTimer waited;
@@ -234,11 +282,12 @@ void Settle(int measuredMs, int checkedMs) {
 }
 
 // Keeps the figures of a run that measured what it names, ends the program and judges the line.
-void Finish(benchmark::State& state, CZephkoraApp& app, const char* key, const RestFigures& figures) {
+void Finish(benchmark::State& state, CZephkoraApp& app, const char* key, const RestFigures& figures,
+            double line = kIdleLine) {
     Figures()[key] = figures;
     app.GetMainFrame()->close();
     app.ExitInstance();
-    AboveTheLine(state, figures.coreShare);
+    AboveTheLine(state, figures.coreShare, line);
 }
 
 void IdleWithAnActivity(benchmark::State& state) {
@@ -292,7 +341,10 @@ void IdleWithAColourReceiver(benchmark::State& state) {
         const auto resting = [&] {
             return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL) > int(CInteractive::kShortPollMs);
         };
-        RunUntil(resting, 20000);
+        if (!RunUntil(resting, 20000)) {
+            state.SkipWithError("the session's poll never rested with the serial receiver idle");
+            return;
+        }
         Settle(1000, 50);
 
         const int readsBefore = receiver.Reads();
@@ -312,6 +364,61 @@ void IdleWithAColourReceiver(benchmark::State& state) {
             return;
         }
         Finish(state, app, "colour", figures);
+    }
+    QCoreApplication::processEvents();
+}
+
+void IdleWithASerialReceiver(benchmark::State& state) {
+    for (auto _ : state) {
+        StartSandbox sandbox(QStringLiteral("zkidleserial"));
+        QuietSerialReceiver receiver;
+        if (!receiver.IsValid()) {
+            state.SkipWithError("no pseudo-terminal for the serial receiver");
+            return;
+        }
+        CZephkoraApp app;
+        CMainFrame* frame = StartProgram(state, app);
+        if (!frame)
+            return;
+        // The session finds the receiver at its first tick and the driver runs its set-up (the
+        // radio channel's search takes 150 of its steps).
+        CInteractive& session = app.session;
+        CInterface_KV1_VCOM& driver = session.GetFirstGenSerialReceiver();
+        const auto started = [&] {
+            return session.GetCurrentReceiver() == &driver && session.IsReceiverConnected() &&
+                   !driver.IsSetupPending();
+        };
+        if (!RunUntil(started, 30000)) {
+            state.SkipWithError("the serial receiver did not start: not the program at rest with a receiver");
+            return;
+        }
+        const auto resting = [&] {
+            return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL) > int(CInteractive::kShortPollMs);
+        };
+        RunUntil(resting, 20000);
+        Settle(1000, 50);
+
+        receiver.Sent();
+        receiver.StopReading();
+        const RestFigures figures = MeasureRest(state);
+        // What was measured must be the receiver at rest: still there, its idle link kept alive
+        // (a zero byte every 200 ms, a few in a checks-only run), no game on it.
+        QByteArray sent = receiver.Sent();
+        // A checks-only rest is about one keep-alive's period: the next one is waited for.
+        const int wanted = std::max(1, kIdleMs / CInterface_KV1_VCOM::kKeepAliveMs / 2);
+        if (ChecksOnly())
+            RunUntil([&] { return (sent += receiver.Sent()).count('\0') >= wanted; }, 2000);
+        const int keepAlives = int(sent.count('\0'));
+        if (!started() || keepAlives < wanted) {
+            state.SkipWithError("the serial receiver's link was not kept alive: not the receiver at rest");
+            return;
+        }
+        if (keepAlives != sent.size() || session.GetCurrentGame() != nullptr) {
+            state.SkipWithError(
+                "the receiver was sent more than keep-alives or a game ran: not the receiver at rest");
+            return;
+        }
+        Finish(state, app, "serial", figures, kSerialIdleLine);
     }
     QCoreApplication::processEvents();
 }
@@ -336,6 +443,7 @@ BENCHMARK(IdleWithAnActivity)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK(IdleWithAColourReceiver)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(IdleWithASerialReceiver)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(IdleEmptyWindow)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
@@ -376,6 +484,12 @@ int main(int argc, char** argv) {
                     "(target: under 1 %% of a core)\n",
                     kIdleMs / 1000);
         line("the program with the receiver:", "colour");
+    }
+    if (f.count("serial")) {
+        std::printf("\nidle for %d s with an activity open and a serial receiver set up, no game "
+                    "(target: under 0.3 %% of a core)\n",
+                    kIdleMs / 1000);
+        line("the program with the receiver:", "serial");
     }
     return 0;
 }

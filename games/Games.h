@@ -19,6 +19,8 @@ class CGame_Poll : public CGame {
 public:
     CGame_Poll() { m_mode = GameDisplay::Totals; }
     void PrepareWall(CWall* wall) override;
+    // Every tile the pupils can choose: those numbered for the handsets.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -44,6 +46,8 @@ public:
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
     void ArrangeWall(CInteractive& session, CWall* wall) override;
+    // The counts stand on the topics and on the choices.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -60,6 +64,8 @@ public:
     // ===== the quiz's own parts (games/QuizGames.cpp)
     // The answer tiles numbered 1..6 by role; every other tile without a number.
     void PrepareWall(CWall* wall) override;
+    // The answer tiles show how many chose them.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void ResetAllPupils(CInteractive* session) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -78,6 +84,8 @@ public:
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
     void ArrangeWall(CInteractive& session, CWall* wall) override;
+    // The keywords and the matches: each shows its count of pairs.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
     void SendToHandsets() override;
@@ -106,6 +114,8 @@ public:
     // screens, and the status line.
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void ArrangeWall(CInteractive& session, CWall* wall) override;
+    // The ranked tiles: each shows its average rank.
+    bool CarriesBadge(const tile& t) const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -411,6 +421,8 @@ public:
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    // Any tile may be sent texts.
+    bool CarriesBadge(const tile&) const override { return true; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     GameType GetType() const override { return GameType::JoypadText; }

@@ -100,6 +100,10 @@ void CGame_Match::PrepareWall(CWall* wall) {
         matches[k]->m_number = int(k) + 1;
 }
 
+bool CGame_Match::CarriesBadge(const tile& t) const {
+    return t.m_number != 0;
+}
+
 void CGame_Match::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;

@@ -72,10 +72,10 @@ void CGame_Opinion::PrepareWall(CWall* wall) {
         choices[k]->m_handsetCodeLengths[0] = 255;
         choices[k]->m_number = int(k) + 1;
     }
-    // The counts stand on the topics and the choices: their texts keep clear of the badges.
-    for (tile* t : wall->m_tiles)
-        if (t && (t->IsOpinionChoiceTile() || t->IsOpinionItemTile()))
-            t->SetTextClearOfBadge(true);
+}
+
+bool CGame_Opinion::CarriesBadge(const tile& t) const {
+    return t.IsOpinionChoiceTile() || t.IsOpinionItemTile();
 }
 
 void CGame_Opinion::Start(CInteractive* session, CWall* wall) {

@@ -39,6 +39,10 @@ void CGame_Poll::PrepareWall(CWall* wall) {
     }
 }
 
+bool CGame_Poll::CarriesBadge(const tile& t) const {
+    return t.m_number > 0;
+}
+
 void CGame_Poll::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;

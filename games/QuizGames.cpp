@@ -33,6 +33,10 @@ void CGame_Quiz::PrepareWall(CWall* wall) {
     }
 }
 
+bool CGame_Quiz::CarriesBadge(const tile& t) const {
+    return t.IsQuizAnswerTile();
+}
+
 void CGame_Quiz::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;

@@ -60,6 +60,13 @@ void CGame_Rank::Start(CInteractive* session, CWall* wall) {
     DoStart(session, wall);
 }
 
+bool CGame_Rank::CarriesBadge(const tile& t) const {
+    for (int k = 0; m_session && k < m_session->GetItemCount(); ++k)
+        if (m_session->GetItemTile(k) == &t)
+            return true;
+    return false;
+}
+
 void CGame_Rank::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     if (wall && m_session && m_session->GetGameMode() == GameDisplay::Totals) {
         // Each ranked tile shows its average rank with one decimal (tenths, 0 for none).

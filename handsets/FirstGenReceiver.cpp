@@ -340,17 +340,33 @@ bool CInterface_KV1::OpenRadioDialogLater() {
 // --- queuing the message buffer ---
 
 bool CInterface_KV1::SendScreen(int handset) {
-    return Kv1SendScreen(m_message, m_commands, handset);
+    const size_t before = m_commands.size();
+    const bool queued = Kv1SendScreen(m_message, m_commands, handset);
+    WakeIfQueued(before);
+    return queued;
 }
 
 void CInterface_KV1::SendBlankScreen(int handset) {
+    const size_t before = m_commands.size();
     Kv1SendBlankScreen(m_commands, handset);
+    WakeIfQueued(before);
 }
 
 bool CInterface_KV1::SendGroupScreen(int frame) {
-    return Kv1SendGroupScreen(m_message, m_commands, frame);
+    const size_t before = m_commands.size();
+    const bool queued = Kv1SendGroupScreen(m_message, m_commands, frame);
+    WakeIfQueued(before);
+    return queued;
 }
 
 void CInterface_KV1::SendGroupCommand(int frames, int timingA, int timingB) {
+    const size_t before = m_commands.size();
     Kv1SendGroupCommand(m_commands, frames, timingA, timingB);
+    WakeIfQueued(before);
+}
+
+void CInterface_KV1::WakeIfQueued(size_t commandsBefore) {
+    // The session asks for screens on every tick; one already queued or refused is no new work.
+    if (m_commands.size() > commandsBefore)
+        OnCommandQueued();
 }

@@ -261,6 +261,11 @@ protected:
     virtual void ShowClassRegister();
     // The answer of the radio level dialog: whether the user asked not to be warned again.
     virtual void OnRadioDialogClosed(bool dontShow) {}
+    // A screen or command was queued for ServiceOutput: a transport whose session rests between
+    // games wakes it.
+    virtual void OnCommandQueued() {}
+    // Calls OnCommandQueued when commands were queued since the queue held commandsBefore.
+    void WakeIfQueued(size_t commandsBefore);
 
     static int ReadManualChannel();
     static int ReadAutoJoin();

@@ -9,6 +9,7 @@
 #include "services/Translation.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "session/SessionHost.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -31,8 +32,10 @@ QByteArray Frame(FirstGenCommand command, std::initializer_list<BYTE> parameters
 } // namespace
 
 CInterface_KV1_VCOM::CInterface_KV1_VCOM() {
-    for (auto& port : m_ports)
+    for (auto& port : m_ports) {
         port = std::make_unique<CSerialPort>();
+        port->SetArrivalHandler([this] { WakeSession(); });
+    }
 }
 
 CInterface_KV1_VCOM::~CInterface_KV1_VCOM() = default;
@@ -206,6 +209,7 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
     m_activationState = 0;
     ClearReceivers();
     m_setupPending = 1;
+    m_lastWork = GetTickCount();
     AppendToLogOnce(QStringLiteral("Kelvane VCOM Init Completed (%1)").arg(m_portCount));
     m_receiverState = 3;
     InitialiseBase(session);
@@ -375,6 +379,8 @@ int CInterface_KV1_VCOM::ToSessionId(int port, int local) const {
 }
 
 int CInterface_KV1_VCOM::PollInput() {
+    // A tick is polling: no rest until the session asks again.
+    m_sessionResting = false;
     BYTE buffer[kReadChunk];
     for (int i = 0; i < m_portCount; ++i) {
         CSerialPort& port = *m_ports[size_t(i)];
@@ -386,6 +392,8 @@ int CInterface_KV1_VCOM::PollInput() {
                 port.Close();
                 return 0;
             }
+            if (got > 0)
+                m_lastWork = GetTickCount();
             ParseBytes(i, buffer, got);
             taken += got;
             if (got < kReadChunk)
@@ -498,14 +506,22 @@ void CInterface_KV1_VCOM::EndMessage(int port, BYTE byte) {
         else if (s.length == 5 && pos == 7)
             OnRegistered(port, s.data[3], s.data[4], s.data[5], s.data[6]);
         break;
-    case FirstGenMessage::Channel:
-        if (s.length == 3 && pos == 5 && port == 0)
+    case FirstGenMessage::Channel: {
+        if (s.length != 3 || pos != 5)
+            break;
+        const int shownBefore = GetShownChannel();
+        if (port == 0)
             m_channelReported = true;
-        if (s.length == 3 && pos == 5 && s.data[3] != m_channels[size_t(port)]) {
+        if (s.data[3] != m_channels[size_t(port)]) {
             m_channels[size_t(port)] = s.data[3];
             SendMultiReceiverFrame();
         }
+        // The status line names the channel as soon as the receiver tells it, not at the next
+        // handset that joins.
+        if (GetShownChannel() != shownBefore && m_session && m_session->GetCurrentReceiver() == this)
+            m_session->ShowConnectionStatus();
         break;
+    }
     default:
         break;
     }
@@ -593,6 +609,8 @@ void CInterface_KV1_VCOM::ServiceOutput() {
     }
 
     const uint32_t now = GetTickCount();
+    if (m_wroteThisCall)
+        m_lastWork = now;
     if (int32_t(now - m_nextKeepAlive) >= 0) {
         m_nextKeepAlive = now + kKeepAliveMs;
         if (m_session && m_session->IsJumpGameCurrent()) {
@@ -606,6 +624,30 @@ void CInterface_KV1_VCOM::ServiceOutput() {
             WriteToAllPorts(&keepAlive, 1);
         }
     }
+}
+
+uint32_t CInterface_KV1_VCOM::GetRestingTime(uint32_t now) {
+    m_sessionResting = false;
+    const bool screensPending =
+        std::any_of(m_pending.begin(), m_pending.begin() + m_portCount,
+                    [](const std::vector<COutCom>& pending) { return !pending.empty(); });
+    // Resends and queued screens follow the ticks.
+    if (IsSetupPending() || !m_commands.empty() || screensPending)
+        m_lastWork = now;
+    if (now - m_lastWork < kBriskMs)
+        return 0;
+    m_sessionResting = true;
+    // The tick that serves the output sends the keep-alive byte of an idle link; one already due
+    // (a tick that serves none) is looked at again a period later.
+    return int32_t(m_nextKeepAlive - now) > 0 ? m_nextKeepAlive - now : uint32_t(kKeepAliveMs);
+}
+
+void CInterface_KV1_VCOM::WakeSession() {
+    m_lastWork = GetTickCount();
+    if (!m_sessionResting)
+        return;
+    m_sessionResting = false;
+    CSessionHost::Of(m_session).PollPaceChanged();
 }
 
 int CInterface_KV1_VCOM::IsDeviceOpen() {

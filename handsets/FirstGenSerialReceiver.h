@@ -72,7 +72,17 @@ public:
     void SendMultiReceiverFrame();
 
     // Queues a command record for ServiceOutput, as the screen slots do.
-    void QueueRecord(const COutCom& record) { m_commands.push_back(record); }
+    void QueueRecord(const COutCom& record) {
+        m_commands.push_back(record);
+        OnCommandQueued();
+    }
+    // Between games the session's poll rests while the link is quiet: not while the set-up runs,
+    // commands wait to go out or screens wait for their acknowledgement, nor for kBriskMs after
+    // the receivers last sent something or were sent more than a keep-alive (a class answers in
+    // bursts); then until the next keep-alive byte is due. Bytes arriving on a port, a port that
+    // fails and a command queued wake it at once.
+    uint32_t GetRestingTime(uint32_t now) override;
+    static constexpr uint32_t kBriskMs = 1000;
     // Feeds bytes as read from one port to that port's parser.
     void ParseBytes(int port, const BYTE* bytes, int length);
 
@@ -93,6 +103,7 @@ public:
 protected:
     int GetConfirmationCount() const override;
     void OnRadioDialogClosed(bool dontShow) override;
+    void OnCommandQueued() override { WakeSession(); }
 
 private:
     struct ParserState {
@@ -111,6 +122,9 @@ private:
     QByteArray MakeNameFrame() const;
     void StepSeveralPorts();
     static QString Text(int id);
+    // Something came from a receiver or is to go to one: the link has work, and a resting session
+    // polls again at once.
+    void WakeSession();
 
     std::array<std::unique_ptr<CSerialPort>, kMaxPorts> m_ports;
     std::array<QString, kMaxPorts> m_portNames;
@@ -137,6 +151,11 @@ private:
     int m_resendCounter = 0;
     int m_roundRobinPort = 0;
     uint32_t m_nextKeepAlive = 0;
+    // The session's poll rests (GetRestingTime answered more than 0 and no tick came since).
+    bool m_sessionResting = false;
+    // The last time the link had work: bytes read, more than a keep-alive written, work seen by
+    // GetRestingTime, a wake.
+    uint32_t m_lastWork = 0;
     // The several-port set-up's progress.
     int m_progressPosition = 0;
     int m_progressTotal = 0;

@@ -211,6 +211,10 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
             AppendToLog(line);
             if (m_channelQueryRunning)
                 FinishChannelQuery(true);
+            else
+                // A channel the receiver reports by itself (after changing it on its own) is the
+                // one the handsets use from now on: the status line shows it at once.
+                SetDisplayedChannel(m_channel);
         }
         break;
     case KV2InPacket::JoinDebug:

@@ -388,6 +388,10 @@ bool CInterface_KV2_HID::ConfirmMode() {
 }
 
 int CInterface_KV2_HID::Initialise(CInteractive* session) {
+    // A device given up and still plugged in is left alone, not opened and closed again at each
+    // retry (where no device notices come, the retry is what looks for it).
+    if (IsGivenUpDeviceStillThere())
+        return 0;
     m_noiseThreshold = kFirstNoiseThreshold;
     m_firmwareRunning = false;
     // A receiver reports its version anew on every connection.
@@ -419,6 +423,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     if (!ConfirmMode()) {
         ShutdownLink();
         AppendToLog(QStringLiteral("mode confirm failed"));
+        m_givenUpMarks[node] = PlugMarkOf(node);
         if (++m_modeFailures[node] == kModeFailuresBeforeGivingUp)
             AppendToLog(
                 QStringLiteral("%1 never confirmed its mode in %2 start-ups: not tried again until it is "
@@ -428,6 +433,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
         return 0;
     }
     m_modeFailures.erase(node);
+    m_givenUpMarks.erase(node);
 
     SetNearLimit(false);
     m_receiverState = 3;
@@ -462,6 +468,53 @@ bool CInterface_KV2_HID::HasGivenUpDevice() const {
         if (failures >= kModeFailuresBeforeGivingUp)
             return true;
     return false;
+}
+
+void CInterface_KV2_HID::ForgetGivenUpDevices() {
+    m_modeFailures.clear();
+    m_givenUpMarks.clear();
+}
+
+QString CInterface_KV2_HID::PlugMarkOf(const QString& node) {
+    const auto present = CHidTransport::Instance().ListPresent(kVendorId, kProductId);
+    if (present)
+        for (const CHidTransport::PresentDevice& device : *present)
+            if (device.node == node)
+                return device.plugMark;
+    return QString();
+}
+
+bool CInterface_KV2_HID::IsGivenUpDeviceStillThere() {
+    if (!HasGivenUpDevice())
+        return false;
+    const auto present = CHidTransport::Instance().ListPresent(kVendorId, kProductId);
+    // A transport that cannot list its devices is looked at by opening them: a node given up is
+    // closed again at once (FindAndOpenDevice).
+    if (!present)
+        return false;
+    bool stillThere = false;
+    for (auto it = m_modeFailures.begin(); it != m_modeFailures.end();) {
+        const QString& node = it->first;
+        if (it->second < kModeFailuresBeforeGivingUp) {
+            ++it;
+            continue;
+        }
+        const QString mark = m_givenUpMarks[node];
+        const bool same =
+            std::any_of(present->begin(), present->end(), [&](const CHidTransport::PresentDevice& d) {
+                return d.node == node && d.plugMark == mark;
+            });
+        if (same) {
+            stillThere = true;
+            ++it;
+            continue;
+        }
+        // Unplugged, or plugged in again since: a device to start afresh.
+        AppendToLog(QStringLiteral("%1 was unplugged or plugged in again: tried again").arg(node));
+        m_givenUpMarks.erase(node);
+        it = m_modeFailures.erase(it);
+    }
+    return stillThere;
 }
 
 void CInterface_KV2_HID::StepSetup() {

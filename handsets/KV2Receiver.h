@@ -86,8 +86,13 @@ public:
     // after kModeFailuresBeforeGivingUp failed start-ups its node is left alone until the device is
     // plugged in again (a search that finds no receiver, or this call on an arrival notice) or
     // the teacher resets the receiver (this call).
-    void ForgetGivenUpDevices() { m_modeFailures.clear(); }
+    void ForgetGivenUpDevices();
     bool HasGivenUpDevice() const;
+    // Where no device notices come (no udev daemon, a container): whether a device given up is
+    // still plugged in, as the system lists its devices without opening them. One unplugged, or
+    // plugged in again since it was given up (a new node, or its node made afresh), is forgotten,
+    // so that the next search starts it anew. False when the transport cannot list its devices.
+    bool IsGivenUpDeviceStillThere();
     void StepSetup() override;
     int IsFirmwareUpdateRunning() override { return m_firmwareRunning ? 1 : 0; }
     // Writes one record as an output report; the writer thread's write (and the firmware
@@ -166,6 +171,8 @@ public:
 
 protected:
     bool IsNodeGivenUp(const QString& node) const override;
+    // The node's plug-in mark as the transport lists it now; empty when it cannot tell.
+    static QString PlugMarkOf(const QString& node);
     // --- session, channel and firmware state shared with the screens ---
     uint16_t m_sessionNumber = 0xFFFF;
     int32_t m_channel = -1;
@@ -260,8 +267,9 @@ private:
     std::unique_ptr<QObject> m_wakeTarget = std::make_unique<QObject>();
 
     BYTE m_modeByte = 0;
-    // Failed mode confirmations by device node.
+    // Failed mode confirmations by device node, and the mark of the node's last plug-in seen then.
     std::map<QString, int> m_modeFailures;
+    std::map<QString, QString> m_givenUpMarks;
     bool m_channelQueryRunning = false;
     uint32_t m_channelQueryStart = 0;
     uint32_t m_receiverFirmware = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +75,27 @@ public:
     }
 
     DeviceOpenFailure LastOpenFailure() const override { return m_failure; }
+
+    std::optional<std::vector<PresentDevice>> ListPresent(uint16_t vendorId, uint16_t productId) override {
+        InitHidLibrary();
+        std::vector<PresentDevice> present;
+        hid_device_info* devices = hid_enumerate(vendorId, productId);
+        for (hid_device_info* info = devices; info; info = info->next) {
+            if (!info->path)
+                continue;
+            // The system makes the node afresh each time the device is plugged in: another inode,
+            // changed at that moment, even where the node's name comes back.
+            struct stat node {};
+            if (::stat(info->path, &node) != 0)
+                continue;
+            present.push_back({QString::fromLocal8Bit(info->path), QStringLiteral("%1:%2.%3")
+                                                                       .arg(quint64(node.st_ino))
+                                                                       .arg(qint64(node.st_ctim.tv_sec))
+                                                                       .arg(qint64(node.st_ctim.tv_nsec))});
+        }
+        hid_free_enumeration(devices);
+        return present;
+    }
 
 private:
     // The library does not say why an open failed: the node is opened once more the same way

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CHidDevice {
 public:
@@ -53,4 +55,17 @@ public:
     // After an OpenFirst that answered null: the device that was found but could not be opened,
     // empty when none was there.
     virtual DeviceOpenFailure LastOpenFailure() const { return {}; }
+
+    // A device with the wanted ids as the system lists it, without opening it: its node, and a mark
+    // that is new each time the device is plugged in (under the same node too).
+    struct PresentDevice {
+        QString node;
+        QString plugMark;
+    };
+    // Every present device with these ids; nullopt when this transport cannot list them without
+    // opening them.
+    virtual std::optional<std::vector<PresentDevice>> ListPresent(uint16_t /*vendorId*/,
+                                                                  uint16_t /*productId*/) {
+        return std::nullopt;
+    }
 };

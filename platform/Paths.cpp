@@ -76,6 +76,23 @@ QString GetAppFolder() {
     return QStringLiteral(ZK_SOURCE_DATA_DIR);
 }
 
+QString GuidePathBeside(const QString& programFolder) {
+    QStringList candidates;
+    if (!programFolder.isEmpty())
+        candidates << programFolder + QStringLiteral("/../share/doc/zephkora/README.md");
+    candidates << QStringLiteral(ZK_SOURCE_DATA_DIR "/../README.md");
+    for (const QString& candidate : candidates) {
+        const QFileInfo guide(candidate);
+        if (guide.isFile())
+            return guide.canonicalFilePath();
+    }
+    return QString();
+}
+
+QString GetGuidePath() {
+    return GuidePathBeside(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+}
+
 QString PrivateTempRoot() {
     QMutexLocker lock(&rootMutex);
     if (cachedRoot.isEmpty())

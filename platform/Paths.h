@@ -12,6 +12,12 @@ QString GetAppFolder();
 // "/tmp". Never empty: a TMPDIR naming a missing folder would otherwise put every temporary file
 // in the filesystem's root.
 QString SystemTempFolder();
+// The user's guide (README.md) as this copy of the program finds it: the installed guide,
+// <prefix>/share/doc/zephkora/README.md beside a program in <prefix>/bin, else the repository's
+// README.md for a program run from its build folder; an absolute path, empty when neither is there.
+QString GetGuidePath();
+// The same for a program in programFolder.
+QString GuidePathBeside(const QString& programFolder);
 
 // The per-user private temporary root ("zephkora-<uid>"), created with mode 0700 and checked
 // (owned by the user, a real folder, mode 0700); when the check fails a fresh private folder is

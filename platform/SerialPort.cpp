@@ -142,6 +142,16 @@ bool CSerialPort::Open(const QString& path) {
     if (m_haveSaved)
         std::memcpy(m_saved, &saved, sizeof saved);
     port->clear(QSerialPort::AllDirections);
+    // Queued: the toolkit tells of arrivals inside a read too, where the caller must not be called
+    // back (it may close the port there). Its errors are not followed: a read that finds nothing
+    // on some ports reports one each time, and the caller's own reads find a port that failed.
+    QObject::connect(
+        port.get(), &QSerialPort::readyRead, port.get(),
+        [this] {
+            if (m_onArrival)
+                m_onArrival();
+        },
+        Qt::QueuedConnection);
     m_port = std::move(port);
     m_path = path;
     return true;

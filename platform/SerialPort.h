@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -55,6 +56,10 @@ public:
     // The most bytes a port buffers from the device between two reads.
     static constexpr int kReadBufferSize = 64 * 1024;
 
+    // Called from the event loop (never from within a call on the port) when bytes arrive on the
+    // open port: a caller that rests between reads wakes from it. Kept across opens.
+    void SetArrivalHandler(std::function<void()> handler) { m_onArrival = std::move(handler); }
+
     // False once the port was closed, failed or its device vanished.
     bool IsOpen();
     // Restores the settings found at Open and releases the port.
@@ -65,6 +70,7 @@ private:
     bool CheckVanished();
 
     std::unique_ptr<QSerialPort> m_port;
+    std::function<void()> m_onArrival;
     QString m_path;
     QString m_openError;
     bool m_haveSaved = false;

@@ -22,6 +22,7 @@ class CInteractive;
 class CInterface;
 class CWall;
 class QPainter;
+class tile;
 struct CKeyCom;
 
 class CGame {
@@ -53,6 +54,10 @@ public:
     // games each match tile beside the keyword it was paired with most, the rank games the tiles
     // in the order of their rank sums. The plain game arranges nothing.
     virtual void ArrangeWall(CInteractive& session, CWall* wall) {}
+    // The tile may carry the game's count badge while the game runs: its text then keeps clear of
+    // the badge (set at the start, after PrepareWall, and given back when the game stops). The
+    // plain game draws none.
+    virtual bool CarriesBadge(const tile& t) const { return false; }
     // Hidden -> totals -> chips -> hidden.
     virtual void CycleDisplayMode();
     // The display mode.

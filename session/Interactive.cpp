@@ -4,6 +4,7 @@
 #include "document/GameType.h"
 #include "document/VoteDoc.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
@@ -365,8 +366,9 @@ void CInteractive::Connect() {
     m_connectNow = false;
 
     CInterface* started = nullptr;
-    // A colour receiver given up is not opened again until its arrival notice or the teacher's
-    // reset; without notices the retry is what sees it plugged in again.
+    // A colour receiver given up is not opened again until it is plugged in again or the teacher
+    // resets it: its arrival notice tells; where no notices come, the receiver's start looks in
+    // the system's list of devices first, without opening any.
     const bool colourLeftAlone = m_deviceNotices && HasGivenUpColourReceiver();
     if (!colourLeftAlone && m_colourReceiver->Initialise(this)) {
         started = m_colourReceiver.get();
@@ -409,9 +411,17 @@ void CInteractive::ShowOpenFailure(const DeviceOpenFailure& failure) {
     if (!failure.IsEmpty()) {
         CAppServices::Instance().WriteLogOnce(
             QStringLiteral("receiver %1 found but not opened: %2").arg(failure.node, failure.reason));
+        // The remedy is in the user's guide, named where this copy of the program finds it.
         const QString line = GetText(1989);
-        text = line.contains(QLatin1String("%2")) ? line.arg(failure.node, failure.reason)
-                                                  : failure.node + QStringLiteral(": ") + failure.reason;
+        QString guide = GetGuidePath();
+        if (guide.isEmpty())
+            guide = QStringLiteral("README.md");
+        if (line.contains(QLatin1String("%3")))
+            text = line.arg(failure.node, failure.reason, guide);
+        else if (line.contains(QLatin1String("%2")))
+            text = line.arg(failure.node, failure.reason);
+        else
+            text = failure.node + QStringLiteral(": ") + failure.reason;
     }
     if (text == m_openFailureShown)
         return;

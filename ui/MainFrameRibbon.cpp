@@ -1,6 +1,7 @@
 // The main window's ribbon: what it asks of the application, where it sits, which tabs follow the
 // active document, and the hosts through which the wall model reaches the window.
 
+#include "document/DocHost.h"
 #include "document/DocInputHost.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDoc.h"
@@ -136,6 +137,11 @@ void CMainFrame::OnViewActivated() {
     SetProgress(QString(), -1, 100);
     CDocument* doc = GetActiveChildDocument();
     const RibbonDocKind kind = DocumentKind(doc);
+    // The progress belongs to the document in front: the page of a running game shows the game's
+    // own again (the answers so far), as it did before another tab came in front of it.
+    if (auto* activity = dynamic_cast<CZephkoraDoc*>(doc);
+        activity && m_session && m_session->GetGameDocument() == activity)
+        CDocumentHost::Instance().ShowGameStatus(activity->GetWall());
     // The overlay needs an activity; the hook follows the view now active.
     if (m_nWindowMode == WindowMode::DesktopOverlay && kind != RibbonDocKind::Activity)
         OnWindowNormal();

@@ -1,5 +1,6 @@
 #include "ui/ZephkoraStatusBar.h"
 
+#include "platform/ToolTipText.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
@@ -9,12 +10,15 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 const char* const kCommandProperty = "zkCommand";
@@ -41,6 +45,42 @@ QHBoxLayout* GroupLayout(QWidget* group) {
     return layout;
 }
 } // namespace
+
+CStatusPane::CStatusPane(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
+
+bool CStatusPane::IsCutShort() const {
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+QSize CStatusPane::minimumSizeHint() const {
+    const QSize whole = QLabel::minimumSizeHint();
+    return QSize(std::min(whole.width(), fontMetrics().averageCharWidth() * 16), whole.height());
+}
+
+void CStatusPane::paintEvent(QPaintEvent* event) {
+    if (!IsCutShort()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
+bool CStatusPane::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QLabel::event(event);
+    if (IsCutShort()) {
+        // The text names a device and the system's reason: shown as written, never as mark-up.
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PlainTextToolTip(text()), this);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
 
 CZephkoraStatusBar::CZephkoraStatusBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("59393"));
@@ -170,8 +210,7 @@ void CZephkoraStatusBar::Build() {
     m_pIndicatorPaneA->setPixmap(WelcomeTaskIcon(3).pixmap(small, small));
     m_pIndicatorPaneB = new QLabel(this);
     m_pIndicatorPaneB->setPixmap(WelcomeTaskIcon(4).pixmap(small, small));
-    m_pConnectionPane = new QLabel(this);
-    m_pConnectionPane->setTextFormat(Qt::PlainText);
+    m_pConnectionPane = new CStatusPane(this);
     m_pIndicatorPaneA->hide();
     m_pIndicatorPaneB->hide();
     addWidget(m_pIndicatorPaneA);

@@ -6,13 +6,29 @@
 
 #include "platform/Types.h"
 
+#include <QLabel>
 #include <QStatusBar>
 
-class QLabel;
 class QMenu;
 class QProgressBar;
 class QSlider;
 class QToolButton;
+
+// A pane of the status bar for a message of any length (the receiver's state and its remedy): given
+// less width than its text needs, it shows the text cut short with "…", and its tooltip shows the
+// whole text. The text is shown as plain text: it may name a device and the system's reason.
+class CStatusPane : public QLabel {
+public:
+    explicit CStatusPane(QWidget* parent = nullptr);
+    // The text is wider than the pane.
+    bool IsCutShort() const;
+    // As narrow as a few words: the bar's other elements keep their room.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
 
 class CZephkoraStatusBar : public QStatusBar {
     Q_OBJECT
@@ -39,7 +55,7 @@ public:
     QProgressBar* m_pProgressBar = nullptr;
     QLabel* m_pIndicatorPaneA = nullptr;
     QLabel* m_pIndicatorPaneB = nullptr;
-    QLabel* m_pConnectionPane = nullptr;
+    CStatusPane* m_pConnectionPane = nullptr;
 
     // The button of a command id inside the bar, or null.
     QToolButton* FindButton(UINT id) const;

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocalServer>
 #include <QProcess>
@@ -64,8 +65,9 @@ protected:
     }
 
     // withDisplay false: as from a remote shell or a text console, with no display to reach and no
-    // platform named.
-    ProgramRun Run(const QStringList& arguments, bool withDisplay = true) {
+    // platform named (then the variables in `more` are set).
+    ProgramRun Run(const QStringList& arguments, bool withDisplay = true,
+                   const QList<QPair<QString, QString>>& more = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder("runtime"));
         environment.insert(QStringLiteral("TMPDIR"), Folder("tmp"));
@@ -74,8 +76,11 @@ protected:
         if (withDisplay) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         } else {
-            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            for (const char* name :
+                 {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"})
                 environment.remove(QLatin1String(name));
+            for (const auto& [name, value] : more)
+                environment.insert(name, value);
         }
         QProcess program;
         program.setProcessEnvironment(environment);
@@ -167,6 +172,47 @@ TEST_F(ProgramCommandLine, QuestionsAndMistakesAreAnsweredWithoutStartingOrReach
     // temporary folder where a start writes its log.
     EXPECT_EQ(m_connections, 0);
     EXPECT_TRUE(m_handedOver.isEmpty());
+    EXPECT_EQ(MadeInTemporaryFolder(), QStringList());
+}
+
+TEST_F(ProgramCommandLine, WithoutADisplayTheProgramSaysHowToStartItAndFailsPlainly) {
+    WriteFileBytes(Folder("work") + "/lesson.zkf", "tiles");
+    WriteFileBytes(Folder("work") + "/-x.zkf", "tiles");
+    // No X server listens at display :97 here, and no compositor on the Wayland socket named.
+    ASSERT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X97")));
+    const struct {
+        QStringList arguments;
+        QList<QPair<QString, QString>> environment;
+        QString why; // standard error says what was looked at
+    } cases[] = {
+        {{}, {}, "DISPLAY is not set"},
+        {{"lesson.zkf"}, {}, "DISPLAY is not set"},
+        {{"--", "-x.zkf"}, {}, "DISPLAY is not set"},
+        {{}, {{"DISPLAY", ":97"}}, "no X server answers at DISPLAY=:97"},
+        {{"lesson.zkf"}, {{"QT_QPA_PLATFORM", "xcb"}}, "QT_QPA_PLATFORM is xcb; DISPLAY is not set"},
+        {{"-platform", "xcb", "lesson.zkf"}, {{"QT_QPA_PLATFORM", "offscreen"}}, "-platform is xcb"},
+        {{},
+         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-97"}},
+         "no Wayland compositor answers at"},
+        {{}, {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-97"}}, "no Wayland compositor"},
+    };
+    for (const auto& c : cases) {
+        QString what = c.arguments.join(' ');
+        for (const auto& [name, value] : c.environment)
+            what += QStringLiteral(" %1=%2").arg(name, value);
+        const ProgramRun run = Run(c.arguments, false, c.environment);
+        ASSERT_TRUE(run.finished) << what.toStdString();
+        // A plain failure, not the toolkit's abort.
+        EXPECT_EQ(run.exitCode, 1) << what.toStdString() << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << what.toStdString() << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("zephkora: no display found")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.why)) << what.toStdString() << ": " << run.err.toStdString();
+        // How to start it.
+        for (const char* start : {"DISPLAY=:0 zephkora", "QT_QPA_PLATFORM="})
+            EXPECT_TRUE(run.err.contains(QLatin1String(start))) << what.toStdString() << ": " << start;
+    }
+    // Nothing started: no log or working folder was made.
     EXPECT_EQ(MadeInTemporaryFolder(), QStringList());
 }
 

@@ -1,5 +1,6 @@
 // The colour handsets' font files as the program ships them: well-formed, the characters European
-// classes type, and accented letters exactly as wide as the plain letters the handsets hold.
+// classes type, accented letters exactly as wide as the plain letters the handsets hold (three
+// columns for the letters of one stroke), each accent in a shape a pupil tells from the others.
 
 #include "handsets/HandsetFontWidths.h"
 #include "handsets/HandsetFonts.h"
@@ -102,6 +103,55 @@ std::string Hex(int code) {
     return "U+" + QString::number(code, 16).toUpper().rightJustified(4, '0').toStdString();
 }
 
+// The least whole columns an accented letter takes: a letter of one stroke (i, l) is widened to
+// them, as an accent's shape needs three.
+constexpr int kAccentColumns = 3;
+
+// The bytes an accented form of the plain letter takes in font f.
+int AccentedByteCount(int f, int plain) {
+    const int builtIn = kv2font::BuiltinByteCount(f, plain);
+    const int rows = 4 * kv2font::SizeCode(f);
+    return builtIn * 8 / rows < kAccentColumns ? kv2font::BytesForColumns(f, kAccentColumns) : builtIn;
+}
+
+// The accented forms of each plain letter in a font's glyphs.
+std::map<int, std::vector<int>> AccentedFamilies(const std::map<int, QByteArray>& glyphs) {
+    std::map<int, std::vector<int>> families;
+    for (const auto& [code, bitmap] : glyphs)
+        if (const int plain = PlainLetter(code))
+            families[plain].push_back(code);
+    return families;
+}
+
+// The rows of a family's letter: the lowest run of rows holding the pixels every form shares (two
+// accents may share one pixel, a blank row above the letter). {-1, -1} when they share none.
+std::pair<int, int> LetterRows(const std::map<int, QByteArray>& glyphs, const std::vector<int>& letters,
+                               int rows) {
+    const GlyphCells first(glyphs.at(letters.front()), rows);
+    std::vector<bool> shared(size_t(first.Columns() * rows), true);
+    for (int code : letters) {
+        const GlyphCells cells(glyphs.at(code), rows);
+        for (int x = 0; x < first.Columns(); ++x)
+            for (int y = 0; y < rows; ++y)
+                shared[size_t(x * rows + y)] = shared[size_t(x * rows + y)] && cells.Ink(x, y);
+    }
+    const auto sharedRow = [&](int y) {
+        for (int x = 0; x < first.Columns(); ++x)
+            if (shared[size_t(x * rows + y)])
+                return true;
+        return false;
+    };
+    int bottom = rows - 1;
+    while (bottom >= 0 && !sharedRow(bottom))
+        --bottom;
+    if (bottom < 0)
+        return {-1, -1};
+    int top = bottom;
+    while (top > 0 && sharedRow(top - 1))
+        --top;
+    return {top, bottom};
+}
+
 } // namespace
 
 TEST(HandsetFontFiles, ShippedFilesAreWellFormedAndHoldTheSameCharacters) {
@@ -145,7 +195,9 @@ TEST(HandsetFontFiles, EverySymbolOfTheTextGamesChartIsInEveryFile) {
 }
 
 TEST(HandsetFontFiles, AccentedLettersAreAsWideAsTheirPlainLetters) {
-    // "Café" and "Cafe" must measure the same on the handset, so a wrapped line stays on screen.
+    // "Café" and "Cafe" must measure the same on the handset, so a wrapped line stays on screen. A
+    // letter of one stroke is the exception: its accented forms take three columns, so that an
+    // accent keeps its shape (the program measures each glyph by its own bytes).
     for (int f = 0; f < kv2font::kFonts; ++f) {
         SCOPED_TRACE(kFiles[f]);
         const std::map<int, QByteArray> glyphs = ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f]);
@@ -155,10 +207,8 @@ TEST(HandsetFontFiles, AccentedLettersAreAsWideAsTheirPlainLetters) {
             if (plain == 0)
                 continue;
             ++accented;
-            EXPECT_EQ(bitmap.size(), kv2font::BuiltinByteCount(f, plain))
+            EXPECT_EQ(bitmap.size(), AccentedByteCount(f, plain))
                 << "glyph " << code << " against " << char(plain);
-            EXPECT_EQ(kv2font::WidthForBytes(f, int(bitmap.size())),
-                      kv2font::WidthForBytes(f, kv2font::BuiltinByteCount(f, plain)));
         }
         EXPECT_GT(accented, 150);
         // The letters the handsets' widths were given by, through their accented forms.
@@ -169,6 +219,8 @@ TEST(HandsetFontFiles, AccentedLettersAreAsWideAsTheirPlainLetters) {
             {u'\u00c1', {6, 14, 18}}, // Á as A
             {u'\u00e1', {4, 8, 14}},  // á as a
             {u'\u0174', {7, 19, 30}}, // Ŵ as W
+            {u'\u00ee', {3, 5, 6}},   // î in three columns, where i has one
+            {u'\u013e', {3, 5, 6}},   // ľ likewise
         };
         for (const auto& c : cases) {
             ASSERT_EQ(glyphs.count(c.code), 1u) << int(c.code);
@@ -217,10 +269,7 @@ TEST(HandsetFontFiles, EveryAccentedFormOfALetterShowsItsOwnAccent) {
         SCOPED_TRACE(kFiles[f]);
         const int rows = 4 * kv2font::SizeCode(f);
         const std::map<int, QByteArray> glyphs = ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f]);
-        std::map<int, std::vector<int>> families;
-        for (const auto& [code, bitmap] : glyphs)
-            if (const int plain = PlainLetter(code))
-                families[plain].push_back(code);
+        const std::map<int, std::vector<int>> families = AccentedFamilies(glyphs);
         ASSERT_EQ(families.count('i'), 1u);
         EXPECT_GE(families.at('i').size(), 8u);
 
@@ -235,28 +284,7 @@ TEST(HandsetFontFiles, EveryAccentedFormOfALetterShowsItsOwnAccent) {
                 continue; // no sibling to tell the letter's pixels from the accent's
 
             // The letter's own pixels: those every form of it shares.
-            const GlyphCells first(glyphs.at(letters.front()), rows);
-            std::vector<bool> shared(size_t(first.Columns() * rows), true);
-            for (int code : letters) {
-                const GlyphCells cells(glyphs.at(code), rows);
-                for (int x = 0; x < first.Columns(); ++x)
-                    for (int y = 0; y < rows; ++y)
-                        shared[size_t(x * rows + y)] = shared[size_t(x * rows + y)] && cells.Ink(x, y);
-            }
-            // Its rows: the lowest run of rows holding shared pixels (two accents may share one
-            // pixel, a blank row above the letter).
-            const auto sharedRow = [&](int y) {
-                for (int x = 0; x < first.Columns(); ++x)
-                    if (shared[size_t(x * rows + y)])
-                        return true;
-                return false;
-            };
-            int bottom = rows - 1;
-            while (bottom >= 0 && !sharedRow(bottom))
-                --bottom;
-            int top = bottom;
-            while (top > 0 && sharedRow(top - 1))
-                --top;
+            const auto [top, bottom] = LetterRows(glyphs, letters, rows);
             if (bottom < 0) {
                 ADD_FAILURE() << "the forms of " << char(plain) << " share no pixel of their letter";
                 continue;
@@ -280,5 +308,39 @@ TEST(HandsetFontFiles, EveryAccentedFormOfALetterShowsItsOwnAccent) {
             }
         }
         EXPECT_GT(checked, 150);
+    }
+}
+
+TEST(HandsetFontFiles, TheAccentsOfTheLettersOfOneStrokeKeepTheirShapes) {
+    // On an i an accent of one column is a dot, or dots one above the other: a pupil cannot tell
+    // \u00ee from i, or \u00ef from \u0129. Each accent above the letters of one stroke spans two
+    // columns at least, in every font.
+    for (int f = 0; f < kv2font::kFonts; ++f) {
+        SCOPED_TRACE(kFiles[f]);
+        const int rows = 4 * kv2font::SizeCode(f);
+        const std::map<int, QByteArray> glyphs = ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f]);
+        int checked = 0;
+        for (const auto& [plain, letters] : AccentedFamilies(glyphs)) {
+            if (kv2font::BuiltinByteCount(f, plain) * 8 / rows >= kAccentColumns || letters.size() < 2)
+                continue;
+            const auto [top, bottom] = LetterRows(glyphs, letters, rows);
+            ASSERT_GE(bottom, 0) << char(plain);
+            for (int code : letters) {
+                const GlyphCells cells(glyphs.at(code), rows);
+                if (QChar(char16_t(code)).decomposition().at(1).combiningClass() != 230)
+                    continue; // under the letter: a cedilla or an ogonek
+                int columns = 0;
+                for (int x = 0; x < cells.Columns(); ++x) {
+                    bool inked = false;
+                    for (int y = 0; y < top; ++y)
+                        inked = inked || cells.Ink(x, y);
+                    columns += inked ? 1 : 0;
+                }
+                EXPECT_GE(columns, 2) << Hex(code) << "'s accent is a stack of dots:\n" << cells.Picture();
+                ++checked;
+            }
+        }
+        // The seven accents above i, and those of l.
+        EXPECT_GE(checked, 9);
     }
 }

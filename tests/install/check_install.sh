@@ -86,29 +86,39 @@ cmp -s "$build/data/texting/English.dic" "$data/texting/English.dic" ||
 # them there.
 [ -d "$data/firmware" ] || fail "share/zephkora/firmware is missing"
 
-# The user's guide: the README, and beside it every picture and file it shows or links to (the
-# developer notes stay with the sources).
+# The user's guide: the README, and beside it every picture, file and page it shows or links to,
+# and every page those pages link to.
 doc=$share/doc/zephkora
 cmp -s "$source/README.md" "$doc/README.md" || fail "share/doc/zephkora/README.md is missing or differs from README.md"
-links=$(grep -o -e 'src="[^"]*"' -e '](\([^)]*\))' "$doc/README.md" | sed -e 's/^src="//; s/"$//; s/^](//; s/)$//; s/#.*//' |
-    grep -v -e '^[a-z]*:' -e '\.md$' -e '^$' || true)
-[ -n "$links" ] || fail "the installed README links to no picture or file"
-for link in $links; do
-    [ -f "$doc/$link" ] || fail "share/doc/zephkora/$link, which the README shows, is missing"
+links_of() {
+    grep -o -e 'src="[^"]*"' -e '](\([^)]*\))' "$1" | sed -e 's/^src="//; s/"$//; s/^](//; s/)$//; s/#.*//' |
+        grep -v -e '^[a-z]*:' -e '^$' || true
+}
+[ -n "$(links_of "$doc/README.md")" ] || fail "the installed README links to no picture or file"
+for page in "$doc/README.md" "$doc"/docs/*.md; do
+    [ -f "$page" ] || continue
+    folder=$(dirname "$page")
+    for link in $(links_of "$page"); do
+        [ -f "$folder/$link" ] || fail "${page#"$share"/}/../$link, which the page links to, is missing"
+    done
+done
+for page in "$source"/docs/*.md; do
+    cmp -s "$page" "$doc/docs/$(basename "$page")" ||
+        fail "share/doc/zephkora/docs/$(basename "$page") is missing or differs"
 done
 # The sample activity the guide opens.
 for sample in "$source"/docs/examples/*.zkf; do
     cmp -s "$sample" "$doc/docs/examples/$(basename "$sample")" ||
         fail "share/doc/zephkora/docs/examples/$(basename "$sample") is missing or differs"
 done
-# The status line for a receiver that cannot be opened names a section of the README and where the
-# README is installed: both hold. (The language files are UTF-16 little-endian.)
+# The status line for a receiver that cannot be opened names a section of the README, and the
+# guide's path as the program finds it (%3: the installed copy beside an installed program). (The
+# language files are UTF-16 little-endian.)
 message=$(iconv -f UTF-16LE -t UTF-8 "$data/language/english.xml" | grep 'id="1989"') ||
     fail "the language file has no message for a receiver that cannot be opened"
-section=$(echo "$message" | sed -n 's/.*See "\([^"]*\)" in the README.*/\1/p')
+section=$(echo "$message" | sed -n 's/.*See "\([^"]*\)" in %3.*/\1/p')
 [ -n "$section" ] || fail "the message names no section of the README: $message"
 grep -qx "## $section" "$doc/README.md" || fail "the installed README has no section \"$section\""
-echo "$message" | grep -q 'share/doc/zephkora/README.md' || fail "the message does not say where the README is installed"
 
 # The menu entry.
 entry=$share/applications/zephkora.desktop

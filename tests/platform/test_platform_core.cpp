@@ -137,3 +137,20 @@ TEST(PrivateTempRoot, LiesInTheSystemsTemporaryFolderWhenTmpdirNamesNoFolder) {
     if (!sharedWasThere)
         QDir(shared).removeRecursively();
 }
+
+TEST(GuidePath, IsTheInstalledGuideBesideAnInstalledProgramElseTheRepositorysOwn) {
+    TestSandbox sandbox;
+    const QString repositorys =
+        QFileInfo(QStringLiteral(ZK_FIXTURES_DIR "/../../README.md")).canonicalFilePath();
+    ASSERT_FALSE(repositorys.isEmpty());
+    // A prefix as `cmake --install build --prefix` lays it out: bin/ and share/ side by side.
+    const QString prefix = sandbox.Path() + QStringLiteral("/prefix");
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    EXPECT_EQ(GuidePathBeside(prefix + QStringLiteral("/bin")), repositorys) << "nothing installed yet";
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/doc/zephkora")));
+    WriteFileBytes(prefix + QStringLiteral("/share/doc/zephkora/README.md"), "# Zephkora\n");
+    EXPECT_EQ(GuidePathBeside(prefix + QStringLiteral("/bin")),
+              QFileInfo(prefix + QStringLiteral("/share/doc/zephkora/README.md")).canonicalFilePath());
+    // The path is the guide's own, not one through the program's folder.
+    EXPECT_FALSE(GuidePathBeside(prefix + QStringLiteral("/bin")).contains(QStringLiteral("/../")));
+}

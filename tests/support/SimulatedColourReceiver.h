@@ -71,6 +71,16 @@ public:
         return std::make_unique<Device>(*this, m_plugGeneration);
     }
 
+    // Listed as the system lists it: its node and the mark of its last plug-in.
+    std::optional<std::vector<PresentDevice>> ListPresent(uint16_t vendorId, uint16_t productId) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<PresentDevice> devices;
+        if (present && vendorId == 0x0451 && productId == 0x8887 && !m_lost)
+            devices.push_back(
+                {QStringLiteral("/dev/hidraw%1").arg(m_plugGeneration), QString::number(m_plugMark)});
+        return devices;
+    }
+
     DeviceOpenFailure LastOpenFailure() const override {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!present || m_lost || !refusesOpen)
@@ -192,6 +202,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lost = false;
         ++m_plugGeneration;
+        ++m_plugMark;
+        m_input.clear();
+    }
+    // Pulled out and plugged in again at once, given the same node again.
+    void ReplugUnderTheSameNode() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lost = false;
+        ++m_plugMark;
         m_input.clear();
     }
     // Writes wait while held.
@@ -344,6 +362,7 @@ private:
     bool m_holdWrites = false;
     int m_heldWrites = 0;
     int m_plugGeneration = 0;
+    int m_plugMark = 0;
     int m_opens = 0;
     int m_activeReads = 0;
     int m_maxActiveReads = 0;

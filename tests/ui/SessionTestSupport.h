@@ -121,6 +121,8 @@ public:
     }
     QString GetTempFolder() const override { return m_app.GetTempFolder(); }
     int GetManualChannel() const override { return m_app.GetManualChannel(); }
+    int GetHandsetChannel() const override { return m_app.GetHandsetChannel(); }
+    void SetHandsetChannel(int channel) override { m_app.SetHandsetChannel(channel); }
     const CTranslation& GetTranslation() const override { return m_app.GetTranslation(); }
     void ClearTextBank() override {
         ++textBankClears;

@@ -6,7 +6,9 @@
 // letters the pupils press, and shown in the Views menu's Chips view, each pupil's chip standing on
 // the tile chosen. They are written to guide-pictures/ in the build folder and, when
 // ZK_GUIDE_PICTURES names a folder (docs/images/update.sh names docs/images), there too, so that
-// the guide's pictures follow the program.
+// the guide's pictures follow the program; and each is compared with the guide's own picture in
+// docs/images, so that a change to what they show fails here until the guide's pictures are drawn
+// again.
 
 #include "ActivityCommandSupport.h"
 #include "SessionTestSupport.h"
@@ -22,6 +24,7 @@
 #include "wall/Tile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +58,52 @@ bool SavePicture(const QImage& picture, const QString& name) {
     for (const QString& folder : folders)
         saved = QDir().mkpath(folder) && picture.save(folder + QLatin1Char('/') + name) && saved;
     return saved;
+}
+
+// The guide's picture and the one drawn now may part by a few pixels where another machine draws
+// them: the window's own labels are laid out in the desktop's default font, which fontconfig picks
+// among the fonts installed, and a machine with more fonts may draw a sign of another. The page,
+// the chips and the badges are the program's own drawing, the same on every machine. Up to 2 % of
+// the pixels may differ, by any amount; a change to the program's drawing moves far more (the
+// gradients of a page's tiles, shaded one step otherwise, are a tenth of the picture).
+constexpr double kPartedShare = 0.02;
+
+int PartedPixels(const QImage& a, const QImage& b, QImage* where) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (where)
+        *where = QImage(x.size(), QImage::Format_RGB32);
+    int parted = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const bool differs = p != y.pixel(column, row);
+            parted += differs ? 1 : 0;
+            if (where)
+                where->setPixel(column, row, differs ? qRgb(255, 0, 0) : qRgb(qGray(p), qGray(p), qGray(p)));
+        }
+    return parted;
+}
+
+// The picture drawn now is the guide's picture of that name, within the tolerance above; where
+// they part, the pixels that moved are marked in red in guide-pictures/NAME-parted.png.
+void ExpectTheGuidesPicture(const QImage& drawn, const QString& name) {
+    const QString committed = QDir::cleanPath(FixturePath(QStringLiteral("../../docs/images/") + name));
+    const QImage guide(committed);
+    ASSERT_FALSE(guide.isNull()) << "the guide has no picture " << committed.toStdString();
+    ASSERT_EQ(guide.size(), drawn.size()) << name.toStdString() << ": docs/images/update.sh draws it again";
+    QImage where;
+    const int parted = PartedPixels(drawn, guide, &where);
+    const int allowed = int(kPartedShare * guide.width() * guide.height());
+    if (parted > allowed) {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/guide-pictures");
+        QDir().mkpath(folder);
+        where.save(folder + QLatin1Char('/') + QFileInfo(name).completeBaseName() +
+                   QStringLiteral("-parted.png"));
+    }
+    EXPECT_LE(parted, allowed) << parted << " pixels of " << name.toStdString()
+                               << " differ from the guide's picture (marked in guide-pictures/): draw the "
+                                  "guide's pictures again with docs/images/update.sh and commit them";
 }
 
 // The number of colours a picture shows, counted on a coarse grid: a window drawn blank shows one
@@ -196,6 +245,7 @@ TEST_F(GuidePictures, APageBeingPresented) {
     const QImage picture = Window();
     EXPECT_GT(ColoursShown(picture), 20);
     EXPECT_TRUE(SavePicture(picture, QStringLiteral("presenting.png")));
+    ExpectTheGuidesPicture(picture, QStringLiteral("presenting.png"));
 }
 
 // The colour receiver on the other side of the transport, there before the driver looks for it.
@@ -266,6 +316,7 @@ TEST_F(GuidePoll, APrivatePollInTheChipsView) {
     const QImage picture = Window();
     EXPECT_GT(ColoursShown(picture), 20);
     EXPECT_TRUE(SavePicture(picture, QStringLiteral("poll.png")));
+    ExpectTheGuidesPicture(picture, QStringLiteral("poll.png"));
 }
 
 } // namespace

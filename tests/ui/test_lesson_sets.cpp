@@ -30,14 +30,19 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -626,6 +631,19 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
     view->repaint();
     const QImage before = settled();
     ASSERT_TRUE(poll->IsVoting());
+    // The poll's progress in the status bar: the answers so far, and the bar that shows them.
+    const auto progress = [&] {
+        const CZephkoraStatusBar* bar = f.frame->GetStatusBar();
+        return QStringLiteral("%1, bar %2 at %3 of %4")
+            .arg(bar->m_pStatusLabel->text(), bar->m_pProgressBar->isVisibleTo(f.frame)
+                                                  ? QStringLiteral("shown")
+                                                  : QStringLiteral("hidden"))
+            .arg(bar->m_pProgressBar->value())
+            .arg(bar->m_pProgressBar->maximum());
+    };
+    const QString answeredSoFar =
+        QStringLiteral("%1/%2, bar shown at %1 of %2").arg(kPupils - 1).arg(kPupils);
+    ASSERT_EQ(progress(), answeredSoFar);
 
     const struct {
         const char* away;
@@ -668,6 +686,7 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
         away.go();
         ASSERT_EQ(f.frame->GetActiveChildDocument(), poll);
         ASSERT_TRUE(poll->IsVoting());
+        EXPECT_EQ(progress(), answeredSoFar) << "the poll's progress did not come back with its page";
         const QImage after = settled();
         EXPECT_EQ(DifferingPixels(after, before), 0) << "the page changed";
         if (DifferingPixels(after, before) != 0) {
@@ -712,6 +731,112 @@ TEST(LessonStatusLine, ASerialReceiverOnChannelElevenIsShownOnIt) {
     EXPECT_EQ(line, CAppServices::Instance().GetReceiverName() + QStringLiteral("  |  4") + QChar(0x00D7) +
                         GetText(1018) + QStringLiteral("  |  Channel 11"));
     f.app.session.ShutdownReceiver();
+}
+
+// The status line of a connected receiver: its name, the handsets joined and the radio channel.
+QString ReceiverLine(int handsets, int channel) {
+    QString line = CAppServices::Instance().GetReceiverName() + QStringLiteral("  |  %1").arg(handsets) +
+                   QChar(0x00D7) + GetText(1018);
+    if (channel > 0)
+        line += QStringLiteral("  |  Channel %1").arg(channel);
+    return line;
+}
+
+// The window's session ticks, 100 ms apart, for at most a second, until the status line shows
+// what is expected; answers the line then.
+template <class Fixture>
+QString LineWithinASecond(Fixture& f, const QString& expected, std::function<void()> tick) {
+    const QLabel* pane = f.frame->GetStatusBar()->m_pConnectionPane;
+    for (int ms = 0; ms < 1000 && pane->text() != expected; ms += 100)
+        tick();
+    return pane->text();
+}
+
+TEST(LessonStatusLine, TheChannelAReceiverReportsByItselfIsShownWithinASecond) {
+    {
+        SCOPED_TRACE("a serial receiver's own channel search, before a handset joins");
+        SerialOnItsChannel f;
+        f.app.manualChannel = -1;
+        f.app.session.SetCurrentReceiver(nullptr);
+        f.app.session.ConnectReceiver();
+        CInterface_KV1_VCOM& serial = f.app.session.GetFirstGenSerialReceiver();
+        ASSERT_EQ(f.app.session.GetCurrentReceiver(), &serial);
+        const auto tick = [&] {
+            f.receiver.Take();
+            f.clock.ticks += 100;
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+        };
+        for (int i = 0; i < 400 && serial.IsSetupPending(); ++i)
+            tick();
+        ASSERT_FALSE(serial.IsSetupPending());
+        const QLabel* pane = f.frame->GetStatusBar()->m_pConnectionPane;
+        const int handsets = f.app.session.GetChipCount();
+        ASSERT_EQ(pane->text(), ReceiverLine(handsets, -1)) << "a channel shown before the receiver told it";
+        // 7E 03 6F <channel> <byte> CE: the receiver is on its channel 6 (the teacher's 7).
+        f.receiver.pty.Send(QByteArray::fromHex("7E036F0600CE"));
+        EXPECT_EQ(LineWithinASecond(f, ReceiverLine(handsets, 7), tick), ReceiverLine(handsets, 7));
+        f.app.session.ShutdownReceiver();
+    }
+    {
+        SCOPED_TRACE("a colour receiver that changed its channel by itself");
+        ColourLesson f;
+        const auto tick = [&] {
+            f.stepClock.now += 100;
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+        };
+        // The channel the start-up asked for.
+        const QString started = ReceiverLine(kPupils, f.sim.channel + 1);
+        ASSERT_EQ(LineWithinASecond(f, started, tick), started);
+        // EE <channel>: channel 4, the teacher's 5, with no query asked of it.
+        const size_t before = f.Colour().GetIncomingCount();
+        f.sim.Inject({0xEE, 0x04});
+        ASSERT_TRUE(WaitUntil([&] { return f.Colour().GetIncomingCount() > before; }));
+        EXPECT_EQ(LineWithinASecond(f, ReceiverLine(kPupils, 5), tick), ReceiverLine(kPupils, 5));
+    }
+}
+
+// A receiver plugged in but not openable: the status line names the device, the system's reason
+// and the guide where this copy of the program finds it, and in a window too narrow for all of it
+// the tooltip shows it whole.
+struct UnopenableColourReceiver : ColourLessonHolder, SessionFixture<CRecordingDriver> {
+    UnopenableColourReceiver() {
+        sim.refusesOpen = true;
+        serialPorts.Set(",");
+    }
+    SerialPortListKept serialPorts;
+};
+
+TEST(LessonStatusLine, AReceiverThatCannotBeOpenedIsNamedWholeWithTheGuidesPlace) {
+    UnopenableColourReceiver f;
+    f.app.session.SetCurrentReceiver(nullptr);
+    f.app.session.ConnectReceiver();
+    ASSERT_FALSE(f.app.session.IsReceiverConnected());
+    CStatusPane* pane = f.frame->GetStatusBar()->m_pConnectionPane;
+    const QString message = pane->text();
+    const QString guide = QFileInfo(QStringLiteral(ZK_FIXTURES_DIR "/../../README.md")).canonicalFilePath();
+    ASSERT_FALSE(guide.isEmpty());
+    EXPECT_EQ(message, QStringLiteral("Receiver /dev/hidraw0 is plugged in but cannot be opened (Permission "
+                                      "denied): install the udev rule, and join the dialout group for serial "
+                                      "receivers. See \"Handset receivers\" in ") +
+                           guide + QLatin1Char('.'));
+
+    for (const int width : {1600, 1024}) {
+        SCOPED_TRACE(width);
+        f.frame->resize(width, 900);
+        QCoreApplication::processEvents();
+        if (!pane->IsCutShort()) {
+            EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(message));
+            continue;
+        }
+        // The teacher's pointer rests on the pane: its tooltip holds the whole message.
+        QHelpEvent hover(QEvent::ToolTip, pane->rect().center(), pane->mapToGlobal(pane->rect().center()));
+        QCoreApplication::sendEvent(pane, &hover);
+        ASSERT_TRUE(QToolTip::isVisible()) << "the message is cut short and no tooltip shows it";
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        EXPECT_EQ(shown.toPlainText(), message);
+        QToolTip::hideText();
+    }
 }
 
 } // namespace lessonsets

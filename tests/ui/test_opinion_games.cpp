@@ -9,6 +9,7 @@
 #include "SessionTestSupport.h"
 #include "services/CommandIds.h"
 #include "ui/support/ColourClassSupport.h"
+#include "ui/support/TileTextInk.h"
 
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
@@ -179,52 +180,6 @@ void GenerateBoard(CWall& wall, const QStringList& choices, const QStringList& t
     wall.DeleteAllTiles();
     ASSERT_TRUE(wall.GenerateFromWizard(settings));
     wall.UpdateAllShades();
-}
-
-// The page drawn as the window shows it, the badges at rest after their 20 drawings of fading in;
-// answers the page's buffer: the page without the game's picture over it.
-QImage DrawnPage(ColourOpinionGames& f) {
-    CZephkoraView* view = f.ViewOf(f.doc);
-    for (int i = 0; i < 22; ++i)
-        view->repaint();
-    return f.doc->m_pWall->m_wallBuffer.copy();
-}
-
-// Where each tile's text leaves ink on the page, in the view's pixels: the pixels of the page that
-// change when the texts are taken away.
-std::vector<std::vector<QPoint>> TextInk(ColourOpinionGames& f, const std::vector<tile*>& tiles) {
-    const QImage with = DrawnPage(f);
-    std::vector<QString> texts;
-    for (tile* t : tiles) {
-        texts.push_back(t->m_faceText);
-        t->m_faceText.clear();
-        t->Invalidate();
-    }
-    const QImage without = DrawnPage(f);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        tiles[i]->m_faceText = texts[i];
-        tiles[i]->Invalidate();
-    }
-    DrawnPage(f);
-    EXPECT_EQ(with.devicePixelRatio(), 1.0);
-    const CPoint origin = f.doc->m_pWall->BufferOrigin();
-    std::vector<std::vector<QPoint>> ink(tiles.size());
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const CRect& r = tiles[i]->m_rect;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                const QPoint at(x - origin.x, y - origin.y);
-                if (with.valid(at) && with.pixel(at) != without.pixel(at))
-                    ink[i].push_back(QPoint(x, y));
-            }
-    }
-    return ink;
-}
-
-int InkInside(const std::vector<QPoint>& ink, const CRect& r) {
-    return int(std::count_if(ink.begin(), ink.end(), [&r](const QPoint& p) {
-        return p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom;
-    }));
 }
 
 } // namespace

@@ -9,14 +9,17 @@
 // 16 rows from the top, the rows packed one bit each from the lowest bit of the first byte on;
 // its last column may be cut short by the byte count.
 // An accented letter takes the byte count of its plain letter in the handsets' built-in width
-// tables, so that text measures the same with or without accents; the other characters take the
-// width the outline gives them, scaled as the built-in letters are. At these sizes an outline
+// tables, so that text measures the same with or without accents, unless that letter is narrower
+// than three whole columns (i, l, and j in the 8-pixel font): a circumflex, a diaeresis or a
+// tilde keeps its shape only over three, so those accented forms take three columns. The other
+// characters take the width the outline gives them, scaled as the built-in letters are. At these
+// sizes an outline
 // font's accents shrink to a pixel or vanish, so an accented letter is its plain letter drawn from
 // the outline with its accent drawn from a small pixel pattern of ours above it (the letter made
 // shorter where the rows above it are too few), or under it for a cedilla or an ogonek, always
 // within the letter's own columns; all the accented forms of one letter share one drawing of it.
-// The generator refuses to write a font in which two accented forms of one letter draw alike. The output is
-// deterministic: running it again on the same font reproduces data/fonts byte for byte.
+// The generator refuses to write a font in which two accented forms of one letter draw alike. The
+// output is deterministic: running it again on the same font reproduces data/fonts byte for byte.
 
 #include "handsets/HandsetFontWidths.h"
 
@@ -118,6 +121,15 @@ Outline Draw(QFont font, char16_t code, int rows, int baseline, int stretch) {
         }
     }
     return outline;
+}
+
+// The first row of the drawing that holds ink; the rows' count when none does.
+int TopInkRow(const Outline& outline) {
+    for (int y = 0; y < outline.image.height(); ++y)
+        for (int x = 0; x < outline.image.width(); ++x)
+            if (outline.image.constScanLine(y)[x] > 127)
+                return y;
+    return outline.image.height();
 }
 
 // The character drawn as close to the given number of columns as the font's stretch allows.
@@ -324,16 +336,20 @@ std::vector<Pattern> Patterns(char16_t mark) {
     }
 }
 
+// The whole columns an accented letter takes at the least: the accents' shapes (a circumflex, a
+// diaeresis, a tilde) need three.
+constexpr int kAccentColumns = 3;
+
 // How many rows an accent above a letter may take: two in the 8-pixel font, three in the others.
 int MaxAccentRows(int fontNumber) {
     return fontNumber == 0 ? 2 : 3;
 }
 
 // The blank rows between a letter and its accent: one, but none in the 8-pixel font, whose
-// letters would lose a row more to it; a one-column accent keeps its blank row there too, as it
-// would otherwise read as a longer stem.
-int BlankRowsAbove(int rows, const Pattern& pattern) {
-    return rows > 8 || WidthOf(pattern) == 1 ? 1 : 0;
+// letters would lose a row more to it; a one-column accent, and any accent over a small letter of
+// one stroke (i, j), keeps its blank row there too, as it would otherwise read as part of the stem.
+int BlankRowsAbove(int rows, const Pattern& pattern, bool oneStroke) {
+    return rows > 8 || WidthOf(pattern) == 1 || oneStroke ? 1 : 0;
 }
 
 // The letter an accent is set on: the i and the j without their dots.
@@ -346,14 +362,14 @@ char16_t BodyOf(int plain, const QRawFont& raw) {
 // centred on the letter's ink (an ogonek under its right end). Empty when the accent does not fit
 // the glyph's cells and bytes.
 std::vector<std::pair<int, int>> AccentCells(const Cells& body, int bytes, char16_t mark,
-                                             const Pattern& pattern) {
+                                             const Pattern& pattern, bool oneStroke) {
     const int width = WidthOf(pattern);
     const int height = HeightOf(pattern);
     const int left = body.LeftColumn();
     const int right = body.RightColumn();
     const int wanted = mark == kOgonek ? right - width + 1 : (left + right + 1 - width) / 2;
-    const int y =
-        HangsBelow(mark) ? body.BottomRow() + 1 : body.TopRow() - BlankRowsAbove(body.rows, pattern) - height;
+    const int y = HangsBelow(mark) ? body.BottomRow() + 1
+                                   : body.TopRow() - BlankRowsAbove(body.rows, pattern, oneStroke) - height;
     // Where a column cut short by the byte count does not hold it, the nearest place that does.
     for (int shift = 0; shift < body.columns; ++shift) {
         for (int x : {wanted - shift, wanted + shift}) {
@@ -435,7 +451,12 @@ struct Drawing {
 // alike.
 bool DrawFamily(const Family& family, const QRawFont& raw, Drawing& drawing) {
     const int rows = drawing.rows;
-    const int bytes = kv2font::BuiltinByteCount(drawing.fontNumber, family.plain);
+    int bytes = kv2font::BuiltinByteCount(drawing.fontNumber, family.plain);
+    // A letter too narrow for an accent's shape: an accent of one column is a dot or a stack of
+    // dots, which a pupil cannot tell from the letter's own dot or from another accent.
+    const bool narrow = bytes * 8 / rows < kAccentColumns;
+    if (narrow)
+        bytes = kv2font::BytesForColumns(drawing.fontNumber, kAccentColumns);
     const int columns = ColumnsOf(bytes, kv2font::SizeCode(drawing.fontNumber));
     const char16_t letter = BodyOf(family.plain, raw);
     // The letter as wide as the font draws it, narrowed to the whole columns where it is wider
@@ -449,6 +470,11 @@ bool DrawFamily(const Family& family, const QRawFont& raw, Drawing& drawing) {
     Cells fullSize(columns, rows);
     const Cells inWholeColumns = Place(plainLetter, wholeColumns, rows, bytes);
     std::copy(inWholeColumns.ink.begin(), inWholeColumns.ink.end(), fullSize.ink.begin());
+    // A letter of one stroke keeps a blank row under its accent, unless it reaches above the small
+    // letters (an l): its height is what tells it from an i.
+    const bool blankRowAbove =
+        narrow &&
+        fullSize.TopRow() >= TopInkRow(Draw(drawing.font, u'x', rows, drawing.baseline, drawing.stretch));
 
     // A mark drawn through its letter (the not-equal sign's stroke) is no accent: the outline's
     // drawing of the whole character keeps it.
@@ -478,7 +504,7 @@ bool DrawFamily(const Family& family, const QRawFont& raw, Drawing& drawing) {
         // No rows under the letter's tail: the cedilla turns above it.
         const std::vector<Pattern> cedillas = Patterns(kCedilla);
         if (mark == kCedilla && std::none_of(cedillas.begin(), cedillas.end(), [&](const Pattern& p) {
-                return !AccentCells(fullSize, bytes, kCedilla, p).empty();
+                return !AccentCells(fullSize, bytes, kCedilla, p, blankRowAbove).empty();
             }))
             accent.mark = kTurnedCommaAbove;
         for (const Pattern& pattern : Patterns(accent.mark))
@@ -501,7 +527,7 @@ bool DrawFamily(const Family& family, const QRawFont& raw, Drawing& drawing) {
             QByteArray bitmap;
             for (const Pattern& pattern : accent.patterns) {
                 const std::vector<std::pair<int, int>> placed =
-                    AccentCells(cells, bytes, accent.mark, pattern);
+                    AccentCells(cells, bytes, accent.mark, pattern, blankRowAbove);
                 if (placed.empty())
                     continue;
                 Cells glyph = cells;
