@@ -8,6 +8,7 @@
 // check has its own hollow input (ZK_BENCH_HOLLOW_INPUT): "no_words" gives the crosswords no word
 // and "two_words" only two, "no_cells" gives the grids no cell; each must fail the run.
 
+#include "wizard/Generators.h"
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "platform/Random.h"
@@ -75,7 +76,7 @@ int CrosswordTileCount() {
     CWall wall;
     auto s = AnimalCrossword(false);
     CrtSrand(1);
-    wall.GenerateFromWizard(*s);
+    GenerateFromWizard(wall, *s);
     return wall.GetTileCount();
 }
 
@@ -141,7 +142,7 @@ void Generate(benchmark::State& state, CWizardSettings& settings, uint32_t seed,
     std::string shortfall;
     for (auto _ : state) {
         CrtSrand(seed);
-        result = wall.GenerateFromWizard(settings);
+        result = GenerateFromWizard(wall, settings);
         wall.FreeSpareTiles();
         state.PauseTiming();
         shortfall = result && outcome ? outcome(wall) : std::string();

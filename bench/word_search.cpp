@@ -12,6 +12,7 @@
 #include "platform/Random.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QGuiApplication>
@@ -80,7 +81,7 @@ int SearchSide(uint32_t seed) {
     auto s = TwentyWords();
     CrtSrand(seed);
     CWall wall;
-    wall.GenerateFromWizard(*s);
+    GenerateFromWizard(wall, *s);
     return wall.m_columns;
 }
 
@@ -94,7 +95,7 @@ void WordSearch20(benchmark::State& state) {
         auto wall = std::make_unique<CWall>();
         CrtSrand(seed);
         state.ResumeTiming();
-        placed = wall->GenerateFromWizard(*s) && placed;
+        placed = GenerateFromWizard(*wall, *s) && placed;
         benchmark::DoNotOptimize(wall->GetTileCount());
         state.PauseTiming();
         hidden = std::min(hidden, WordsHidden(*wall, *s));

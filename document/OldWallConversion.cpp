@@ -4,6 +4,7 @@
 #include "wall/Scheme.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -117,27 +118,27 @@ void GenerateAs(CWall& wall, CWizardSettings& settings, WizardKind type) {
     case OpinionBoard:
     case Columns:
         settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
-        wall.GenerateFromWizard(settings);
+        GenerateFromWizard(wall, settings);
         break;
     case Passage:
     case HiddenLetters:
-        wall.GenerateFromWizard(settings);
+        GenerateFromWizard(wall, settings);
         break;
     case Table:
         settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
         settings.PositionsToGroups();
-        wall.GenerateTable(settings);
+        GenerateTable(wall, settings);
         break;
     case MatchPairs:
         settings.pairLayout = settings.pairLayout == 3 ? 2 : settings.pairLayout == 1 ? 1 : 0;
         settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
         settings.PositionsToGroups();
         settings.SplitPairs();
-        wall.GenerateMatchPairs(settings);
+        GenerateMatchPairs(wall, settings);
         break;
     case RegionBoard:
         // The regions are drawn again on the wall's layer; the tiles built from the old cells stay.
-        wall.GenerateRegionBoard(settings, false);
+        GenerateRegionBoard(wall, settings, false);
         break;
     default:
         break; // the built wall is the page
@@ -285,7 +286,7 @@ void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz,
     MakeQuestions(quiz, settings, first.m_folder);
     const WizardKind kind = settings.kind;
     settings.kind = WizardKind::Quiz;
-    wall->GenerateQuizPages(settings);
+    GenerateQuizPages(*wall, settings);
     settings.kind = kind;
     pages.clear();
     for (std::unique_ptr<CWall>& page : settings.TakeQuizWalls())

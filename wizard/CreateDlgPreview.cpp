@@ -11,6 +11,7 @@
 #include "services/TextHelpers.h"
 #include "services/Translation.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizListCtrl.h"
 #include "wizard/WizListEdit.h"
 #include "wizard/WizardBitmaps.h"
@@ -156,7 +157,7 @@ void CCreateDlg::RegeneratePreview() {
         return;
     }
     CWizardSettings& record = Chosen();
-    const bool made = NewWall->GenerateFromWizard(record);
+    const bool made = GenerateFromWizard(*NewWall, record);
     NewWall->FreeSpareTiles();
     CWall* wall = NewWall;
     if (ChosenKind == WizardKind::Quiz) {
@@ -198,14 +199,14 @@ void CCreateDlg::OnRegenerate() {
     if (ChosenKind == WizardKind::None || !NewWall)
         return;
     if (ChosenKind == WizardKind::WordSearch) {
-        NewWall->GenerateFromWizard(GetKindSettings(WizardKind::WordSearch));
+        GenerateFromWizard(*NewWall, GetKindSettings(WizardKind::WordSearch));
         SetOkEnabled(true);
     } else if (ChosenKind == WizardKind::RandomNumbers) {
         ReadControls();
-        NewWall->GenerateRandomNumbers(GetKindSettings(WizardKind::RandomNumbers));
+        GenerateRandomNumbers(*NewWall, GetKindSettings(WizardKind::RandomNumbers));
         SetOkEnabled(true);
     } else if (ChosenKind == WizardKind::Crossword) {
-        const bool ok = NewWall->GenerateFromWizard(GetKindSettings(WizardKind::Crossword));
+        const bool ok = GenerateFromWizard(*NewWall, GetKindSettings(WizardKind::Crossword));
         if (!ok)
             AfxMessageBox(1651, MB_OK | MB_ICONERROR);
         SetOkEnabled(ok);

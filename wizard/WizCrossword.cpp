@@ -14,6 +14,7 @@
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -244,17 +245,17 @@ void CentreTiles(CWall& wall) {
 
 } // namespace
 
-bool CWall::PlaceCrosswordWord(int number, int column, int row, const QString& word, int direction,
-                               int numbering) {
+bool PlaceCrosswordWord(CWall& wall, int number, int column, int row, const QString& word, int direction,
+                        int numbering) {
     const int n = int(word.size());
     if ((direction == kAcross ? column : row) + n > kPlaceLimit)
         return false;
     for (int k = 0; k < n; ++k) {
         const int c = direction == kAcross ? column + k : column;
         const int r = direction == kAcross ? row : row + k;
-        tile* t = GetTileAt(c, r);
+        tile* t = wall.GetTileAt(c, r);
         if (!t)
-            t = AddTile(c, r, 1, 1);
+            t = wall.AddTile(c, r, 1, 1);
         t->m_markedBold = 1;
         t->m_markedEdge = 0;
         t->m_markedText = word.mid(k, 1);
@@ -267,18 +268,18 @@ bool CWall::PlaceCrosswordWord(int number, int column, int row, const QString& w
     return true;
 }
 
-bool CWall::GenerateCrossword(CWizardSettings& settings) {
-    DetachAllTiles();
-    m_scheme.m_shape = 3;
-    m_scheme.m_border = 0;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
-    m_scheme.m_faceFill = RGB(255, 255, 255);
-    m_scheme.m_faceOutline = RGB(0, 0, 0);
-    m_scheme.m_faceTextColour = RGB(0, 0, 0);
-    m_scheme.m_markedTextColour = RGB(255, 255, 255);
-    m_scheme.m_option3 = 1;
-    m_gradient = 7;
+bool GenerateCrossword(CWall& wall, CWizardSettings& settings) {
+    wall.DetachAllTiles();
+    wall.m_scheme.m_shape = 3;
+    wall.m_scheme.m_border = 0;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
+    wall.m_scheme.m_faceFill = RGB(255, 255, 255);
+    wall.m_scheme.m_faceOutline = RGB(0, 0, 0);
+    wall.m_scheme.m_faceTextColour = RGB(0, 0, 0);
+    wall.m_scheme.m_markedTextColour = RGB(255, 255, 255);
+    wall.m_scheme.m_option3 = 1;
+    wall.m_gradient = 7;
 
     settings.CollectEntries(-1);
     bool clues = false;
@@ -311,8 +312,8 @@ bool CWall::GenerateCrossword(CWizardSettings& settings) {
     if (n < 2 || (clues && int(clueTexts.size()) != n) || (clues && n > kMaxCluedWords))
         return false;
 
-    m_columns = 1;
-    m_rows = 1;
+    wall.m_columns = 1;
+    wall.m_rows = 1;
     int longest = 1;
     for (const Word& w : words)
         longest = std::max(longest, int(w.text.size()));
@@ -335,7 +336,7 @@ bool CWall::GenerateCrossword(CWizardSettings& settings) {
     bool noCandidate = false;
 
     for (int attempt = 0; attempt < kAttempts && !finished && !noCandidate; ++attempt) {
-        DeleteAllTiles();
+        wall.DeleteAllTiles();
         cells.Clear();
         remaining = sorted;
         candidates.clear();
@@ -343,7 +344,7 @@ bool CWall::GenerateCrossword(CWizardSettings& settings) {
         int placedWords = 0;
         qsizetype seen = 0;
         const auto place = [&](const Word& w, int column, int row, int direction) {
-            if (!PlaceCrosswordWord(w.number, column, row, w.text, direction, numbering))
+            if (!PlaceCrosswordWord(wall, w.number, column, row, w.text, direction, numbering))
                 return false;
             cells.SetWord(column, row, w.text, direction);
             directions[size_t(w.number)] = direction;
@@ -365,20 +366,20 @@ bool CWall::GenerateCrossword(CWizardSettings& settings) {
             const int column = coin ? o : r + 8;
             const int row = coin ? r + 8 : o;
             const int last = int(w.text.size()) - 1;
-            const int before = GetTileCount();
+            const int before = wall.GetTileCount();
             const bool fits = cells.ExtentFits(column, row, coin ? column + last : column,
                                                coin ? row : row + last, spanColumns, spanRows);
             if (!fits || !place(w, column, row, coin ? kAcross : kDown) ||
-                GetTileCount() != before + last + 1)
+                wall.GetTileCount() != before + last + 1)
                 continue;
             remaining.erase(remaining.begin() + i);
         }
 
         for (int attemptTry = 0; attemptTry < kTries; ++attemptTry) {
             // New letters become crossing candidates; with numbering, first letters never do.
-            for (; seen < m_tiles.size(); ++seen)
-                if (m_tiles[seen]->m_code == 0)
-                    candidates.push_back(m_tiles[seen]);
+            for (; seen < wall.m_tiles.size(); ++seen)
+                if (wall.m_tiles[seen]->m_code == 0)
+                    candidates.push_back(wall.m_tiles[seen]);
             if (candidates.empty()) {
                 noCandidate = true;
                 break;
@@ -406,7 +407,7 @@ bool CWall::GenerateCrossword(CWizardSettings& settings) {
                     }
                     // Exactly one shared cell per added word: every word connected, none lying
                     // over another.
-                    if (remaining.empty() && placedLetters == GetTileCount() + placedWords - 1)
+                    if (remaining.empty() && placedLetters == wall.GetTileCount() + placedWords - 1)
                         finished = true;
                 }
             }
@@ -419,31 +420,31 @@ bool CWall::GenerateCrossword(CWizardSettings& settings) {
 
     if (!finished) {
         // The wall shows the last attempt, moved into the grid; one that would not fit is dropped.
-        if (!NormaliseLayout(*this, 0))
-            DeleteAllTiles();
+        if (!NormaliseLayout(wall, 0))
+            wall.DeleteAllTiles();
         return false;
     }
 
-    if (!NormaliseLayout(*this, clues ? kClueColumns : 0)) {
+    if (!NormaliseLayout(wall, clues ? kClueColumns : 0)) {
         // Not reached: no word is placed that would stretch the layout beyond the limit.
-        DeleteAllTiles();
-        m_columns = m_rows = 1;
+        wall.DeleteAllTiles();
+        wall.m_columns = wall.m_rows = 1;
         return false;
     }
     if (clues) {
-        m_scheme.m_markedTextColour = RGB(0, 0, 0);
-        for (tile* t : m_tiles)
+        wall.m_scheme.m_markedTextColour = RGB(0, 0, 0);
+        for (tile* t : wall.m_tiles)
             t->m_column += kClueColumns;
-        m_columns += kClueColumns;
-        AddClueHeading(*this, 1, kAcrossHeadingText);
-        int row = AddClues(*this, 2, clueTexts, directions, kAcross);
+        wall.m_columns += kClueColumns;
+        AddClueHeading(wall, 1, kAcrossHeadingText);
+        int row = AddClues(wall, 2, clueTexts, directions, kAcross);
         ++row;
-        AddClueHeading(*this, row++, kDownHeadingText);
-        AddClues(*this, row, clueTexts, directions, kDown);
-        m_rows = std::max(int(m_rows), n + 5);
+        AddClueHeading(wall, row++, kDownHeadingText);
+        AddClues(wall, row, clueTexts, directions, kDown);
+        wall.m_rows = std::max(int(wall.m_rows), n + 5);
     }
-    ApplyProportions(*this);
+    ApplyProportions(wall);
     if (!clues)
-        CentreTiles(*this);
+        CentreTiles(wall);
     return true;
 }

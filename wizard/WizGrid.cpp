@@ -3,6 +3,7 @@
 // read from a file may hold anything).
 
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -70,65 +71,65 @@ void AutomaticSize(int n, int length, int& rows, int& columns) {
 
 } // namespace
 
-bool CWall::GenerateFromWizard(CWizardSettings& settings) {
-    m_type = settings.kind;
+bool GenerateFromWizard(CWall& wall, CWizardSettings& settings) {
+    wall.m_type = settings.kind;
     if (settings.scheme)
-        ApplyScheme(settings.scheme);
+        wall.ApplyScheme(settings.scheme);
     switch (settings.kind) {
     case WizardKind::BlankGrid:
-        return GenerateBlankGrid(settings);
+        return GenerateBlankGrid(wall, settings);
     case WizardKind::WordGrid:
-        return GenerateWordGrid(settings, -1);
+        return GenerateWordGrid(wall, settings, -1);
     case WizardKind::Quiz:
-        return GenerateQuizPages(settings);
+        return GenerateQuizPages(wall, settings);
     case WizardKind::Sequence:
-        return GenerateSequence(settings);
+        return GenerateSequence(wall, settings);
     case WizardKind::Sums:
-        return GenerateSums(settings);
+        return GenerateSums(wall, settings);
     case WizardKind::RandomNumbers:
-        return GenerateRandomNumbers(settings);
+        return GenerateRandomNumbers(wall, settings);
     case WizardKind::Table:
-        return GenerateTable(settings);
+        return GenerateTable(wall, settings);
     case WizardKind::MatchPairs:
-        return GenerateMatchPairs(settings);
+        return GenerateMatchPairs(wall, settings);
     case WizardKind::OpinionBoard:
-        return GenerateOpinionBoard(settings);
+        return GenerateOpinionBoard(wall, settings);
     case WizardKind::RegionBoard:
-        return GenerateRegionBoard(settings, true);
+        return GenerateRegionBoard(wall, settings, true);
     case WizardKind::GroupSort:
-        return GenerateGroupSort(settings);
+        return GenerateGroupSort(wall, settings);
     case WizardKind::Columns:
-        return GenerateColumns(settings);
+        return GenerateColumns(wall, settings);
     case WizardKind::WordSearch:
-        return GenerateWordSearch(settings);
+        return GenerateWordSearch(wall, settings);
     case WizardKind::HiddenLetters:
-        return GenerateHiddenLetters(settings);
+        return GenerateHiddenLetters(wall, settings);
     case WizardKind::PictureGrid:
-        return GenerateGridPicture(settings);
+        return GenerateGridPicture(wall, settings);
     case WizardKind::Track:
-        return GenerateTrack(settings);
+        return GenerateTrack(wall, settings);
     case WizardKind::Passage:
-        return GeneratePassage(settings);
+        return GeneratePassage(wall, settings);
     case WizardKind::StyledGrid:
-        return GenerateStyledWordGrid(settings);
+        return GenerateStyledWordGrid(wall, settings);
     case WizardKind::Crossword:
-        return GenerateCrossword(settings);
+        return GenerateCrossword(wall, settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
     }
 }
 
-bool CWall::GenerateBlankGrid(CWizardSettings& settings) {
-    return SetBlankGrid(settings.columns, settings.rows);
+bool GenerateBlankGrid(CWall& wall, CWizardSettings& settings) {
+    return wall.SetBlankGrid(settings.columns, settings.rows);
 }
 
-bool CWall::GenerateWordGrid(CWizardSettings& settings, int groupLimit) {
+bool GenerateWordGrid(CWall& wall, CWizardSettings& settings, int groupLimit) {
     settings.CollectEntries(groupLimit);
     const int n = int(settings.workEntries.size());
     int rows = RequestedCount(settings.rows);
     int columns = RequestedCount(settings.columns);
-    DetachAllTiles();
+    wall.DetachAllTiles();
     if (rows != 0 || columns != 0) {
         if (rows == 0)
             rows = CountToHold(n, columns);
@@ -143,15 +144,15 @@ bool CWall::GenerateWordGrid(CWizardSettings& settings, int groupLimit) {
             length = std::max(length, int(entry.text.size()));
         AutomaticSize(n, length, rows, columns);
     }
-    m_rows = rows;
-    m_columns = columns;
-    PlaceEntries(settings);
+    wall.m_rows = rows;
+    wall.m_columns = columns;
+    PlaceEntries(wall, settings);
     return true;
 }
 
-void CWall::PlaceEntries(CWizardSettings& settings) {
-    const int columns = GridColumns();
-    const int rows = GridRows();
+void PlaceEntries(CWall& wall, CWizardSettings& settings) {
+    const int columns = wall.GridColumns();
+    const int rows = wall.GridRows();
     const qsizetype n = settings.workEntries.size();
     qsizetype next = 0;
     const int outer = settings.rowMajor ? rows : columns;
@@ -160,7 +161,7 @@ void CWall::PlaceEntries(CWizardSettings& settings) {
         for (int j = 0; j < inner && next < n; ++j) {
             const int column = settings.rowMajor ? j : i;
             const int row = settings.rowMajor ? i : j;
-            settings.workEntries[next++].ApplyToTile(*AddTile(column, row, 1, 1));
+            settings.workEntries[next++].ApplyToTile(*wall.AddTile(column, row, 1, 1));
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WordList.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -71,20 +72,20 @@ CellBox RegionCellBox(int width, int height, int columns, int rows, int c, int r
 
 } // namespace
 
-bool CWall::GenerateRegionBoard(CWizardSettings& settings, bool withTiles) {
+bool GenerateRegionBoard(CWall& wall, CWizardSettings& settings, bool withTiles) {
     settings.CollectEntries(-1);
     if (withTiles)
-        DetachAllTiles();
-    if (!m_sketch)
-        m_sketch = std::make_unique<CSketchArea>();
-    CSketchArea* layer = m_sketch.get();
+        wall.DetachAllTiles();
+    if (!wall.m_sketch)
+        wall.m_sketch = std::make_unique<CSketchArea>();
+    CSketchArea* layer = wall.m_sketch.get();
     // The old regions leave the layer; nothing may stay selected among them.
-    m_selectedObjects.removeIf([layer](const CSketchObject* obj) { return obj->GetArea() == layer; });
+    wall.m_selectedObjects.removeIf([layer](const CSketchObject* obj) { return obj->GetArea() == layer; });
     layer->DetachAll();
-    const int columns = std::clamp(int(settings.columns), 1, kMaxGrid);
-    const int rows = std::clamp(int(settings.rows), 1, kMaxGrid);
-    m_columns = columns;
-    m_rows = rows;
+    const int columns = std::clamp(int(settings.columns), 1, CWall::kMaxGrid);
+    const int rows = std::clamp(int(settings.rows), 1, CWall::kMaxGrid);
+    wall.m_columns = columns;
+    wall.m_rows = rows;
     if (layer->GetRect()->Width() == 0)
         layer->SetRect(CRect(0, 0, kRegionWidth, kRegionHeight));
     const int width = layer->GetRect()->Width();
@@ -132,12 +133,12 @@ bool CWall::GenerateRegionBoard(CWizardSettings& settings, bool withTiles) {
             int column = entry.column;
             int row = entry.row;
             bool free = column >= 0 && column < columns && row >= 0 && row < rows;
-            for (const tile* t : std::as_const(m_tiles))
+            for (const tile* t : std::as_const(wall.m_tiles))
                 free = free && !(t->m_column == column && t->m_row == row);
             // Otherwise the first free cell in reading order; none left: the entry stays off.
             for (int r = 0; r < rows && !free; ++r) {
                 for (int c = 0; c < columns && !free; ++c) {
-                    if (!GetTileAt(c, r)) {
+                    if (!wall.GetTileAt(c, r)) {
                         column = c;
                         row = r;
                         free = true;
@@ -148,7 +149,7 @@ bool CWall::GenerateRegionBoard(CWizardSettings& settings, bool withTiles) {
                 continue;
             entry.column = column;
             entry.row = row;
-            tile* t = AddTile(column, row, 1, 1);
+            tile* t = wall.AddTile(column, row, 1, 1);
             entry.ApplyToTile(*t);
             t->m_markedFill.RotateHue(180.0);
             // The marked side shows the face's text, picture or drawing where it has none.
@@ -160,14 +161,14 @@ bool CWall::GenerateRegionBoard(CWizardSettings& settings, bool withTiles) {
         }
     }
 
-    SetGridVisible(1);
-    SetGradient(11);
-    UpdateBackgroundShades();
+    wall.SetGridVisible(1);
+    wall.SetGradient(11);
+    wall.UpdateBackgroundShades();
     return true;
 }
 
-bool CWall::GenerateGroupSort(CWizardSettings& settings) {
-    InitFromWizard(settings.kind, settings.scheme);
+bool GenerateGroupSort(CWall& wall, CWizardSettings& settings) {
+    wall.InitFromWizard(settings.kind, settings.scheme);
     QStringList lines;
     SplitAtControlChars(settings.groupLines, lines);
     QStringList names;
@@ -177,11 +178,11 @@ bool CWall::GenerateGroupSort(CWizardSettings& settings) {
     if (names.isEmpty())
         return false;
     const int nameCount = int(names.size());
-    GenerateWordGrid(settings, nameCount);
+    GenerateWordGrid(wall, settings, nameCount);
 
     // The hues of the groups spread over the wheel, for at least three groups.
     const int spread = settings.groupCount > 3 ? settings.groupCount : 3;
-    for (tile* t : std::as_const(m_tiles)) {
+    for (tile* t : std::as_const(wall.m_tiles)) {
         const int g = t->m_group;
         const QString label = g < nameCount ? names[g] : QString();
         switch (settings.groupMarkMode) {
@@ -204,14 +205,14 @@ bool CWall::GenerateGroupSort(CWizardSettings& settings) {
         t->m_border = 1;
         t->UpdateShades();
     }
-    m_colour.SetRGB(210, 210, 210);
-    m_gradient = 0;
-    UpdateBackgroundShades();
-    ShuffleTiles();
+    wall.m_colour.SetRGB(210, 210, 210);
+    wall.m_gradient = 0;
+    wall.UpdateBackgroundShades();
+    wall.ShuffleTiles();
     return true;
 }
 
-bool CWall::GenerateColumns(CWizardSettings& settings) {
+bool GenerateColumns(CWall& wall, CWizardSettings& settings) {
     // Blank entries count: they keep their cell of the column empty.
     int highest = -1;
     std::array<int, kColumnGroups> counts{};
@@ -224,22 +225,22 @@ bool CWall::GenerateColumns(CWizardSettings& settings) {
     int longest = 0;
     for (int g = 0; g < groups; ++g)
         longest = std::max(longest, counts[size_t(g)]);
-    const int rows = std::min(longest, kMaxGrid);
+    const int rows = std::min(longest, CWall::kMaxGrid);
 
-    InitFromWizard(settings.kind, settings.scheme);
-    m_columns = groups;
-    m_rows = rows;
+    wall.InitFromWizard(settings.kind, settings.scheme);
+    wall.m_columns = groups;
+    wall.m_rows = rows;
     settings.columnCount = groups - 1;
-    m_colour.SetRGB(128, 128, 128);
-    m_gradient = 3;
-    m_extraValue = 1;
-    m_scheme.m_faceTextColour = RGB(0, 0, 0);
-    m_scheme.m_faceOutline = RGB(0, 0, 0);
-    UpdateBackgroundShades();
-    DetachAllTiles();
+    wall.m_colour.SetRGB(128, 128, 128);
+    wall.m_gradient = 3;
+    wall.m_extraValue = 1;
+    wall.m_scheme.m_faceTextColour = RGB(0, 0, 0);
+    wall.m_scheme.m_faceOutline = RGB(0, 0, 0);
+    wall.UpdateBackgroundShades();
+    wall.DetachAllTiles();
     if (groups == 0 || rows == 0) {
-        m_columns = 1;
-        m_rows = 1;
+        wall.m_columns = 1;
+        wall.m_rows = 1;
         return false;
     }
 
@@ -252,7 +253,7 @@ bool CWall::GenerateColumns(CWizardSettings& settings) {
         const int row = placed[size_t(g)]++;
         if (entry.HasNoText() || row >= rows)
             continue;
-        tile* t = AddTile(g, row, 1, 1);
+        tile* t = wall.AddTile(g, row, 1, 1);
         entry.ApplyToTile(*t);
         t->m_sharedStyle = 1;
         t->m_border = 2;
@@ -280,15 +281,15 @@ bool CWall::GenerateColumns(CWizardSettings& settings) {
 
     // The right answer changes places with the answer in a random column of its row.
     for (int r = 0; r < rows; ++r) {
-        tile* right = GetTileAt(0, r);
+        tile* right = wall.GetTileAt(0, r);
         if (!right)
             continue;
         int k = RandomIndex(groups);
-        if (k != 0 && !GetTileAt(k, r))
+        if (k != 0 && !wall.GetTileAt(k, r))
             k = RandomIndex(groups);
         if (k == 0)
             continue;
-        if (tile* other = GetTileAt(k, r))
+        if (tile* other = wall.GetTileAt(k, r))
             std::swap(right->m_column, other->m_column);
     }
     return true;

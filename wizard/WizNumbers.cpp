@@ -8,6 +8,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WordList.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -50,11 +51,11 @@ QString EqualsText() {
 
 } // namespace
 
-bool CWall::GenerateRandomNumbers(CWizardSettings& settings) {
+bool GenerateRandomNumbers(CWall& wall, CWizardSettings& settings) {
     const int columns = ClampedCount(settings.columns);
     const int rows = ClampedCount(settings.rows);
-    m_columns = columns;
-    m_rows = rows;
+    wall.m_columns = columns;
+    wall.m_rows = rows;
     if (settings.intMaximum < settings.intMinimum)
         std::swap(settings.intMinimum, settings.intMaximum);
     if (settings.decimalMinimum > settings.decimalMaximum)
@@ -65,13 +66,13 @@ bool CWall::GenerateRandomNumbers(CWizardSettings& settings) {
     settings.entryText.clear();
     settings.entryText2.clear();
     settings.rowMajor = 1;
-    DetachAllTiles();
+    wall.DetachAllTiles();
 
     const int64_t intMin = settings.intMinimum;
     const int64_t intMax = settings.intMaximum;
     for (int column = 0; column < columns; ++column) {
         for (int row = 0; row < rows; ++row) {
-            tile* t = AddTile(column, row, 1, 1);
+            tile* t = wall.AddTile(column, row, 1, 1);
             QString text;
             switch (settings.numberMode) {
             case 0: {
@@ -116,7 +117,7 @@ bool CWall::GenerateRandomNumbers(CWizardSettings& settings) {
     return true;
 }
 
-bool CWall::GenerateSequence(CWizardSettings& settings) {
+bool GenerateSequence(CWall& wall, CWizardSettings& settings) {
     // The record keeps the second sequence's show flag in byte 0 and the first's in byte 1.
     BYTE& showSecond = settings.sequenceFlags[0];
     BYTE& showFirst = settings.sequenceFlags[1];
@@ -124,22 +125,22 @@ bool CWall::GenerateSequence(CWizardSettings& settings) {
         showFirst = 1;
     if (settings.rows < 1 || settings.columns < 1)
         return false;
-    DetachAllTiles();
+    wall.DetachAllTiles();
     const int columns = ClampedCount(settings.columns);
     const int rows = ClampedCount(settings.rows);
-    m_columns = columns;
-    m_rows = rows;
+    wall.m_columns = columns;
+    wall.m_rows = rows;
     settings.entryText.clear();
     settings.entryText2.clear();
     settings.rowMajor = 1;
-    m_scheme.m_shape = 2;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
+    wall.m_scheme.m_shape = 2;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
 
     int64_t n = 1;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column, ++n) {
-            tile* t = AddTile(column, row, 1, 1);
+            tile* t = wall.AddTile(column, row, 1, 1);
             t->m_faceText = showFirst ? SequenceTerm(settings.sequenceTerms, n) : QStringLiteral("?");
             if (showSecond)
                 t->m_markedText = SequenceTerm(settings.sequenceTerms + 3, n);
@@ -147,14 +148,14 @@ bool CWall::GenerateSequence(CWizardSettings& settings) {
             settings.entryText2 += t->m_markedText + kLineEnd;
         }
     }
-    m_extraValue = 1;
+    wall.m_extraValue = 1;
     return true;
 }
 
-bool CWall::GenerateSums(CWizardSettings& settings) {
-    m_scheme.m_shape = 2;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
+bool GenerateSums(CWall& wall, CWizardSettings& settings) {
+    wall.m_scheme.m_shape = 2;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
     QList<int> operations;
     for (int i = 0; i < 4; ++i)
         if (settings.sumOperations[i])
@@ -169,11 +170,11 @@ bool CWall::GenerateSums(CWizardSettings& settings) {
         return false;
     const int columns = ClampedCount(settings.columns);
     const int rows = ClampedCount(settings.rows);
-    m_columns = columns;
-    m_rows = rows;
+    wall.m_columns = columns;
+    wall.m_rows = rows;
     settings.entryText.clear();
     settings.entryText2.clear();
-    DetachAllTiles();
+    wall.DetachAllTiles();
 
     const QString equals = EqualsText();
     for (int row = 0; row < rows; ++row) {
@@ -204,7 +205,7 @@ bool CWall::GenerateSums(CWizardSettings& settings) {
                 break;
             }
             question += equals;
-            tile* t = AddTile(column, row, 1, 1);
+            tile* t = wall.AddTile(column, row, 1, 1);
             t->m_faceText = question;
             t->m_markedText = question + IntToString(answer);
             t->m_coverText = IntToString(answer);

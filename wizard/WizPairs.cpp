@@ -7,6 +7,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WordList.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ std::vector<int> DerangedOrder(int n) {
 
 } // namespace
 
-bool CWall::GenerateMatchPairs(CWizardSettings& settings) {
+bool GenerateMatchPairs(CWall& wall, CWizardSettings& settings) {
     int left = 0;
     int right = 0;
     for (const wiztile& entry : settings.entries) {
@@ -61,17 +62,17 @@ bool CWall::GenerateMatchPairs(CWizardSettings& settings) {
     const int n = std::min(std::max(left, right), kMaxPairs);
 
     // At least three columns so that the partners' column always lies inside the grid.
-    m_columns = std::max(n + 1, 3);
-    m_rows = std::max(2 * n, 1);
-    DetachAllTiles();
-    m_scheme.m_shape = 4;
-    m_scheme.m_border = 2;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
-    m_scheme.m_faceFill = RGB(240, 240, 240);
-    m_scheme.m_faceOutline = RGB(0, 0, 0);
-    m_scheme.m_faceTextColour = RGB(0, 0, 0);
-    m_scheme.m_markedTextColour = RGB(255, 255, 255);
+    wall.m_columns = std::max(n + 1, 3);
+    wall.m_rows = std::max(2 * n, 1);
+    wall.DetachAllTiles();
+    wall.m_scheme.m_shape = 4;
+    wall.m_scheme.m_border = 2;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
+    wall.m_scheme.m_faceFill = RGB(240, 240, 240);
+    wall.m_scheme.m_faceOutline = RGB(0, 0, 0);
+    wall.m_scheme.m_faceTextColour = RGB(0, 0, 0);
+    wall.m_scheme.m_markedTextColour = RGB(255, 255, 255);
 
     const std::vector<int> order = DerangedOrder(n);
     const int hues = n >= 2 ? n : 1;
@@ -79,7 +80,7 @@ bool CWall::GenerateMatchPairs(CWizardSettings& settings) {
     int k1 = 0;
     for (const wiztile& entry : settings.entries) {
         if (entry.group == 0 && k0 < n) {
-            tile* t = AddTile(0, 2 * k0, 2, 2);
+            tile* t = wall.AddTile(0, 2 * k0, 2, 2);
             entry.ApplyToTile(*t);
             t->m_faceFill.SetRGB(220, 220, 220);
             t->m_markedFill.SetHSV(float(k0 * 360 / hues), 0.5f, 0.6f);
@@ -91,7 +92,7 @@ bool CWall::GenerateMatchPairs(CWizardSettings& settings) {
             ++k0;
         } else if (entry.group == 1 && k1 < n) {
             const int row = settings.pairLayout == 2 ? order[size_t(k1)] : k1;
-            tile* t = AddTile(2, 2 * row, m_columns - 2, 2);
+            tile* t = wall.AddTile(2, 2 * row, wall.m_columns - 2, 2);
             entry.ApplyToTile(*t);
             t->m_markedFill.SetHSV(float(k1 * 360 / hues), 0.5f, 0.6f);
             t->m_markedOutline.Assign(t->m_markedFill);
@@ -105,7 +106,7 @@ bool CWall::GenerateMatchPairs(CWizardSettings& settings) {
     return true;
 }
 
-bool CWall::GenerateOpinionBoard(CWizardSettings& settings) {
+bool GenerateOpinionBoard(CWall& wall, CWizardSettings& settings) {
     if (settings.quizWalls)
         settings.quizWalls->clear();
 
@@ -120,27 +121,27 @@ bool CWall::GenerateOpinionBoard(CWizardSettings& settings) {
     // Choices beyond what 40 columns hold are left out.
     const int c = std::min(int(choices.size()), kMaxChoices);
 
-    m_columns = 4 * c;
-    m_gradient = 19;
-    m_scheme.m_shape = 4;
-    m_scheme.m_border = 1;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
-    m_scheme.m_faceFill = RGB(245, 245, 245);
-    m_scheme.m_markedFill = RGB(100, 100, 100);
-    m_scheme.m_faceOutline = RGB(0, 0, 0);
-    m_scheme.m_markedOutline = RGB(0, 0, 0);
-    m_scheme.m_faceTextColour = RGB(0, 0, 0);
-    m_scheme.m_markedTextColour = RGB(245, 245, 245);
+    wall.m_columns = 4 * c;
+    wall.m_gradient = 19;
+    wall.m_scheme.m_shape = 4;
+    wall.m_scheme.m_border = 1;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
+    wall.m_scheme.m_faceFill = RGB(245, 245, 245);
+    wall.m_scheme.m_markedFill = RGB(100, 100, 100);
+    wall.m_scheme.m_faceOutline = RGB(0, 0, 0);
+    wall.m_scheme.m_markedOutline = RGB(0, 0, 0);
+    wall.m_scheme.m_faceTextColour = RGB(0, 0, 0);
+    wall.m_scheme.m_markedTextColour = RGB(245, 245, 245);
 
     settings.CollectEntries(-1);
     // Entries beyond what fits below the header row are left out.
     const int n = std::min(int(settings.workEntries.size()), kMaxOpinionEntries);
-    m_rows = std::max(n, 6) + 1;
-    DetachAllTiles();
+    wall.m_rows = std::max(n, 6) + 1;
+    wall.DetachAllTiles();
 
     for (int i = 0; i < c; ++i) {
-        tile* t = AddTile(4 * i, 0, 4, 1);
+        tile* t = wall.AddTile(4 * i, 0, 4, 1);
         t->m_locked = 1;
         t->m_faceText = choices[i];
         t->m_shape = 1;
@@ -152,7 +153,7 @@ bool CWall::GenerateOpinionBoard(CWizardSettings& settings) {
         t->m_code = kRoleChoice + i;
     }
     for (int j = 0; j < n; ++j) {
-        tile* t = AddTile(4 * (c / 2), j + 1, 4, 1);
+        tile* t = wall.AddTile(4 * (c / 2), j + 1, 4, 1);
         settings.workEntries[j].ApplyToTile(*t);
         t->m_group = 0;
         t->m_code = kRoleOpinionEntry;

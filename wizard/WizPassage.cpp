@@ -10,6 +10,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallTransforms.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -82,12 +83,12 @@ bool WalkPassage(const QString& text, int columns, int lastLine, int lastColumn,
 
 } // namespace
 
-bool CWall::GeneratePassage(CWizardSettings& settings) {
-    m_scheme.m_border = 2;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
-    m_scheme.m_shape = 1;
-    m_gradient = 3;
+bool GeneratePassage(CWall& wall, CWizardSettings& settings) {
+    wall.m_scheme.m_border = 2;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
+    wall.m_scheme.m_shape = 1;
+    wall.m_gradient = 3;
     const QString& text = settings.entryText;
 
     int rows = kOverflowRows;
@@ -99,15 +100,15 @@ bool CWall::GeneratePassage(CWizardSettings& settings) {
             break;
         }
     }
-    m_rows = rows;
-    m_columns = columns;
-    DetachAllTiles();
-    WalkPassage(text, columns, rows - 1, columns - 1, this);
+    wall.m_rows = rows;
+    wall.m_columns = columns;
+    wall.DetachAllTiles();
+    WalkPassage(text, columns, rows - 1, columns - 1, &wall);
     return true;
 }
 
-bool CWall::GenerateStyledWordGrid(CWizardSettings& settings) {
-    if (!GenerateWordGrid(settings, -1))
+bool GenerateStyledWordGrid(CWall& wall, CWizardSettings& settings) {
+    if (!GenerateWordGrid(wall, settings, -1))
         return false;
     void (*transform)(tile&) = nullptr;
     switch (settings.gridStyle) {
@@ -126,7 +127,7 @@ bool CWall::GenerateStyledWordGrid(CWizardSettings& settings) {
     default:
         return true; // another style leaves the texts as they are
     }
-    for (tile* t : m_tiles)
+    for (tile* t : wall.m_tiles)
         transform(*t);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "wall/Image.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QCoreApplication>
@@ -96,24 +97,24 @@ bool WritePart(const QImage& part, const QString& path) {
 
 } // namespace
 
-bool CWall::GenerateGridPicture(CWizardSettings& settings) {
-    DetachAllTiles();
+bool GenerateGridPicture(CWall& wall, CWizardSettings& settings) {
+    wall.DetachAllTiles();
     if (settings.picturePath.isEmpty())
         return true;
 
     CutWaitCursor wait;
     const int rows = std::clamp(int(settings.rows), 1, kMaxParts);
     const int columns = std::clamp(int(settings.columns), 1, kMaxParts);
-    m_rows = rows;
-    m_columns = columns;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
+    wall.m_rows = rows;
+    wall.m_columns = columns;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
 
     // A path read from an activity file that is not one of its own media files is never opened.
     if (!settings.MayOpenPicture(settings.picturePath))
         return false;
     CwImage picture;
-    picture.SetFolder(m_folder);
+    picture.SetFolder(wall.m_folder);
     if (!picture.Load(settings.picturePath, CwImage::AspectStretch))
         return false;
 
@@ -127,7 +128,7 @@ bool CWall::GenerateGridPicture(CWizardSettings& settings) {
     const int64_t height = picture.GetHeight();
     const QImage whole = picture.GetHBITMAP();
 
-    const QString folder = PartFolder(m_folder);
+    const QString folder = PartFolder(wall.m_folder);
     const int m = settings.pictureFrame ? 1 : 0;
     int n = 0;
     int number = 1;
@@ -138,7 +139,7 @@ bool CWall::GenerateGridPicture(CWizardSettings& settings) {
             const int top = int(height * r / rows);
             const int right = int(width * (c + 1) / columns);
             const int bottom = int(height * (r + 1) / rows);
-            tile* t = AddTile(c + m, r + m, 1, 1);
+            tile* t = wall.AddTile(c + m, r + m, 1, 1);
             t->m_shown = 0;
             // A picture narrower than its columns leaves some parts without a pixel: their
             // tiles have no picture.
@@ -161,16 +162,16 @@ bool CWall::GenerateGridPicture(CWizardSettings& settings) {
             ++n;
         }
     }
-    m_columns = columns + 2 * m;
-    m_rows = rows + 2 * m;
+    wall.m_columns = columns + 2 * m;
+    wall.m_rows = rows + 2 * m;
 
     if (settings.pictureShuffle) {
-        const int count = GetTileCount();
+        const int count = wall.GetTileCount();
         for (int i = 0; i < count; ++i) {
             // Drawn one after the other: the order of the draws decides the layout.
-            tile* a = GetTile(RandomIndex(count));
-            tile* b = GetTile(RandomIndex(count));
-            SwapTilePositions(a, b);
+            tile* a = wall.GetTile(RandomIndex(count));
+            tile* b = wall.GetTile(RandomIndex(count));
+            wall.SwapTilePositions(a, b);
         }
     }
     // A part that could not be written would be lost with the activity: say so.

@@ -11,6 +11,7 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ int AnswersInUse(const CQuestion& q) {
 }
 } // namespace
 
-bool CWall::GenerateQuizPages(CWizardSettings& settings) {
+bool GenerateQuizPages(CWall& wall, CWizardSettings& settings) {
     if (settings.quizWalls)
         settings.quizWalls->clear();
     else
@@ -140,9 +141,9 @@ bool CWall::GenerateQuizPages(CWizardSettings& settings) {
             q.answers[1] = QStringLiteral("False");
             q.answerCount = 2;
         }
-        auto page = std::make_unique<CWall>(m_folder);
+        auto page = std::make_unique<CWall>(wall.m_folder);
         page->InitFromWizard(settings.kind, settings.scheme);
-        if (page->BuildQuestionPage(settings, n)) {
+        if (BuildQuestionPage(*page, settings, n)) {
             page->UpdateAllShades();
             settings.quizWalls->push_back(std::move(page));
         }
@@ -164,36 +165,36 @@ bool CWall::GenerateQuizPages(CWizardSettings& settings) {
     return true;
 }
 
-bool CWall::BuildQuestionPage(CWizardSettings& settings, int n) {
+bool BuildQuestionPage(CWall& wall, CWizardSettings& settings, int n) {
     if (n < 0 || n >= settings.questions.size())
         return false;
     CQuestion& q = settings.questions[n];
 
-    m_colour.SetRGB(50, 50, 50);
-    m_gradient = 11;
-    m_scheme.m_shape = 1;
-    m_scheme.m_border = 1;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
-    m_columns = kPageColumns;
-    m_rows = kPageRows;
-    DetachAllTiles();
+    wall.m_colour.SetRGB(50, 50, 50);
+    wall.m_gradient = 11;
+    wall.m_scheme.m_shape = 1;
+    wall.m_scheme.m_border = 1;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
+    wall.m_columns = kPageColumns;
+    wall.m_rows = kPageRows;
+    wall.DetachAllTiles();
 
     if (q.layout == 5)
-        q.layout = LayoutForPicture(m_folder, q.picturePath);
+        q.layout = LayoutForPicture(wall.m_folder, q.picturePath);
     // A layout read from a file may be anything; the plain list is the safe page for it.
     const int layout = (q.layout >= 0 && q.layout <= 4) ? q.layout : 0;
 
     const CColour black(0, 0, 0);
 
-    tile* number = AddTile(0, 0, 2, 2);
+    tile* number = wall.AddTile(0, 0, 2, 2);
     number->m_faceText = GetText(kQuestionPrefixText).left(1) + QString::number(n + 1);
     SetFaceColours(number, CColour(64, 64, 64), black, CColour(255, 255, 255));
     number->m_code = kRoleQuestionNumber;
     number->CopyFaceToMarked();
     number->m_group = 5;
 
-    tile* question = AddTile(2, 0, 6, 2);
+    tile* question = wall.AddTile(2, 0, 6, 2);
     question->m_faceEdge = 2;
     question->m_faceText = q.question;
     SetFaceColours(question, CColour(225, 225, 225), black, black);
@@ -204,7 +205,7 @@ bool CWall::BuildQuestionPage(CWizardSettings& settings, int n) {
 
     for (int side = 0; side < 2; ++side) {
         const bool next = side == 0;
-        tile* arrow = AddTile(8, side, 1, 1);
+        tile* arrow = wall.AddTile(8, side, 1, 1);
         SetFaceColours(arrow, CColour(192, 192, 220), black, black);
         arrow->m_code = next ? kRoleNext : kRolePrevious;
         arrow->CopyFaceToMarked();
@@ -224,7 +225,7 @@ bool CWall::BuildQuestionPage(CWizardSettings& settings, int n) {
     const int count = AnswersInUse(q);
     const int k = std::max(count, 2);
     const PageLayout page = LayoutOf(layout, k);
-    m_rows = page.rows;
+    wall.m_rows = page.rows;
 
     for (int i = 0; i < count; ++i) {
         const int hue = count == 2 ? (i == 0 ? 120 : 0) : i * 360 / count;
@@ -232,7 +233,7 @@ bool CWall::BuildQuestionPage(CWizardSettings& settings, int n) {
         int y = 0;
         SlotOf(layout, i, x, y);
 
-        tile* label = AddTile(x, y + 2, 1, 1);
+        tile* label = wall.AddTile(x, y + 2, 1, 1);
         label->m_faceText = QString::number(i + 1);
         SetFaceColours(label, CColour(float(hue), 0.35f, 0.80f), black, black);
         label->m_code = kRoleAnswerNumber + i;
@@ -240,7 +241,7 @@ bool CWall::BuildQuestionPage(CWizardSettings& settings, int n) {
         SetAlignments(label, 1);
         label->m_group = 1;
 
-        tile* answer = AddTile(x + 1, y + 2, page.answerSpan, 1);
+        tile* answer = wall.AddTile(x + 1, y + 2, page.answerSpan, 1);
         answer->m_faceEdge = 2;
         answer->m_faceText = q.answers[i];
         SetFaceColours(answer, CColour(float(hue), 0.35f, 0.85f), black, black);
@@ -269,13 +270,14 @@ bool CWall::BuildQuestionPage(CWizardSettings& settings, int n) {
     }
 
     if (page.pictureColumns > 0) {
-        tile* picture = AddTile(page.pictureColumn, page.pictureRow, page.pictureColumns, page.pictureRows);
+        tile* picture =
+            wall.AddTile(page.pictureColumn, page.pictureRow, page.pictureColumns, page.pictureRows);
         picture->m_shown = 0; // the class sees the picture on its cover
         SetFaceColours(picture, CColour(255, 255, 255), black, black);
         picture->m_code = kRolePicture;
         // A picture that cannot be read leaves the tile without picture: its name would only
         // be a reference to nothing in the saved activity.
-        picture->m_coverPicture.SetFolder(m_folder);
+        picture->m_coverPicture.SetFolder(wall.m_folder);
         if (!q.picturePath.isEmpty() && q.pictureMode != 0 &&
             !picture->m_coverPicture.Load(q.picturePath, q.pictureMode))
             picture->m_coverPicture.Clear();

@@ -8,6 +8,7 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizTileOps.h"
 #include "wizard/WizardSettings.h"
 
@@ -33,8 +34,8 @@ int Requested(int32_t value) {
 
 } // namespace
 
-bool CWall::GenerateTable(CWizardSettings& settings) {
-    DetachAllTiles();
+bool GenerateTable(CWall& wall, CWizardSettings& settings) {
+    wall.DetachAllTiles();
 
     std::array<int, kSizeGroups> sizeCounts{};
     int highestGroup = -1;
@@ -61,31 +62,31 @@ bool CWall::GenerateTable(CWizardSettings& settings) {
             return false;
         rows = std::min(longest, kMaxCells);
     }
-    m_columns = 2 * columns + 2;
-    m_rows = 2 * rows + 2;
+    wall.m_columns = 2 * columns + 2;
+    wall.m_rows = 2 * rows + 2;
 
     CColour light;
-    light.SetColorRef(m_scheme.m_markedFill);
+    light.SetColorRef(wall.m_scheme.m_markedFill);
     light.SetSaturationValue(0.4f, 0.95f);
     CColour header = light;
     header.RotateHue(180);
-    m_colour = light;
-    m_colour.SetSaturationValue(0.4f, 0.5f);
-    m_colour.RotateHue(180);
-    m_gradient = 0;
+    wall.m_colour = light;
+    wall.m_colour.SetSaturationValue(0.4f, 0.5f);
+    wall.m_colour.RotateHue(180);
+    wall.m_gradient = 0;
     const CColour grey(64, 64, 64);
-    m_scheme.m_shape = 3;
-    m_scheme.m_border = 0;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
-    m_scheme.m_faceFill = RGB(255, 255, 255);
-    m_scheme.m_markedFill = light.GetColorRef();
-    m_scheme.m_faceOutline = grey.GetColorRef();
-    m_scheme.m_markedOutline = grey.GetColorRef();
+    wall.m_scheme.m_shape = 3;
+    wall.m_scheme.m_border = 0;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
+    wall.m_scheme.m_faceFill = RGB(255, 255, 255);
+    wall.m_scheme.m_markedFill = light.GetColorRef();
+    wall.m_scheme.m_faceOutline = grey.GetColorRef();
+    wall.m_scheme.m_markedOutline = grey.GetColorRef();
 
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            tile* cell = AddTile(2 * c + 1, 2 * r + 1, 2, 2);
+            tile* cell = wall.AddTile(2 * c + 1, 2 * r + 1, 2, 2);
             if ((c == 0 && settings.headerColumn) || (r == 0 && settings.headerRow)) {
                 cell->m_shape = 2;
                 cell->m_faceFill.Assign(header);
@@ -104,7 +105,7 @@ bool CWall::GenerateTable(CWizardSettings& settings) {
         if (entry.group >= kEntryGroups)
             continue;
         const int k = placed[entry.group]++;
-        tile* cell = GetTileAtOrigin(2 * entry.group + 1, 2 * k + 1);
+        tile* cell = wall.GetTileAtOrigin(2 * entry.group + 1, 2 * k + 1);
         if (!cell)
             continue;
         entry.ApplyToTile(*cell);
@@ -130,7 +131,7 @@ bool CWall::GenerateTable(CWizardSettings& settings) {
     }
 
     if (settings.headerColumn && settings.headerRow) {
-        tile* corner = GetTileAtOrigin(1, 1);
+        tile* corner = wall.GetTileAtOrigin(1, 1);
         if (corner && corner->m_faceText.isEmpty())
             corner->m_shown = 0;
     }

@@ -5,6 +5,7 @@
 #include "wall/Image.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ enum TrackSide { LeftEdge = 1, RightEdge = 2, TopEdge = 3, BottomEdge = 4 };
 
 } // namespace
 
-bool CWall::GenerateTrack(CWizardSettings& settings) {
-    DetachAllTiles();
+bool GenerateTrack(CWall& wall, CWizardSettings& settings) {
+    wall.DetachAllTiles();
     settings.CollectEntries(-1);
     // Entries beyond what one edge holds are left out.
     const int n = std::min(int(settings.workEntries.size()), kMaxTrackEntries);
@@ -34,11 +35,11 @@ bool CWall::GenerateTrack(CWizardSettings& settings) {
     const int side = settings.trackSide;
     const int depth = std::max(n, kMinimumDepth);
     if (side == LeftEdge || side == RightEdge) {
-        m_rows = n;
-        m_columns = depth;
+        wall.m_rows = n;
+        wall.m_columns = depth;
     } else if (side == TopEdge || side == BottomEdge) {
-        m_columns = n;
-        m_rows = depth;
+        wall.m_columns = n;
+        wall.m_rows = depth;
     } else {
         // No edge to run along: nothing is placed, the grid stays as it was.
         return true;
@@ -52,16 +53,16 @@ bool CWall::GenerateTrack(CWizardSettings& settings) {
             column = 0;
             break;
         case RightEdge:
-            column = m_columns - 1;
+            column = wall.m_columns - 1;
             break;
         case TopEdge:
             row = 0;
             break;
         default:
-            row = m_rows - 1;
+            row = wall.m_rows - 1;
             break;
         }
-        tile* t = AddTile(column, row, 1, 1);
+        tile* t = wall.AddTile(column, row, 1, 1);
         settings.workEntries[i].ApplyToTile(*t);
         t->m_code = kRoleTrackEntry;
     }
@@ -69,22 +70,22 @@ bool CWall::GenerateTrack(CWizardSettings& settings) {
     tile* end = nullptr;
     switch (side) {
     case LeftEdge:
-        end = AddTile(1, 0, m_columns - 1, m_rows);
+        end = wall.AddTile(1, 0, wall.m_columns - 1, wall.m_rows);
         break;
     case RightEdge:
-        end = AddTile(0, 0, m_columns - 1, m_rows);
+        end = wall.AddTile(0, 0, wall.m_columns - 1, wall.m_rows);
         break;
     case TopEdge:
-        end = AddTile(0, 1, m_columns, m_rows - 1);
+        end = wall.AddTile(0, 1, wall.m_columns, wall.m_rows - 1);
         break;
     default:
-        end = AddTile(0, 0, m_columns, m_rows - 1);
+        end = wall.AddTile(0, 0, wall.m_columns, wall.m_rows - 1);
         break;
     }
     end->m_shown = 0;
     if (settings.MayOpenPicture(settings.trackEndText)) {
         // An empty path or a file that does not load leaves the cover without picture.
-        end->m_coverPicture.SetFolder(m_folder);
+        end->m_coverPicture.SetFolder(wall.m_folder);
         if (!end->m_coverPicture.Load(settings.trackEndText, CwImage::AspectFit))
             end->m_coverPicture.Clear();
     } else {

@@ -13,6 +13,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WordList.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QCoreApplication>
@@ -117,13 +118,13 @@ bool WordsFitWidth(const QStringList& words, int w) {
 
 } // namespace
 
-bool CWall::GenerateWordSearch(CWizardSettings& settings) {
+bool GenerateWordSearch(CWall& wall, CWizardSettings& settings) {
     SearchWaitCursor wait;
-    m_scheme.m_fontSize = 1;
-    m_scheme.m_shape = 3;
-    m_scheme.m_faceOutline = m_scheme.m_faceFill;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
+    wall.m_scheme.m_fontSize = 1;
+    wall.m_scheme.m_shape = 3;
+    wall.m_scheme.m_faceOutline = wall.m_scheme.m_faceFill;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
 
     settings.entryText.clear();
     settings.entryText2.clear();
@@ -150,16 +151,16 @@ bool CWall::GenerateWordSearch(CWizardSettings& settings) {
         // The square tried before was made in this run: it goes at once. The tiles the wall had
         // before the first square go to the spare list (SetBlankGrid detaches them).
         if (side > longest + 4)
-            DeleteAllTiles();
-        SetBlankGrid(side, side);
-        m_type = WizardKind::WordSearch;
-        if (PlaceSearchWords(words, upperCase, settings.allowBackwards != 0))
+            wall.DeleteAllTiles();
+        wall.SetBlankGrid(side, side);
+        wall.m_type = WizardKind::WordSearch;
+        if (PlaceSearchWords(wall, words, upperCase, settings.allowBackwards != 0))
             return true;
     }
     return false;
 }
 
-bool CWall::PlaceSearchWords(const QStringList& words, bool upperCase, bool backwards) {
+bool PlaceSearchWords(CWall& wall, const QStringList& words, bool upperCase, bool backwards) {
     // The 26 base letters twice, then each further letter of the words once, so that the base
     // letters are drawn twice as often.
     QStringList alphabet;
@@ -180,7 +181,7 @@ bool CWall::PlaceSearchWords(const QStringList& words, bool upperCase, bool back
         }
     }
 
-    for (tile* t : m_tiles) {
+    for (tile* t : wall.m_tiles) {
         t->m_markedText.clear();
         t->m_coverText.clear();
         t->m_shown = 1;
@@ -189,12 +190,12 @@ bool CWall::PlaceSearchWords(const QStringList& words, bool upperCase, bool back
         t->m_faceText = alphabet.at(RandomIndex(int32_t(alphabet.size())));
     }
 
-    const int columns = m_columns;
-    const int rows = m_rows;
+    const int columns = wall.m_columns;
+    const int rows = wall.m_rows;
     // The tile of a cell: SetBlankGrid made them in reading order.
     auto cellTile = [&](int x, int y) -> tile* {
         const qsizetype index = qsizetype(y) * columns + x;
-        return index < m_tiles.size() ? m_tiles[index] : nullptr;
+        return index < wall.m_tiles.size() ? wall.m_tiles[index] : nullptr;
     };
     bool all = true;
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -231,22 +232,22 @@ bool CWall::PlaceSearchWords(const QStringList& words, bool upperCase, bool back
     return all;
 }
 
-bool CWall::GenerateHiddenLetters(CWizardSettings& settings) {
-    DetachAllTiles();
-    m_scheme.m_border = 2;
-    m_scheme.m_faceEdge = 1;
-    m_scheme.m_markedEdge = 1;
-    m_scheme.m_shape = 1;
+bool GenerateHiddenLetters(CWall& wall, CWizardSettings& settings) {
+    wall.DetachAllTiles();
+    wall.m_scheme.m_border = 2;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
+    wall.m_scheme.m_shape = 1;
 
     QStringList words;
     SplitWordList(settings.entryText, words);
 
-    m_columns = kHiddenColumns;
-    m_rows = kHiddenRows;
+    wall.m_columns = kHiddenColumns;
+    wall.m_rows = kHiddenRows;
     for (int w = 4; w < CWall::kMaxGrid; w += 2) {
         if (WordsFitWidth(words, w)) {
-            m_columns = w;
-            m_rows = w / 2;
+            wall.m_columns = w;
+            wall.m_rows = w / 2;
             break;
         }
     }
@@ -278,17 +279,17 @@ bool CWall::GenerateHiddenLetters(CWizardSettings& settings) {
     for (const QString& word : words) {
         const QStringList characters = CodePoints(word);
         const int n = int(characters.size());
-        if (x + n + 2 >= m_columns) {
+        if (x + n + 2 >= wall.m_columns) {
             ++line;
             x = 1;
         }
         // Words that would run past the last row are left out; letters past the last column are
         // cut off (only when nothing narrower than 40 columns holds the words).
-        if (line >= m_rows)
+        if (line >= wall.m_rows)
             break;
         for (const QString& c : characters) {
-            if (x < m_columns) {
-                tile* t = AddTile(x, line, 1, 1);
+            if (x < wall.m_columns) {
+                tile* t = wall.AddTile(x, line, 1, 1);
                 t->m_markedText = c;
                 if (settings.letterLabels == 0) {
                     t->m_faceText = QStringLiteral("?");

@@ -8,6 +8,7 @@
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 
 void CCreateDlg::FillSampleRecord(CWizardSettings& s, WizardKind kind) {
     using enum WizardKind;
@@ -156,7 +157,7 @@ void CCreateDlg::BuildSampleWall(WizardKind kind) {
     record.kind = kind;
     record.scheme = GetKindSettings(kind).scheme;
     FillSampleRecord(record, kind);
-    sample->GenerateFromWizard(record);
+    GenerateFromWizard(*sample, record);
     // The quiz's first page is its sample; the other pages of the list are not needed.
     CWall* shown = sample;
     if (kind == WizardKind::Quiz) {

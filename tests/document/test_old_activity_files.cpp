@@ -10,6 +10,7 @@
 #include "document/RecordTestSupport.h"
 #include "platform/Random.h"
 #include "wall/Scheme.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QFileInfo>
@@ -858,9 +859,9 @@ TEST_F(OldFiles, GeneratedKindsComeBackAsTheirGeneratorsMakeThem) {
             settings.ReadEntriesFromWall(expected, QList<CWall*>{&expected});
         if (c.kind == WizardKind::Table) {
             settings.PositionsToGroups();
-            expected.GenerateTable(settings);
+            GenerateTable(expected, settings);
         } else {
-            expected.GenerateFromWizard(settings);
+            GenerateFromWizard(expected, settings);
         }
         EXPECT_EQ(Tiles(*converted->GetPage(0)), Tiles(expected));
         EXPECT_EQ(converted->GetPage(0)->m_columns, expected.m_columns);

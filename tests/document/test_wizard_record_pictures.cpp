@@ -7,6 +7,7 @@
 #include "wall/Image.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ TEST(WizardRecordPictures, APathFromAFileIsKeptButNeverOpened) {
 
     // The record as chosen in the wizard opens its picture.
     CWall chosen(media);
-    EXPECT_TRUE(chosen.GenerateFromWizard(written));
+    EXPECT_TRUE(GenerateFromWizard(chosen, written));
     EXPECT_EQ(QDir(media).entryList({"~zkgrid*"}, QDir::Files).size(), 4);
     for (const QString& name : QDir(media).entryList({"~zkgrid*"}, QDir::Files))
         QFile::remove(media + name);
@@ -64,7 +65,7 @@ TEST(WizardRecordPictures, APathFromAFileIsKeptButNeverOpened) {
     copy.CopyFrom(read);
     for (CWizardSettings* s : {&read, &copy}) {
         CWall wall(media);
-        EXPECT_FALSE(wall.GenerateFromWizard(*s));
+        EXPECT_FALSE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.GetTileCount(), 0);
         EXPECT_TRUE(QDir(media).entryList({"~zkgrid*"}, QDir::Files).isEmpty());
         // Written back as read.
@@ -76,7 +77,7 @@ TEST(WizardRecordPictures, APathFromAFileIsKeptButNeverOpened) {
     ASSERT_TRUE(Picture().save(fresh));
     read.picturePath = fresh;
     CWall wall(media);
-    EXPECT_TRUE(wall.GenerateFromWizard(read));
+    EXPECT_TRUE(GenerateFromWizard(wall, read));
     EXPECT_EQ(wall.GetTileCount(), 4);
 }
 
@@ -94,7 +95,7 @@ TEST(WizardRecordPictures, TheDocumentsOwnMediaNameOpensInItsFolder) {
     CWizardSettings read;
     ASSERT_NO_FATAL_FAILURE(ReadBack(SettingsBytes(written), read));
     CWall wall(media);
-    ASSERT_TRUE(wall.GenerateFromWizard(read));
+    ASSERT_TRUE(GenerateFromWizard(wall, read));
     EXPECT_EQ(wall.GetTileCount(), 3);
     EXPECT_EQ(wall.GetTile(0)->m_coverPicture.GetWidth(), 40);
 }
@@ -111,7 +112,7 @@ TEST(WizardRecordPictures, TheTracksEndPictureFromAFileStaysAName) {
     ASSERT_NO_FATAL_FAILURE(ReadBack(SettingsBytes(written), read));
     read.AddEntry(QStringLiteral("start"));
     CWall wall(sandbox.Path());
-    ASSERT_TRUE(wall.GenerateFromWizard(read));
+    ASSERT_TRUE(GenerateFromWizard(wall, read));
     const tile* end = wall.FindTileByCode(302);
     ASSERT_TRUE(end);
     EXPECT_TRUE(end->m_coverPicture.IsUnopened());

@@ -7,6 +7,7 @@
 
 #include "services/CommandIds.h"
 #include "wall/Tile.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ public:
                            std::vector<std::unique_ptr<CWall>>& generated) override {
         if (!record)
             return false;
-        wall.GenerateFromWizard(*record);
+        GenerateFromWizard(wall, *record);
         wall.FreeSpareTiles();
         document.m_wizard.CopyFrom(*record);
         document.m_wizard.workEntries.clear();

@@ -35,6 +35,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QByteArray>
@@ -148,7 +149,7 @@ inline const std::vector<std::unique_ptr<CWall>>& SamplePages(WizardKind kind) {
     }
     CrtSrand(1);
     auto wall = std::make_unique<CWall>();
-    wall->GenerateFromWizard(record);
+    GenerateFromWizard(*wall, record);
     if (kind == WizardKind::Quiz) {
         for (std::unique_ptr<CWall>& page : record.TakeQuizWalls())
             pages.push_back(std::move(page));

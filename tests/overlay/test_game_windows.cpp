@@ -17,6 +17,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QAbstractButton>
@@ -115,7 +116,7 @@ TEST(GameWindows, EachKindThatProposesTheJoypadAnswerGameTakesTheAnswerItsTilesH
         CWizardSettings settings;
         CCreateDlg::FillSampleRecord(settings, kind);
         settings.kind = kind;
-        ASSERT_TRUE(f.doc->m_pWall->GenerateFromWizard(settings));
+        ASSERT_TRUE(GenerateFromWizard(*f.doc->m_pWall, settings));
         ASSERT_EQ(f.app.session.GetDefaultGame(kind)->GetType(), GameType::JoypadAnswer);
         ASSERT_TRUE(f.StartFromRibbon());
         ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::JoypadAnswer);

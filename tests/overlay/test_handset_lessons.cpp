@@ -23,6 +23,7 @@
 #include "ui/results/RegistrationDoc.h"
 #include "wall/Tile.h"
 #include "wizard/CreateDlg.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QPushButton>
@@ -381,7 +382,7 @@ TEST_F(HandsetLesson, JoypadAnswerOnAPageOfSumsFromStartUpToStop) {
     CWizardSettings sums;
     CCreateDlg::FillSampleRecord(sums, WizardKind::Sums);
     sums.kind = WizardKind::Sums;
-    ASSERT_TRUE(doc->m_pWall->GenerateFromWizard(sums));
+    ASSERT_TRUE(GenerateFromWizard(*doc->m_pWall, sums));
     ASSERT_EQ(doc->m_pWall->GetType(), WizardKind::Sums);
     doc->m_rcWall.SetRectEmpty();
     doc->RedrawNow();

@@ -18,6 +18,7 @@
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QDir>
@@ -178,7 +179,7 @@ void GenerateBoard(CWall& wall, const QStringList& choices, const QStringList& t
         settings.entries.append(entry);
     }
     wall.DeleteAllTiles();
-    ASSERT_TRUE(wall.GenerateFromWizard(settings));
+    ASSERT_TRUE(GenerateFromWizard(wall, settings));
     wall.UpdateAllShades();
 }
 

@@ -13,6 +13,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
+#include "wizard/Generators.h"
 #include "wizard/KindListCtrl.h"
 
 #include <QFile>
@@ -230,7 +231,7 @@ TEST_F(WizardRuns, ConvertingMatchPairsToAWordGridJoinsThePairsOnACopy) {
         pairs.AddEntry(QString::fromLatin1(item), 0);
     for (const char* partner : {"Katze", "Hund"})
         pairs.AddEntry(QString::fromLatin1(partner), 1);
-    ASSERT_TRUE(wall->GenerateFromWizard(pairs));
+    ASSERT_TRUE(GenerateFromWizard(*wall, pairs));
     doc->m_wizard.CopyFrom(pairs);
     doc->SetModifiedFlag(false);
     const int documents = CZephkoraDoc::LiveDocuments().size();

@@ -12,6 +12,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
+#include "wizard/Generators.h"
 #include "wizard/WizTileOps.h"
 #include "wizard/WizardSettings.h"
 
@@ -47,7 +48,7 @@ struct Crossword {
     }
     bool Generate(uint32_t seed) {
         CrtSrand(seed);
-        return wall.GenerateFromWizard(settings);
+        return GenerateFromWizard(wall, settings);
     }
 };
 

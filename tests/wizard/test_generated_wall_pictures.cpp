@@ -8,6 +8,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(GeneratedWallPictures, OneWallOfEachKind) {
         settings.scheme = list[StoredValue(example.kind) % list.size()];
         example.fill(settings);
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(settings));
+        ASSERT_TRUE(GenerateFromWizard(wall, settings));
         ExpectWholeGrid(wall);
         // The opinion board's tiles are moved, never marked, in class.
         for (int i = 0; example.kind != WizardKind::OpinionBoard && i < wall.GetTileCount(); i += 3)

@@ -5,6 +5,7 @@
 #include "wall/Scheme.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(GridLayouts, AutomaticSizeFollowsCountAndTextLength) {
                           Case{41, 3, 7, 6}, Case{1700, 3, 40, 40}}) {
         CWall wall;
         auto s = Record(WizardKind::WordGrid, c.count, c.length);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_rows, c.rows) << c.count << " of " << c.length;
         EXPECT_EQ(wall.m_columns, c.columns) << c.count << " of " << c.length;
         EXPECT_EQ(wall.GetTileCount(), std::min(c.count, c.rows * c.columns));
@@ -71,7 +72,7 @@ TEST(GridLayouts, LongWordCountsAsShorterWhenSizing) {
     CWall wall;
     auto s = Record(WizardKind::WordGrid, 12, 3);
     s->AddEntry(QString(22, QLatin1Char('a')));
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_rows, 13);
     EXPECT_EQ(wall.m_columns, 1);
 }
@@ -81,7 +82,7 @@ TEST(GridLayouts, NoEntriesGiveOneEmptyCell) {
         CWall wall;
         auto s = Record(WizardKind::WordGrid, 0, 0, rows, columns);
         s->AddEntry(QString()); // blank entries are not placed
-        EXPECT_TRUE(wall.GenerateFromWizard(*s));
+        EXPECT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.GetTileCount(), 0);
         EXPECT_EQ(wall.m_rows, rows ? rows : 1);
         EXPECT_EQ(wall.m_columns, columns ? columns : 1);
@@ -93,7 +94,7 @@ TEST(GridLayouts, OneGivenCountFixesTheOther) {
         CWall wall;
         auto s = Record(WizardKind::WordGrid, 10, 3, 3, 0);
         s->rowMajor = 1;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_columns, 4);
         EXPECT_EQ(wall.m_rows, 3);
         EXPECT_EQ(wall.GetTileCount(), 10);
@@ -105,7 +106,7 @@ TEST(GridLayouts, OneGivenCountFixesTheOther) {
     {
         CWall wall;
         auto s = Record(WizardKind::WordGrid, 50, 3, 1, 0);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_columns, 40);
         EXPECT_EQ(wall.m_rows, 1);
         EXPECT_EQ(wall.GetTileCount(), 40);
@@ -115,7 +116,7 @@ TEST(GridLayouts, OneGivenCountFixesTheOther) {
         // Both given: used as they are, even with fewer cells than entries.
         CWall wall;
         auto s = Record(WizardKind::WordGrid, 10, 3, 2, 3);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_rows, 2);
         EXPECT_EQ(wall.m_columns, 3);
         EXPECT_EQ(wall.GetTileCount(), 6);
@@ -127,7 +128,7 @@ TEST(GridLayouts, FillOrderFollowsRowMajor) {
         CWall wall;
         auto s = Record(WizardKind::WordGrid, 12, 2, 4, 3);
         s->rowMajor = rowMajor;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         ASSERT_EQ(wall.GetTileCount(), 12);
         for (int i = 0; i < 12; ++i) {
             const tile* t = wall.GetTile(i);
@@ -155,7 +156,7 @@ TEST(GridLayouts, CountsFromARecordBeyondTheGridAreClamped) {
          {Case{100, 0, 40, 1}, Case{0, 1000, 1, 40}, Case{-5, 3, 10, 3}, Case{50, 60, 40, 40}}) {
         CWall wall;
         auto s = Record(WizardKind::WordGrid, 30, 3, c.rows, c.columns);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_rows, c.wantRows) << c.rows << " x " << c.columns;
         EXPECT_EQ(wall.m_columns, c.wantColumns) << c.rows << " x " << c.columns;
         ExpectValidGrid(wall);
@@ -170,7 +171,7 @@ TEST(GridLayouts, UnknownKindsAnswerFalseAfterTypeAndScheme) {
         CWall wall;
         auto s = Record(kind, 5, 3);
         s->scheme = &scheme;
-        EXPECT_FALSE(wall.GenerateFromWizard(*s));
+        EXPECT_FALSE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.GetType(), kind);
         EXPECT_TRUE(wall.IsType(kind));
         EXPECT_EQ(wall.m_scheme, scheme);
@@ -182,7 +183,7 @@ TEST(GridLayouts, UnknownKindsAnswerFalseAfterTypeAndScheme) {
 TEST(GridLayouts, BlankGridInReadingOrderWithinLimits) {
     CWall wall;
     auto s = Record(WizardKind::BlankGrid, 0, 0, 3, 5);
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     ASSERT_EQ(wall.GetTileCount(), 15);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 5; ++c)
@@ -212,8 +213,8 @@ TEST(GridLayouts, SameLayoutForEverySeedAndEveryRandomCount) {
         auto s = Record(WizardKind::WordGrid, count, length, rows, columns);
         CWall first;
         CWall second;
-        ASSERT_TRUE(first.GenerateFromWizard(*s));
-        ASSERT_TRUE(second.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(first, *s));
+        ASSERT_TRUE(GenerateFromWizard(second, *s));
         ExpectValidGrid(first);
         EXPECT_EQ(first.m_rows, second.m_rows);
         EXPECT_EQ(first.m_columns, second.m_columns);
@@ -240,14 +241,14 @@ TEST(GridLayouts, WordGridReadBackAndGeneratedAgainIsTheSame) {
             first.AddEntry(text, text2);
         }
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(first));
+        ASSERT_TRUE(GenerateFromWizard(wall, first));
 
         CWizardSettings second;
         second.kind = WizardKind::WordGrid;
         second.rowMajor = 1;
         second.ReadEntriesFromWall(wall, {});
         CWall again;
-        ASSERT_TRUE(again.GenerateFromWizard(second));
+        ASSERT_TRUE(GenerateFromWizard(again, second));
 
         ASSERT_EQ(again.m_rows, wall.m_rows) << round;
         ASSERT_EQ(again.m_columns, wall.m_columns) << round;

@@ -12,6 +12,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,7 @@ TEST(RegionBoard, BordersOnlyWhereTheValueChanges) {
         for (const Cell& cell : c.cells)
             s->RegionCell(cell.column, cell.row) = BYTE(cell.value);
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.GetType(), WizardKind::RegionBoard);
         EXPECT_EQ(wall.m_columns, 4);
         EXPECT_EQ(wall.m_rows, 3);
@@ -158,7 +159,7 @@ TEST(RegionBoard, OneCellIsARectangleInItsColourWithFourSides) {
     auto s = RegionRecord(4, 3);
     s->RegionCell(2, 1) = 2;
     CWall wall;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     const LayerCounts objects = Objects(wall);
     ASSERT_EQ(objects.rects.size(), 1u);
     ASSERT_EQ(objects.lines.size(), 4u);
@@ -186,7 +187,7 @@ TEST(RegionBoard, OneCellIsARectangleInItsColourWithFourSides) {
                             int(RGB(99, 78, 243))};
     for (int value = 1; value <= 4; ++value) {
         s->RegionCell(2, 1) = BYTE(value);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         ASSERT_EQ(Objects(wall).rects.size(), 1u);
         EXPECT_EQ(Objects(wall).rects[0]->GetFillColour(), colours[value]) << value;
     }
@@ -221,7 +222,7 @@ TEST(RegionBoard, EntriesTakeTheirCellOrTheFirstFreeOne) {
     s->entries[3].pictures[wiztile::Marked] = &picture;
     s->entries[4].drawings[wiztile::Marked] = &drawing;
     CWall wall;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     ExpectWholeGrid(wall);
     ASSERT_EQ(wall.GetTileCount(), 6);
     struct Where {
@@ -268,11 +269,11 @@ TEST(RegionBoard, RegeneratingReplacesTheRegionsAndTheDrawingOnlyCallKeepsTheTil
     s->entries = {PlacedEntry("A", 3, 3)};
     CWall wall;
     wall.m_sketch->SetRect(CRect(0, 0, 640, 400));
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(*wall.m_sketch->GetRect(), CRect(0, 0, 640, 400));
     ASSERT_EQ(Objects(wall).rects.size(), 1u);
     EXPECT_FLOAT_EQ(Objects(wall).rects[0]->GetPoint(1)->X, 160.0f);
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_sketch->GetObjectCount(), 5);
     ASSERT_EQ(wall.GetTileCount(), 1);
     tile* kept = wall.GetTile(0);
@@ -280,7 +281,7 @@ TEST(RegionBoard, RegeneratingReplacesTheRegionsAndTheDrawingOnlyCallKeepsTheTil
     s->RegionCell(0, 0) = 0;
     s->RegionCell(1, 1) = 4;
     s->RegionCell(2, 1) = 4;
-    ASSERT_TRUE(wall.GenerateRegionBoard(*s, false));
+    ASSERT_TRUE(GenerateRegionBoard(wall, *s, false));
     ASSERT_EQ(wall.GetTileCount(), 1);
     EXPECT_EQ(wall.GetTile(0), kept);
     EXPECT_EQ(Objects(wall).rects.size(), 2u);
@@ -293,7 +294,7 @@ TEST(GroupSort, EntriesOfUnnamedGroupsAreLeftOut) {
     CrtSrand(3);
     auto s = GroupRecord(QStringLiteral("Animals\r\nPlants\r\nRocks\r\n"), {0, 1, 2, 5, 1});
     CWall wall;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetType(), WizardKind::GroupSort);
     ExpectWholeGrid(wall);
     ASSERT_EQ(wall.GetTileCount(), 4);
@@ -325,7 +326,7 @@ TEST(GroupSort, GroupHuesSpreadOverAtLeastThreeGroups) {
         auto s = GroupRecord(QStringLiteral("one\ntwo"), {0, 1});
         s->groupCount = c.groupCount;
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         const tile* first = TileWithText(wall, QStringLiteral("w0"));
         const tile* second = TileWithText(wall, QStringLiteral("w1"));
         ASSERT_TRUE(first && second);
@@ -344,7 +345,7 @@ TEST(GroupSort, MarkModeChoosesWhatTheMarkedSideShows) {
         auto s = GroupRecord(QStringLiteral("Birds\r\nFish"), {0});
         s->groupMarkMode = BYTE(c.mode);
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         ASSERT_EQ(wall.GetTileCount(), 1);
         EXPECT_EQ(wall.GetTile(0)->m_markedText, c.marked) << c.mode;
         EXPECT_EQ(wall.GetTile(0)->m_coverText, QStringLiteral("Birds"));
@@ -355,13 +356,13 @@ TEST(GroupSort, NoGroupNameFailsAndBlankLinesAreNoNames) {
     for (const QString& names : {QString(), QStringLiteral("\r\n\r\n"), QStringLiteral("\n")}) {
         auto s = GroupRecord(names, {0, 0});
         CWall wall;
-        EXPECT_FALSE(wall.GenerateFromWizard(*s));
+        EXPECT_FALSE(GenerateFromWizard(wall, *s));
         ExpectWholeGrid(wall);
     }
     // Blank lines between names do not shift the groups.
     auto s = GroupRecord(QStringLiteral("\r\nfirst\r\n\r\nsecond\r\n"), {1});
     CWall wall;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     ASSERT_EQ(wall.GetTileCount(), 1);
     EXPECT_EQ(wall.GetTile(0)->m_coverText, QStringLiteral("second"));
 }
@@ -372,7 +373,7 @@ TEST(GroupSort, ShuffledTilesStillFillTheWordGrid) {
         CrtSrand(seed);
         auto s = GroupRecord(QStringLiteral("a\nb\nc"), {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2});
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         ExpectWholeGrid(wall);
         ASSERT_EQ(wall.GetTileCount(), wall.m_columns * wall.m_rows);
         // The word grid puts entry i at its reading-order cell; the shuffle moves some.
@@ -391,7 +392,7 @@ TEST(Columns, ThreeGroupsOfThreeOneAndTwo) {
     CrtSrand(1);
     auto s = ColumnsRecord({3, 1, 2});
     CWall wall;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetType(), WizardKind::Columns);
     ExpectWholeGrid(wall);
     EXPECT_EQ(wall.m_columns, 3);
@@ -449,7 +450,7 @@ TEST(Columns, TheRightAnswerReachesEveryColumnOfAFullRow) {
         CrtSrand(seed * 100003u);
         auto s = ColumnsRecord({1, 1, 1, 1});
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         ExpectWholeGrid(wall);
         const tile* right = TileWithText(wall, QStringLiteral("g0e0"));
         ASSERT_TRUE(right);
@@ -465,7 +466,7 @@ TEST(Columns, OneGroupStaysInColumnZeroAndBlanksKeepTheirCell) {
         auto s = ColumnsRecord({3});
         s->entries.insert(1, wiztile()); // a blank second row
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_columns, 1);
         EXPECT_EQ(wall.m_rows, 4);
         EXPECT_EQ(s->columnCount, 0);
@@ -481,7 +482,7 @@ TEST(Columns, NothingToLayOutFailsAndLargeRecordsAreCut) {
     {
         auto s = ColumnsRecord({});
         CWall wall;
-        EXPECT_FALSE(wall.GenerateFromWizard(*s));
+        EXPECT_FALSE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_columns, 1);
         EXPECT_EQ(wall.m_rows, 1);
         EXPECT_EQ(wall.GetTileCount(), 0);
@@ -492,7 +493,7 @@ TEST(Columns, NothingToLayOutFailsAndLargeRecordsAreCut) {
         s->kind = WizardKind::Columns;
         s->AddEntry(QStringLiteral("late"), 25);
         CWall wall;
-        EXPECT_FALSE(wall.GenerateFromWizard(*s));
+        EXPECT_FALSE(GenerateFromWizard(wall, *s));
         ExpectWholeGrid(wall);
         EXPECT_EQ(wall.GetTileCount(), 0);
     }
@@ -503,7 +504,7 @@ TEST(Columns, NothingToLayOutFailsAndLargeRecordsAreCut) {
         s->AddEntry(QStringLiteral("wrong"), 19);
         CrtSrand(9);
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_columns, 20);
         EXPECT_EQ(wall.m_rows, 40);
         EXPECT_EQ(s->columnCount, 19);
@@ -544,7 +545,7 @@ TEST(GroupGenerators, RandomRecordsAlwaysGiveSoundGrids) {
         for (int i = 0; i < painted; ++i)
             s->RegionCell(RandomIndex(40), RandomIndex(40)) = BYTE(RandomIndex(6));
         CWall wall;
-        const bool ok = wall.GenerateFromWizard(*s);
+        const bool ok = GenerateFromWizard(wall, *s);
         if (s->kind == WizardKind::RegionBoard) {
             EXPECT_TRUE(ok) << seed;
         }
@@ -608,7 +609,7 @@ TEST(GroupGenerators, PicturesOfTheThreeWalls) {
           Picture{"columns.png", columns.get(), 6}}) {
         SCOPED_TRACE(p.file);
         CWall wall;
-        ASSERT_TRUE(wall.GenerateFromWizard(*p.settings));
+        ASSERT_TRUE(GenerateFromWizard(wall, *p.settings));
         for (int i = 0; i < p.markedTiles && i < wall.GetTileCount(); ++i)
             wall.GetTile(i)->m_marked = 1;
         wall.UpdateAllShades();

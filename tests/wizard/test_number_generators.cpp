@@ -5,6 +5,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(RandomNumbers, IntegerRangesAndOrder) {
     s->intMinimum = 10;
     s->intMaximum = 5;
     s->rowMajor = 0;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     // The range given the wrong way round is put right in the record.
     EXPECT_EQ(s->intMinimum, 5);
     EXPECT_EQ(s->intMaximum, 10);
@@ -72,7 +73,7 @@ TEST(RandomNumbers, IntegerRangesAndOrder) {
     EXPECT_EQ(s->entryText2, lines);
 
     s->intMinimum = s->intMaximum = 7;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(Faces(wall), QStringList(20, QStringLiteral("7")));
 }
 
@@ -86,7 +87,7 @@ TEST(RandomNumbers, FullIntegerRangeDoesNotOverflow) {
         auto s = Record(WizardKind::RandomNumbers, 40, 40);
         s->intMinimum = std::numeric_limits<int32_t>::min();
         s->intMaximum = std::numeric_limits<int32_t>::max();
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         for (const QString& face : Faces(wall)) {
             bool ok = false;
             const qint64 v = face.toLongLong(&ok);
@@ -106,7 +107,7 @@ TEST(RandomNumbers, FullIntegerRangeDoesNotOverflow) {
     auto s = Record(WizardKind::RandomNumbers, 40, 40);
     s->intMinimum = 2000000000;
     s->intMaximum = 2000100000;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     for (const QString& face : Faces(wall)) {
         const qint64 v = face.toLongLong();
         ASSERT_GE(v, 2000000000);
@@ -120,7 +121,7 @@ TEST(RandomNumbers, ListDecimalAndNormalModes) {
     auto s = Record(WizardKind::RandomNumbers, 3, 3);
     s->numberMode = 1;
     s->numberList = QStringLiteral("red|green blue\r\nice_cream");
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     const QStringList allowed{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue"),
                               QStringLiteral("ice cream"), QString()};
     for (const QString& face : Faces(wall))
@@ -128,7 +129,7 @@ TEST(RandomNumbers, ListDecimalAndNormalModes) {
 
     // An empty list leaves the tiles empty.
     s->numberList.clear();
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(Faces(wall), QStringList(9, QString()));
     EXPECT_EQ(s->entryText, QStringLiteral("\r\n").repeated(9));
 
@@ -137,7 +138,7 @@ TEST(RandomNumbers, ListDecimalAndNormalModes) {
     s->decimalPlaces = 0;
     s->decimalMinimum = 9.0;
     s->decimalMaximum = 3.0;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(s->decimalMinimum, 3.0);
     EXPECT_EQ(s->decimalMaximum, 9.0);
     static const QRegularExpression wholePoint(QStringLiteral("^[3-9]\\.$"));
@@ -145,7 +146,7 @@ TEST(RandomNumbers, ListDecimalAndNormalModes) {
         EXPECT_TRUE(wholePoint.match(face).hasMatch()) << face.toStdString();
 
     s->decimalPlaces = 2;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     static const QRegularExpression twoPlaces(QStringLiteral("^[3-9]\\.\\d\\d$"));
     for (const QString& face : Faces(wall))
         EXPECT_TRUE(twoPlaces.match(face).hasMatch()) << face.toStdString();
@@ -154,7 +155,7 @@ TEST(RandomNumbers, ListDecimalAndNormalModes) {
     s->numberMode = 3;
     s->mean = 50;
     s->spread = 2;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     for (const QString& face : Faces(wall)) {
         const double v = face.toDouble();
         EXPECT_GE(v, 38.0);
@@ -163,12 +164,12 @@ TEST(RandomNumbers, ListDecimalAndNormalModes) {
 
     // A number edit that gave no finite value: the wall is still made, with no digits invented.
     s->mean = std::numeric_limits<double>::quiet_NaN();
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetTileCount(), 9);
     s->numberMode = 2;
     s->decimalMinimum = -std::numeric_limits<double>::infinity();
     s->decimalMaximum = std::numeric_limits<double>::infinity();
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetTileCount(), 9);
 }
 
@@ -177,7 +178,7 @@ TEST(Sequence, TermsInReadingOrder) {
     auto s = Record(WizardKind::Sequence, 3, 2);
     s->sequenceFlags[1] = 1; // the first sequence shown
     s->sequenceFlags[0] = 1; // the second sequence shown
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     ASSERT_EQ(wall.GetTileCount(), 6);
     QStringList marked;
     for (int i = 0; i < 6; ++i) {
@@ -197,7 +198,7 @@ TEST(Sequence, TermsInReadingOrder) {
     s->sequenceFlags[0] = 0;
     // The third byte is only stored: it shows nothing.
     s->sequenceFlags[2] = 1;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(s->sequenceFlags[1], 1);
     EXPECT_EQ(Faces(wall), (QStringList{"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(s->entryText2, QStringLiteral("\r\n").repeated(6));
@@ -206,11 +207,11 @@ TEST(Sequence, TermsInReadingOrder) {
     s->sequenceFlags[1] = 0;
     s->sequenceFlags[0] = 1;
     s->sequenceFlags[2] = 0;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(Faces(wall), QStringList(6, QStringLiteral("?")));
 
     s->rows = 0;
-    EXPECT_FALSE(wall.GenerateFromWizard(*s));
+    EXPECT_FALSE(GenerateFromWizard(wall, *s));
 }
 
 TEST(Sequence, LargestCoefficientsDoNotOverflow) {
@@ -223,7 +224,7 @@ TEST(Sequence, LargestCoefficientsDoNotOverflow) {
         s->sequenceTerms[3 + i] = small;
     }
     s->sequenceFlags[0] = 1;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     ASSERT_EQ(wall.GetTileCount(), 1600);
     // a + n (b + c n) = a (1 + n + n^2) at n = 1600.
     EXPECT_EQ(wall.GetTile(1599)->m_faceText, QStringLiteral("5500996257638847"));
@@ -241,7 +242,7 @@ TEST(Sums, OperatorTextsByteForByte) {
         auto s = Record(WizardKind::Sums, 2, 2);
         for (int i = 0; i < 4; ++i)
             s->sumOperations[i] = i == c.operation;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         const QRegularExpression shape(QStringLiteral("^(\\d+)") + kNbsp +
                                        QRegularExpression::escape(c.sign) + kNbsp + QStringLiteral("(\\d+)") +
                                        kNbsp + QLatin1Char('=') + kNbsp + QLatin1Char('$'));
@@ -259,7 +260,7 @@ TEST(Sums, DivideOnlyLevelOne) {
     CWall wall;
     auto s = Record(WizardKind::Sums, 10, 10);
     s->sumOperations[0] = s->sumOperations[1] = s->sumOperations[2] = 0;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     ASSERT_EQ(wall.GetTileCount(), 100);
     for (int i = 0; i < wall.GetTileCount(); ++i) {
         const tile* t = wall.GetTile(i);
@@ -282,7 +283,7 @@ TEST(Sums, NoNegativeAnswerAndExactDivisions) {
         CWall wall;
         auto s = Record(WizardKind::Sums, 8, 8);
         s->sumLevels[1] = s->sumLevels[2] = 1;
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         for (int i = 0; i < wall.GetTileCount(); ++i) {
             const tile* t = wall.GetTile(i);
             const QStringList parts = t->m_faceText.split(kNbsp);
@@ -312,11 +313,11 @@ TEST(Sums, NothingChosenFails) {
     CWall wall;
     auto s = Record(WizardKind::Sums, 3, 3);
     s->sumLevels[0] = 0;
-    EXPECT_FALSE(wall.GenerateFromWizard(*s));
+    EXPECT_FALSE(GenerateFromWizard(wall, *s));
     s->sumLevels[2] = 1;
     for (BYTE& op : s->sumOperations)
         op = 0;
-    EXPECT_FALSE(wall.GenerateFromWizard(*s));
+    EXPECT_FALSE(GenerateFromWizard(wall, *s));
 }
 
 TEST(NumberGenerators, AnyRecordGivesAWholeGrid) {
@@ -343,7 +344,7 @@ TEST(NumberGenerators, AnyRecordGivesAWholeGrid) {
             }
             for (BYTE& op : s->sumOperations)
                 op = BYTE(draw(0, 1));
-            const bool made = wall.GenerateFromWizard(*s);
+            const bool made = GenerateFromWizard(wall, *s);
             ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall))
                 << "kind " << StoredValue(kind) << " seed " << seed;
             if (made) {

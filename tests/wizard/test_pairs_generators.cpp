@@ -6,6 +6,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(MatchPairs, ThreePairsMakeFourColumnsBySixRowsWithSharedHues) {
     CrtSrand(7);
     CWall wall;
     auto s = PairsRecord(3, 3, 2);
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetType(), WizardKind::MatchPairs);
     EXPECT_EQ(wall.m_columns, 4);
     EXPECT_EQ(wall.m_rows, 6);
@@ -78,7 +79,7 @@ TEST(MatchPairs, LayoutTwoNeverPutsAPartnerLevelWithItsItem) {
             CrtSrand(seed * 7919u + uint32_t(n));
             CWall wall;
             auto s = PairsRecord(n, n, 2);
-            ASSERT_TRUE(wall.GenerateFromWizard(*s));
+            ASSERT_TRUE(GenerateFromWizard(wall, *s));
             std::vector<bool> rowTaken(size_t(n), false);
             for (int k = 0; k < n; ++k) {
                 const tile* item = TileWithCode(wall, 151 + k);
@@ -104,7 +105,7 @@ TEST(MatchPairs, UnevenSidesAndTheHiddenSideOfEachLayout) {
         CrtSrand(3);
         CWall wall;
         auto s = PairsRecord(4, 2, c.layout);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_rows, 8) << c.layout;
         EXPECT_EQ(wall.m_columns, 5) << c.layout;
         ASSERT_EQ(wall.GetTileCount(), 6);
@@ -132,7 +133,7 @@ TEST(MatchPairs, OnePairKeepsItsRowAndStaysInsideTheGrid) {
     CrtSrand(11);
     CWall wall;
     auto s = PairsRecord(1, 1, 2);
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_rows, 2);
     EXPECT_EQ(wall.m_columns, 3);
     const tile* partner = TileWithCode(wall, 101);
@@ -147,7 +148,7 @@ TEST(MatchPairs, MoreThanTwentyPairsAreCutToTwenty) {
     CrtSrand(5);
     CWall wall;
     auto s = PairsRecord(60, 25, 2);
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_rows, 40);
     EXPECT_EQ(wall.m_columns, 21);
     EXPECT_EQ(wall.GetTileCount(), 40);
@@ -157,7 +158,7 @@ TEST(MatchPairs, MoreThanTwentyPairsAreCutToTwenty) {
 TEST(OpinionBoard, ThreeChoicesAndTwoEntries) {
     CWall wall;
     auto s = OpinionRecord(QStringLiteral("Agree\r\nNot sure\r\nDisagree\r\n"), 2);
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_columns, 12);
     EXPECT_EQ(wall.m_rows, 7);
     const QString names[] = {QStringLiteral("Agree"), QStringLiteral("Not sure"), QStringLiteral("Disagree")};
@@ -199,7 +200,7 @@ TEST(OpinionBoard, RowsFollowTheEntriesWithinTheLimits) {
                           Case{QStringLiteral("yes\nno"), 0, 8, 7, 2}, Case{many, 50, 40, 40, 10 + 39}}) {
         CWall wall;
         auto s = OpinionRecord(c.choices, c.entries);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_columns, c.columns) << c.entries;
         EXPECT_EQ(wall.m_rows, c.rows) << c.entries;
         EXPECT_EQ(wall.GetTileCount(), c.tiles) << c.entries;
@@ -213,9 +214,9 @@ TEST(OpinionBoard, FewerThanTwoChoicesFailAndLeaveTheWall) {
         CWall wall;
         auto grid = OpinionRecord(QString(), 3);
         grid->kind = WizardKind::WordGrid;
-        ASSERT_TRUE(wall.GenerateFromWizard(*grid));
+        ASSERT_TRUE(GenerateFromWizard(wall, *grid));
         auto s = OpinionRecord(choices, 4);
-        EXPECT_FALSE(wall.GenerateFromWizard(*s));
+        EXPECT_FALSE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.GetTileCount(), 3);
     }
 }
@@ -239,7 +240,7 @@ TEST(PairsGenerators, RandomRecordsAlwaysGiveSoundGrids) {
             s->colourText1 +=
                 (RandomIndex(4) == 0 ? QString() : QStringLiteral("c%1").arg(i)) + QStringLiteral("\r\n");
         CWall wall;
-        const bool ok = wall.GenerateFromWizard(*s);
+        const bool ok = GenerateFromWizard(wall, *s);
         if (s->kind == WizardKind::MatchPairs) {
             EXPECT_TRUE(ok) << seed;
         }

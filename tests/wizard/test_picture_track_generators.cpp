@@ -11,6 +11,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ TEST(PictureGrid, LargePictureCutIntoSixNumberedPiecesInsideAFrame) {
     s->rows = 2;
     s->pictureFrame = 1;
     s->pictureShuffle = 0;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetType(), WizardKind::PictureGrid);
     EXPECT_EQ(wall.m_columns, 5);
     EXPECT_EQ(wall.m_rows, 4);
@@ -158,7 +159,7 @@ TEST(PictureGrid, ShuffledPiecesKeepTheirCellsAndAnotherActivitysPiecesStay) {
     s->columns = 4;
     s->rows = 3;
     s->pictureShuffle = 0;
-    ASSERT_TRUE(one.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(one, *s));
     QList<QByteArray> before;
     for (const QString& name : FilesIn(first, "~zkgrid"))
         before << ReadFileBytes(first + name);
@@ -172,7 +173,7 @@ TEST(PictureGrid, ShuffledPiecesKeepTheirCellsAndAnotherActivitysPiecesStay) {
     s->pictureShuffle = 1;
     s->pictureFrame = 0;
     CrtSrand(21);
-    ASSERT_TRUE(two.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(two, *s));
     QList<QByteArray> after;
     for (const QString& name : FilesIn(first, "~zkgrid"))
         after << ReadFileBytes(first + name);
@@ -204,14 +205,14 @@ TEST(PictureGrid, NoPictureMissingPictureAndLimits) {
     CWall wall(media);
     auto s = Record(WizardKind::PictureGrid);
     s->AddEntry(QStringLiteral("ignored"));
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetTileCount(), 0);
 
     // A file that does not load fails, with no tiles and no pieces.
     s->picturePath = sandbox.Path() + "/missing.png";
     s->rows = 2;
     s->columns = 2;
-    EXPECT_FALSE(wall.GenerateFromWizard(*s));
+    EXPECT_FALSE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetTileCount(), 0);
     EXPECT_TRUE(FilesIn(media, "~zkgrid").isEmpty());
     ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall));
@@ -224,13 +225,13 @@ TEST(PictureGrid, NoPictureMissingPictureAndLimits) {
     s->columns = 0;
     s->pictureFrame = 0;
     s->pictureShuffle = 0;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_rows, 38);
     EXPECT_EQ(wall.m_columns, 1);
     EXPECT_EQ(wall.GetTileCount(), 38);
     s->pictureFrame = 1;
     s->columns = -7;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_rows, 40);
     EXPECT_EQ(wall.m_columns, 3);
     ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall));
@@ -242,7 +243,7 @@ TEST(PictureGrid, NoPictureMissingPictureAndLimits) {
     s->rows = 1;
     s->columns = 6;
     s->pictureFrame = 0;
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     ASSERT_EQ(wall.GetTileCount(), 6);
     int withPicture = 0;
     for (int i = 0; i < 6; ++i)
@@ -259,7 +260,7 @@ TEST(PictureGrid, AFolderThatCannotTakeThePiecesFails) {
     s->picturePath = source;
     s->rows = 2;
     s->columns = 2;
-    EXPECT_FALSE(wall.GenerateFromWizard(*s));
+    EXPECT_FALSE(GenerateFromWizard(wall, *s));
     ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall));
     // No tile names a piece that was never written.
     for (int i = 0; i < wall.GetTileCount(); ++i)
@@ -288,7 +289,7 @@ TEST(Track, EntriesRunAlongEachEdgeBesideOneHiddenEndTile) {
         for (int i = 0; i < c.entries; ++i)
             s->AddEntry(QStringLiteral("step %1").arg(i));
         s->AddEntry(QString()); // a blank entry is no step
-        ASSERT_TRUE(wall.GenerateFromWizard(*s)) << c.side;
+        ASSERT_TRUE(GenerateFromWizard(wall, *s)) << c.side;
         EXPECT_EQ(wall.m_columns, c.columns) << c.side;
         EXPECT_EQ(wall.m_rows, c.rows) << c.side;
         ASSERT_EQ(wall.GetTileCount(), c.entries + 1) << c.side;
@@ -324,14 +325,14 @@ TEST(Track, EndPictureNoEntriesAndTooManyEntries) {
 
     CWall wall;
     auto s = Record(WizardKind::Track);
-    EXPECT_FALSE(wall.GenerateFromWizard(*s));
+    EXPECT_FALSE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetTileCount(), 0);
 
     s->trackEndText = picture;
     s->trackSide = 4;
     for (int i = 0; i < 60; ++i)
         s->AddEntry(QString::number(i));
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_columns, 40);
     EXPECT_EQ(wall.m_rows, 40);
     ASSERT_EQ(wall.GetTileCount(), 41);
@@ -344,7 +345,7 @@ TEST(Track, EndPictureNoEntriesAndTooManyEntries) {
 
     // A side the dialog never offers places nothing and keeps a whole grid.
     s->trackSide = 7;
-    EXPECT_TRUE(wall.GenerateFromWizard(*s));
+    EXPECT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetTileCount(), 0);
     ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall));
 }
@@ -355,7 +356,7 @@ TEST(Passage, WordsPunctuationAndTheSmallestGrid) {
     CWall wall;
     auto s = Record(WizardKind::Passage);
     s->entryText = QStringLiteral("The cat, the dog.");
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_rows, 5);
     EXPECT_EQ(wall.m_columns, 10);
     EXPECT_EQ(wall.m_gradient, 3);
@@ -381,7 +382,7 @@ TEST(Passage, WordsPunctuationAndTheSmallestGrid) {
     // The apostrophe stays inside its word, a question mark and a colon stay on their word's
     // tile, a line break starts a new line.
     s->entryText = QStringLiteral("Don't go? Note: yes\r\nNext");
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(Faces(wall), (QStringList{"Don't", "go?", "Note:", "yes", "Next"}));
     EXPECT_EQ(wall.GetTile(4)->m_column, 1);
     EXPECT_EQ(wall.GetTile(4)->m_row, wall.GetTile(3)->m_row + 1);
@@ -389,7 +390,7 @@ TEST(Passage, WordsPunctuationAndTheSmallestGrid) {
 
     // An empty passage: the smallest grid, no tiles.
     s->entryText.clear();
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_rows, 5);
     EXPECT_EQ(wall.m_columns, 10);
     EXPECT_EQ(wall.GetTileCount(), 0);
@@ -403,7 +404,7 @@ TEST(Passage, GrowsUntilTheTextFitsAndCutsWhatNeverFits) {
     for (int i = 0; i < 40; ++i)
         words << QStringLiteral("word");
     s->entryText = words.join(u' ');
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_GT(wall.m_rows, 5);
     EXPECT_LE(wall.m_rows, 20);
     EXPECT_EQ(wall.m_columns, 2 * wall.m_rows);
@@ -420,7 +421,7 @@ TEST(Passage, GrowsUntilTheTextFitsAndCutsWhatNeverFits) {
     for (int i = 0; i < 2000; ++i)
         words << QStringLiteral("passage");
     s->entryText = words.join(u' ');
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.m_rows, 21);
     EXPECT_EQ(wall.m_columns, 40);
     EXPECT_GT(wall.GetTileCount(), 0);
@@ -451,7 +452,7 @@ TEST(StyledGrid, EachStyleTransformsEveryTileAndKeepsThePlainText) {
         s->gridStyle = c.style;
         s->AddEntry(QString::fromLatin1(c.text));
         s->AddEntry(QStringLiteral("x"));
-        ASSERT_TRUE(wall.GenerateFromWizard(*s)) << c.style;
+        ASSERT_TRUE(GenerateFromWizard(wall, *s)) << c.style;
         EXPECT_EQ(wall.GetType(), WizardKind::StyledGrid);
         ASSERT_EQ(wall.GetTileCount(), 2);
         const tile* t = wall.GetTile(0);
@@ -513,7 +514,7 @@ TEST(PictureTrackGenerators, AnyRecordGivesAWholeGrid) {
             s->pictureShuffle = BYTE(draw(0, 1));
             // Cutting writes a file a piece: a picture in one record of eight.
             s->picturePath = seed % 8 == 0 ? picture : QString();
-            const bool made = wall.GenerateFromWizard(*s);
+            const bool made = GenerateFromWizard(wall, *s);
             ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall))
                 << "kind " << StoredValue(kind) << " seed " << seed;
             if (kind == WizardKind::Passage || kind == WizardKind::StyledGrid) {
@@ -544,7 +545,7 @@ TEST(PictureTrackGenerators, ScreenshotOfEachKind) {
         CrtSrand(3);
         s.scheme = list[StoredValue(s.kind) % list.size()];
         CWall wall(media);
-        ASSERT_TRUE(wall.GenerateFromWizard(s)) << name.toStdString();
+        ASSERT_TRUE(GenerateFromWizard(wall, s)) << name.toStdString();
         SaveGeneratedWall(wall, name + ".png");
     };
 

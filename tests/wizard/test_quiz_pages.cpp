@@ -9,6 +9,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ struct QuizRecord {
         settings.questions = questions;
         wall.InitFromWizard(WizardKind::Quiz, &scheme);
     }
-    bool Generate() { return wall.GenerateQuizPages(settings); }
+    bool Generate() { return GenerateQuizPages(wall, settings); }
     int PageCount() const { return settings.quizWalls ? int(settings.quizWalls->size()) : -1; }
     CWall* Page(int n) const { return settings.quizWalls->at(size_t(n)).get(); }
 };
@@ -341,13 +342,13 @@ TEST(QuizPages, BuildQuestionPageRefusesAnIndexOutsideTheList) {
     QuizRecord r({MakeQuestion("only", 2)});
     for (int n : {-1, 1, 100}) {
         CWall wall;
-        EXPECT_FALSE(wall.BuildQuestionPage(r.settings, n)) << n;
+        EXPECT_FALSE(BuildQuestionPage(wall, r.settings, n)) << n;
         EXPECT_EQ(wall.GetTileCount(), 0);
         EXPECT_EQ(wall.GetColumnCount(), 1);
         EXPECT_EQ(wall.GetRowCount(), 1);
     }
     CWall wall;
-    EXPECT_TRUE(wall.BuildQuestionPage(r.settings, 0));
+    EXPECT_TRUE(BuildQuestionPage(wall, r.settings, 0));
     EXPECT_EQ(wall.GetColumnCount(), 9);
     EXPECT_EQ(wall.GetRowCount(), 6);
 }
@@ -478,7 +479,7 @@ TEST(QuizPages, TheRecordOwnsItsPagesUntilTheyAreTaken) {
     auto record = std::make_unique<CWizardSettings>();
     record->questions = {MakeQuestion("c", 2)};
     CWall wall;
-    ASSERT_TRUE(wall.GenerateQuizPages(*record));
+    ASSERT_TRUE(GenerateQuizPages(wall, *record));
     EXPECT_EQ(record->quizWalls->size(), 1u);
     record.reset();
 }

@@ -9,6 +9,7 @@
 #include "wall/SketchObject.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizTileOps.h"
 #include "wizard/WizardSettings.h"
 
@@ -38,7 +39,7 @@ struct TableRecord {
         settings.kind = WizardKind::Table;
         settings.scheme = &scheme;
     }
-    bool Generate() { return wall.GenerateFromWizard(settings); }
+    bool Generate() { return GenerateFromWizard(wall, settings); }
     // The cell of the table at column c, row r (the tile at grid cell 2c + 1, 2r + 1).
     tile* Cell(int c, int r) const { return wall.GetTileAtOrigin(2 * c + 1, 2 * r + 1); }
 };

@@ -8,6 +8,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ TEST(WordSearch, TwoShortWordsInCapitalsOnASquareOfSeven) {
         CWall wall;
         auto s = SearchRecord({QStringLiteral("cat"), QStringLiteral("dog")});
         s->entryText2 = QStringLiteral("old clues");
-        ASSERT_TRUE(wall.GenerateFromWizard(*s)) << seed;
+        ASSERT_TRUE(GenerateFromWizard(wall, *s)) << seed;
         EXPECT_EQ(wall.GetType(), WizardKind::WordSearch);
         EXPECT_EQ(wall.m_columns, 7);
         EXPECT_EQ(wall.m_rows, 7);
@@ -163,7 +164,7 @@ TEST(WordSearch, WordsAreTheirLettersOnlyInTheChosenCase) {
         CrtSrand(3);
         CWall wall;
         auto s = SearchRecord({c.entry, QStringLiteral(" 123 "), QString()}, c.upperCase);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s)) << c.entry.toStdString();
+        ASSERT_TRUE(GenerateFromWizard(wall, *s)) << c.entry.toStdString();
         EXPECT_EQ(s->entryText, c.word + QStringLiteral("\r\n")) << c.entry.toStdString();
         EXPECT_EQ(wall.m_columns, std::max<int>(3, int(c.word.size())) + 4);
         EXPECT_TRUE(ReadsAlongLine(wall, c.word, 0, kForward)) << c.entry.toStdString();
@@ -194,7 +195,7 @@ TEST(WordSearch, FurtherLettersJoinTheFillAlphabetOnceAfterTheBaseLetters) {
             CrtSrand(seed);
             CWall wall;
             auto s = SearchRecord(c.entries, c.upperCase);
-            ASSERT_TRUE(wall.GenerateFromWizard(*s));
+            ASSERT_TRUE(GenerateFromWizard(wall, *s));
             QString alphabet;
             for (int pass = 0; pass < 2; ++pass)
                 for (char16_t k = 0; k < 26; ++k)
@@ -218,7 +219,7 @@ TEST(WordSearch, ACrossingKeepsTheLaterWord) {
         CrtSrand(seed);
         CWall wall;
         auto s = SearchRecord({QStringLiteral("banana"), QStringLiteral("cabana")});
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         int first = 0;
         for (int i = 0; i < wall.GetTileCount(); ++i)
             first += wall.GetTile(i)->m_code == 500;
@@ -249,7 +250,7 @@ TEST(WordSearch, BackwardsWordsReadInAnyOfTheEightDirections) {
         const QStringList words = {QStringLiteral("ZEBRA"), QStringLiteral("LION"), QStringLiteral("GIRAFFE"),
                                    QStringLiteral("HIPPO")};
         auto s = SearchRecord(words, true, true);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         for (int i = 0; i < words.size(); ++i) {
             EXPECT_TRUE(ReadsAlongLine(wall, words[i], i, kAll)) << seed << " " << i;
             leftwards = leftwards || !ReadsAlongLine(wall, words[i], i, kForward);
@@ -268,14 +269,14 @@ TEST(WordSearch, DroppedSquaresAreDeletedAndEarlierTilesKept) {
     grid->kind = WizardKind::WordGrid;
     for (int i = 0; i < 5; ++i)
         grid->AddEntry(QStringLiteral("w%1").arg(i));
-    ASSERT_TRUE(wall.GenerateFromWizard(*grid));
+    ASSERT_TRUE(GenerateFromWizard(wall, *grid));
     ASSERT_EQ(wall.GetTileCount(), 5);
 
     QStringList many;
     for (int i = 0; i < 30; ++i)
         many.append(QStringLiteral("ABCDEFGH").mid(i % 4) + QChar(u'A' + i % 26) + QStringLiteral("XYZW"));
     auto s = SearchRecord(many);
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     const int longest = 13;
     EXPECT_GT(wall.m_columns, longest + 4); // several squares were tried
     EXPECT_EQ(wall.GetTileCount(), wall.m_columns * wall.m_rows);
@@ -288,7 +289,7 @@ TEST(WordSearch, DroppedSquaresAreDeletedAndEarlierTilesKept) {
     for (int i = 0; i < 60; ++i)
         tooMany.append(QString(28, QChar(u'A' + i % 26)) + QChar(u'Z' - i % 26));
     auto failing = SearchRecord(tooMany);
-    EXPECT_FALSE(wall.GenerateFromWizard(*failing));
+    EXPECT_FALSE(GenerateFromWizard(wall, *failing));
     EXPECT_EQ(wall.GetType(), WizardKind::WordSearch);
     EXPECT_EQ(wall.m_columns, 33);
     EXPECT_EQ(wall.m_rows, 33);
@@ -299,7 +300,7 @@ TEST(WordSearch, DroppedSquaresAreDeletedAndEarlierTilesKept) {
 
     // A word of 30 letters leaves no square to try: false, the wall as it was.
     auto tooLong = SearchRecord({QString(30, QChar(u'Q'))});
-    EXPECT_FALSE(wall.GenerateFromWizard(*tooLong));
+    EXPECT_FALSE(GenerateFromWizard(wall, *tooLong));
     EXPECT_EQ(wall.GetTileCount(), 33 * 33);
     EXPECT_EQ(wall.m_spareTiles.size(), 5 + searched);
     EXPECT_EQ(tooLong->entryText, QString(30, QChar(u'Q')) + QStringLiteral("\r\n"));
@@ -309,7 +310,7 @@ TEST(HiddenLetters, WordsRunOnLinesWithOneGapAndTheSmallestWidth) {
     CrtSrand(4);
     CWall wall;
     auto s = HiddenRecord(QStringLiteral("cat dog"), 1);
-    ASSERT_TRUE(wall.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(wall, *s));
     EXPECT_EQ(wall.GetType(), WizardKind::HiddenLetters);
     // Widths 4, 6 and 8 leave too few lines; 10 holds "cat" on line 1 and "dog" on line 2.
     EXPECT_EQ(wall.m_columns, 10);
@@ -341,7 +342,7 @@ TEST(HiddenLetters, LetterLabelsGiveAToZThenNumbers) {
         CWall wall;
         // 30 distinct characters: 26 letters and 4 digits.
         auto s = HiddenRecord(QStringLiteral("abcdefghij klmnopqrst uvwxyz1234"), 2);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         ASSERT_EQ(wall.GetTileCount(), 30);
         QSet<QString> faces;
         QSet<int> codes;
@@ -373,7 +374,7 @@ TEST(HiddenLetters, CapitalAndSmallLetterShareOneCodeAndLabelsCanBeHidden) {
         CrtSrand(8);
         CWall wall;
         auto s = HiddenRecord(QStringLiteral("Bob \u00c9t\u00e9"), c.labels);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         ASSERT_EQ(wall.GetTileCount(), 6);
         const tile* first = wall.GetTile(0);
         const tile* last = wall.GetTile(2);
@@ -416,7 +417,7 @@ TEST(HiddenLetters, WordsTooLongForEveryWidthStopAtTheGridsEdge) {
         CrtSrand(2);
         CWall wall;
         auto s = HiddenRecord(c.text, 1);
-        ASSERT_TRUE(wall.GenerateFromWizard(*s));
+        ASSERT_TRUE(GenerateFromWizard(wall, *s));
         EXPECT_EQ(wall.m_columns, 40);
         EXPECT_EQ(wall.m_rows, 20);
         EXPECT_EQ(wall.GetTileCount(), c.tiles) << c.text.size();
@@ -451,7 +452,7 @@ TEST(LetterPuzzles, RandomRecordsAlwaysGiveSoundGrids) {
             s->entryText += text + QLatin1Char(' ');
         }
         CWall wall;
-        const bool ok = wall.GenerateFromWizard(*s);
+        const bool ok = GenerateFromWizard(wall, *s);
         ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall)) << "seed " << seed;
         if (s->kind == WizardKind::HiddenLetters) {
             EXPECT_TRUE(ok) << seed;
@@ -473,7 +474,7 @@ TEST(LetterPuzzles, PicturesOfBothWalls) {
     CWall search;
     auto s = SearchRecord({QStringLiteral("cat"), QStringLiteral("dog")});
     s->scheme = ListScheme();
-    ASSERT_TRUE(search.GenerateFromWizard(*s));
+    ASSERT_TRUE(GenerateFromWizard(search, *s));
     // The words marked, as a pupil would find them.
     for (int i = 0; i < search.GetTileCount(); ++i)
         search.GetTile(i)->m_marked = search.GetTile(i)->m_code != 0;
@@ -491,7 +492,7 @@ TEST(LetterPuzzles, PicturesOfBothWalls) {
     CWall hidden;
     auto h = HiddenRecord(QStringLiteral("Bob likes_blue bubbles"), 2);
     h->scheme = ListScheme();
-    ASSERT_TRUE(hidden.GenerateFromWizard(*h));
+    ASSERT_TRUE(GenerateFromWizard(hidden, *h));
     hidden.GetTile(0)->m_marked = 1; // one letter revealed
     const QImage hiddenPicture = SaveGeneratedWall(hidden, QStringLiteral("hidden_letters.png"), 960, 640);
     EXPECT_FALSE(hiddenPicture.isNull());
