@@ -13,6 +13,7 @@
 #include "support/SimulatedColourReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ struct BadgeTexts : ColourClassHolder, SessionFixture<CRecordingDriver> {
     void Generate(CWizardSettings& settings) {
         CWall& wall = *doc->m_pWall;
         wall.DeleteAllTiles();
-        ASSERT_TRUE(wall.GenerateFromWizard(settings));
+        ASSERT_TRUE(GenerateFromWizard(wall, settings));
         wall.UpdateAllShades();
     }
 };
@@ -101,7 +102,7 @@ void CapitalsQuiz(BadgeTexts& f) {
     CWall& wall = *f.doc->m_pWall;
     wall.DeleteAllTiles();
     wall.InitFromWizard(WizardKind::Quiz, nullptr);
-    ASSERT_TRUE(wall.BuildQuestionPage(settings, 0));
+    ASSERT_TRUE(BuildQuestionPage(wall, settings, 0));
     wall.UpdateAllShades();
 }
 
