@@ -179,13 +179,16 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
         frame->OnDeviceChange(false, node);
         sim.Replug();
         frame->OnDeviceChange(true, QStringLiteral("/dev/hidraw9"));
-        // The receiver's start and the register it brings up wait on it.
+        // The receiver's start and the register it brings up wait on it; as at the lesson's start,
+        // the receiver's thread gets as much real time to answer as passes on the clock.
         stepClock.step = 5;
+        stepClock.lookBlockMs = 5;
         Tick();
         for (int i = 0; i < 400 && Colour().IsSetupPending(); ++i)
             Tick();
         Tick();
         stepClock.step = 0;
+        stepClock.lookBlockMs = 1;
     }
     // What waits on the handsets (a new handset session, stored blocks) ends by the clock's steps.
     template <typename Step> auto Stepped(Step step) {
