@@ -9,15 +9,15 @@
 #include <algorithm>
 
 namespace {
-CWallHost g_plainHost;
-CWallHost* g_host = nullptr;
+CWallHost g_plainWallHost;
+CWallHost* g_wallHost = nullptr;
 } // namespace
 
 CWallHost& CWallHost::Instance() {
-    return g_host ? *g_host : g_plainHost;
+    return g_wallHost ? *g_wallHost : g_plainWallHost;
 }
 void CWallHost::SetInstance(CWallHost* host) {
-    g_host = host;
+    g_wallHost = host;
 }
 
 CWall::CWall() : CWall(QString()) {}
