@@ -85,7 +85,7 @@ void CPageThumbnails::Request(CWall* wall, int width, int height) {
         }
     }
     if (startRunner)
-        RenderThreads::Start([shared = m_shared] { Run(*shared); });
+        RenderThreads::StartInBackground([shared = m_shared] { Run(*shared); });
 }
 
 void CPageThumbnails::Run(Shared& shared) {

@@ -27,7 +27,7 @@ constexpr int kMaxGlyphBytes = 50; // a glyph's bitmap never holds more
 constexpr int kBuiltinCount = kLastBuiltin - kFirstBuiltin + 1;
 
 // Pixel height of a font: 8, 12, 16.
-constexpr int Height(int font) {
+constexpr int PixelHeight(int font) {
     return 8 + 4 * font;
 }
 // The size code a glyph carries: font number + 2.

@@ -279,7 +279,7 @@ void ForEachTogether(int count, const std::function<void(int)>& work) {
     together.done.wait(lock, [&] { return together.helpers == 0; });
 }
 
-void Start(std::function<void()> job) {
+void StartInBackground(std::function<void()> job) {
     RenderPool().start(std::move(job));
 }
 

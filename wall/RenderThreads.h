@@ -39,6 +39,6 @@ void ForEachTogether(int count, const std::function<void(int)>& work);
 // Hands job to the same threads without waiting for it, behind the waiting callers' jobs: work
 // that takes a whole wall at a time, such as the overview's thumbnails. A job started so runs
 // the wall's own jobs on its thread, one after another.
-void Start(std::function<void()> job);
+void StartInBackground(std::function<void()> job);
 
 } // namespace RenderThreads

@@ -384,7 +384,7 @@ void CWizardSettings::ReadEntriesFromWall(CWall& wall, const QList<CWall*>& wall
                 e.text = first[j];
             if (j < second.size() && second[j] != none)
                 e.text2 = second[j];
-            if (!IsEmpty(e))
+            if (!HasNoTexts(e))
                 entries.append(e);
         }
     } else {
@@ -523,7 +523,7 @@ void CWizardSettings::BuildWordRun() {
     entryText2.clear();
     bool first = true;
     for (const wiztile& e : entries) {
-        if (IsEmpty(e) || e.text.isEmpty())
+        if (HasNoTexts(e) || e.text.isEmpty())
             continue;
         if (!first && !(kind == WizardKind::Passage && e.IsPunctuation()))
             entryText += QChar(' ');

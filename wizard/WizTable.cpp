@@ -44,7 +44,7 @@ bool GenerateTable(CWall& wall, CWizardSettings& settings) {
         if (entry.group >= kSizeGroups)
             continue;
         const int count = ++sizeCounts[entry.group];
-        if (!IsEmpty(entry)) {
+        if (!HasNoTexts(entry)) {
             highestGroup = std::max(highestGroup, int(entry.group));
             longest = std::max(longest, count);
         }

@@ -24,7 +24,7 @@ wiztile MakeWizTile(const QString& text, const QString& text2) {
     return e;
 }
 
-bool IsEmpty(const wiztile& entry) {
+bool HasNoTexts(const wiztile& entry) {
     return entry.text.isEmpty() && entry.text2.isEmpty();
 }
 

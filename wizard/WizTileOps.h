@@ -11,7 +11,7 @@ wiztile MakeWizTile(const QString& text, int group);
 wiztile MakeWizTile(const QString& text, const QString& text2);
 
 // Both texts empty (pictures and drawings do not count).
-bool IsEmpty(const wiztile& entry);
+bool HasNoTexts(const wiztile& entry);
 void SwapTexts(wiztile& entry);
 bool HasPicture(const wiztile& entry);
 // Face, else marked face, else cover; null when none.

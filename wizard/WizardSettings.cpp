@@ -209,6 +209,6 @@ void CWizardSettings::AddEntry(const QString& text, const QString& text2) {
 void CWizardSettings::CollectEntries(int limit) {
     workEntries.clear();
     for (const wiztile& e : entries)
-        if (!IsEmpty(e) && (limit == -1 || e.group < limit))
+        if (!HasNoTexts(e) && (limit == -1 || e.group < limit))
             workEntries.append(e);
 }
