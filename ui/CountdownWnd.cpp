@@ -64,8 +64,6 @@ int ParseCountdownText(const QString& text) {
     return value > kMaxSeconds ? 0 : value;
 }
 
-int CTimerDlg::s_lastShown = 0;
-
 void CTimerDlg::SetSoundPlayer(SoundPlayer player) {
     Player() = std::move(player);
 }
@@ -106,15 +104,15 @@ void CTimerDlg::OnTimer(UINT id) {
     // Unsigned difference: the count stays right across the tick counter's wrap.
     const int32_t left = int32_t(m_endTick - now);
     const int remaining = left > 0 ? left / 1000 : 0;
-    if (remaining == s_lastShown)
+    if (remaining == m_lastShown)
         return;
     if (remaining > 0) {
-        s_lastShown = remaining;
+        m_lastShown = remaining;
         m_nSeconds = remaining % 60;
         m_nMinutes = remaining / 60;
     } else {
         KillTimer(TIMER_COUNTDOWN);
-        s_lastShown = 0;
+        m_lastShown = 0;
         m_nSeconds = 0;
         m_nMinutes = 0;
     }

@@ -45,9 +45,6 @@ public:
     using SoundPlayer = std::function<void(int number, int volume, int pan, int frequency)>;
     static void SetSoundPlayer(SoundPlayer player);
 
-    // The remaining seconds last shown, shared by every countdown window of the run.
-    static int s_lastShown;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -63,6 +60,8 @@ private:
     int m_bBufferReady = 0;
     int m_bPaused = 0;
     int m_drawCount = 0;
+    // The remaining seconds this window last drew: a tick within the same second draws nothing.
+    int m_lastShown = 0;
     QFont m_font;
     QImage m_buffer;
 };

@@ -38,7 +38,6 @@ struct Countdown : ::testing::Test {
     QStringList sounds;
 
     void SetUp() override {
-        CTimerDlg::s_lastShown = 0;
         CTimerDlg::SetSoundPlayer([this](int n, int volume, int pan, int frequency) {
             sounds << QStringLiteral("%1 (%2, %3, %4)").arg(n).arg(volume).arg(pan).arg(frequency);
         });
@@ -103,6 +102,19 @@ TEST_F(Countdown, SixtySecondsBeepAtTheMinuteInTheLastSecondsAndAtZero) {
     EXPECT_FALSE(Running());
     EXPECT_EQ(dlg->TimeText(), QStringLiteral("0:00"));
     EXPECT_FALSE(dlg->IsPaused());
+}
+
+TEST_F(Countdown, ASecondWindowDrawsItsFirstSecondAsTheFirstDid) {
+    dlg->StartCountdown(60);
+    auto second = std::make_unique<CTimerDlg>(f.frame);
+    second->show();
+    second->StartCountdown(60);
+    clock.ticks += 200;
+    Tick();
+    const int draws = second->DrawCount();
+    second->SendMessage(WM_TIMER, CTimerDlg::TIMER_COUNTDOWN, 0);
+    EXPECT_EQ(second->DrawCount(), draws + 1) << "the second window skipped the second the first drew";
+    EXPECT_EQ(second->TimeText(), dlg->TimeText());
 }
 
 TEST_F(Countdown, TheCountCrossesTheTickCountersWrap) {
