@@ -11,6 +11,7 @@
 #include "document/TileClipboard.h"
 #include "games/GameList.h"
 #include "handsets/FirstGenReceiver.h"
+#include "handsets/SessionReceivers.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
@@ -21,6 +22,7 @@
 #include "services/TextHelpers.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
+#include "ui/games/FirmwareDlg.h"
 #include "wall/Wall.h"
 
 #include <QApplication>
@@ -70,6 +72,13 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
     m_previousGameMaker = &CGameMaker::Instance();
     CGameMaker::SetInstance(m_gameMaker.get());
     session.BuildGameList();
+    m_receiverMaker = std::make_unique<CSessionReceiverMaker>();
+    m_previousReceiverMaker = &CReceiverMaker::Instance();
+    CReceiverMaker::SetInstance(m_receiverMaker.get());
+    session.MakeReceivers();
+    m_firmwareWindow = std::make_unique<CFirmwareDlgWindow>();
+    m_previousFirmwareWindow = &CFirmwareWindow::Instance();
+    CFirmwareWindow::SetInstance(m_firmwareWindow.get());
     SetReleaseNumber(99);
     CreateTempFolder();
     RegisterCommands();
@@ -100,6 +109,10 @@ CZephkoraApp::~CZephkoraApp() {
         CWallHost::SetInstance(nullptr);
     if (&CGameMaker::Instance() == m_gameMaker.get())
         CGameMaker::SetInstance(m_previousGameMaker);
+    if (&CReceiverMaker::Instance() == m_receiverMaker.get())
+        CReceiverMaker::SetInstance(m_previousReceiverMaker);
+    if (&CFirmwareWindow::Instance() == m_firmwareWindow.get())
+        CFirmwareWindow::SetInstance(m_previousFirmwareWindow);
 }
 
 CZephkoraApp* CZephkoraApp::Instance() {

@@ -29,7 +29,9 @@ class CCmdUI;
 class CDocTemplate;
 class CRegistrationDoc;
 class CDocument;
+class CFirmwareWindow;
 class CGameMaker;
+class CReceiverMaker;
 class CMainFrame;
 class CRecordSet;
 class CSingleInstance;
@@ -412,6 +414,11 @@ private:
     // maker it took the place of.
     std::unique_ptr<CGameMaker> m_gameMaker;
     const CGameMaker* m_previousGameMaker = nullptr;
+    // The same for the session's receivers' drivers and its firmware update window.
+    std::unique_ptr<CReceiverMaker> m_receiverMaker;
+    const CReceiverMaker* m_previousReceiverMaker = nullptr;
+    std::unique_ptr<CFirmwareWindow> m_firmwareWindow;
+    const CFirmwareWindow* m_previousFirmwareWindow = nullptr;
     std::unique_ptr<CSplashDlg> m_splash;
     QPointer<CMainFrame> m_mainFrame;
 

@@ -23,6 +23,7 @@
 #include "app/ZephkoraApp.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/HidTransport.h"
 #include "platform/framework/DocManager.h"
@@ -330,7 +331,7 @@ void IdleWithAColourReceiver(benchmark::State& state) {
         CInteractive& session = app.session;
         const auto started = [&] {
             return session.IsColourReceiver() && session.IsReceiverConnected() &&
-                   !session.GetColourReceiver().IsSetupPending();
+                   !ColourReceiverOf(session).IsSetupPending();
         };
         if (!RunUntil(started, 20000)) {
             state.SkipWithError("the colour receiver did not start: not the program at rest with a receiver");
@@ -352,7 +353,7 @@ void IdleWithAColourReceiver(benchmark::State& state) {
         const RestFigures figures = MeasureRest(state);
         // What was measured must be the receiver at rest: still there with its link running and
         // reading the device, nothing asked of it, no game on it.
-        const CInterface_KV2_HID& driver = session.GetColourReceiver();
+        const CInterface_KV2_HID& driver = ColourReceiverOf(session);
         if (!started() || !driver.IsReaderRunning() || !driver.IsWriterRunning() ||
             receiver.Reads() == readsBefore) {
             state.SkipWithError("the receiver's link was not running: not the receiver at rest");
@@ -383,7 +384,7 @@ void IdleWithASerialReceiver(benchmark::State& state) {
         // The session finds the receiver at its first tick and the driver runs its set-up (the
         // radio channel's search takes 150 of its steps).
         CInteractive& session = app.session;
-        CInterface_KV1_VCOM& driver = session.GetFirstGenSerialReceiver();
+        CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
         const auto started = [&] {
             return session.GetCurrentReceiver() == &driver && session.IsReceiverConnected() &&
                    !driver.IsSetupPending();

@@ -17,6 +17,7 @@
 #include "BenchSupport.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -287,7 +288,7 @@ void SerialKeysSixPorts(benchmark::State& state) {
         auto session = std::make_unique<CInteractive>();
         CountingGame game;
         session->SetMode(SessionMode::Unused);
-        CInterface_KV1_VCOM& driver = session->GetFirstGenSerialReceiver();
+        CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(*session);
         driver.PrepareForParsing(session.get(), kSerialPorts);
         session->SetCurrentReceiver(&driver);
         driver.SetListener(&game);
@@ -313,6 +314,9 @@ void SerialKeysSixPorts(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
+    // The sessions hold the program's drivers, as the program's do.
+    const CSessionReceiverMaker receivers;
+    CReceiverMaker::SetInstance(&receivers);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -221,7 +221,7 @@ bool CInterface_KV1_VCOM::IsPortGivenUp(const QString& name) const {
     return found != m_silentStartUps.end() && found->second >= kSilentStartUpsBeforeGivingUp;
 }
 
-bool CInterface_KV1_VCOM::HasGivenUpPort() const {
+bool CInterface_KV1_VCOM::HasGivenUpDevice() const {
     for (const auto& [name, startUps] : m_silentStartUps)
         if (startUps >= kSilentStartUpsBeforeGivingUp)
             return true;

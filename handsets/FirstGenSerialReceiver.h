@@ -62,8 +62,8 @@ public:
     bool FindPorts();
     // Ports given up after kSilentStartUpsBeforeGivingUp silent start-ups are tried again after a
     // serial port's arrival notice or the teacher's Reset Receiver (this call).
-    void ForgetGivenUpPorts() { m_silentStartUps.clear(); }
-    bool HasGivenUpPort() const;
+    void ForgetGivenUpDevices() override { m_silentStartUps.clear(); }
+    bool HasGivenUpDevice() const override;
     bool IsPortGivenUp(const QString& name) const;
     static QStringList FindPortNames();
     void WritePortWithRetry(int port, const BYTE* bytes, int length);

@@ -49,7 +49,7 @@ public:
     // Closes the device and clears the found flag.
     void CloseDevice();
     // The node of the open receiver, compared with the device monitor's notices.
-    QString GetDevicePath() const;
+    QString GetDevicePath() const override;
 
     // The report WriteReport sends: byte 0 the report id (0), byte 1 the payload length, then the
     // payload.

@@ -86,8 +86,8 @@ public:
     // after kModeFailuresBeforeGivingUp failed start-ups its node is left alone until the device is
     // plugged in again (a search that finds no receiver, or this call on an arrival notice) or
     // the teacher resets the receiver (this call).
-    void ForgetGivenUpDevices();
-    bool HasGivenUpDevice() const;
+    void ForgetGivenUpDevices() override;
+    bool HasGivenUpDevice() const override;
     // Where no device notices come (no udev daemon, a container): whether a device given up is
     // still plugged in, as the system lists its devices without opening them. One unplugged, or
     // plugged in again since it was given up (a new node, or its node made afresh), is forgotten,
@@ -125,7 +125,7 @@ public:
     // --- start-up commands ---
     // Asks the receiver for its radio channel; the channel packet or 10 s completes the query at a
     // later tick (PollInput), meanwhile the channel shows as -1.
-    void QueryRadioChannel();
+    void QueryRadioChannel() override;
     void SendControlC8();
     // The first 8 characters of the receiver name.
     void SendReceiverName();
@@ -402,7 +402,7 @@ public:
 
     // ---- handset fonts ----
     // Loads the three font files from the program's "fonts" folder (once, at start-up).
-    void LoadFonts();
+    void LoadFonts() override;
     // fontNumber 0..3; -1 when the font has no glyph for the character.
     int GetGlyphNumber(int character, int fontNumber) {
         return m_fonts.GetGlyphNumber(character, fontNumber);
@@ -928,7 +928,7 @@ public:
     static constexpr uint32_t kHandsetStepMs = 55;
 
     // The session's mark around the firmware window; clearing it ends the update.
-    void SetFirmwareUpdateRunning(bool running);
+    void SetFirmwareUpdateRunning(bool running) override;
     // Reads, checks and parses both images and resets the update state (mode 0, progress -1).
     // Answers the result of the image checks (GetFirmwareCheck adds the receiver's).
     FirmwareCheck LoadFirmwareImages();

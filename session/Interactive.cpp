@@ -15,6 +15,7 @@
 #include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
+#include "session/FirmwareWindow.h"
 #include "session/Game.h"
 #include "session/Interface.h"
 #include "session/SessionHost.h"
@@ -88,6 +89,75 @@ void CInteractive::Initialise() {
 
 CInterface* CInteractive::GetSerialReceiver() {
     return m_serialReceiver.get();
+}
+
+void CInteractive::MakeReceivers() {
+    if (m_currentReceiver)
+        ShutdownReceiver();
+    const CReceiverMaker& maker = CReceiverMaker::Instance();
+    m_colourReceiver = maker.MakeReceiver(ReceiverFamily::Colour);
+    m_serialReceiver = maker.MakeReceiver(ReceiverFamily::FirstGenSerial);
+    m_firstGenHidReceiver = maker.MakeReceiver(ReceiverFamily::FirstGenHid);
+    m_tindrelReceiver = maker.MakeReceiver(ReceiverFamily::Tindrel);
+}
+
+CInterface& CInteractive::GetReceiverDriver(ReceiverFamily family) const {
+    switch (family) {
+    case ReceiverFamily::Colour:
+        return *m_colourReceiver;
+    case ReceiverFamily::FirstGenSerial:
+        return *m_serialReceiver;
+    case ReceiverFamily::FirstGenHid:
+        return *m_firstGenHidReceiver;
+    case ReceiverFamily::Tindrel:
+        break;
+    }
+    return *m_tindrelReceiver;
+}
+
+void CInteractive::ForgetGivenUpReceivers() {
+    m_colourReceiver->ForgetGivenUpDevices();
+    m_serialReceiver->ForgetGivenUpDevices();
+}
+
+void CInteractive::ForgetGivenUpSerialPorts() {
+    m_serialReceiver->ForgetGivenUpDevices();
+}
+
+bool CInteractive::HasGivenUpReceiver() const {
+    return m_colourReceiver->HasGivenUpDevice() || m_serialReceiver->HasGivenUpDevice();
+}
+
+bool CInteractive::HasGivenUpColourReceiver() const {
+    return m_colourReceiver->HasGivenUpDevice();
+}
+
+void CInteractive::QueryRadioChannel() {
+    if (m_currentReceiver == m_colourReceiver.get())
+        m_colourReceiver->QueryRadioChannel();
+}
+
+QString CInteractive::GetReceiverDevicePath() const {
+    return m_currentReceiver ? m_currentReceiver->GetDevicePath() : QString();
+}
+
+void CInteractive::LoadHandsetFonts() {
+    m_colourReceiver->LoadFonts();
+}
+
+void CInteractive::StartFirmwareUpdate() {
+    CInterface* receiver = m_colourReceiver.get();
+    if (!receiver || m_currentReceiver != receiver || receiver->IsFirmwareUpdateRunning())
+        return;
+    receiver->SetFirmwareUpdateRunning(true);
+    const bool captionHidden =
+        CFirmwareWindow::Instance().Run(*this, *receiver, m_host && !m_host->IsSidePanelShown());
+    CDocumentHost& host = CDocumentHost::Instance();
+    // The receiver may have gone while the window was open.
+    if (m_currentReceiver == receiver)
+        receiver->RefreshAllHandsets(host.GetActiveChildDocument());
+    receiver->SetFirmwareUpdateRunning(false);
+    host.ShowCaptionBar(!captionHidden);
 }
 
 CInteractive::~CInteractive() {

@@ -12,6 +12,8 @@
 #include "results/ClassSession.h"
 #include "results/OrdinalSuffix.h"
 #include "results/RecordingSession.h"
+#include "session/ReceiverMaker.h"
+#include "session/ReceiverState.h"
 #include "session/SessionHost.h"
 #include "session/SignInMode.h"
 #include "session/TextEntryMode.h"
@@ -31,10 +33,6 @@ class CDocument;
 class CGame;
 class CInterface;
 class CRecordSet;
-class CInterface_KV2_HID;
-class CInterface_KV1_HID;
-class CInterface_KV1_VCOM;
-class CInterface_TD;
 class CSessionHost;
 class CVoteDoc;
 class CWall;
@@ -132,9 +130,9 @@ public:
     // Whether the document's handset screens were brought up to date: true while the application
     // closes (nothing to do), else only with a connected receiver, which the document refreshes.
     bool IsReadyFor(CVoteDoc* document);
-    // The firmware update window, run modally, only with the colour receiver's driver current and
-    // no update running; afterwards every handset gets its screen back and the caption bar follows
-    // the window's flag.
+    // The firmware update window (the installed CFirmwareWindow), run modally, only with the colour
+    // receiver's driver current and no update running; afterwards every handset gets its screen
+    // back and the caption bar follows the window's flag.
     virtual void StartFirmwareUpdate();
     // The firmware command (ID_FIRMWARE_UPDATE) opens the update window.
     void RunFirmwareUpdate() { StartFirmwareUpdate(); }
@@ -175,12 +173,6 @@ public:
     bool IsTextGameCurrent() const { return textGame; }
     bool IsAnswerGameCurrent() const { return answerGame; }
     bool IsJumpGameCurrent() const { return jumpGame; }
-    // The first-generation USB-serial receiver, tried when the colour receiver does not start.
-    CInterface_KV1_VCOM& GetFirstGenSerialReceiver();
-    // The first-generation USB receiver and the serial receiver of the second handset family:
-    // held with the others, never connected by the session.
-    CInterface_KV1_HID& GetFirstGenHidReceiver();
-    CInterface_TD& GetTindrelReceiver();
 
     // The document that owns the session, when a game runs on one: another document leaves the
     // handsets alone.
@@ -371,7 +363,14 @@ public:
     }
     // The colour receiver's link clears it when it shuts down.
     void SetCurrentReceiver(CInterface* receiver);
-    CInterface_KV2_HID& GetColourReceiver();
+    // The session's driver of each receiver family, made by the installed CReceiverMaker: the
+    // colour receiver, and the first-generation USB-serial one tried when it does not start; the
+    // first-generation USB receiver and the second handset family's serial one are held with them,
+    // never connected by the session. handsets/SessionReceivers.h gives them as their drivers.
+    CInterface& GetReceiverDriver(ReceiverFamily family) const;
+    // Makes the drivers again with the maker installed now (a session made before its maker was
+    // installed, as the application's is), after shutting the current one down.
+    void MakeReceivers();
     // The device node of the current receiver when it is an open USB receiver, else empty: the
     // main window passes on only that node's removal.
     QString GetReceiverDevicePath() const;
@@ -615,9 +614,8 @@ private:
     uint32_t m_nextGameTick = 0;
     // ===== end of games state
 
-    // The drivers live a floor above the session: it holds them through their seam, and what
-    // only one kind of driver does is done where the drivers are (handsets/SessionReceivers.cpp).
-    void MakeReceivers();
+    // The drivers live a floor above the session: it holds them through their seam, asking each
+    // alike what only some drivers know.
     void ForgetGivenUpReceivers();
     void ForgetGivenUpSerialPorts();
     std::unique_ptr<CInterface> m_colourReceiver;

@@ -360,6 +360,20 @@ public:
     virtual int SendHandsetAddress(int handset, int a, int b, int c) { return 0; }
     virtual int UsesKeyRepeatFilter() { return 0; }
 
+    // --- what only some drivers have; the others answer nothing and do nothing ---
+    // A device given up after start-ups that never answered (the colour receiver's, a serial
+    // port), and forgetting it so that the next connection tries it again.
+    virtual bool HasGivenUpDevice() const { return false; }
+    virtual void ForgetGivenUpDevices() {}
+    // Asks the receiver for its radio channel, which it reports later.
+    virtual void QueryRadioChannel() {}
+    // The device node while the receiver is open on one, else empty.
+    virtual QString GetDevicePath() const { return {}; }
+    // Loads the handset fonts from the data folder.
+    virtual void LoadFonts() {}
+    // The firmware update marked running while its window is open.
+    virtual void SetFirmwareUpdateRunning(bool running) {}
+
     // --- shared state, read by the session and the drivers ---
     CInteractive* GetSession() const { return m_session; }
     CWall* GetCurrentWall() const { return m_currentWall; }

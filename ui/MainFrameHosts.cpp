@@ -1,4 +1,5 @@
 #include "ui/MainFrameHosts.h"
+#include "handsets/SessionReceivers.h"
 
 #include "document/GameType.h"
 #include "document/Session.h"
@@ -438,7 +439,7 @@ void CFrameDocumentHost::EncodeQuizPage(CWall* wall) {
 void CFrameDocumentHost::ResendQuizData() {
     CInteractive* session = FrameSession();
     if (session && session->IsColourReceiver())
-        session->GetColourReceiver().ClearQuizSentFlag();
+        ColourReceiverOf(*session).ClearQuizSentFlag();
 }
 
 void CFrameDocumentHost::BuildItemLists(CWall* wall) {

@@ -3,6 +3,7 @@
 
 #include "app/StartupTestSupport.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "platform/framework/CommandUI.h"
 #include "services/CommandIds.h"
 #include "session/Interactive.h"
@@ -34,7 +35,7 @@ TEST_F(AppTest, TheAutoJoinCommandFollowsTheCurrentReceiversHandsetOption) {
     EXPECT_EQ(driver.calls, QStringList({"SendAutoJoinOption", "SendAutoJoinOption"}));
 
     // The colour receiver does not offer it.
-    app.session.SetCurrentReceiver(&app.session.GetColourReceiver());
+    app.session.SetCurrentReceiver(&ColourReceiverOf(app.session));
     EXPECT_FALSE(enabled());
     app.session.SetCurrentReceiver(nullptr);
     EXPECT_FALSE(enabled());

@@ -1,5 +1,9 @@
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
+#include "handsets/FirstGenHidReceiver.h"
+#include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/KV2Receiver.h"
+#include "handsets/TindrelReceiver.h"
 #include "platform/Paths.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/DocManager.h"
@@ -9,9 +13,12 @@
 #include "services/TextFiles.h"
 #include "services/TextHelpers.h"
 #include "services/ZKFileList.h"
+#include "session/FirmwareWindow.h"
 #include "session/Game.h"
+#include "session/ReceiverMaker.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
+#include "ui/games/FirmwareDlg.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -310,6 +317,43 @@ TEST_F(AppTest, TheApplicationsSessionOffersTheTwentyGamesWithNothingInstalledBe
         EXPECT_EQ(CInteractive().GetGameList().size(), 20u);
     }
     EXPECT_TRUE(CInteractive().GetGameList().empty());
+}
+
+// The same for the receivers' drivers and the firmware update window: the application's session
+// holds the program's drivers, and its firmware command runs the update window, whatever was
+// installed before; afterwards a session holds plain receivers again, which never start.
+TEST_F(AppTest, TheApplicationsSessionHoldsTheReceiversDriversWithNothingInstalledBeforeIt) {
+    TestSandbox sandbox;
+    struct KeepInstalled {
+        const CReceiverMaker* maker = &CReceiverMaker::Instance();
+        const CFirmwareWindow* window = &CFirmwareWindow::Instance();
+        ~KeepInstalled() {
+            CReceiverMaker::SetInstance(maker);
+            CFirmwareWindow::SetInstance(window);
+        }
+    } keep;
+    CReceiverMaker::SetInstance(nullptr);
+    CFirmwareWindow::SetInstance(nullptr);
+    {
+        CZephkoraApp app;
+        const CInteractive& session = app.session;
+        EXPECT_NE(dynamic_cast<CInterface_KV2_HID*>(&session.GetReceiverDriver(ReceiverFamily::Colour)),
+                  nullptr);
+        EXPECT_NE(
+            dynamic_cast<CInterface_KV1_VCOM*>(&session.GetReceiverDriver(ReceiverFamily::FirstGenSerial)),
+            nullptr);
+        EXPECT_NE(dynamic_cast<CInterface_KV1_HID*>(&session.GetReceiverDriver(ReceiverFamily::FirstGenHid)),
+                  nullptr);
+        EXPECT_NE(dynamic_cast<CInterface_TD*>(&session.GetReceiverDriver(ReceiverFamily::Tindrel)), nullptr);
+        EXPECT_NE(dynamic_cast<const CFirmwareDlgWindow*>(&CFirmwareWindow::Instance()), nullptr);
+    }
+    EXPECT_EQ(dynamic_cast<const CFirmwareDlgWindow*>(&CFirmwareWindow::Instance()), nullptr);
+    CInteractive alone;
+    EXPECT_EQ(dynamic_cast<CInterface_HID*>(&alone.GetReceiverDriver(ReceiverFamily::Colour)), nullptr);
+    alone.ConnectReceiver();
+    EXPECT_EQ(alone.GetCurrentReceiver(), nullptr);
+    EXPECT_FALSE(alone.HasGivenUpReceiver());
+    EXPECT_TRUE(alone.GetReceiverDevicePath().isEmpty());
 }
 
 TEST_F(AppTest, TextFilesAreWrittenAsUtf8OrAsLittleEndianUtf16WithoutMark) {

@@ -3,6 +3,7 @@
 
 #include "app/StartupTestSupport.h"
 #include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/SessionReceivers.h"
 #include "ui/MainFrame.h"
 #include "ui/games/RadioDlg.h"
 
@@ -29,7 +30,7 @@ TEST_F(AppTest, TheRadioWarningOpensTheRadioDialogOverTheMainWindow) {
         dialog->reject();
     });
     watcher.start(0);
-    ASSERT_TRUE(app.session.GetFirstGenSerialReceiver().OpenRadioDialogLater());
+    ASSERT_TRUE(FirstGenSerialReceiverOf(app.session).OpenRadioDialogLater());
     for (int turn = 0; turn < 50 && !shown; ++turn)
         QCoreApplication::processEvents();
     watcher.stop();

@@ -1,10 +1,11 @@
 #pragma once
 // What the receiver fuzz targets share: the application object their lessons need (the wizard
 // lays the pages out with real fonts, so a GUI application on the offscreen platform), and the
-// games their sessions offer, installed as the program installs them.
+// games and receivers their sessions hold, installed as the program installs them.
 
 #include "fuzz/GameLessonFuzz.h"
 #include "games/GameList.h"
+#include "handsets/SessionReceivers.h"
 
 #include <QGuiApplication>
 
@@ -16,4 +17,6 @@ inline void StartReceiverFuzzApplication(char* name) {
     static QGuiApplication app(argc, argv);
     static const CGameListMaker games;
     CGameMaker::SetInstance(&games);
+    static const CSessionReceiverMaker receivers;
+    CReceiverMaker::SetInstance(&receivers);
 }

@@ -6,6 +6,7 @@
 #include "GameDialogSupport.h"
 
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "services/TextHelpers.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -176,7 +177,7 @@ TEST_F(GameDialog, TextChoiceAndDictionaryButtonFollowTheReceiver) {
         {"none", nullptr, false, true, true},
         {"first generation with cursor keys", &cursorKeys, true, true, true},
         {"first generation without cursor keys", &noCursorKeys, false, true, true},
-        {"colour", &session.GetColourReceiver(), true, false, false},
+        {"colour", &ColourReceiverOf(session), true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.receiver);
@@ -408,7 +409,7 @@ TEST_F(GameDialog, HelpPageComesFromTheHelpFolderElseIsMadeOnceEscaped) {
 
     // Made once: the page found again is left as it is. The colour receiver's page has its own name.
     WriteFileBytes(temp + QStringLiteral("eng_game2.html"), "kept");
-    session.SetCurrentReceiver(&session.GetColourReceiver());
+    session.SetCurrentReceiver(&ColourReceiverOf(session));
     {
         auto dialog = Dialog(wall.get(), &text);
         RunModal(*dialog,
@@ -448,7 +449,7 @@ QList<int> Types(const QList<CGame*>& games) {
 
 TEST_F(GameDialog, OtherGamesOnAFreeWallWithTheColourReceiverAreListedBestFirstInListOrder) {
     auto wall = MakeWall(WizardKind::None, 4, 3, true);
-    session.SetCurrentReceiver(&session.GetColourReceiver());
+    session.SetCurrentReceiver(&ColourReceiverOf(session));
     CGame* publicPoll = session.GetGameOfType(GameType::PublicPoll);
     ASSERT_NE(publicPoll, nullptr);
     auto dialog = Dialog(wall.get(), publicPoll);
@@ -487,7 +488,7 @@ TEST_F(GameDialog, TheDefaultGameOfTheWallsKindIsShownWithoutAProposal) {
 
 TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
     auto wall = MakeWall(WizardKind::None, 4, 3, true);
-    session.SetCurrentReceiver(&session.GetColourReceiver());
+    session.SetCurrentReceiver(&ColourReceiverOf(session));
     auto dialog = Dialog(wall.get(), session.GetGameOfType(GameType::PublicPoll));
     QList<QRect> rects;
     QList<int> listed;

@@ -5,6 +5,7 @@
 #include "games/Games.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -531,14 +532,14 @@ TEST_F(FamilyTest, TheDescriptionComesFromTheReceiverTheGameWasAttachedTo) {
     services.SetText(1933, QStringLiteral("give your opinion"));
     CGame* poll = Game(0);
     EXPECT_EQ(poll->GetDescription(), QString()); // attached without a receiver
-    session.SetCurrentReceiver(&session.GetFirstGenHidReceiver());
+    session.SetCurrentReceiver(&FirstGenHidReceiverOf(session));
     for (CGame* game : session.GetGameList())
         game->Attach(&session);
     EXPECT_EQ(poll->GetDescription(), QStringLiteral("choose a tile"));
     EXPECT_EQ(Game(10)->GetDescription(), QStringLiteral("at your own pace"));
     EXPECT_EQ(Game(13)->GetDescription(), QStringLiteral("give your opinion"));
     // The colour handsets' games come without a description.
-    session.SetCurrentReceiver(&session.GetColourReceiver());
+    session.SetCurrentReceiver(&ColourReceiverOf(session));
     poll->Attach(&session);
     EXPECT_EQ(poll->GetDescription(), QString());
 }

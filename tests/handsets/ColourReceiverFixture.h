@@ -5,6 +5,7 @@
 
 #include "document/VoteDoc.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"
 #include "session/Chip.h"
@@ -138,5 +139,5 @@ protected:
     CRecordingGame game;
     ReceiverTestDocument document;
     CInteractive session;
-    CInterface_KV2_HID& driver = session.GetColourReceiver();
+    CInterface_KV2_HID& driver = ColourReceiverOf(session);
 };

@@ -5,6 +5,7 @@
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/SessionReceivers.h"
 #include "results/Student.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
@@ -573,7 +574,7 @@ TEST(FirstGenSerialScreens, SignalPatternGoesOutAsEightFramesAndTheirStart) {
     serialPorts.Set(port.pty.SlavePath().toLocal8Bit());
     {
         CInteractive session;
-        CInterface_KV1_VCOM& driver = session.GetFirstGenSerialReceiver();
+        CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         driver.ServiceOutput();
         port.Take();

@@ -3,6 +3,7 @@
 
 #include "ColourReceiverFixture.h"
 #include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/SessionReceivers.h"
 #include "results/Class.h"
 #include "results/Student.h"
 #include "support/PseudoTerminal.h"
@@ -98,7 +99,7 @@ protected:
     ReceiverTestHost host;
     std::vector<std::unique_ptr<SimulatedSerialReceiver>> sims;
     CInteractive session;
-    CInterface_KV1_VCOM& driver = session.GetFirstGenSerialReceiver();
+    CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
 };
 
 } // namespace

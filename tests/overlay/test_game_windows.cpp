@@ -5,6 +5,7 @@
 // teacher toggles in its preview; and Pause is not left checked once its activity closed. Skipped
 // without a display (run under xvfb-run).
 
+#include "handsets/SessionReceivers.h"
 #include "ui/SessionTestSupport.h"
 
 #include "DesktopSupport.h"
@@ -65,7 +66,7 @@ struct ColourJoypadAnswers : ColourReceiverHolder, SessionFixture<CRecordingDriv
             doc->StopGame(0);
         app.session.ShutdownReceiver();
     }
-    CInterface_KV2_HID& Colour() { return app.session.GetColourReceiver(); }
+    CInterface_KV2_HID& Colour() { return ColourReceiverOf(app.session); }
     void Tick() {
         steps.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);

@@ -6,6 +6,7 @@
 // made by the creation wizard run from the ribbon to Stop; after Stop the view shows exactly the
 // page drawn afresh. Skipped without a display (run under xvfb-run).
 
+#include "handsets/SessionReceivers.h"
 #include "ui/ViewTestSupport.h"
 
 #include "DesktopSupport.h"
@@ -85,7 +86,7 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
     }
 
     CInteractive& Session() { return f.app.session; }
-    CInterface_KV2_HID& Colour() { return f.app.session.GetColourReceiver(); }
+    CInterface_KV2_HID& Colour() { return ColourReceiverOf(f.app.session); }
     // One tick of the main window's session timer.
     void Tick() {
         clock.now += 300;
@@ -325,14 +326,14 @@ TEST(HandsetPollPace, ThePollWaitsForTheNextCheckWithoutAReceiverAndTicksShortWi
 
         // Pulled out (past the moment after the start when removals are not believed).
         clock.ticks += 2000;
-        const QString node = f.app.session.GetColourReceiver().GetDevicePath();
+        const QString node = ColourReceiverOf(f.app.session).GetDevicePath();
         sim.Lose();
         if (monitor) {
             monitor->Unplug(node);
         } else {
             // Without notices the driver's reader finds the device gone.
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (f.app.session.GetColourReceiver().IsDeviceOpen() && std::chrono::steady_clock::now() < end)
+            while (ColourReceiverOf(f.app.session).IsDeviceOpen() && std::chrono::steady_clock::now() < end)
                 std::this_thread::yield();
         }
         for (int i = 0; i < 3 && f.app.session.GetCurrentReceiver(); ++i)

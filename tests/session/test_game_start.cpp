@@ -5,6 +5,7 @@
 
 #include "games/Games.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/RecordSet.h"
@@ -264,7 +265,7 @@ TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsB
 }
 
 TEST_F(StartTest, ChangingAPrivateGamesViewLocksAndUnlocksTheColourHandsets) {
-    CInterface_KV2_HID& colour = session.GetColourReceiver();
+    CInterface_KV2_HID& colour = ColourReceiverOf(session);
     QStringList sent;
     colour.SetCommitObserver([&sent](const COutCom& command) {
         const BYTE* payload = command.Payload();

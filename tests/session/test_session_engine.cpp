@@ -6,6 +6,7 @@
 #include "document/VoteDoc.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "handsets/TindrelReceiver.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
@@ -180,7 +181,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
 
 TEST_F(SessionEngine, TheColourReceiverIsPreferredOverTheFirstGenerationOne) {
     session.ConnectReceiver();
-    ASSERT_EQ(session.GetCurrentReceiver(), &session.GetColourReceiver());
+    ASSERT_EQ(session.GetCurrentReceiver(), &ColourReceiverOf(session));
     EXPECT_FALSE(session.serial.calls.contains("Initialise")); // never asked
     EXPECT_TRUE(session.IsColourReceiver());
     EXPECT_EQ(session.GetReceiverModel(), CInteractive::kModelColour);
@@ -206,8 +207,8 @@ TEST_F(SessionEngine, TheColourReceiverIsPreferredOverTheFirstGenerationOne) {
     session.serial.initialiseAnswer = 0;
     session.ConnectReceiver();
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
-    EXPECT_EQ(session.GetFirstGenHidReceiver().GetSession(), nullptr);
-    EXPECT_EQ(session.GetTindrelReceiver().GetSession(), nullptr);
+    EXPECT_EQ(FirstGenHidReceiverOf(session).GetSession(), nullptr);
+    EXPECT_EQ(TindrelReceiverOf(session).GetSession(), nullptr);
 }
 
 TEST_F(SessionEngine, WithoutAReceiverItRetriesEvery3000MsAndClearsTheStatusOnce) {
@@ -233,7 +234,7 @@ TEST_F(SessionEngine, ARemovalWithin1000MsOfOpeningIsLoggedAndIgnored) {
     // The tick count wraps meanwhile: the block still lasts 1000 ms.
     clock.ticks = 0xFFFFFD00u;
     session.ConnectReceiver();
-    ASSERT_EQ(session.GetCurrentReceiver(), &session.GetColourReceiver());
+    ASSERT_EQ(session.GetCurrentReceiver(), &ColourReceiverOf(session));
     session.PollTick(nullptr);
     services.log.clear();
     clock.ticks += 990;
@@ -251,7 +252,7 @@ TEST_F(SessionEngine, ARemovalWithin1000MsOfOpeningIsLoggedAndIgnored) {
 
 TEST_F(SessionEngine, UnpluggingInTheHandsetModeWithoutAGameDocumentEndsInMode0) {
     session.ConnectReceiver();
-    ASSERT_EQ(session.GetCurrentReceiver(), &session.GetColourReceiver());
+    ASSERT_EQ(session.GetCurrentReceiver(), &ColourReceiverOf(session));
     session.SetMode(SessionMode::Paused);
     Run(3000); // set-up and a check while connected
     ASSERT_TRUE(session.IsReceiverConnected());

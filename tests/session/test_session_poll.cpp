@@ -3,6 +3,7 @@
 
 #include "document/VoteDoc.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
@@ -387,7 +388,7 @@ TEST_F(SessionPoll, TheHandsetOptionFollowsTheCurrentReceiver) {
     session.ApplyHandsetOption();
     EXPECT_EQ(driver().calls, QStringList({"SendAutoJoinOption"}));
     // The colour receiver does not offer it.
-    session.SetCurrentReceiver(&session.GetColourReceiver());
+    session.SetCurrentReceiver(&ColourReceiverOf(session));
     EXPECT_TRUE(session.IsColourReceiver());
     EXPECT_EQ(session.SupportsHandsetOption(), 0);
     session.SetCurrentReceiver(nullptr);

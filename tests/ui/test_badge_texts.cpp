@@ -5,6 +5,7 @@
 
 #include "ActivityCommandSupport.h"
 #include "SessionTestSupport.h"
+#include "handsets/SessionReceivers.h"
 #include "services/CommandIds.h"
 #include "ui/support/ColourClassSupport.h"
 #include "ui/support/TileTextInk.h"
@@ -54,7 +55,7 @@ struct BadgeTexts : ColourClassHolder, SessionFixture<CRecordingDriver> {
 
     // Every pupil presses the key the function gives for his handset; one tick.
     void EveryPupil(const std::function<int(int)>& keyOf) {
-        ASSERT_TRUE(PressOnEveryHandset(sim, app.session.GetColourReceiver(), kPupils, keyOf));
+        ASSERT_TRUE(PressOnEveryHandset(sim, ColourReceiverOf(app.session), kPupils, keyOf));
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }

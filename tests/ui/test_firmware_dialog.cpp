@@ -36,6 +36,7 @@ protected:
         // on the time that passes: these tests take the system clock, as a lesson does.
         Clock::SetInstance(nullptr);
         CDocumentHost::SetInstance(&caption);
+        CFirmwareWindow::SetInstance(&window);
         // The window's texts as the English language file words them.
         const std::pair<int, const char*> texts[] = {{1875, "Kelvane2 Update"},
                                                      {1876, "Wake Up All Handsets"},
@@ -54,7 +55,10 @@ protected:
         images.Write(HexData(0x0C00, CountingBytes(100, 1)) + HexEndRecord(),
                      HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord(), QStringLiteral("2.10"));
     }
-    void TearDown() override { CDocumentHost::SetInstance(nullptr); }
+    void TearDown() override {
+        CFirmwareWindow::SetInstance(nullptr);
+        CDocumentHost::SetInstance(nullptr);
+    }
 
     // Connects, and the receiver reports its firmware version.
     void ConnectAt(int major, int minor) {
@@ -111,6 +115,8 @@ protected:
 
     FirmwareDataFolder images;
     CaptionHost caption;
+    // The window the session's command runs, installed as the application installs it.
+    CFirmwareDlgWindow window;
 };
 
 TEST_F(FirmwareDialogTest, AReceiverAt210OpensInTheHandsetPhaseAndDoneEndsTheUpdate) {

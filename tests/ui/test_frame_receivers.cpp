@@ -1,5 +1,6 @@
 #include "app/ZephkoraApp.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/FrameworkTestSupport.h"
 #include "platform/framework/CommandRouter.h"
@@ -113,7 +114,7 @@ TEST(MainFrameReceivers, TheSessionsOpenColourReceiverIsTheNodeWhoseRemovalCount
     f.frame->AttachSession(&f.app.session);
     f.app.session.ConnectReceiver();
     ASSERT_TRUE(f.app.session.IsColourReceiver());
-    const QString node = f.app.session.GetColourReceiver().GetDevicePath();
+    const QString node = ColourReceiverOf(f.app.session).GetDevicePath();
     ASSERT_FALSE(node.isEmpty());
 
     monitor->Unplug(node + "9");

@@ -14,6 +14,7 @@
 #include "SessionTestSupport.h"
 
 #include "document/DocInputHost.h"
+#include "handsets/SessionReceivers.h"
 #include "services/CommandIds.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -290,7 +291,7 @@ TEST_F(GuidePoll, APrivatePollInTheChipsView) {
     ASSERT_EQ(wall->m_coordinateMode, 1);
 
     // The pupils press the letters of the tiles they choose.
-    ASSERT_TRUE(PressOnEveryHandset(sim, session.GetColourReceiver(), kAnswered, [](int handset) {
+    ASSERT_TRUE(PressOnEveryHandset(sim, ColourReceiverOf(session), kAnswered, [](int handset) {
         return kLetterKeys[kGuideAnswers[handset - 1] - 'A'];
     }));
     clock.now += 300;

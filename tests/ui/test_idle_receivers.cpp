@@ -8,6 +8,7 @@
 
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "services/CommandIds.h"
 #include "support/PseudoTerminal.h"
 #include "support/SerialPortList.h"
@@ -66,7 +67,7 @@ struct SerialRoom {
 struct IdleSerialWindow : SerialRoom, SessionFixture<CRecordingDriver> {
     IdleSerialWindow() { app.session.SetCurrentReceiver(nullptr); }
     ~IdleSerialWindow() { app.session.ShutdownReceiver(); }
-    CInterface_KV1_VCOM& Serial() { return app.session.GetFirstGenSerialReceiver(); }
+    CInterface_KV1_VCOM& Serial() { return FirstGenSerialReceiverOf(app.session); }
     int Interval() const { return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL); }
     // The window's session timer for ms of the clock: the clock moves by the interval the window
     // gave the timer, then it fires. Answers the number of ticks.

@@ -14,6 +14,7 @@
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
 #include "results/Student.h"
@@ -165,7 +166,7 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
                 d->StopGame(0);
         app.session.ShutdownReceiver();
     }
-    CInterface_KV2_HID& Colour() { return app.session.GetColourReceiver(); }
+    CInterface_KV2_HID& Colour() { return ColourReceiverOf(app.session); }
     void Tick() {
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
@@ -334,7 +335,7 @@ struct SerialLesson : SerialLessonHolder, LessonBase<CRecordingDriver>, FirstGen
         Join();
     }
     ~SerialLesson() { app.session.ShutdownReceiver(); }
-    CInterface_KV1_VCOM& Serial() { return app.session.GetFirstGenSerialReceiver(); }
+    CInterface_KV1_VCOM& Serial() { return FirstGenSerialReceiverOf(app.session); }
     void Tick() {
         receiver.Take();
         clock.ticks += 300;
@@ -719,7 +720,7 @@ TEST(LessonStatusLine, ASerialReceiverOnChannelElevenIsShownOnIt) {
     f.app.manualChannel = 10;
     f.app.session.SetCurrentReceiver(nullptr);
     f.app.session.ConnectReceiver();
-    CInterface_KV1_VCOM& serial = f.app.session.GetFirstGenSerialReceiver();
+    CInterface_KV1_VCOM& serial = FirstGenSerialReceiverOf(f.app.session);
     ASSERT_EQ(f.app.session.GetCurrentReceiver(), &serial);
     for (int i = 0; i < 400 && serial.IsSetupPending(); ++i) {
         f.receiver.Take();
@@ -762,7 +763,7 @@ TEST(LessonStatusLine, TheChannelAReceiverReportsByItselfIsShownWithinASecond) {
         f.app.manualChannel = -1;
         f.app.session.SetCurrentReceiver(nullptr);
         f.app.session.ConnectReceiver();
-        CInterface_KV1_VCOM& serial = f.app.session.GetFirstGenSerialReceiver();
+        CInterface_KV1_VCOM& serial = FirstGenSerialReceiverOf(f.app.session);
         ASSERT_EQ(f.app.session.GetCurrentReceiver(), &serial);
         const auto tick = [&] {
             f.receiver.Take();

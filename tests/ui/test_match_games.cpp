@@ -6,6 +6,7 @@
 // the Views menu as from Change View.
 
 #include "SessionTestSupport.h"
+#include "handsets/SessionReceivers.h"
 #include "services/CommandIds.h"
 #include "ui/support/ColourClassSupport.h"
 
@@ -63,7 +64,7 @@ struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
     }
     ~MatchGames() { StopColourClass(app.session, stepClock); }
 
-    CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
+    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.session); }
     // Every pupil presses one key (the key the function gives for his handset); one tick.
     template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
         ASSERT_TRUE(PressOnEveryHandset(sim, Driver(), kPupils, keyOf));

@@ -7,6 +7,7 @@
 // sight, at every window size.
 
 #include "SessionTestSupport.h"
+#include "handsets/SessionReceivers.h"
 #include "services/CommandIds.h"
 #include "ui/support/ColourClassSupport.h"
 #include "ui/support/TileTextInk.h"
@@ -149,7 +150,7 @@ struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDrive
         ConnectColourClass(app.session, stepClock, kPupils);
     }
     ~ColourOpinionGames() { StopColourClass(app.session, stepClock); }
-    CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
+    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.session); }
     // Every pupil presses the key the function gives for his handset; one tick.
     template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
         ASSERT_TRUE(PressOnEveryHandset(sim, Driver(), kPupils, keyOf));

@@ -8,6 +8,7 @@
 #include "SessionTestSupport.h"
 
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "results/Student.h"
 #include "services/CommandIds.h"
 #include "support/SimulatedColourReceiver.h"
@@ -75,7 +76,7 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
         app.session.ShutdownReceiver();
     }
 
-    CInterface_KV2_HID& colour() { return app.session.GetColourReceiver(); }
+    CInterface_KV2_HID& colour() { return ColourReceiverOf(app.session); }
     void Tick() {
         steps.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);

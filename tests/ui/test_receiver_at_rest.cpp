@@ -6,6 +6,7 @@
 #include "SessionTestSupport.h"
 
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "results/ClassRecordFile.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
@@ -107,7 +108,7 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
 TEST(ReceiverAtRest, AQuietColourReceiverLetsTheWindowSleepUntilItSpeaksOrAGameStarts) {
     ReceiverWindow f;
     LinkWaitClock clock(5);
-    CInterface_KV2_HID& driver = f.app.session.GetColourReceiver();
+    CInterface_KV2_HID& driver = ColourReceiverOf(f.app.session);
     // The window's session timer finds the receiver, sets it up and asks for its channel.
     ASSERT_TRUE(WaitUntil([&] {
         f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);

@@ -6,6 +6,7 @@
 // handsets pages they step through with their keys.
 
 #include "SessionTestSupport.h"
+#include "handsets/SessionReceivers.h"
 #include "services/CommandIds.h"
 #include "ui/support/ColourClassSupport.h"
 
@@ -153,7 +154,7 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
         Driver().SetCommitObserver(nullptr);
         StopColourClass(app.session, stepClock);
     }
-    CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
+    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.session); }
     // Every pupil presses the key the function gives for his handset; one tick of the document
     // (the game's while it runs, else the analysis window's).
     template <typename KeyOf> void EveryPupil(KeyOf keyOf, CDocument* active = nullptr) {

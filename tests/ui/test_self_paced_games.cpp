@@ -9,6 +9,7 @@
 
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "results/Student.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
@@ -142,7 +143,7 @@ struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
         app.session.ShutdownReceiver();
         Clock::SetInstance(&clock);
     }
-    CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
+    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.session); }
     // One tick of the session timer once the driver's reader has queued the packets sent.
     void Tick(size_t packets) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -377,24 +377,9 @@ void CFirmwareDlg::UpdateHandsetList() {
     }
 }
 
-// The session's firmware command runs this window: it belongs to the main window's floor, so
-// the session reaches it through this member, which is defined with the window.
-void CInteractive::StartFirmwareUpdate() {
-    auto* receiver = static_cast<CInterface_KV2_HID*>(m_colourReceiver.get());
-    if (!receiver || m_currentReceiver != receiver || receiver->IsFirmwareUpdateRunning())
-        return;
-    receiver->SetFirmwareUpdateRunning(true);
-    int flag = 0;
-    {
-        CFirmwareDlg dialog(*this, *receiver);
-        dialog.m_flag = m_host && !m_host->IsSidePanelShown() ? 1 : 0;
-        dialog.DoModal();
-        flag = dialog.m_flag;
-    }
-    CDocumentHost& host = CDocumentHost::Instance();
-    // The receiver may have gone while the window was open.
-    if (m_currentReceiver == receiver)
-        receiver->RefreshAllHandsets(host.GetActiveChildDocument());
-    receiver->SetFirmwareUpdateRunning(false);
-    host.ShowCaptionBar(flag == 0);
+bool CFirmwareDlgWindow::Run(CInteractive& session, CInterface& receiver, bool captionHidden) const {
+    CFirmwareDlg dialog(session, dynamic_cast<CInterface_KV2_HID&>(receiver));
+    dialog.m_flag = captionHidden ? 1 : 0;
+    dialog.DoModal();
+    return dialog.m_flag != 0;
 }

@@ -6,6 +6,7 @@
 
 #include "document/ZephkoraDoc.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SimulatedColourReceiver.h"
@@ -22,7 +23,7 @@ inline void ConnectColourClass(CInteractive& session, SteppingClock& clock, int 
     clock.lookBlockMs = 1;
     EXPECT_TRUE(session.IsColourReceiver());
     session.PollTick(nullptr);
-    WaitUntil([&] { return session.GetColourReceiver().GetIncomingCount() >= 1; });
+    WaitUntil([&] { return ColourReceiverOf(session).GetIncomingCount() >= 1; });
     session.PollTick(nullptr);
     session.BuildGameList();
     for (int id = 1; id <= pupils; ++id)
