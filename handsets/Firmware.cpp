@@ -341,7 +341,8 @@ FirmwareCheck CInterface_KV2_HID::LoadFirmwareImages() {
 FirmwareCheck CInterface_KV2_HID::GetFirmwareCheck() const {
     if (!m_imagesLoaded)
         return m_imageCheck == FirmwareCheck::Passed ? FirmwareCheck::FilesMissing : m_imageCheck;
-    if (!m_session || m_session->GetCurrentReceiver() != this || !m_found.load() || m_receiverState != 3)
+    if (!m_session || m_session->GetCurrentReceiver() != this || !m_found.load() ||
+        m_receiverState != ReceiverState::Ready)
         return FirmwareCheck::ReceiverNotConfirmed;
     if (!m_receiverVersionReported)
         return FirmwareCheck::ReceiverVersionUnknown;

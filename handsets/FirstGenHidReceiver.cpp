@@ -16,7 +16,7 @@ CInterface_KV1_HID::CInterface_KV1_HID() = default;
 CInterface_KV1_HID::~CInterface_KV1_HID() = default;
 
 int CInterface_KV1_HID::Initialise(CInteractive* session) {
-    m_receiverState = 2;
+    m_receiverState = ReceiverState::Starting;
     m_restoreFlag = 1;
     m_setupComplete = 0;
     InitialiseBase(session);
@@ -27,7 +27,7 @@ int CInterface_KV1_HID::Initialise(CInteractive* session) {
     SendReceiverName();
     AppendToLog(QStringLiteral("KV1 HID Init Completed"));
     m_setupPending = 1;
-    m_receiverState = 3;
+    m_receiverState = ReceiverState::Ready;
     return 1;
 }
 

@@ -78,13 +78,13 @@ bool CInterface_KV1_VCOM::FindPorts() {
     AppendToLogOnce(QStringLiteral("Searching For Ports"));
     for (auto& port : m_ports)
         port->Close();
-    m_receiverState = 2;
+    m_receiverState = ReceiverState::Starting;
     m_portCount = 0;
     m_openFailure = {};
     const QStringList found = FindPortNames();
     if (found.isEmpty()) {
         AppendToLogOnce(QStringLiteral("Drivers Not Found"));
-        m_receiverState = 1;
+        m_receiverState = ReceiverState::NoPort;
         return false;
     }
     QStringList names;
@@ -92,7 +92,7 @@ bool CInterface_KV1_VCOM::FindPorts() {
         if (!IsPortGivenUp(name))
             names << name;
     if (names.isEmpty()) {
-        m_receiverState = 1;
+        m_receiverState = ReceiverState::NoPort;
         return false;
     }
     for (const QString& name : names) {
@@ -146,7 +146,7 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
     m_restoreFlag = 1;
     m_setupComplete = 0;
     m_receiverVersion = 0;
-    m_receiverState = 2;
+    m_receiverState = ReceiverState::Starting;
     if (!FindPorts())
         return 0;
     InitialiseBase(session);
@@ -211,7 +211,7 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
     m_setupPending = 1;
     m_lastWork = GetTickCount();
     AppendToLogOnce(QStringLiteral("Kelvane VCOM Init Completed (%1)").arg(m_portCount));
-    m_receiverState = 3;
+    m_receiverState = ReceiverState::Ready;
     InitialiseBase(session);
     return 1;
 }

@@ -397,7 +397,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     // A receiver reports its version anew on every connection.
     m_receiverFirmware = 0;
     m_receiverVersionReported = false;
-    m_receiverState = 2;
+    m_receiverState = ReceiverState::Starting;
     m_initialising = 1;
     m_handsetsActive = 0;
 
@@ -436,7 +436,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     m_givenUpMarks.erase(node);
 
     SetNearLimit(false);
-    m_receiverState = 3;
+    m_receiverState = ReceiverState::Ready;
     QueryRadioChannel();
     SendControlC8();
     SendReceiverName();

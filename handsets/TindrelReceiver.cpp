@@ -98,11 +98,11 @@ void CInterface_TD::ClosePort() {
 bool CInterface_TD::FindPort() {
     AppendToLogOnce(QStringLiteral("Searching For Port"));
     ClosePort();
-    m_receiverState = 2;
+    m_receiverState = ReceiverState::Starting;
     const QStringList names = CInterface_KV1_VCOM::FindPortNames();
     if (names.isEmpty()) {
         AppendToLogOnce(QStringLiteral("Drivers Not Found"));
-        m_receiverState = 1;
+        m_receiverState = ReceiverState::NoPort;
         return false;
     }
     for (const QString& name : names) {
@@ -117,7 +117,7 @@ bool CInterface_TD::FindPort() {
 }
 
 int CInterface_TD::Initialise(CInteractive* session) {
-    m_receiverState = 2;
+    m_receiverState = ReceiverState::Starting;
     InitialiseBase(session);
     if (!FindPort())
         return 0;
@@ -137,7 +137,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
         return 0;
     // Byte 20 of the reply is 0xFF when the receiver is unlocked; a shorter reply does not say so.
     if (reply.size() > 20 && reply[20] == 0xFF) {
-        m_receiverState = 3;
+        m_receiverState = ReceiverState::Ready;
         AppendToLogOnce(QStringLiteral("Tindrel Init Completed"));
         return 1;
     }
@@ -160,7 +160,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
     if (!WaitForReply(kReplyPauseMs + kReplyTimeoutMs, reply))
         return 0;
     AppendToLogOnce(QStringLiteral("Tindrel Init Completed"));
-    m_receiverState = 3;
+    m_receiverState = ReceiverState::Ready;
     return 1;
 }
 

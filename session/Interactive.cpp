@@ -211,8 +211,8 @@ int CInteractive::GetReceiverModel() const {
     return m_currentReceiver == m_colourReceiver.get() ? kModelColour : kModelFirstGeneration;
 }
 
-int CInteractive::GetReceiverState() const {
-    return m_currentReceiver ? m_currentReceiver->GetReceiverState() : 2;
+ReceiverState CInteractive::GetReceiverState() const {
+    return m_currentReceiver ? m_currentReceiver->GetReceiverState() : ReceiverState::Starting;
 }
 
 bool CInteractive::IsReadyFor(CVoteDoc* document) {

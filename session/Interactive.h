@@ -420,8 +420,8 @@ public:
     // The handset that holds the open buzzer window, 0 when none.
     int GetBuzzerHolder() const { return m_buzzerHolder; }
     void SetBuzzerHolder(int handset) { m_buzzerHolder = handset; }
-    // The current receiver's connection state for the status pane; 2 without one.
-    int GetReceiverState() const;
+    // The current receiver's connection state for the status pane; Starting without one.
+    ReceiverState GetReceiverState() const;
     // A game runs, the pointer is over one of its chips and the game lets the teacher drag them.
     bool CanDragChips() const { return m_currentGame && m_chipHit && m_chipDragAllowed; }
     // The colour receiver loads its handset fonts; once, at start-up, after the main frame.

@@ -14,6 +14,7 @@
 #include "platform/HidTransport.h"
 #include "platform/Types.h"
 #include "results/AnalysisDisplay.h"
+#include "session/ReceiverState.h"
 #include "session/SignInMode.h"
 #include "session/TextEntryMode.h"
 
@@ -394,7 +395,7 @@ public:
         if (m_pageList == pages)
             m_pageList = nullptr;
     }
-    int GetReceiverState() const { return m_receiverState; }
+    ReceiverState GetReceiverState() const { return m_receiverState; }
     const std::vector<CKeyCom>& GetKeys() const { return m_keys; }
     void QueueKey(const CKeyCom& key) { m_keys.push_back(key); }
     const QString& GetKeyLetterText(int key) const;
@@ -416,7 +417,7 @@ protected:
 
     CInteractive* m_session = nullptr;
     CWall* m_currentWall = nullptr;
-    int32_t m_receiverState = 0;
+    ReceiverState m_receiverState = ReceiverState::NotStarted;
     int32_t m_setupPending = 0;
     CGame* m_listener = nullptr;
     CRect m_drawingArea;

@@ -221,7 +221,9 @@ void CMainFrame::AttachSession(CInteractive* session) {
     // Only the removal of the receiver the session has open is passed on.
     m_receiverPathQuery = [this] { return m_session ? m_session->GetReceiverDevicePath() : QString(); };
     // The status bar's connection pane asks the session what to show.
-    m_ribbon.GetServices().receiverState = [this] { return m_session ? m_session->GetReceiverState() : 2; };
+    m_ribbon.GetServices().receiverState = [this] {
+        return m_session ? m_session->GetReceiverState() : ReceiverState::Starting;
+    };
     // The register's teams box shows the session's number of teams (it was made before).
     m_ribbon.GetServices().teamCount = [this] { return m_session ? m_session->GetTeamCount() : 0; };
     m_ribbon.GetTeamCountBox();

@@ -10,6 +10,7 @@
 
 #include "platform/Types.h"
 #include "platform/framework/CommandIds.h"
+#include "session/ReceiverState.h"
 #include "ui/framework/RibbonBar.h"
 #include "ui/framework/RibbonControls.h"
 #include "ui/framework/RibbonModel.h"
@@ -85,7 +86,7 @@ public:
     // What the ribbon asks of the rest of the program; every hook may be left empty.
     struct Services {
         std::function<int()> teamCount;                // the session's number of teams
-        std::function<int()> receiverState;            // the session's receiver state (2: no driver)
+        std::function<ReceiverState()> receiverState;  // the session's receiver state (Starting: no driver)
         std::function<void()> showConnectionStatus;    // the session writes its own connection line
         std::function<void()> buildColourSchemes;      // the application rebuilds its colour schemes
         std::function<QList<QImage>()> schemePictures; // previews of the colour schemes

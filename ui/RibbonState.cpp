@@ -398,12 +398,13 @@ void CZephkoraRibbon::SetStatusMessage(QString text, bool flag) {
         return;
     if (text.isEmpty()) {
         flag = false;
-        const int state = m_services.receiverState ? m_services.receiverState() : 2;
-        if (state == 1) {
+        const ReceiverState state =
+            m_services.receiverState ? m_services.receiverState() : ReceiverState::Starting;
+        if (state == ReceiverState::NoPort) {
             text = GetText(1012);
-        } else if (state == 2) {
+        } else if (state == ReceiverState::Starting) {
             text = GetText(1011);
-        } else if (state == 3) {
+        } else if (state == ReceiverState::Ready) {
             if (m_services.showConnectionStatus)
                 m_services.showConnectionStatus();
             return;

@@ -106,7 +106,7 @@ TEST_F(FirstGenHidTest, StartUpTellsTheReceiverItsOptionsAndName) {
         EXPECT_EQ(nameReport.mid(uint8_t(nameReport[1])),
                   QByteArray(nameReport.size() - uint8_t(nameReport[1]), '\0'));
         EXPECT_TRUE(services.log.contains(QStringLiteral("KV1 HID Init Completed")));
-        EXPECT_EQ(driver.GetReceiverState(), 3);
+        EXPECT_EQ(driver.GetReceiverState(), ReceiverState::Ready);
     }
 }
 

@@ -39,7 +39,7 @@ TEST_F(ColourReceiverTest, StartUpWritesModeRequestControlChannelC8AndName) {
     EXPECT_TRUE(log.contains("HID Device detected"));
     EXPECT_TRUE(log.contains("KV2 HID Init Completed"));
     EXPECT_FALSE(log.contains("mode confirm failed"));
-    EXPECT_EQ(driver.GetReceiverState(), 3);
+    EXPECT_EQ(driver.GetReceiverState(), ReceiverState::Ready);
     EXPECT_EQ(driver.IsDeviceOpen(), 1);
     EXPECT_TRUE(session.IsColourReceiver());
 

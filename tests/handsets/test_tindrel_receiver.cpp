@@ -119,7 +119,7 @@ private:
 
 TEST_F(TindrelTest, UnlockedReceiverStartsAt128000BaudWithoutAChallenge) {
     ASSERT_TRUE(StartUnlocked());
-    EXPECT_EQ(driver.GetReceiverState(), 3);
+    EXPECT_EQ(driver.GetReceiverState(), ReceiverState::Ready);
     EXPECT_TRUE(driver.IsDeviceOpen());
     EXPECT_EQ(session.GetMode(), SessionMode::Unused) << "the session's mode comes back after the start-up";
     ASSERT_EQ(simulator.frames.size(), 1);
@@ -196,7 +196,7 @@ TEST_F(TindrelTest, ChallengeExchangeRunsByteForByteWithAnInstalledTransformatio
     EXPECT_EQ(Hex(simulator.frames[1]), QStringLiteral("3A 02 B0 88"));
     // Key byte 5 + 2 = 7: 0x10 ^ 1 ^ 7 = 0x16, 0x21 ^ 2 ^ 7 = 0x24, ...; the check byte last.
     EXPECT_EQ(Hex(simulator.frames[2]), QStringLiteral("3A 0C B2 16 24 36 40 56 64 76 88 96 A4 3E"));
-    EXPECT_EQ(driver.GetReceiverState(), 3);
+    EXPECT_EQ(driver.GetReceiverState(), ReceiverState::Ready);
     EXPECT_EQ(log.Matching(QStringLiteral("Tindrel Init Completed")).size(), 1);
 }
 

@@ -142,7 +142,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         EXPECT_FALSE(session.GetQuizOption());
         EXPECT_EQ(session.GetMode(), SessionMode::Idle);
         EXPECT_EQ(session.GetReceiverModel(), CInteractive::kModelNone);
-        EXPECT_EQ(session.GetReceiverState(), 2);
+        EXPECT_EQ(session.GetReceiverState(), ReceiverState::Starting);
         EXPECT_TRUE(session.IsPrivateGame());
         EXPECT_FALSE(session.TakeWallRedraw());
 

@@ -65,8 +65,8 @@ public:
     void PollScreenOne(CChip*, int privateFlag) override { Screen("PollScreenOne", privateFlag); }
     void PollScreenAll(int privateFlag) override { Screen("PollScreenAll", privateFlag); }
 
-    // 2 while starting, 3 once the device answered.
-    void SetReceiverState(int state) { m_receiverState = state; }
+    // Starting, then Ready once the device answered.
+    void SetReceiverState(ReceiverState state) { m_receiverState = state; }
     // The set-up progress helpers, for the tests to call.
     using CInterface::HideSetupProgress;
     using CInterface::ShowSetupProgress;

@@ -440,7 +440,7 @@ TEST(RibbonLinkBox, PasteIsEnabledForPlainWebAddressesOnly) {
 }
 
 TEST(RibbonStatusMessage, ConnectionTextFromTheReceiverState) {
-    int state = 1;
+    ReceiverState state = ReceiverState::NoPort;
     CZephkoraRibbon::Services services;
     services.receiverState = [&state] { return state; };
     BuiltRibbon r(services);
@@ -459,7 +459,7 @@ TEST(RibbonStatusMessage, ConnectionTextFromTheReceiverState) {
     EXPECT_EQ(pane->text(), GetText(1012));
     EXPECT_FALSE(a->isVisible());
     EXPECT_TRUE(b->isVisible());
-    state = 2;
+    state = ReceiverState::Starting;
     r.ribbon.SetStatusMessage("", false);
     EXPECT_EQ(pane->text(), GetText(1011));
 }

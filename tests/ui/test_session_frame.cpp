@@ -101,7 +101,7 @@ TEST(SessionFrame, SetupProgressAndTheConnectionLineShowOnTheStatusBar) {
                                                                       QStringLiteral("  |  Channel 3"));
     // A driver past its start asks the pane for the session's line when the message is cleared.
     f.app.session.ConnectHandset(5, -1, false, 0);
-    f.driver.SetReceiverState(3);
+    f.driver.SetReceiverState(ReceiverState::Ready);
     host->SetStatusMessage(QString(), 0);
     EXPECT_EQ(f.frame->GetStatusBar()->m_pConnectionPane->text(), QStringLiteral("ZK.777  |  2") +
                                                                       QChar(0x00D7) + GetText(1018) +
