@@ -764,7 +764,7 @@ void CInterface_KV2_HID::BuildDataEntryScreens() {
     for (int i = 0; i < n; ++i) {
         const CDataSet* question = session->GetSavedResultSet(i);
         const int kind = question ? question->GetScreenKind() : -1;
-        if (kind < 0 || kind > 6) {
+        if (kind < CDataSet::Text || kind > CDataSet::FromList) {
             // A question the handsets have no screen for is left out; the others still get
             // theirs, and the handsets step over it.
             AppendToLog(QStringLiteral("DATA ENTRY: question %1 of unknown kind skipped").arg(i + 1));
@@ -807,7 +807,7 @@ void CInterface_KV2_HID::BuildDataEntryScreens() {
             EmitObjectParam(7, 5);
         };
         switch (kind) {
-        case 0:
+        case CDataSet::Text:
             BeginHandsetCommand(counter++);
             EmitFillRect(12, 0, 68, 160, 20, 8, 0);
             EmitFrame(10, kFont16, 2, 70, 156, 0, 50, question->IsType(CDataSet::Number) ? 5 : 11, 0, 0, 0, 0,
@@ -816,7 +816,7 @@ void CInterface_KV2_HID::BuildDataEntryScreens() {
             answerObject(11);
             CommitCommand();
             break;
-        case 2:
+        case CDataSet::Score:
             BeginHandsetCommand(counter++);
             EmitFillRect(12, 26, 68, 56, 20, 8, 0);
             EmitFrame(10, kFont16, 30, 70, 50, 0, 50, 5, 0, 0, 0, 0, 0, false);
@@ -826,7 +826,7 @@ void CInterface_KV2_HID::BuildDataEntryScreens() {
             answerObject(11);
             CommitCommand();
             break;
-        case 3:
+        case CDataSet::Date:
             BeginHandsetCommand(counter++);
             EmitCommand13(13, 72, 59);
             EmitFillRect(12, 24, 68, 110, 20, 8, 0);
@@ -848,7 +848,7 @@ void CInterface_KV2_HID::BuildDataEntryScreens() {
             answerObject(20);
             CommitCommand();
             break;
-        case 4: {
+        case CDataSet::YesNo: {
             const int options = question->GetOptionCount();
             BeginHandsetCommand(counter++);
             EmitCommand1F(18, 40, 50, 80, 14 * options, 0, options - 1, 1);
@@ -866,7 +866,7 @@ void CInterface_KV2_HID::BuildDataEntryScreens() {
             }
             break;
         }
-        case 6: {
+        case CDataSet::FromList: {
             const int options = question->GetOptionCount();
             BeginHandsetCommand(counter++);
             EmitBeginObject(7);
@@ -889,7 +889,7 @@ void CInterface_KV2_HID::BuildDataEntryScreens() {
             break;
         }
         m_questionFirst.push_back(first);
-        m_questionCount.push_back(kind == 6 ? count : counter - first);
+        m_questionCount.push_back(kind == CDataSet::FromList ? count : counter - first);
     }
     m_nextPacket = counter;
 
@@ -931,8 +931,8 @@ void CInterface_KV2_HID::SendDataEntryScreen(CChip* chip) {
     if (!question)
         return;
     int kind = question->GetScreenKind();
-    if (kind == 2)
-        kind = 0;
+    if (kind == CDataSet::Score)
+        kind = CDataSet::Text;
     const QString answer = chip->m_student ? question->GetAnswer(chip->m_student->m_id) : QString();
     const QString number = chip->GetNumberText();
 
@@ -946,16 +946,16 @@ void CInterface_KV2_HID::SendDataEntryScreen(CChip* chip) {
     EmitBeginObject(10);
     EmitText(17, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, TextColourOf(chip), 0);
     if (!answer.isEmpty()) {
-        if (kind == 6 || kind == 4) {
+        if (kind == CDataSet::FromList || kind == CDataSet::YesNo) {
             for (int j = 0; j < question->GetOptionCount(); ++j)
                 if (question->GetOption(j) == answer) {
-                    if (kind == 6)
+                    if (kind == CDataSet::FromList)
                         EmitCommand41(j);
                     else
                         EmitCommand61(0, j);
                     break;
                 }
-        } else if (kind == 3) {
+        } else if (kind == CDataSet::Date) {
             EmitObjectText(28, answer.right(2), 1, kFont12);
             EmitObjectText(26, answer.mid(3, 2), 1, kFont12);
             EmitObjectText(19, answer.left(2), 1, kFont12);
@@ -964,7 +964,7 @@ void CInterface_KV2_HID::SendDataEntryScreen(CChip* chip) {
     EmitEndObject();
     CommitCommand();
 
-    if (kind == 0 && !answer.isEmpty()) {
+    if (kind == CDataSet::Text && !answer.isEmpty()) {
         BeginChipFrame(chip, 6, 0, 1, 1);
         EmitObjectText(10, answer, 1, kFont16);
         EmitSetMode(10);
@@ -995,11 +995,11 @@ void CInterface_KV2_HID::OnDataEntryText(CChip* chip, const QString& received, i
     const int pupil = chip->m_student->m_id;
     const QString text = TrimSpaces(received);
     switch (question->GetScreenKind()) {
-    case 0:
+    case CDataSet::Text:
         question->SetAnswer(pupil, text);
         AdvanceDataQuestion(chip);
         break;
-    case 2: {
+    case CDataSet::Score: {
         const int v = ExactNumber(text);
         if (v >= 0 && v <= question->GetMaximum()) {
             question->SetAnswer(pupil, text);
@@ -1009,7 +1009,7 @@ void CInterface_KV2_HID::OnDataEntryText(CChip* chip, const QString& received, i
         }
         break;
     }
-    case 3: {
+    case CDataSet::Date: {
         bool ok = false;
         const int v = text.toInt(&ok);
         QString padded = text;
@@ -1058,7 +1058,7 @@ void CInterface_KV2_HID::OnDataEntryText(CChip* chip, const QString& received, i
         }
         break;
     }
-    case 6:
+    case CDataSet::FromList:
         if (value >= 0 && value < question->GetOptionCount()) {
             question->SetAnswer(pupil, question->GetOption(value));
             AdvanceDataQuestion(chip);
@@ -1086,7 +1086,7 @@ void CInterface_KV2_HID::OnDataEntryKey(CChip* chip, const CKeyCom& key) {
         return;
     const int pupil = chip->m_student->m_id;
     const int kind = question->GetScreenKind();
-    if (kind == 4) {
+    if (kind == CDataSet::YesNo) {
         if (!(key.m_key & 0x80))
             return;
         const int j = key.m_key & 63;
@@ -1098,7 +1098,7 @@ void CInterface_KV2_HID::OnDataEntryKey(CChip* chip, const CKeyCom& key) {
         }
         question->SetAnswer(pupil, question->GetOption(j));
         AdvanceDataQuestion(chip);
-    } else if (kind == 6) {
+    } else if (kind == CDataSet::FromList) {
         // The key's letter against each option's initial, both in capitals.
         const int c = GetKeyChar(key, false);
         if (c == 0)
