@@ -30,7 +30,7 @@ void ResetRanking(CChip& chip) {
     for (int p = 0; p < CChip::kChoiceSlots; ++p)
         chip.SetItemChoice(p, p);
     chip.m_rankPosition = 0;
-    chip.m_rankState = 0;
+    chip.m_rankState = RankScreen::Introduction;
     chip.m_rankMoveMode = 0;
     chip.m_rankSubmittedOnce = 0;
     chip.m_rankFirstRow = 0;

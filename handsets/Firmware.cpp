@@ -399,11 +399,12 @@ void CInterface_KV2_HID::SetFirmwareState(CChip* chip) {
     if (!chip)
         return;
     if (chip->m_firmwareVersion == kHandsetTargetVersion)
-        chip->m_firmwareState = 16;
+        chip->m_firmwareState = HandsetFirmwareState::UpToDate;
     else
-        chip->m_firmwareState = m_updateMode == FirmwareUpdateMode::Waiting               ? 0
-                                : m_updateMode == FirmwareUpdateMode::ProgrammingHandsets ? 9
-                                                                                          : 8;
+        chip->m_firmwareState = m_updateMode == FirmwareUpdateMode::Waiting ? HandsetFirmwareState::Waiting
+                                : m_updateMode == FirmwareUpdateMode::ProgrammingHandsets
+                                    ? HandsetFirmwareState::ProgrammingHandsets
+                                    : HandsetFirmwareState::ProgrammingReceiver;
 }
 
 bool CInterface_KV2_HID::IsFirmwareUpdateFailed() {
@@ -497,14 +498,14 @@ void CInterface_KV2_HID::SendFirmwareHandsetScreen(CChip* chip) {
     SetFirmwareState(chip);
     BeginChipScreen(chip, 0, true);
     switch (chip->m_firmwareState) {
-    case 0:
+    case HandsetFirmwareState::Waiting:
         EmitRegister(0, 0, 1);
         EmitRegister(1, 8, 3);
         break;
-    case 8:
+    case HandsetFirmwareState::ProgrammingReceiver:
         EmitRegister(0, 8, 3);
         break;
-    case 9:
+    case HandsetFirmwareState::ProgrammingHandsets:
         EmitRegister(0, 0, 2);
         break;
     default:

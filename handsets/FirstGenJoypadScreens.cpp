@@ -99,16 +99,17 @@ void CInterface_KV1::DrawPinballScreen(CChip* chip, bool onlyWhenChanged) {
         return;
     CKV1Message& m = m_message;
     m.Clear();
-    const int state = chip->m_pinballState;
-    tile* t = state == 0 ? TileUnderChip(*chip, m_currentWall) : nullptr;
+    const PinballState state = chip->m_pinballState;
+    tile* t = state == PinballState::None ? TileUnderChip(*chip, m_currentWall) : nullptr;
     if (t) {
         m.Append({7, 15, 2});
         AppendTileHandsetCode(m, *t, 0);
-    } else if (state == 0) {
+    } else if (state == PinballState::None) {
         AppendEncodedText(m, GetText(1914), 48, 65, 96, 99, false, -1);
         m.Append({5, 1, 16, 94, 27});
     } else {
-        AppendEncodedText(m, state == 1 ? GetText(1915) : GetText(1916), 48, 65, 200, 99, false, -1);
+        AppendEncodedText(m, state == PinballState::Swinging ? GetText(1915) : GetText(1916), 48, 65, 200, 99,
+                          false, -1);
         m.Append({5, 1, 16, 94, 27});
         // The swing's power while swinging, the run still to go while travelling.
         const int bar = std::min(45, (std::max(0, chip->m_pinballCounter) + 19) / 20);

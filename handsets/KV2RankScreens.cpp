@@ -271,7 +271,7 @@ void CInterface_KV2_HID::SendRankScreen(CChip* chip, int privateFlag) {
     Q_UNUSED(privateFlag);
     if (!chip || !m_session)
         return;
-    if (chip->m_rankState == 0) {
+    if (chip->m_rankState == RankScreen::Introduction) {
         BeginChipScreen(chip, 0, true);
         EmitIntroductionRegisters();
         EmitRegister(9, kUpArrowBlock, kPictureBlocks);
@@ -319,7 +319,7 @@ void CInterface_KV2_HID::SendRankScreen(CChip* chip, int privateFlag) {
     EmitText(kHandsetNumber, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number,
              chip->m_colour == 6 ? 2 : 15, false);
     EmitEndObject();
-    if (chip->m_rankState == 2) {
+    if (chip->m_rankState == RankScreen::Submitted) {
         EmitSelectObject(1);
     } else {
         EmitObjectState(kItemFields + row, moving ? 5 : 2);

@@ -20,8 +20,6 @@ constexpr int kUpKey = 13;
 constexpr int kSubmitKey = 32;
 constexpr int kModeKey = 35;
 
-enum RankState { kIntroduction = 0, kEditing = 1, kSubmitted = 2 };
-
 // Every item of the page stands exactly once among the first entries of the pupil's list.
 bool IsWholeRanking(const CChip& chip, int items) {
     items = std::min(items, int(CChip::kChoiceSlots));
@@ -41,7 +39,7 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
     if (!chip || !m_session)
         return;
     // The first key only takes the pupil from the introduction to his ranking.
-    if (chip->m_rankState == kIntroduction) {
+    if (chip->m_rankState == RankScreen::Introduction) {
         // A handset that came after the game's start has no ranking of this page yet: the list
         // order, as every pupil's at the start.
         if (!IsWholeRanking(*chip, m_session->GetItemCount())) {
@@ -49,7 +47,7 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
                 chip->SetItemChoice(p, p);
             chip->m_rankPosition = 0;
         }
-        chip->m_rankState = kEditing;
+        chip->m_rankState = RankScreen::Editing;
         SendRankScreen(chip, privateFlag);
         return;
     }
@@ -66,7 +64,7 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
     // The ranking may have been left outside the list by a smaller page: it starts at the top.
     chip->m_rankPosition = std::clamp(int(chip->m_rankPosition), 0, std::max(items - 1, 0));
     const int position = chip->m_rankPosition;
-    const bool editing = chip->m_rankState == kEditing;
+    const bool editing = chip->m_rankState == RankScreen::Editing;
 
     auto step = [&](int to) {
         if (chip->m_rankMoveMode) {
@@ -98,11 +96,11 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
         break;
     case kSubmitKey:
         if (editing) {
-            chip->m_rankState = kSubmitted;
+            chip->m_rankState = RankScreen::Submitted;
             chip->JumpToStack();
         } else {
             // Taken back for editing: not answered until it is submitted again.
-            chip->m_rankState = kEditing;
+            chip->m_rankState = RankScreen::Editing;
             chip->MoveTo(*m_session, wall, 1, -1, false);
         }
         chip->m_rankSubmittedOnce = 1;

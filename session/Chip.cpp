@@ -76,7 +76,7 @@ void CChip::Reset() {
     ClearGameCounters();
     ClearTileArrays();
     m_pinballCounter = 0;
-    m_pinballState = 0;
+    m_pinballState = PinballState::None;
     m_text.clear();
     m_modeLabelCountdown = 0;
     m_valueI = 0;
@@ -559,12 +559,12 @@ void CChip::RecordLastMove() {
 }
 
 bool CChip::StepPinball(CInteractive& session, CWall* wall, const QRect&) {
-    if (m_pinballState == 1 && !IsOnWall()) {
+    if (m_pinballState == PinballState::Swinging && !IsOnWall()) {
         // Sent home while swinging (the game stopped, the teacher dragged it): no run follows.
-        m_pinballState = 0;
+        m_pinballState = PinballState::None;
         return true;
     }
-    if (m_pinballState == 1) {
+    if (m_pinballState == PinballState::Swinging) {
         const uint32_t t = std::min(GetTickCount() - m_startTick, kLongestSwingMs);
         // The chip swings ever wider about its cell.
         m_x = m_targetX + int(double(t) * std::sin(double(t) / 20.0) / 500.0);
@@ -575,11 +575,11 @@ bool CChip::StepPinball(CInteractive& session, CWall* wall, const QRect&) {
         m_pinballCounter = counter;
         return changed;
     }
-    if (m_pinballState != 2 && m_pinballState != 3)
+    if (m_pinballState != PinballState::Right && m_pinballState != PinballState::Left)
         return false;
     if (!wall || !IsOnWall() || m_column < 0 || m_row < 0) {
         // The chip left the grid (the teacher dragged it away): the run is over.
-        m_pinballState = 0;
+        m_pinballState = PinballState::None;
         return true;
     }
     bool changed = false;
@@ -589,9 +589,9 @@ bool CChip::StepPinball(CInteractive& session, CWall* wall, const QRect&) {
         const int lastRow = wall->GetRowCount() - 1;
         int column = m_column;
         int row = m_row;
-        if (m_pinballState == 2) {
+        if (m_pinballState == PinballState::Right) {
             if (column >= lastColumn) {
-                m_pinballState = 3;
+                m_pinballState = PinballState::Left;
                 PlayEffect(1, -1000, 1000, 22050);
                 if (row >= lastRow)
                     column = std::max(0, column - 1);
@@ -602,7 +602,7 @@ bool CChip::StepPinball(CInteractive& session, CWall* wall, const QRect&) {
             }
         } else {
             if (column <= 0) {
-                m_pinballState = 2;
+                m_pinballState = PinballState::Right;
                 PlayEffect(1, -1000, -1000, 22050);
                 if (row >= lastRow)
                     column = std::min(lastColumn, column + 1);
@@ -621,7 +621,7 @@ bool CChip::StepPinball(CInteractive& session, CWall* wall, const QRect&) {
         --m_pinballCounter;
     if (m_pinballCounter <= 0) {
         m_pinballCounter = 0;
-        m_pinballState = 0;
+        m_pinballState = PinballState::None;
         if (wall->GetTileAt(m_column, m_row)) {
             m_bounceSpeed = 1.5;
             m_bounceCountdown = 50;

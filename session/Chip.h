@@ -27,6 +27,26 @@ class CStudent;
 class CWall;
 class QPainter;
 
+// A pupil's screen in the rank games: the introduction, editing his list, submitted.
+enum class RankScreen : int32_t { Introduction = 0, Editing = 1, Submitted = 2 };
+
+// The pinball run: none, swinging above the wall before the drop, travelling right, travelling
+// left.
+enum class PinballState : int32_t { None = 0, Swinging = 1, Right = 2, Left = 3 };
+
+// A handset in the firmware update: waiting for the update to start, waiting while the receiver
+// is programmed, being programmed itself, up to date.
+enum class HandsetFirmwareState : uint8_t {
+    Waiting = 0,
+    ProgrammingReceiver = 8,
+    ProgrammingHandsets = 9,
+    UpToDate = 16,
+};
+// The update window's row icon of the state: 0 waiting, 1 being programmed, 2 up to date.
+constexpr int FirmwareIcon(HandsetFirmwareState state) {
+    return int(state) / 8;
+}
+
 class CChip : public CWallChip, public CPupilChip {
 public:
     // Tile indexes the per-tile arrays keep; indexes beyond them are ignored.
@@ -61,8 +81,7 @@ public:
     void SetRadioAddress(uint32_t address);
     // 0x00MMmmpp.
     uint32_t m_firmwareVersion = 0;
-    // 0, 8, 9 or 16 while the firmware update runs.
-    BYTE m_firmwareState = 0;
+    HandsetFirmwareState m_firmwareState = HandsetFirmwareState::Waiting;
     int32_t m_battery = 0;
     int32_t m_confirmed = 0;
     int32_t m_sessionNumber = 0;
@@ -151,11 +170,11 @@ public:
     int32_t m_screenShown = 0;
     // ===== the rank games (games/RankGames.cpp, handsets/RankKeys.cpp, KV2RankScreens.cpp)
     // The ranking list is the item choices: entry p holds the item at rank p + 1. The pupil's
-    // place in the list, his screen (0 the introduction, 1 editing, 2 submitted), whether up and
+    // place in the list, his screen, whether up and
     // down move the selected item, whether he has submitted once in this game, the first row his
     // handset lists and the screen state last shown.
     int32_t m_rankPosition = 0;
-    int32_t m_rankState = 0;
+    RankScreen m_rankState = RankScreen::Introduction;
     int32_t m_rankMoveMode = 0;
     int32_t m_rankSubmittedOnce = 0;
     int32_t m_rankFirstRow = 0;
@@ -218,10 +237,10 @@ public:
     int32_t m_screenState = 0;
     int32_t m_screenDirty = 1;
     int32_t m_gameCounters[4] = {0, 0, 0, 0};
-    // The pinball run: step counter and state (0 none, 1 swinging, 2 right, 3 left).
+    // The pinball run: step counter and state.
     int32_t m_pinballCounter = 0;
-    int32_t m_pinballState = 0;
-    void StartPinballTravel() { m_pinballState = 2; }
+    PinballState m_pinballState = PinballState::None;
+    void StartPinballTravel() { m_pinballState = PinballState::Right; }
     // One frame of the pinball run, which the frame composition steps for every chip: the swing,
     // then the snaking run cell by cell, then the landing. Answers whether the pupil's handset
     // should be shown the run again.

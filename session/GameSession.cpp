@@ -150,7 +150,7 @@ void CInteractive::SetChipsPage(CWall* wall) {
 
 void CInteractive::ClearPinballStates() {
     for (auto& chip : m_chips)
-        chip->m_pinballState = 0;
+        chip->m_pinballState = PinballState::None;
 }
 
 void CInteractive::StampGameStart() {

@@ -184,10 +184,10 @@ void CInterface::OnPinballKey(CChip* chip, const CKeyCom&) {
         return;
     CWall* wall = ChipWall(chip, m_currentWall);
     switch (chip->m_pinballState) {
-    case 0: {
+    case PinballState::None: {
         if (!wall || wall->GetColumnCount() < 1 || wall->GetRowCount() < 1)
             return;
-        chip->m_pinballState = 1;
+        chip->m_pinballState = PinballState::Swinging;
         chip->m_pinballCounter = 0;
         if (!(chip->IsOnWall() && chip->m_column == 0 && chip->m_row == 0))
             chip->MoveTo(*m_session, wall, 0, 0, false);
@@ -200,7 +200,7 @@ void CInterface::OnPinballKey(CChip* chip, const CKeyCom&) {
         Play(6, -1000, 0, 22050);
         break;
     }
-    case 1:
+    case PinballState::Swinging:
         chip->StartPinballTravel();
         Play(8, -500, 0, 22050);
         break;

@@ -93,7 +93,7 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
     const QRect area(wallRect.left, wallRect.top, wallRect.Width(), wallRect.Height());
     for (int i = 0; i < count; ++i) {
         CChip* chip = session->GetChip(i);
-        if (drawing && chip->m_pinballState == 1)
+        if (drawing && chip->m_pinballState == PinballState::Swinging)
             chip->m_targetX = chip->m_x;
         if (chip->StepPinball(*session, wall, area) && receiver)
             receiver->OnChipEvent(chip);

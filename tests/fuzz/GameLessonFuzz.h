@@ -187,9 +187,9 @@ inline QMap<int, QList<qint64>> PlayState(const CInteractive& session) {
         state << qint64(reinterpret_cast<quintptr>(c->m_wall)) << c->m_inColumn << c->m_column << c->m_row
               << c->m_cursorColumn << c->m_cursorRow << c->m_grab << c->m_choice << c->m_selection
               << c->m_selectedAnswer << c->m_currentItem << c->m_answerState << c->m_rankPosition
-              << c->m_rankState << c->m_rankMoveMode << c->m_cursor << int(c->m_textMode) << c->m_symbolIndex
-              << c->m_firstLine << c->m_review << c->m_pickIndex << c->m_pinballState << c->m_blocked
-              << c->m_bounceCountdown << c->m_highlight << qHash(c->m_text);
+              << int(c->m_rankState) << c->m_rankMoveMode << c->m_cursor << int(c->m_textMode)
+              << c->m_symbolIndex << c->m_firstLine << c->m_review << c->m_pickIndex << int(c->m_pinballState)
+              << c->m_blocked << c->m_bounceCountdown << c->m_highlight << qHash(c->m_text);
         for (int32_t v : c->m_gameCounters)
             state << v;
         for (int32_t v : c->m_itemChoices)

@@ -67,7 +67,7 @@ TEST_F(JoypadStart, StartsShowTheChipsWithoutTileNumbers) {
         EXPECT_EQ(game->GetMode(), GameDisplay::Chips);
         EXPECT_EQ(wall.GetTile(0)->m_number, 0);
         EXPECT_EQ(chip->IsOnWall(), !c.home);
-        EXPECT_EQ(chip->m_pinballState, 0);
+        EXPECT_EQ(chip->m_pinballState, PinballState::None);
         session.SetCurrentGame(nullptr);
     }
 }

@@ -507,11 +507,12 @@ TEST_F(FirmwareTest, StatesFollowTheModeAndTheHandsetVersion) {
     driver.SetCommitObserver([&](const COutCom& record) { committed.push_back(record); });
     const struct {
         FirmwareUpdateMode mode;
-        int oldState;
+        HandsetFirmwareState oldState;
         std::vector<int> oldRegisters;
-    } cases[] = {{FirmwareUpdateMode::Waiting, 0, {0xA0, 0x00, 0xA1, 0x88}},
-                 {FirmwareUpdateMode::ProgrammingReceiver, 8, {0xA0, 0x88}},
-                 {FirmwareUpdateMode::ProgrammingHandsets, 9, {0xA0, 0x40}}};
+    } cases[] = {
+        {FirmwareUpdateMode::Waiting, HandsetFirmwareState::Waiting, {0xA0, 0x00, 0xA1, 0x88}},
+        {FirmwareUpdateMode::ProgrammingReceiver, HandsetFirmwareState::ProgrammingReceiver, {0xA0, 0x88}},
+        {FirmwareUpdateMode::ProgrammingHandsets, HandsetFirmwareState::ProgrammingHandsets, {0xA0, 0x40}}};
     for (const auto& c : cases) {
         if (c.mode == FirmwareUpdateMode::Waiting)
             driver.SetUpdateMode(FirmwareUpdateMode::Waiting);
@@ -521,7 +522,7 @@ TEST_F(FirmwareTest, StatesFollowTheModeAndTheHandsetVersion) {
         driver.SendFirmwareHandsetScreen(old);
         driver.SendFirmwareHandsetScreen(current);
         EXPECT_EQ(old->m_firmwareState, c.oldState);
-        EXPECT_EQ(current->m_firmwareState, 16);
+        EXPECT_EQ(current->m_firmwareState, HandsetFirmwareState::UpToDate);
         ASSERT_EQ(committed.size(), 2u);
         auto payload = [](const COutCom& r) {
             return std::vector<int>(r.Payload() + 4, r.Payload() + r.Length());

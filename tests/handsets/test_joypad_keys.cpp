@@ -355,7 +355,7 @@ protected:
     // Steps the chip as the frame composition does; answers the steps until the run ended.
     int RunToEnd(CChip* chip) {
         int steps = 0;
-        while (chip->m_pinballState != 0 && steps < 100000) {
+        while (chip->m_pinballState != PinballState::None && steps < 100000) {
             chip->StepPinball(session, &wall, QRect());
             ++steps;
         }
@@ -367,7 +367,7 @@ TEST_F(PinballRun, SwingLaunchAndANineSecondSwingMakesNineHundredSteps) {
     Play(GameType::Pinball);
     CChip* chip = Join(1);
     Press(1, 5);
-    EXPECT_EQ(chip->m_pinballState, 1);
+    EXPECT_EQ(chip->m_pinballState, PinballState::Swinging);
     EXPECT_EQ(Cell(chip), std::make_pair(0, 0));
     clock.ticks += 12000;
     EXPECT_TRUE(chip->StepPinball(session, &wall, QRect()));
@@ -375,10 +375,10 @@ TEST_F(PinballRun, SwingLaunchAndANineSecondSwingMakesNineHundredSteps) {
     EXPECT_EQ(chip->m_statusSymbol, 1020);
     EXPECT_FALSE(chip->StepPinball(session, &wall, QRect()));
     Press(1, 5);
-    EXPECT_EQ(chip->m_pinballState, 2);
+    EXPECT_EQ(chip->m_pinballState, PinballState::Right);
     // Keys are ignored while the chip travels.
     Press(1, 5);
-    EXPECT_EQ(chip->m_pinballState, 2);
+    EXPECT_EQ(chip->m_pinballState, PinballState::Right);
     EXPECT_EQ(RunToEnd(chip), 900);
     EXPECT_EQ(chip->m_statusSymbol, -10);
 }
@@ -394,7 +394,7 @@ TEST_F(PinballRun, TheRunSnakesThroughTheRowsAndTurnsOnTheBottomRow) {
     chip->StepPinball(session, &wall, QRect());
     Press(1, 5);
     std::vector<std::pair<int, int>> cells;
-    while (chip->m_pinballState != 0) {
+    while (chip->m_pinballState != PinballState::None) {
         const auto before = Cell(chip);
         chip->StepPinball(session, &wall, QRect());
         if (Cell(chip) != before)
@@ -430,13 +430,13 @@ TEST_F(PinballRun, AChipSentHomeEndsItsRun) {
     const int x = chip->m_x;
     clock.ticks += 3000;
     chip->StepPinball(session, &wall, QRect());
-    EXPECT_EQ(chip->m_pinballState, 0);
+    EXPECT_EQ(chip->m_pinballState, PinballState::None);
     EXPECT_EQ(chip->m_x, x);
     // A launch at once, before the swing counted a step, lands where it is.
     Press(1, 5);
     Press(1, 5);
     chip->m_pinballCounter = 0;
-    ASSERT_EQ(chip->m_pinballState, 2);
+    ASSERT_EQ(chip->m_pinballState, PinballState::Right);
     EXPECT_EQ(RunToEnd(chip), 1);
     EXPECT_EQ(Cell(chip), std::make_pair(0, 0));
 }
@@ -447,10 +447,10 @@ TEST_F(PinballRun, BottomRowLastColumnTurnsLeft) {
     Play(GameType::Pinball);
     CChip* chip = Join(1);
     chip->MoveTo(session, &wall, 2, 0, false);
-    chip->m_pinballState = 2;
+    chip->m_pinballState = PinballState::Right;
     chip->m_pinballCounter = 40;
     chip->StepPinball(session, &wall, QRect());
-    EXPECT_EQ(chip->m_pinballState, 3);
+    EXPECT_EQ(chip->m_pinballState, PinballState::Left);
     EXPECT_EQ(Cell(chip), std::make_pair(1, 0));
 }
 
@@ -536,7 +536,7 @@ TEST_F(PinballRun, TheSwingsPowerBarReachesTheHandset) {
     ASSERT_EQ(swing.size(), 1);
     EXPECT_TRUE(swing[0].endsWith("05 01 10 5E 1B 06 03 2D 02 12 12 08 08")) << swing[0].toStdString();
     // Near its end the run shows single units.
-    chip->m_pinballState = 2;
+    chip->m_pinballState = PinballState::Right;
     chip->m_pinballCounter = 21;
     driver.OnChipEvent(chip);
     const QStringList end = Sent();

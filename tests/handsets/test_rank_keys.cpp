@@ -17,7 +17,7 @@ TEST_F(RankKeys, TheThirdOfThreeMovedToTheTopRanksFirstAndThePublicWallFollowsOn
 
     // The first key leaves the introduction and is not used otherwise.
     Press(7, kDown);
-    EXPECT_EQ(Chip(7)->m_rankState, 1);
+    EXPECT_EQ(Chip(7)->m_rankState, RankScreen::Editing);
     EXPECT_EQ(Chip(7)->m_rankPosition, 0);
 
     Keys(7, {kDown, kDown, kMode, kUp, kUp});
@@ -28,7 +28,7 @@ TEST_F(RankKeys, TheThirdOfThreeMovedToTheTopRanksFirstAndThePublicWallFollowsOn
     EXPECT_TRUE(Chip(7)->IsWaiting());
 
     Press(7, kSubmit);
-    EXPECT_EQ(Chip(7)->m_rankState, 2);
+    EXPECT_EQ(Chip(7)->m_rankState, RankScreen::Submitted);
     EXPECT_TRUE(Chip(7)->IsStacked());
     EXPECT_EQ(RankSums(), (std::vector<int>{2, 3, 1}));
     // The third tile takes the first item's cell, the first the second's, the second the third's.
@@ -117,13 +117,13 @@ TEST_F(RankKeys, SubmitAndEditMoveTheChipBetweenTheSideStackAndTheColumn) {
     Press(5, kDown);
     const struct {
         int key;
-        int state;
+        RankScreen state;
         bool stacked;
         bool waiting;
-    } steps[] = {{kSubmit, 2, true, false},
-                 {kDown, 2, true, false},
-                 {kSubmit, 1, false, true},
-                 {kSubmit, 2, true, false}};
+    } steps[] = {{kSubmit, RankScreen::Submitted, true, false},
+                 {kDown, RankScreen::Submitted, true, false},
+                 {kSubmit, RankScreen::Editing, false, true},
+                 {kSubmit, RankScreen::Submitted, true, false}};
     int step = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE(step++);
@@ -182,7 +182,7 @@ TEST_F(RankKeys, ThePrivateGameTakesKeysOnlyWhileHiddenAndSignalsItsViewChanges)
 
     // Locked: no key changes the ranking.
     Keys(8, {kSubmit, kUp, kMode, kDown});
-    EXPECT_EQ(Chip(8)->m_rankState, 2);
+    EXPECT_EQ(Chip(8)->m_rankState, RankScreen::Submitted);
     EXPECT_EQ(Ranking(8, 3), (std::vector<int>{2, 0, 1}));
 
     // Display mode 2 does not exist for the rank games.
@@ -204,7 +204,7 @@ TEST_F(RankKeys, AHandsetJoiningTheGamesSessionStartsWithTheListOrderInTheColumn
     Tick(1);
     EXPECT_EQ(Ranking(30, 3), (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(Chip(30)->IsWaiting());
-    EXPECT_EQ(Chip(30)->m_rankState, 0);
+    EXPECT_EQ(Chip(30)->m_rankState, RankScreen::Introduction);
     EXPECT_EQ(Chip(30)->m_rankMoveMode, 0);
     session.Tally();
     EXPECT_EQ(RankSums(), (std::vector<int>{3, 3, 6}));

@@ -252,8 +252,8 @@ TEST_F(FirmwareDialogTest, RowsFollowTheHandsetsAndTheCountTextChangesOnlyWithAC
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("#1 v2.4"));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("#2 v2.5"));
-    EXPECT_EQ(old->m_firmwareState, 9);
-    EXPECT_EQ(current->m_firmwareState, 16);
+    EXPECT_EQ(old->m_firmwareState, HandsetFirmwareState::ProgrammingHandsets);
+    EXPECT_EQ(current->m_firmwareState, HandsetFirmwareState::UpToDate);
     EXPECT_EQ(label(), QStringLiteral("1 of 2"));
 
     // Nothing counted changed: the text is left as it is.
@@ -264,7 +264,7 @@ TEST_F(FirmwareDialogTest, RowsFollowTheHandsetsAndTheCountTextChangesOnlyWithAC
 
     // The old handset comes back updated: its row and the count follow.
     old->m_firmwareVersion = 0x020500;
-    old->m_firmwareState = 16;
+    old->m_firmwareState = HandsetFirmwareState::UpToDate;
     Watch(dialog);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("#1 v2.5"));
     EXPECT_EQ(label(), QStringLiteral("2 of 2"));

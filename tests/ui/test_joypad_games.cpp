@@ -97,19 +97,19 @@ TEST(JoypadGames, APinballRunIsSteppedWithThePageFrames) {
     CChip* chip = f.app.session.FindChip(3);
     ASSERT_NE(chip, nullptr);
     f.Press(3);
-    ASSERT_EQ(chip->m_pinballState, 1);
+    ASSERT_EQ(chip->m_pinballState, PinballState::Swinging);
     f.clock.ticks += 9000;
     f.driver.events.clear();
     f.Compose();
     EXPECT_EQ(chip->m_pinballCounter, 900);
     EXPECT_TRUE(f.driver.events.contains(3));
     f.Press(3);
-    ASSERT_EQ(chip->m_pinballState, 2);
+    ASSERT_EQ(chip->m_pinballState, PinballState::Right);
     // The session's tick may have drawn a frame of the run already: the steps still to go.
     const int steps = chip->m_pinballCounter;
     EXPECT_GE(steps, 899);
     int frames = 0;
-    while (chip->m_pinballState != 0 && frames < 2000) {
+    while (chip->m_pinballState != PinballState::None && frames < 2000) {
         f.Compose();
         ++frames;
     }
@@ -225,7 +225,7 @@ TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
     CChip* chip = f.app.session.FindChip(3);
     ASSERT_NE(chip, nullptr);
     f.Press(3, kAction);
-    ASSERT_EQ(chip->m_pinballState, 1);
+    ASSERT_EQ(chip->m_pinballState, PinballState::Swinging);
 
     // Five seconds of swinging, frame by frame as the page's animation draws them, the receiver
     // served at every frame.
@@ -238,7 +238,7 @@ TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
         }
         f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
-    ASSERT_EQ(chip->m_pinballState, 1);
+    ASSERT_EQ(chip->m_pinballState, PinballState::Swinging);
     // The screens of handset 3 (command 0x21 to handset 3).
     QStringList screens;
     for (const QString& report : f.sim.WrittenHex()) {

@@ -119,7 +119,7 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     // Every pupil leaves the introduction; nobody has answered yet.
     f.EveryonePresses(kDown);
     for (int id = 1; id <= kPupils; ++id)
-        ASSERT_EQ(f.Chip(id)->m_rankState, 1) << id;
+        ASSERT_EQ(f.Chip(id)->m_rankState, RankScreen::Editing) << id;
     EXPECT_EQ(f.Status(), "0/30");
 
     // Pupils 1..20 carry the last tile, "figs", to the top; pupils 21..30 keep the list order.
@@ -217,7 +217,7 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
         EXPECT_EQ(f.Cell(i), cells[i]) << i;
     ExpectWholeGrid(*f.doc->m_pWall);
     f.Press({{1, kSubmit}});
-    EXPECT_EQ(f.Chip(1)->m_rankState, 2);
+    EXPECT_EQ(f.Chip(1)->m_rankState, RankScreen::Submitted);
 
     // Back to hidden: every chip waits in the column and the pupils may edit again.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
@@ -225,6 +225,6 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_TRUE(f.Chip(id)->IsWaiting()) << id;
     f.Press({{1, kSubmit}});
-    EXPECT_EQ(f.Chip(1)->m_rankState, 1);
+    EXPECT_EQ(f.Chip(1)->m_rankState, RankScreen::Editing);
     EXPECT_EQ(f.Status(), "0/30");
 }

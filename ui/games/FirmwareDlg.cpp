@@ -344,7 +344,7 @@ void CFirmwareDlg::AddHandsetRow(int index) {
     m_receiver.SetFirmwareState(chip);
     m_list->insertItem(index, QString());
     m_rowIcons.insert(index, -1);
-    SetRow(index, chip->m_firmwareState / 8);
+    SetRow(index, FirmwareIcon(chip->m_firmwareState));
 }
 
 void CFirmwareDlg::UpdateHandsetList() {
@@ -364,7 +364,7 @@ void CFirmwareDlg::UpdateHandsetList() {
         CChip* chip = m_session.GetChip(k);
         if (!chip)
             continue;
-        const int icon = chip->m_firmwareState / 8;
+        const int icon = FirmwareIcon(chip->m_firmwareState);
         if (icon != m_rowIcons[k])
             SetRow(k, icon);
         if (m_rowIcons[k] == 2)
