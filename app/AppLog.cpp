@@ -62,7 +62,7 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
     CFrameApp::SetInstance(this);
     CDocumentHost::SetSession(&session);
     classList.SetSession(&session);
-    SetCurrentClass(&classList);
+    CClass::SetCurrent(&classList);
     tileClipboard = std::make_unique<CTileClipboard>();
     CTileClipboard::SetInstance(tileClipboard.get());
     m_wallHost = std::make_unique<CSessionWallHost>(session);

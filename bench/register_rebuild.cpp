@@ -11,6 +11,7 @@
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "ClassRecordFixture.h"
+#include "tests/support/InstalledClass.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationView.h"
 
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -33,12 +35,13 @@ double g_baselineNs = 0;
 
 struct Register {
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CInteractive session;
     QWidget window;
     CRegistrationView* view = nullptr;
 
     Register() {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ClassRecordFixtureOptions options;
         options.pupils = HollowInput("no_pupils") ? 0 : kPupils;
@@ -55,7 +58,7 @@ struct Register {
     ~Register() {
         delete view;
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
 };
 

@@ -17,6 +17,7 @@
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
+#include "tests/support/InstalledClass.h"
 #include "ui/results/AnalysisDoc.h"
 #include "ui/results/AnalysisView.h"
 
@@ -27,6 +28,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -48,6 +50,7 @@ void SizeView(QWidget& view) {
 
 struct Analysis {
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CQuestionSet quiz{QStringLiteral("Quiz")};
     // The same questions, answered by nobody.
     CQuestionSet unanswered{QStringLiteral("Quiz")};
@@ -58,7 +61,7 @@ struct Analysis {
     QImage empty;
 
     Analysis() {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         for (int i = 0; i < kPupils; ++i) {
             pupils.GetStudent(i)->SetForename(QStringLiteral("Pupil%1").arg(i + 1));
             pupils.GetStudent(i)->SetSurname(QStringLiteral("Family%1").arg(i % 7));
@@ -94,7 +97,7 @@ struct Analysis {
     }
     ~Analysis() {
         made.reset();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
 };
 

@@ -17,6 +17,7 @@
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/Student.h"
+#include "tests/support/InstalledClass.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,11 +51,12 @@ int AnswerOf(int p, int q) {
 // different times.
 struct Quiz {
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CQuestionSet set;
     QImage picture = MakeDrawingImage(kChart.Width(), kChart.Height());
 
     Quiz() {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         static const char* const forenames[] = {"Anna", "Ben",  "Chloe", "David",
                                                 "Emma", "Finn", "Grace", "Henry"};
         static const char* const surnames[] = {"Adams", "Brown", "Clark", "Dixon", "Evans"};
@@ -83,7 +86,7 @@ struct Quiz {
         set.SetPupilCount(Pupils());
         set.ComputeStatistics();
     }
-    ~Quiz() { SetCurrentClass(nullptr); }
+    ~Quiz() { installedClass.reset(); }
 };
 
 Quiz* g_quiz = nullptr;

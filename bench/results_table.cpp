@@ -11,6 +11,7 @@
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
+#include "tests/support/InstalledClass.h"
 #include "ui/results/AnalysisListCtrl.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,12 +32,13 @@ double g_baselineNs = 0;
 
 struct Table {
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CQuestionSet quiz{QStringLiteral("Quiz")};
     QWidget window;
     CAnalysisListCtrl list;
 
     Table() {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         NameQuizClass(pupils, kPupils, true);
         FillAnsweredQuiz(quiz, kQuestions, kOptions, kPupils);
         quiz.SetPupilCount(kPupils);
@@ -47,7 +50,7 @@ struct Table {
         window.show();
         QApplication::processEvents();
     }
-    ~Table() { SetCurrentClass(nullptr); }
+    ~Table() { installedClass.reset(); }
 
     void Layout(AnalysisGrouping grouping) {
         list.GetAnalysisHeader().SetGrouping(grouping);

@@ -15,11 +15,9 @@ namespace {
 
 // Every pupil of the class who has a handset, in class order.
 template <typename Each> void ForEachBoundPupil(Each each) {
-    const CClass* pupils = GetCurrentClass();
-    if (!pupils)
-        return;
-    for (int i = 0; i < pupils->GetStudentCount(); ++i) {
-        CStudent* pupil = pupils->GetStudent(i);
+    const CClass& pupils = CClass::Current();
+    for (int i = 0; i < pupils.GetStudentCount(); ++i) {
+        CStudent* pupil = pupils.GetStudent(i);
         if (pupil && pupil->m_chip)
             each(*pupil);
     }

@@ -97,8 +97,8 @@ QString& NameField(CStudent* pupil, int field) {
 }
 
 bool IsFieldOff(int field) {
-    const CClass* list = GetCurrentClass();
-    return list && list->IsSignInFieldOff(field);
+    // Without a class no field is off; the plain class that stands for none has its own locks.
+    return CClass::HasCurrent() && CClass::Current().IsSignInFieldOff(field);
 }
 
 bool IsEnglish() {
@@ -347,7 +347,8 @@ void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
     if (!chip || !chip->m_student)
         return;
     CStudent* own = chip->m_student;
-    const CClass* list = GetCurrentClass();
+    // The plain class that stands for none has no pupil to offer.
+    const CClass* list = CClass::HasCurrent() ? &CClass::Current() : nullptr;
     CStudent* shown = (list && chip->m_pickIndex >= 0) ? list->GetStudent(chip->m_pickIndex) : nullptr;
     if (!shown)
         shown = own;
@@ -409,9 +410,9 @@ void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
 }
 
 void CInterface_KV1::OnPickNameKey(CChip* chip, const CKeyCom& key) {
-    CClass* list = GetCurrentClass();
-    if (!chip || !chip->m_student || !list)
+    if (!chip || !chip->m_student || !CClass::HasCurrent())
         return;
+    CClass* list = &CClass::Current();
     auto selectable = [chip](const CStudent* p) { return p && (!p->m_chip || p->m_chip == chip); };
     auto steppable = [&](const CStudent* p) { return selectable(p) && !p->IsUnavailableForPicking(); };
     const int count = list->GetStudentCount();

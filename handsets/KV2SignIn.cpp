@@ -176,10 +176,10 @@ void CInterface_KV2_HID::MarkPupilChanged(CChip* chip) {
 }
 
 CStudent* CInterface_KV2_HID::GetPickPupil(int entry) const {
-    CClass* list = GetCurrentClass();
-    if (!list || list != m_pickClass || entry < 0 || entry >= GetPickCount())
+    const CClass& list = CClass::Current();
+    if (&list != m_pickClass || entry < 0 || entry >= GetPickCount())
         return nullptr;
-    return list->GetStudent(m_pickPupils[size_t(entry)]);
+    return list.GetStudent(m_pickPupils[size_t(entry)]);
 }
 
 int CInterface_KV2_HID::GetPickHolder(int entry) const {
@@ -197,7 +197,8 @@ QString CInterface_KV2_HID::GetDateBuffer(int handset) const {
 // --- mode 1: name entry ---
 
 void CInterface_KV2_HID::BuildNameEntryScreens() {
-    const CClass* list = GetCurrentClass();
+    // Without a class every field is off: the plain class that stands for none names nobody.
+    const CClass* list = CClass::HasCurrent() ? &CClass::Current() : nullptr;
     const bool f = list && !list->IsSignInFieldOff(1);
     const bool s = list && !list->IsSignInFieldOff(2);
     const bool c = list && !list->IsSignInFieldOff(3);
@@ -329,7 +330,8 @@ void CInterface_KV2_HID::SendNameEntryScreen(CChip* chip) {
     if (!IsValidHandset(chip))
         return;
     chip->m_screenShown = 0;
-    const CClass* list = GetCurrentClass();
+    // Without a class every field is off: the plain class that stands for none names nobody.
+    const CClass* list = CClass::HasCurrent() ? &CClass::Current() : nullptr;
     const bool forenameOn = list && !list->IsSignInFieldOff(1);
     const bool surnameOn = list && !list->IsSignInFieldOff(2);
     const bool codeOn = list && !list->IsSignInFieldOff(3);
@@ -381,7 +383,8 @@ void CInterface_KV2_HID::SendNameEntryScreen(CChip* chip) {
 void CInterface_KV2_HID::OnSignInText(CChip* chip, const QString& text, int field, int) {
     if (!IsValidHandset(chip) || !chip->m_student)
         return;
-    const CClass* list = GetCurrentClass();
+    // Without a class every field is off: the plain class that stands for none names nobody.
+    const CClass* list = CClass::HasCurrent() ? &CClass::Current() : nullptr;
     // A field the register has switched off is not typed in, so nothing may overwrite it.
     switch (field) {
     case 9:
@@ -417,30 +420,28 @@ void CInterface_KV2_HID::BuildPickNameScreens() {
     m_pickPupils.clear();
     m_pickHolders.fill(0);
     m_handsetPicks.fill(0);
-    CClass* list = GetCurrentClass();
-    m_pickClass = list;
-    if (list) {
-        int left = 0;
-        for (int index = 0; index < list->GetStudentCount(); ++index) {
-            const CStudent* pupil = list->GetStudent(index);
-            if (!pupil || pupil->GetStatusFlag() != 0)
-                continue;
-            // Past the list's end the packet numbers run into the ones kept for other screens.
-            if (GetPickCount() >= kPickListSize) {
-                ++left;
-                continue;
-            }
-            const int entry = GetPickCount();
-            m_pickPupils.push_back(index);
-            QString text = QString(kListBullet) + QLatin1Char(' ') + pupil->GetForenameSurname();
-            FitText(text, 140, kFont12);
-            SendTextToHandset(22 + entry, text, kFont12);
+    // The plain class that stands for none has no pupil to offer.
+    const CClass& list = CClass::Current();
+    m_pickClass = &list;
+    int left = 0;
+    for (int index = 0; index < list.GetStudentCount(); ++index) {
+        const CStudent* pupil = list.GetStudent(index);
+        if (!pupil || pupil->GetStatusFlag() != 0)
+            continue;
+        // Past the list's end the packet numbers run into the ones kept for other screens.
+        if (GetPickCount() >= kPickListSize) {
+            ++left;
+            continue;
         }
-        if (left > 0)
-            AppendToLog(QStringLiteral("PICK LIST FULL: %1 names offered, %2 not offered")
-                            .arg(kPickListSize)
-                            .arg(left));
+        const int entry = GetPickCount();
+        m_pickPupils.push_back(index);
+        QString text = QString(kListBullet) + QLatin1Char(' ') + pupil->GetForenameSurname();
+        FitText(text, 140, kFont12);
+        SendTextToHandset(22 + entry, text, kFont12);
     }
+    if (left > 0)
+        AppendToLog(
+            QStringLiteral("PICK LIST FULL: %1 names offered, %2 not offered").arg(kPickListSize).arg(left));
     const int count = GetPickCount();
 
     BeginHandsetCommand(0);

@@ -491,14 +491,14 @@ struct PupilOutcomes {
 
 // Nothing when there is nothing to show.
 std::optional<PupilOutcomes> FindPupilOutcomes(int pupil) {
-    const CClass* list = GetCurrentClass();
+    const CClass& list = CClass::Current();
     PupilOutcomes found;
-    found.listed = list ? list->GetListedCount() : 0;
+    found.listed = list.GetListedCount();
     if (pupil == -1) {
         if (found.listed <= 0)
             return std::nullopt;
         for (int p = 0; p < found.listed; ++p)
-            if (const CStudent* s = list->GetListedStudent(p)) {
+            if (const CStudent* s = list.GetListedStudent(p)) {
                 found.counts[0] += s->m_correct;
                 found.counts[1] += s->m_wrong;
                 found.counts[2] += s->m_unanswered;
@@ -507,7 +507,7 @@ std::optional<PupilOutcomes> FindPupilOutcomes(int pupil) {
     }
     if (pupil < 0 || pupil >= found.listed)
         return std::nullopt;
-    found.one = list->GetListedStudent(pupil);
+    found.one = list.GetListedStudent(pupil);
     if (!found.one)
         return std::nullopt;
     found.counts = {found.one->m_correct, found.one->m_wrong, found.one->m_unanswered};
@@ -639,8 +639,8 @@ void CRecordSet::DrawPupilPie(QPainter& dc, const CRect& rect, int pupil, const 
 }
 
 void CRecordSet::DrawScoreDistribution(QPainter& dc, const CRect& rect, const int* progress) {
-    CClass* list = GetCurrentClass();
-    const int listed = list ? list->GetListedCount() : 0;
+    const CClass& list = CClass::Current();
+    const int listed = list.GetListedCount();
     if (listed <= 0)
         return;
     PainterState state(dc);
@@ -648,7 +648,7 @@ void CRecordSet::DrawScoreDistribution(QPainter& dc, const CRect& rect, const in
     const int bars = std::max(0, GetItemCount()) + 1;
     std::vector<int> counts(bars, 0);
     for (int p = 0; p < listed; ++p)
-        if (const CStudent* s = list->GetListedStudent(p))
+        if (const CStudent* s = list.GetListedStudent(p))
             if (s->m_correct >= 0 && s->m_correct < bars)
                 ++counts[s->m_correct];
     const int largest = *std::max_element(counts.begin(), counts.end());
@@ -697,14 +697,15 @@ void CRecordSet::DrawColumnHeader(QPainter& dc, const CRect& rect, int column) {
 // ===== the footnote
 
 QString CRecord::GetFastestAnswerText() {
-    const CClass* list = GetCurrentClass();
-    if (!list)
+    // The plain class's pupils are nobody: without a class there is no one to name.
+    if (!CClass::HasCurrent())
         return {};
+    const CClass& list = CClass::Current();
     uint32_t best = 1000000;
     const CStudent* fastest = nullptr;
     // In list order: a later pupil with the same time does not take the place of an earlier one.
-    for (int i = 0; i < list->GetStudentCount(); ++i) {
-        const CStudent* pupil = list->GetStudent(i);
+    for (int i = 0; i < list.GetStudentCount(); ++i) {
+        const CStudent* pupil = list.GetStudent(i);
         // A pupil without an entry has no time; asking would make an empty entry.
         if (!pupil || !HasEntry(pupil->m_id))
             continue;

@@ -193,12 +193,12 @@ QString CChoiceSet::GetCorrectAnswerText(int item) const {
 
 int CChoiceSet::CountPupilsWithOption(int item, int option) {
     CRecord* record = GetRecord(item);
-    const CClass* pupils = GetCurrentClass();
-    if (!record || !pupils)
+    const CClass& pupils = CClass::Current();
+    if (!record)
         return 0;
     int count = 0;
-    for (int i = 0; i < pupils->GetListedCount(); ++i) {
-        const CStudent* pupil = pupils->GetListedStudent(i);
+    for (int i = 0; i < pupils.GetListedCount(); ++i) {
+        const CStudent* pupil = pupils.GetListedStudent(i);
         if (pupil && record->GetAnswerIndex(pupil->m_id) == option)
             ++count;
     }

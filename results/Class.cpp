@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-CClass* g_currentClass = nullptr;
+CClass* g_installedClass = nullptr;
 
 // The highest pupil id that holds an entry of the set, -1 when none does.
 int HighestPupilIdIn(const CRecordSet& set) {
@@ -54,12 +54,19 @@ int HighestPupilIdIn(const CRecordSet& set) {
 
 } // namespace
 
-CClass* GetCurrentClass() {
-    return g_currentClass;
+CClass& CClass::Current() {
+    if (g_installedClass)
+        return *g_installedClass;
+    static CClass plain;
+    return plain;
 }
 
-void SetCurrentClass(CClass* list) {
-    g_currentClass = list;
+bool CClass::HasCurrent() {
+    return g_installedClass != nullptr;
+}
+
+void CClass::SetCurrent(CClass* list) {
+    g_installedClass = list;
 }
 
 CClass::CClass() {
@@ -73,8 +80,8 @@ CClass::~CClass() {
     // Chips outlive a class that is replaced: they must not point at freed pupils.
     for (auto& student : m_students)
         student->ReleaseChip();
-    if (g_currentClass == this)
-        g_currentClass = nullptr;
+    if (g_installedClass == this)
+        g_installedClass = nullptr;
 }
 
 void CClass::SetSession(CClassSession* session) {

@@ -29,6 +29,14 @@ public:
     CClass(const CClass&) = delete;
     CClass& operator=(const CClass&) = delete;
 
+    // The application's class list: app/ owns it and installs it at start-up, a test installs the
+    // one it makes. While none is installed this answers a plain empty class (500 vacant pupils,
+    // none listed, no session), which nothing may bind or edit: HasCurrent() tells the two apart.
+    static CClass& Current();
+    static bool HasCurrent();
+    // Not owned; null puts the plain class back. A class that goes uninstalls itself.
+    static void SetCurrent(CClass* list);
+
     // Null out of range.
     CStudent* GetStudent(int index) const;
     int GetStudentCount() const { return int(m_students.size()); }
@@ -123,7 +131,3 @@ private:
     CClassSession* m_session = nullptr;
     CResultSetList* m_resultSets = nullptr;
 };
-
-// The application's current class list (null before the application made one).
-CClass* GetCurrentClass();
-void SetCurrentClass(CClass* list);

@@ -111,8 +111,7 @@ void CMedalSet::ComputeItemStats(int item) {
         if (first > 0)
             ++score.m_timedCount;
     }
-    const CClass* pupils = GetCurrentClass();
-    score.m_none = (pupils ? pupils->GetListedCount() : 0) - score.m_first - score.m_second;
+    score.m_none = CClass::Current().GetListedCount() - score.m_first - score.m_second;
     while (m_scores.size() <= item)
         m_scores.append(CScore());
     m_scores[item] = score;
@@ -159,11 +158,9 @@ int CMedalSet::CountPupilsWithOption(int item, int option) {
         return count;
     }
     if (option == 2) {
-        const CClass* pupils = GetCurrentClass();
-        if (!pupils)
-            return 0;
+        const CClass& pupils = CClass::Current();
         for (const auto& [pupil, entry] : m_entries) {
-            const CStudent* student = pupils->FindStudentById(pupil);
+            const CStudent* student = pupils.FindStudentById(pupil);
             if (!student || student->IsVacant())
                 continue;
             if (CountOfKind(entry.m_first, item) == 0 && CountOfKind(entry.m_second, item) == 0)

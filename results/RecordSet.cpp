@@ -83,9 +83,9 @@ void CRecordSet::SetPictureFromView(CWall* page) {
 
 void CRecordSet::SetChanged(bool changed) {
     m_changed = changed ? 1 : 0;
-    if (changed)
-        if (CClass* pupils = GetCurrentClass())
-            pupils->SetChanged();
+    // The plain class stands for none: it keeps no changes.
+    if (changed && CClass::HasCurrent())
+        CClass::Current().SetChanged();
 }
 
 int GetChartGridStep(int largestCount) {

@@ -77,13 +77,11 @@ QString ProposedName(const QString& name, const QString& fallback) {
 // ===== layout helpers shared with the choice-set sheets
 
 int ListedPupilCount() {
-    const CClass* pupils = GetCurrentClass();
-    return pupils ? pupils->GetListedCount() : 0;
+    return CClass::Current().GetListedCount();
 }
 
 CStudent* ListedPupil(int index) {
-    const CClass* pupils = GetCurrentClass();
-    return pupils ? pupils->GetListedStudent(index) : nullptr;
+    return CClass::Current().GetListedStudent(index);
 }
 
 int LastFormulaRow(int headerRow) {
@@ -268,8 +266,7 @@ void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook)
 
 void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
     std::vector<CDataSet*> sets;
-    const CClass* list = GetCurrentClass();
-    if (const CResultSetList* resultSets = list ? list->GetResultSets() : nullptr)
+    if (const CResultSetList* resultSets = CClass::Current().GetResultSets())
         for (int i = 0; i < resultSets->GetResultSetCount(); ++i)
             if (CRecordSet* set = resultSets->GetResultSetAt(i); set && set->IsDataCollection())
                 sets.push_back(static_cast<CDataSet*>(set));
@@ -374,11 +371,10 @@ void ExportAllSetsToSpreadsheet(const QString& title) {
         workbook = NewWorkbook();
         if (!workbook)
             return;
-        const CClass* list = GetCurrentClass();
-        if (list)
-            className = list->m_name;
+        const CClass& list = CClass::Current();
+        className = list.m_name;
         bool hasDataSets = false;
-        if (const CResultSetList* sets = list ? list->GetResultSets() : nullptr) {
+        if (const CResultSetList* sets = list.GetResultSets()) {
             for (int i = 0; i < sets->GetResultSetCount(); ++i) {
                 CRecordSet* set = sets->GetResultSetAt(i);
                 if (!set)

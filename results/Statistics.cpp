@@ -23,9 +23,10 @@ QString StatisticsLine(const QString& mean, const QString& deviation, const QStr
 } // namespace
 
 void CRecordSet::ComputeStatistics() {
-    CClass* pupils = GetCurrentClass();
-    if (!pupils)
+    // Without a class the figures stay as they are: the plain class is listed again by nobody.
+    if (!CClass::HasCurrent())
         return;
+    CClass* pupils = &CClass::Current();
     pupils->RebuildListed();
     m_totalCorrect = 0;
     m_mean = 0;

@@ -26,7 +26,7 @@ void CInteractive::RejoinHandsets() {
 // The session's option lives with the class whose pupils it binds.
 void CInteractive::ToggleSecondRegisterOption() {
     SetSecondRegisterOption(!GetSecondRegisterOption());
-    if (GetSecondRegisterOption())
-        if (CClass* pupils = GetCurrentClass())
-            pupils->ResolveDuplicateHandsets();
+    // The plain class that stands for none holds no handsets to settle.
+    if (GetSecondRegisterOption() && CClass::HasCurrent())
+        CClass::Current().ResolveDuplicateHandsets();
 }

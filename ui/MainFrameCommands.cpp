@@ -68,9 +68,11 @@ void CMainFrame::RegisterFrameCommands() {
              [](CCmdUI* cmdUI) { cmdUI->Enable(!CFrameApp::Instance().IsClassRegisterShown()); });
     // A new class register: the class's changes settled first, then blank pupils.
     OnCommand(ID_NEW_CLASS_REGISTER, [this] {
-        CClass* pupils = GetCurrentClass();
         // A register is the application's: without one the class is left as it is.
-        if (!pupils || !CFrameApp::IsInstalled() || !pupils->SaveModified(true))
+        if (!CClass::HasCurrent() || !CFrameApp::IsInstalled())
+            return;
+        CClass* pupils = &CClass::Current();
+        if (!pupils->SaveModified(true))
             return;
         pupils->RecreatePupils();
         OnWindowNormal();

@@ -473,8 +473,7 @@ CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
         made->SetSource(wall, game->GetType(), session);
     else
         made->m_gameType = game->GetType();
-    if (const CClass* pupils = GetCurrentClass())
-        made->SetPupilCount(pupils->GetListedCount());
+    made->SetPupilCount(CClass::Current().GetListedCount());
     CRecordSet* set = made.get();
     session->AddResultSet(std::move(made));
     return set;

@@ -339,8 +339,7 @@ namespace {
 // The session's number of teams: the frame's own answer once it attached the session, else the
 // session the class list works with; null when there is neither.
 const CInteractive* ClassSession() {
-    const CClass* pupils = GetCurrentClass();
-    return pupils ? dynamic_cast<const CInteractive*>(pupils->GetSession()) : nullptr;
+    return dynamic_cast<const CInteractive*>(CClass::Current().GetSession());
 }
 
 } // namespace

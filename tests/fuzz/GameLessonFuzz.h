@@ -32,6 +32,7 @@
 #include "session/Interface.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
@@ -49,6 +50,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace game_lesson_fuzz {
@@ -241,8 +243,7 @@ public:
         for (WizardKind kind : kWizardKinds)
             SamplePages(kind);
         CrtSrand(1);
-        m_previousClass = GetCurrentClass();
-        SetCurrentClass(&m_pupils);
+        m_installedClass.emplace(m_pupils);
         m_host.document = &m_document;
         m_session.SetHost(&m_host);
         // The buzzer window belongs to the main window: here it closes at once.
@@ -284,7 +285,7 @@ public:
         m_session.SetHost(nullptr);
         m_session.SetPlayMode(PlayMode::Everyone);
         CBuzzerWindow::Install({});
-        SetCurrentClass(m_previousClass);
+        m_installedClass.reset();
     }
     GameLesson(const GameLesson&) = delete;
     GameLesson& operator=(const GameLesson&) = delete;
@@ -469,7 +470,7 @@ private:
         const bool same = !written.isEmpty() && OpenClassRecordStream(written, reopened.list) &&
                           class_record_fuzz::Write(reopened.list, reopened.session) == written;
         SetMessageBoxHandler({});
-        SetCurrentClass(&m_pupils);
+        m_installedClass.emplace(m_pupils);
         if (same && messages == 0)
             ++m_reach.setsSaved;
         else
@@ -482,7 +483,7 @@ private:
     const int m_choice;
     const int m_teacher;
     CClass m_pupils;
-    CClass* m_previousClass = nullptr;
+    std::optional<CInstalledClass> m_installedClass;
     game_lesson_fuzz::LessonDocument m_document;
     game_lesson_fuzz::LessonHost m_host;
     CGame* m_game = nullptr;

@@ -8,12 +8,14 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -30,7 +32,7 @@ protected:
     void SetUp() override {
         services.SetText(157, QStringLiteral("Right"));
         services.SetText(158, QStringLiteral("Wrong"));
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         session.SetHost(&host);
         driver.Initialise(&session);
         session.SetCurrentReceiver(&driver);
@@ -43,7 +45,7 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     CGame* Start() {
         CGame* game = session.GetGameOfType(GameType::JoypadAnswer);
@@ -63,6 +65,7 @@ protected:
     SessionServices services;
     StatusHost host;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CInteractive session;
     CRecordingDriver driver;
     CWall wall;

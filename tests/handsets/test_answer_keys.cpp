@@ -12,6 +12,7 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/MedalLog.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -22,6 +23,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -32,7 +34,7 @@ constexpr int kModeKey = 1;
 class AnswerKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         // The letters of the keypad's keys, as the language file gives them.
         const char* const letters[] = {"abc2", "def3", "ghi4", "jkl5", "mno6", "pqrs7", "tuv8", "wxyz9"};
         for (int i = 0; i < 8; ++i)
@@ -50,7 +52,7 @@ protected:
         session.RemoveAllChips();
         session.RemoveAllResultSets();
         session.SetRevealThreshold(1);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
 
     tile* AddTile(int column, int row, const QString& face, bool shown) {
@@ -128,6 +130,7 @@ protected:
     FakeClock clock;
     SessionServices services;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
     CInteractive session;
     CInterface_KV1_HID driver;

@@ -8,6 +8,7 @@
 #include "results/ResultSets.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/InstalledClass.h"
 #include "support/MedalLog.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -41,7 +43,7 @@ class Crossword : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -56,7 +58,7 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.SetRevealThreshold(1);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // A word as the crossword page lays it: every cell's marked face holds its letter and its
     // cover text the word; the first cell carries the number and the direction.
@@ -133,6 +135,7 @@ protected:
     CMedalLog medalLog;
 
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CWall wall;
     CGame* game = nullptr;
     CRecordSet* set = nullptr;

@@ -11,6 +11,7 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 
@@ -304,7 +305,7 @@ TEST_F(FirstGenHidTest, InputReportsBecomeKeysOnlyWithinTheirBytesAndIds) {
 
 TEST_F(FirstGenHidTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
     CClass pupils;
-    SetCurrentClass(&pupils);
+    CInstalledClass installed(pupils);
     services.manualChannel = 0;
     Start();
     FinishSetup();
@@ -338,7 +339,6 @@ TEST_F(FirstGenHidTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
         EXPECT_EQ(chip->m_student->m_handsetAddress, address) << "key first " << orders[id - 1].keyFirst;
     }
     session.RemoveAllChips();
-    SetCurrentClass(nullptr);
 }
 
 TEST_F(FirstGenHidTest, ALostReceiverEndsThePoll) {

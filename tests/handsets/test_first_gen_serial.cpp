@@ -6,6 +6,7 @@
 #include "handsets/SessionReceivers.h"
 #include "results/Class.h"
 #include "results/Student.h"
+#include "support/InstalledClass.h"
 #include "support/PseudoTerminal.h"
 #include "support/SerialPortList.h"
 
@@ -328,7 +329,7 @@ TEST_F(FirstGenSerialTest, ARegisteredHandsetJoinsUnderItsSessionIdWithItsAddres
 
 TEST_F(FirstGenSerialTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
     CClass pupils;
-    SetCurrentClass(&pupils);
+    CInstalledClass installed(pupils);
     Plug(6, 5);
     ASSERT_TRUE(Start());
     // One handset on each of the six receivers (local number 1 there is session id port + 1).
@@ -358,7 +359,6 @@ TEST_F(FirstGenSerialTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
         EXPECT_EQ(chip->m_student->m_handsetAddress, address) << "key first " << orders[port].keyFirst;
     }
     session.RemoveAllChips();
-    SetCurrentClass(nullptr);
 }
 
 TEST_F(FirstGenSerialTest, AnIdleMultiTapLetterIsAcceptedAfterASecond) {

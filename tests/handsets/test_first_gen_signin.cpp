@@ -10,6 +10,7 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/Printers.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,7 +46,7 @@ class FirstGenSignInTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pupils.SetSession(&session);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         ASSERT_EQ(driver.Initialise(&session), 1);
         // Handsets join through the session's current receiver.
         session.SetCurrentReceiver(&driver);
@@ -53,7 +55,7 @@ protected:
     void TearDown() override {
         CBuzzerDlg::Install({});
         session.SetCurrentReceiver(nullptr);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
 
     CStudent* AddPupil(int index, const QString& forename, const QString& surname) {
@@ -117,6 +119,7 @@ protected:
     SimulatedFirstGenReceiver sim;
     CInteractive session;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CInterface_KV1_HID driver;
 };
 

@@ -9,6 +9,7 @@
 #include "results/ResultSets.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/InstalledClass.h"
 #include "support/MedalLog.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -35,7 +37,7 @@ class JoypadAnswerColour : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -46,7 +48,7 @@ protected:
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     tile* AddTile(int column, int row, const QString& face, int role = 0) {
         tile* t = wall.AddTile(column, row, 1, 1);
@@ -92,6 +94,7 @@ protected:
 
     static constexpr int kHandset = 21;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CWall wall;
     CGame* answerGame = nullptr;
     CRecordSet* set = nullptr;

@@ -10,6 +10,7 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/MedalLog.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr int kR = 15;
 class JoypadAnswerKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
         session.SetWallArea(CRect(20, 2, 620, 402));
@@ -48,7 +50,7 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
 
     // A hidden tile whose face shows the answer once revealed.
@@ -111,6 +113,7 @@ protected:
     FakeClock clock;
     SessionServices services;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
     CInteractive session;
     CInterface_KV1_HID driver;

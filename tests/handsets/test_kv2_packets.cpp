@@ -6,6 +6,7 @@
 #include "results/Class.h"
 #include "results/Student.h"
 #include "support/FirmwareFiles.h"
+#include "support/InstalledClass.h"
 
 using Sim = SimulatedColourReceiver;
 
@@ -43,7 +44,7 @@ TEST_F(ColourReceiverTest, RegistrationGivesIdsInOrderAndKeepsThem) {
 
 TEST_F(ColourReceiverTest, ThePupilGetsTheRadioAddressWhetherItsChipCameFirstOrNot) {
     CClass pupils;
-    SetCurrentClass(&pupils);
+    CInstalledClass installed(pupils);
     ASSERT_TRUE(Connect());
     session.PollTick(nullptr); // the set-up step: handsets may register from now on
     ASSERT_FALSE(driver.IsSetupPending());
@@ -69,7 +70,6 @@ TEST_F(ColourReceiverTest, ThePupilGetsTheRadioAddressWhetherItsChipCameFirstOrN
         EXPECT_EQ(chip->m_student->m_handsetAddress, c.address) << c.id;
     }
     session.RemoveAllChips();
-    SetCurrentClass(nullptr);
 }
 
 TEST_F(ColourReceiverTest, MalformedRegistrationsAreIgnored) {

@@ -8,8 +8,10 @@
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/Student.h"
+#include "support/InstalledClass.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -52,7 +54,7 @@ protected:
         registerHost.document = &registerDocument;
         session.SetHost(&registerHost);
         pupils.SetSession(&session);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         ConnectAndPlay();
         session.SetCurrentGame(nullptr, kIdleGameType);
         driver.SetCommitObserver(
@@ -62,7 +64,7 @@ protected:
         // The register's mode is the process's: the next test starts idle.
         ShowAll(SignInMode::Idle);
         driver.SetCommitObserver(nullptr);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
 
     // The register sets a mode: a new session, then that mode's screens for every handset.
@@ -143,6 +145,7 @@ protected:
     RegisterDocument registerDocument;
     RegisterHost registerHost;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     std::vector<Bytes> sent;
     size_t pending = 0;
 };

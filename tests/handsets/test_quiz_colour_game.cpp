@@ -11,6 +11,7 @@
 #include "results/ResultSets.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/InstalledClass.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -46,7 +48,7 @@ protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
         // The class list the pupils' answers are kept for.
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
@@ -67,7 +69,7 @@ protected:
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr);
         session.RemoveAllChips();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // The private quiz starts on the page as the document starts it: the data sent again.
     void Play(CWall* page) {
@@ -117,6 +119,7 @@ protected:
     }
 
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     SteppingClock* stepClock = nullptr;
     CWall first, second;
     QList<CWall*> pages;

@@ -11,12 +11,14 @@
 #include "results/ResultSets.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/InstalledClass.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -66,7 +68,7 @@ protected:
         ColourReceiverTest::SetUp();
         analysisHost.active = &review;
         session.SetHost(&analysisHost);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -82,7 +84,7 @@ protected:
         session.RemoveAllResultSets();
         session.RemoveAllChips();
         session.SetHost(&host);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     CChip* Join(int handset) {
         CChip* chip = session.ConnectHandset(handset, -1, true, 0);
@@ -154,6 +156,7 @@ protected:
 
     AnalysisActiveHost analysisHost;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     ReviewDocument review;
     ColourScreenDecoder screens;
     SteppingClock* stepClock = nullptr;

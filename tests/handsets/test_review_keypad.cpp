@@ -10,9 +10,11 @@
 #include "results/Student.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -45,7 +47,7 @@ public:
 class KeypadReview : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         // Pupils 0, 1, 2 on handsets 3, 4, 5; pupil 3 has no handset and is skipped.
         for (int i = 0; i < 3; ++i) {
             CChip* chip = session.ConnectHandset(3 + i, -1, false, 0);
@@ -56,7 +58,7 @@ protected:
     void TearDown() override {
         session.RemoveAllResultSets();
         session.RemoveAllChips();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     CRecordSet* MakeSet(int category) {
         auto made = CreateGameResultSet(category);
@@ -83,6 +85,7 @@ protected:
 
     SessionServices services{{{159, QStringLiteral("No answer")}, {1025, QStringLiteral("Snapshot")}}};
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CInteractive session;
     RecordingKeypadReceiver receiver{&session};
 };

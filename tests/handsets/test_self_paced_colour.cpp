@@ -10,6 +10,7 @@
 #include "results/Student.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/InstalledClass.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -31,7 +33,7 @@ class SelfPacedColour : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -45,7 +47,7 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // A quiz of that many pages: a one-line question and three options each, the second right.
     void Build(int count) {
@@ -138,6 +140,7 @@ protected:
 
     static constexpr int kHandset = 12;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     std::vector<std::unique_ptr<CWall>> pages;
     QList<CWall*> pageList;
     CGame* game = nullptr;

@@ -12,6 +12,7 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,7 +58,7 @@ void BuildPage(CWall& page, int number) {
 class SelfPacedKeypads : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         for (int i = 0; i < 3; ++i) {
             pages[i] = std::make_unique<CWall>();
             BuildPage(*pages[i], i + 1);
@@ -90,7 +92,7 @@ protected:
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
         session.SetCurrentReceiver(nullptr);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
 
     // One key of the pupil's handset, read and dispatched as the session's tick does; the keys
@@ -127,6 +129,7 @@ protected:
     FakeClock clock;
     SessionServices services;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
     CInteractive session;
     CInterface_KV1_HID driver;

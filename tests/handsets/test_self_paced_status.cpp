@@ -11,6 +11,7 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,7 +46,7 @@ public:
 // A quiz of one-option pages, pupils on keypads, the self-paced game running on the first page.
 struct StatusQuiz {
     StatusQuiz(int pupilCount, int pageCount) {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         for (int k = 0; k < pageCount; ++k) {
             auto page = std::make_unique<CWall>();
             page->SetType(WizardKind::Quiz);
@@ -80,7 +82,7 @@ struct StatusQuiz {
         session.SetWallList(nullptr);
         session.SetCurrentReceiver(nullptr);
         session.SetHost(nullptr);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     void Press(int handset, int key) {
         clock.ticks += 100;
@@ -102,6 +104,7 @@ struct StatusQuiz {
     SessionServices services{
         {1619, QStringLiteral("Answer")}, {1637, QStringLiteral("to")}, {102, QStringLiteral("Done")}};
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
     ProgressHost host;
     CInteractive session;

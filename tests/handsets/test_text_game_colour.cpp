@@ -11,9 +11,11 @@
 #include "results/Class.h"
 #include "results/TextSet.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/InstalledClass.h"
 
 #include <QImage>
 #include <QPainter>
+#include <optional>
 
 namespace {
 
@@ -51,7 +53,7 @@ protected:
         chip = session.ConnectHandset(kHandset, -1, false, 0);
         ASSERT_NE(chip, nullptr);
         // The pupil the texts are kept for, in the text set the game fills.
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         ASSERT_NE(pupils.BindHandset(chip), nullptr);
         session.AddResultSet(std::make_unique<CTextSet>());
     }
@@ -60,7 +62,7 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetHost(&host);
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // The game of that type runs on the wall; its stored blocks are not looked at here.
     void Play(GameType type) {
@@ -100,6 +102,7 @@ protected:
         return texts;
     }
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
 
     // The game sends every handset its stored blocks: a new handset session first.
     void SendAll() {

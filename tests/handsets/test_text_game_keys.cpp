@@ -12,12 +12,14 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -35,7 +37,7 @@ protected:
         wall.m_rows = 1;
         for (int i = 0; i < 2; ++i)
             wall.AddTile(i, 0, 1, 1)->m_faceText = QStringLiteral("T%1").arg(i);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         session.AddResultSet(std::make_unique<CTextSet>());
         for (int id : {3, 5, 7})
             chips.push_back(session.ConnectHandset(id, -1, true, 0));
@@ -47,7 +49,7 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.SetHost(nullptr);
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     void Start(GameType type, int choice) {
         session.SetTextEntryChoice(choice);
@@ -85,6 +87,7 @@ protected:
         return texts;
     }
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
 
     FakeClock clock;
     SessionServices services;

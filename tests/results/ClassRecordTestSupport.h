@@ -15,6 +15,7 @@
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // A stored UTF-16 string of the archive: FF FE FF, the length (one byte below 255), the text.
 inline QByteArray StoredText(const QString& text) {
@@ -178,7 +180,7 @@ inline void NamePupils(CClass& list, CInteractive& session) {
 class ClassRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
@@ -201,7 +203,7 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // Handsets join and are bound to the first vacant pupils.
     void JoinHandsets(std::initializer_list<int> ids) {
@@ -217,6 +219,7 @@ protected:
                               {149, QStringLiteral("Save changes to %1?")},
                               {1753, QStringLiteral("Class Register")}}};
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CInteractive session;
     CRecordingDriver driver;
     QTemporaryDir dir;

@@ -14,6 +14,7 @@
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
+#include "support/InstalledClass.h"
 #include "support/Printers.h"
 #include "support/RecordingDriver.h"
 #include "support/TestSupport.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -110,8 +112,7 @@ template <class Set> void AddQuestions(Set& set, int items, int pupils, int opti
 class AnalysisDocTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previousClass = GetCurrentClass();
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         CDocumentHost::SetSession(&session);
         made.reset(CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString()));
     }
@@ -121,7 +122,7 @@ protected:
         session.SetCurrentReceiver(nullptr);
         CDocumentHost::SetSession(nullptr);
         SetResultsHost(nullptr);
-        SetCurrentClass(m_previousClass);
+        installedClass.reset();
     }
 
     void Name(int count) {
@@ -153,11 +154,11 @@ protected:
 
     TestSandbox sandbox;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CInteractive session;
     std::unique_ptr<CDocTemplate> made;
 
 private:
-    CClass* m_previousClass = nullptr;
 };
 
 TEST_F(AnalysisDocTest, EachSetKindEndsInADisplayItCanShow) {

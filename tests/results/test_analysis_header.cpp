@@ -9,6 +9,7 @@
 #include "results/TextSet.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "ui/results/AnalysisListCtrl.h"
 #include "wall/WallDialogs.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -27,7 +29,7 @@ QColor Pixel(const QImage& image, int x, int y) {
 class AnalysisHeader : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         for (int slot = 0; slot < 2; ++slot)
             pupils.GetStudent(slot)->SetForename(QStringLiteral("P%1").arg(slot));
         pupils.RebuildListed();
@@ -48,7 +50,7 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    void TearDown() override { SetCurrentClass(nullptr); }
+    void TearDown() override { installedClass.reset(); }
 
     CAnalysisHeaderCtrl& header() { return list.GetAnalysisHeader(); }
     // Lays the set's table out as the view does for the grouping.
@@ -70,6 +72,7 @@ protected:
     SessionServices services{{171, "Name"}, {161, "Score"}, {1638, "mean"}, {1639, "sd"}, {1121, "median"}};
     FakeClock clock;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CQuestionSet quiz{QStringLiteral("Quiz")};
     CRecordSet* shown = nullptr;
     QWidget window;

@@ -9,12 +9,14 @@
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "ui/results/AnalysisListCtrl.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,13 +43,13 @@ std::unique_ptr<CRecord> MakeRecord(const QString& question, int correct,
 class AnalysisTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         Name(0, "Ann", "Ames", "A1");
         Name(1, "Ben", "Bell", "B2");
         Name(2, "Cat", "Cole", "C3");
     }
-    void TearDown() override { SetCurrentClass(nullptr); }
+    void TearDown() override { installedClass.reset(); }
 
     void Name(int slot, const char* forename, const char* surname, const char* code) {
         CStudent* pupil = pupils.GetStudent(slot);
@@ -101,6 +103,7 @@ protected:
     FakeClock clock;
     CInteractive session;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CAnalysisListCtrl list;
 };
 

@@ -12,6 +12,7 @@
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "wall/Colour.h"
 #include "wall/WallDialogs.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -123,11 +125,8 @@ QRgb PieAt(const QImage& image, double degrees, double r = 100) {
 
 class ChartTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previous = GetCurrentClass();
-        SetCurrentClass(&pupils);
-    }
-    void TearDown() override { SetCurrentClass(m_previous); }
+    void SetUp() override { installedClass.emplace(pupils); }
+    void TearDown() override { installedClass.reset(); }
 
     // count pupils listed, with the given counters.
     void ListPupils(const std::vector<std::array<int, 3>>& counters) {
@@ -168,8 +167,8 @@ protected:
                               {1638, QStringLiteral("mean")},
                               {1639, QStringLiteral("standard deviation")}}};
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     ChartSet set;
-    CClass* m_previous = nullptr;
 };
 
 TEST_F(ChartTest, ItemBarsStandInTheirSlotsOnTheBaseline) {
@@ -467,7 +466,7 @@ TEST_F(ChartTest, ScoreDistributionHasABarPerScore) {
 
     // Without listed pupils nothing is drawn.
     CClass empty;
-    SetCurrentClass(&empty);
+    CInstalledClass emptyInstalled(empty);
     QImage none = Canvas(200, 150, QColor(90, 90, 90));
     QPainter n(&none);
     set.DrawScoreDistribution(n, CRect(0, 0, 200, 150), nullptr);
@@ -688,7 +687,7 @@ TEST_F(ChartTest, YesNoThumbnailIsAPieOfTheAnswers) {
 
     // Nobody listed and no answers: a light grey circle.
     CClass empty;
-    SetCurrentClass(&empty);
+    CInstalledClass emptyInstalled(empty);
     CDataSet blank(QStringLiteral("Blank"), false, CDataSet::TrueFalse, 0, QString());
     const QImage grey = Thumbnail(blank);
     EXPECT_EQ(grey.pixel(60, 45), qRgb(200, 200, 200));

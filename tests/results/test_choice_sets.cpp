@@ -17,6 +17,7 @@
 #include "support/ColourScreenDecoder.h"
 #include "support/FakeClock.h"
 #include "support/FirstGenSession.h"
+#include "support/InstalledClass.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -29,6 +30,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -76,7 +78,7 @@ class ChoiceSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         for (int id : {2, 5, 9}) {
@@ -94,7 +96,7 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     CChip* Chip(int handset) { return session.FindChip(handset); }
     CStudent& Pupil(int handset) { return *session.FindChip(handset)->GetStudent(); }
@@ -110,6 +112,7 @@ protected:
     SessionServices services{{1025, QStringLiteral("Question")}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     QuietSessionHost host;
     CInteractive session;
     CInterface_KV1_HID driver;
@@ -585,7 +588,7 @@ class ColourRestoreTest : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ConnectAndPlay();
         for (int id : {3, 4})
@@ -599,13 +602,14 @@ protected:
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr);
         session.RemoveAllChips();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     void Choose(int handset, int role) {
         session.FindChip(handset)->SetChoice(int(page.m_tiles.indexOf(page.FindTileByCode(role))));
     }
 
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CWall page;
     QList<CWall*> pages;
     ColourScreenDecoder screens;
@@ -647,7 +651,7 @@ class KeypadPollTest : public ::testing::Test {
 protected:
     static constexpr int kDigitKey[10] = {6, 14, 9, 4, 13, 8, 3, 12, 7, 2};
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
@@ -666,7 +670,7 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     void Press(int handset, int digit) {
         clock.ticks += 1000;
@@ -688,6 +692,7 @@ protected:
     SessionServices services{{1911, QStringLiteral("N%")}, {1912, QStringLiteral("P%")}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CInteractive session;
     CInterface_KV1_HID driver;
     CPollTestGame game;
@@ -748,13 +753,12 @@ TEST(ResultSetBase, ResetGivesTheDefaultsAndTheClocksTime) {
     EXPECT_EQ(set.m_gameType, GameType::PrivateQuiz);
     // A set changing marks the application's class list changed.
     CClass pupils;
-    SetCurrentClass(&pupils);
+    CInstalledClass installed(pupils);
     set.SetChanged(true);
     EXPECT_TRUE(pupils.IsChanged());
     pupils.ClearChanged();
     set.SetChanged(false);
     EXPECT_FALSE(pupils.IsChanged());
-    SetCurrentClass(nullptr);
 }
 
 int Distance(QRgb a, QRgb b) {

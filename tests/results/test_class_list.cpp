@@ -14,11 +14,13 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -55,7 +57,7 @@ class ClassList : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
@@ -64,7 +66,7 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
         SetResultsHost(nullptr);
     }
     // A handset joins through the receiver and the class binds it to a pupil.
@@ -91,6 +93,7 @@ protected:
     ActivationDriver driver;
     CInteractive session;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
 };
 
 TEST_F(ClassList, AddressTextsAreFourHexPartsOfAtMostTwoDigits) {
@@ -390,6 +393,43 @@ TEST_F(ClassList, ListedPupilsIncludeAnyoneWithAnAnswerAndTheMainWindowHears) {
     EXPECT_EQ(pupils.GetListedStudent(2)->m_id, 7); // an answer, no name
     EXPECT_EQ(pupils.GetListedStudent(3), nullptr);
     EXPECT_EQ(pupils.GetListedStudent(-1), nullptr);
+}
+
+// The application's class list is the installed one; while none is, a plain empty class answers,
+// which no joining handset, changed set or register option reaches, so it stays as empty as it began.
+TEST_F(ClassList, WithoutAnInstalledClassAPlainEmptyOneAnswersAndNothingChangesIt) {
+    EXPECT_EQ(&CClass::Current(), &pupils);
+    {
+        CClass other;
+        CInstalledClass installed(other);
+        EXPECT_EQ(&CClass::Current(), &other);
+    }
+    EXPECT_EQ(&CClass::Current(), &pupils);
+    {
+        // A class that goes while installed takes itself out.
+        auto gone = std::make_unique<CClass>();
+        CClass::SetCurrent(gone.get());
+    }
+    EXPECT_FALSE(CClass::HasCurrent());
+
+    NoticeHost notices;
+    SetResultsHost(&notices);
+    installedClass.reset();
+    const CClass& plain = CClass::Current();
+    CChip* chip = Join(12, 0x0A0B0C0D);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->m_student, nullptr);
+    CTextSet words(QStringLiteral("Words"));
+    words.AddText(3, QStringLiteral("pear"));
+    words.SetChanged(true);
+    words.ComputeStatistics();
+    session.ToggleSecondRegisterOption();
+    EXPECT_FALSE(plain.IsChanged());
+    EXPECT_EQ(plain.GetListedCount(), 0);
+    EXPECT_EQ(plain.GetSession(), nullptr);
+    EXPECT_EQ(notices.notices, 0);
+    for (int i = 0; i < plain.GetStudentCount(); ++i)
+        ASSERT_TRUE(plain.GetStudent(i)->IsVacant()) << i;
 }
 
 TEST_F(ClassList, ClearingMarksThePupilAndTheClassChanged) {

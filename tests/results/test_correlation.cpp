@@ -9,6 +9,7 @@
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "ui/results/CorrelationDlg.h"
 
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -37,7 +39,7 @@ std::unique_ptr<CRecord> MakeRecord(const QString& question, const QStringList& 
 class Correlation : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         for (int slot = 0; slot < 8; ++slot)
             pupils.GetStudent(slot)->SetForename(QStringLiteral("P%1").arg(slot));
         pupils.RebuildListed();
@@ -61,7 +63,7 @@ protected:
         session.AddResultSet(std::move(ownedPoll));
         session.AddResultSet(std::move(ownedQuiz));
     }
-    void TearDown() override { SetCurrentClass(nullptr); }
+    void TearDown() override { installedClass.reset(); }
 
     // Opens the dialog as the analysis window does, on the quiz.
     std::unique_ptr<CCorrelationDlg> Open(CRecordSet* preset) {
@@ -93,6 +95,7 @@ protected:
     FakeClock clock;
     CInteractive session;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CQuestionSet* quiz = nullptr; // owned by the session
     CPollSet* poll = nullptr;
 };

@@ -7,11 +7,13 @@
 #include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -28,8 +30,8 @@ tile* Add(CWall& wall, int column, int row, const QString& face, const QString& 
 
 class MedalSet : public ::testing::Test {
 protected:
-    void SetUp() override { SetCurrentClass(&pupils); }
-    void TearDown() override { SetCurrentClass(nullptr); }
+    void SetUp() override { installedClass.emplace(pupils); }
+    void TearDown() override { installedClass.reset(); }
 
     // Names the first count pupils of the class so that they are listed.
     void ListPupils(int count) {
@@ -43,6 +45,7 @@ protected:
     FakeClock clock;
     CInteractive session;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CMedalSet medals{QStringLiteral("Answers")};
 };
 
@@ -294,7 +297,7 @@ TEST_F(MedalSet, ChartTallyCountsMedalsAndListedPupilsWithoutOne) {
     EXPECT_EQ(medals.CountPupilsWithOption(1, 2), 1);
     EXPECT_EQ(medals.CountPupilsWithOption(0, 2), 2);
     EXPECT_EQ(medals.CountPupilsWithOption(1, 3), 0);
-    SetCurrentClass(nullptr);
+    installedClass.reset();
     EXPECT_EQ(medals.CountPupilsWithOption(1, 2), 0);
 }
 

@@ -11,12 +11,14 @@
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/FirstGenSession.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -24,7 +26,7 @@ class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         for (int id : {2, 5, 9}) {
@@ -38,7 +40,7 @@ protected:
     void TearDown() override {
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     CChip* Chip(int handset) { return session.FindChip(handset); }
     int Pupil(int handset) { return session.FindChip(handset)->GetStudentId(); }
@@ -52,6 +54,7 @@ protected:
     SessionServices services;
     SimulatedFirstGenReceiver sim;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     QuietSessionHost host;
     CInteractive session;
     CInterface_KV1_HID driver;

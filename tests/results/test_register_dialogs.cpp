@@ -10,6 +10,7 @@
 #include "results/Student.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "ui/results/DataDlg.h"
 #include "ui/results/EditDlg.h"
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -315,12 +317,12 @@ TEST_F(CollectData, TheSetsMadeStayWithTheSessionAfterTheDialog) {
 class PupilImport : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
     }
     void TearDown() override {
         session.RemoveAllResultSets();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     std::unique_ptr<CRegImportDlg> Open(const QString& text) {
         auto dlg = std::make_unique<CRegImportDlg>(text);
@@ -380,6 +382,7 @@ protected:
     FakeClock clock;
     CInteractive session;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     MessageRecorder boxes;
 };
 

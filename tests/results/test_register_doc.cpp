@@ -12,6 +12,7 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "support/FirstGenSession.h"
+#include "support/InstalledClass.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -486,7 +488,7 @@ class FirstGenRegisterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pupils.SetSession(&session);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         doc.m_bAutoDelete = false;
         doc.m_pSession = &session;
@@ -496,7 +498,7 @@ protected:
     }
     void TearDown() override {
         session.SetCurrentReceiver(nullptr);
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // What went to the receiver since the last call, once the queue is sent.
     QStringList Written() {
@@ -512,6 +514,7 @@ protected:
     SimulatedFirstGenReceiver sim;
     CInteractive session;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     CInterface_KV1_HID driver;
     CRegistrationDoc doc;
 };
@@ -575,7 +578,7 @@ protected:
         stepClock = owned.get();
         UseClock(std::move(owned));
         pupils.SetSession(&session);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         ConnectAndPlay();
         session.m_gameDocument = nullptr;
         session.SetCurrentGame(nullptr, kIdleGameType);
@@ -599,7 +602,7 @@ protected:
         driver.SetCommitObserver(nullptr);
         doc.RemoveView(view);
         delete view;
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // Commands the mode change built.
     int CommitsOf(SignInMode mode) {
@@ -610,6 +613,7 @@ protected:
 
     SteppingClock* stepClock = nullptr;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     QWidget window;
     CRegistrationDoc doc;
     CRegistrationView* view = nullptr;

@@ -6,12 +6,14 @@
 #include "results/RecordSet.h"
 #include "results/Student.h"
 #include "session/Interactive.h"
+#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -38,10 +40,10 @@ public:
 class ClassStatistics : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
     }
-    void TearDown() override { SetCurrentClass(nullptr); }
+    void TearDown() override { installedClass.reset(); }
     // Names the first pupils (so they are listed) with these correct counts, each of `whole`
     // answers in all.
     void Give(const std::vector<int>& correct, int whole = 10) {
@@ -62,6 +64,7 @@ protected:
                              {1121, QStringLiteral("median")}};
     CInteractive session;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     GivenCountsSet set;
 };
 
@@ -170,7 +173,7 @@ TEST_F(ClassStatistics, AnEmptyClassKeepsTheCountLineAndTheChangedFlag) {
     EXPECT_EQ(set.GetPercentStatistics(), "");
     EXPECT_TRUE(set.IsChanged());
     // Without a class list nothing is touched.
-    SetCurrentClass(nullptr);
+    installedClass.reset();
     set.ComputeStatistics();
     EXPECT_EQ(set.GetCountStatistics(), countLine);
 }

@@ -12,6 +12,7 @@
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/FirstGenSession.h"
+#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -46,7 +48,7 @@ class JoiningTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         services.log.clear();
@@ -55,7 +57,7 @@ protected:
     void TearDown() override {
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // The main window's poll timer, 10 ms apart.
     void Tick(int times) {
@@ -69,6 +71,7 @@ protected:
     SessionServices services{{1018, QStringLiteral("Handsets")}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
     QuietSessionHost host;
     CInteractive session;
     CInterface_KV1_HID driver;
@@ -536,7 +539,7 @@ TEST_F(DragTest, HoveringHighlightsTheChipUnderThePointOnly) {
 
 TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     CClass pupils;
-    SetCurrentClass(&pupils);
+    CInstalledClass installed(pupils);
     // Handsets join through a current receiver.
     CRecordingDriver receiver;
     session.SetCurrentReceiver(&receiver);
@@ -593,7 +596,6 @@ TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     session.SetWallList(nullptr);
     session.SetCurrentGame(nullptr, kIdleGameType);
     session.SetCurrentReceiver(nullptr);
-    SetCurrentClass(nullptr);
 }
 
 } // namespace

@@ -14,12 +14,14 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -439,12 +441,12 @@ class JoinByKeyTest : public StartTest {
 protected:
     void SetUp() override {
         StartTest::SetUp();
-        SetCurrentClass(&pupils);
+        installedClass.emplace(pupils);
         pupils.SetSession(&session);
     }
     void TearDown() override {
         StartTest::TearDown();
-        SetCurrentClass(nullptr);
+        installedClass.reset();
     }
     // Key 5 only clears what the pupil typed: the handset joins without answering.
     void Press(int handset) {
@@ -453,6 +455,7 @@ protected:
         driver.DispatchKeys();
     }
     CClass pupils;
+    std::optional<CInstalledClass> installedClass;
 };
 
 TEST_F(JoinByKeyTest, NoHandsetJoinsDuringTeamPlay) {

@@ -16,6 +16,7 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -483,7 +485,7 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
 
 TEST_F(SessionEngine, JoiningHandsetsBindPupilsOnTheClassList) {
     CClass pupils;
-    SetCurrentClass(&pupils);
+    std::optional<CInstalledClass> installed(std::in_place, pupils);
     pupils.GetStudent(0)->SetForename(QStringLiteral("Ada"));
     session.SetCurrentReceiver(&session.serial);
     auto ownedPoll = std::make_unique<CPollSet>();
@@ -508,7 +510,7 @@ TEST_F(SessionEngine, JoiningHandsetsBindPupilsOnTheClassList) {
     pupils.RebuildListed();
     EXPECT_EQ(pupils.GetListedCount(), 2);
     session.RemoveAllChips();
-    SetCurrentClass(nullptr);
+    installed.reset();
     // Without a class list a handset still joins, with no pupil.
     CChip* alone = session.ConnectHandset(9, -1, true, 0);
     ASSERT_NE(alone, nullptr);

@@ -146,8 +146,7 @@ void CAnalysisDoc::UpdateReceiver() {
 // ===== binding
 
 bool CAnalysisDoc::CanShowSet() const {
-    const CClass* pupils = GetCurrentClass();
-    return m_pSet && !m_bClosing && m_pSet->HasAnyAnswers() && pupils && pupils->GetListedCount() > 0;
+    return m_pSet && !m_bClosing && m_pSet->HasAnyAnswers() && CClass::Current().GetListedCount() > 0;
 }
 
 bool CAnalysisDoc::CheckSet() {
@@ -251,8 +250,7 @@ int CAnalysisDoc::ItemCount() const {
 }
 
 int CAnalysisDoc::ListedCount() const {
-    const CClass* pupils = GetCurrentClass();
-    return pupils ? pupils->GetListedCount() : 0;
+    return CClass::Current().GetListedCount();
 }
 
 bool CAnalysisDoc::CanGoBack() const {
@@ -669,8 +667,7 @@ void CAnalysisDoc::RegisterCommands() {
     OnCommand(ID_ANALYSIS_TO_SPREADSHEET, [this] {
         if (!m_pSet || !m_pSet->SupportsSpreadsheetExport())
             return;
-        const CClass* pupils = GetCurrentClass();
-        ExportSetToSpreadsheet(pupils ? pupils->m_name : QString(), m_pSet);
+        ExportSetToSpreadsheet(CClass::Current().m_name, m_pSet);
     });
     OnUpdate(ID_ANALYSIS_TO_SPREADSHEET, [this](CCmdUI* ui) {
         ui->Enable(m_pSet && !m_bClosing && m_pSet->SupportsSpreadsheetExport());

@@ -41,12 +41,11 @@ QString Percent(int correct, int base) {
 
 std::vector<CStudent*> ListedPupils() {
     std::vector<CStudent*> pupils;
-    if (const CClass* list = GetCurrentClass()) {
-        pupils.reserve(size_t(list->GetListedCount()));
-        for (int i = 0; i < list->GetListedCount(); ++i)
-            if (CStudent* pupil = list->GetListedStudent(i))
-                pupils.push_back(pupil);
-    }
+    const CClass& list = CClass::Current();
+    pupils.reserve(size_t(list.GetListedCount()));
+    for (int i = 0; i < list.GetListedCount(); ++i)
+        if (CStudent* pupil = list.GetListedStudent(i))
+            pupils.push_back(pupil);
     return pupils;
 }
 

@@ -201,12 +201,12 @@ CRecord* CCorrelationDlg::GetRowRecord() const {
 }
 
 int CCorrelationDlg::CountPupilsWithAnswers(CRecord* column, CRecord* row, int k, int l) const {
-    const CClass* list = GetCurrentClass();
-    if (!list || !column || !row)
+    const CClass& list = CClass::Current();
+    if (!column || !row)
         return 0;
     int count = 0;
-    for (int i = 0; i < list->GetListedCount(); ++i) {
-        const CStudent* pupil = list->GetListedStudent(i);
+    for (int i = 0; i < list.GetListedCount(); ++i) {
+        const CStudent* pupil = list.GetListedStudent(i);
         if (!pupil)
             continue;
         // Asking without making entries: a pupil without one has not answered.

@@ -239,8 +239,8 @@ CRegHeaderCtrl::~CRegHeaderCtrl() {
 CInteractive* CRegHeaderCtrl::Session() const {
     if (m_document && m_document->Session())
         return m_document->Session();
-    const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : GetCurrentClass();
-    return pupils ? dynamic_cast<CInteractive*>(pupils->GetSession()) : nullptr;
+    const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : &CClass::Current();
+    return dynamic_cast<CInteractive*>(pupils->GetSession());
 }
 
 CRecordSet* CRegHeaderCtrl::GetColumnSet(int item) const {
@@ -251,9 +251,10 @@ CRecordSet* CRegHeaderCtrl::GetColumnSet(int item) const {
 }
 
 bool CRegHeaderCtrl::IsColumnLocked(int item) const {
-    const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : GetCurrentClass();
-    if (m_layout != RegisterLayout::NamesAndResults || !pupils)
+    // The plain class that stands for none locks no column.
+    if (m_layout != RegisterLayout::NamesAndResults || !CClass::HasCurrent())
         return false;
+    const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : &CClass::Current();
     switch (item) {
     case 0:
         return pupils->m_nameStyle != 0;

@@ -180,7 +180,8 @@ void CRegImportDlg::Refresh(bool guess) {
 }
 
 void CRegImportDlg::OnOK() {
-    CClass* pupils = GetCurrentClass();
+    // The plain class that stands for none takes no names.
+    CClass* pupils = CClass::HasCurrent() ? &CClass::Current() : nullptr;
     const QString text = SkipLeadingBlankLines(m_text);
     const int forename = GetChosenColumn(IDC_FORENAME);
     const int surname = GetChosenColumn(IDC_SURNAME);

@@ -392,7 +392,8 @@ CInteractive* CRegistrationDoc::Session() const {
 }
 
 CClass* CRegistrationDoc::Class() const {
-    return GetCurrentClass();
+    // The plain class that stands for none is not the teacher's to edit.
+    return CClass::HasCurrent() ? &CClass::Current() : nullptr;
 }
 
 CRecordSet* CRegistrationDoc::GetMenuSet() const {
@@ -523,8 +524,7 @@ int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout 
     }
     if (column < 5)
         return 0;
-    const CClass* list = GetCurrentClass();
-    const CResultSetList* sets = list ? list->GetResultSets() : nullptr;
+    const CResultSetList* sets = CClass::Current().GetResultSets();
     if (!sets)
         sets = dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
     return sets ? CompareSetColumn(sets->GetResultSetAt(column - 5), *a, *b) : 0;

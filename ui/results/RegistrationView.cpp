@@ -58,7 +58,7 @@ CRegistrationDoc* CRegistrationView::GetDocument() const {
 CClass* CRegistrationView::GetClass() const {
     if (CRegistrationDoc* doc = GetDocument(); doc && doc->Class())
         return doc->Class();
-    return GetCurrentClass();
+    return CClass::HasCurrent() ? &CClass::Current() : nullptr;
 }
 
 CInteractive* CRegistrationView::GetSession() const {
