@@ -169,11 +169,6 @@ CCreateDlg::CCreateDlg(QWidget* parent) : CDialog(CreateTemplate(), parent) {
 CCreateDlg::~CCreateDlg() {
     KillTimer(100);
     KillTimer(101);
-    // The lists go before the pictures they may show.
-    delete EntryList;
-    delete GroupList;
-    delete ColourList;
-    EntryList = GroupList = ColourList = nullptr;
 }
 
 const CScheme* CCreateDlg::DrawScheme(WizardKind kind) const {
@@ -188,7 +183,8 @@ const CScheme* CCreateDlg::DrawScheme(WizardKind kind) const {
 }
 
 void CCreateDlg::GiveRecordScheme(WizardKind kind) {
-    if (StoredValue(kind) < 0 || StoredValue(kind) >= kRecordCount)
+    // A page of a damaged file may have a number no kind has: it has no record.
+    if (!IsWizardKind(kind))
         return;
     CWizardSettings& record = KindSettings[KindIndex(kind)];
     if (const CScheme* drawn = DrawScheme(kind)) {
@@ -200,7 +196,7 @@ void CCreateDlg::GiveRecordScheme(WizardKind kind) {
 }
 
 CWall* CCreateDlg::GetSampleWall(WizardKind kind) const {
-    if (StoredValue(kind) < 0 || StoredValue(kind) >= int(SampleWalls.size()))
+    if (!IsWizardKind(kind) || KindIndex(kind) >= SampleWalls.size())
         return nullptr;
     return SampleWalls[KindIndex(kind)].get();
 }
@@ -408,7 +404,7 @@ QPushButton* CCreateDlg::MakeImageButton(int id, const CRect& r, int bitmap) {
 }
 
 CWizListCtrl* CCreateDlg::MakeWordList(int id, const CRect& r) {
-    auto* list = new CWizListCtrl(this);
+    CWizListCtrl* list = m_wordLists.emplace_back(std::make_unique<CWizListCtrl>(this)).get();
     list->setGeometry(r.left, r.top, r.Width(), r.Height());
     list->hide();
     m_controls.insert(id, list);

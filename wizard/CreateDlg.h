@@ -360,8 +360,8 @@ private:
     QLabel* RowsValue = nullptr;
     CSpinButtons* ColumnsSpin = nullptr;
     CSpinButtons* RowsSpin = nullptr;
-    CWizListCtrl* EntryList = nullptr;
-    CWizListCtrl* GroupList = nullptr;
+    CWizListCtrl* EntryList = nullptr; // of m_wordLists
+    CWizListCtrl* GroupList = nullptr; // of m_wordLists
     QLabel* GroupLayoutLabel = nullptr;
     QRadioButton* GroupLayoutRadios[3] = {};
     QRadioButton* PairLayoutRadios[3] = {};
@@ -395,11 +395,14 @@ private:
     QLabel* ColourCountValue = nullptr;
     CSpinButtons* ColourCountSpin = nullptr;
     QComboBox* ColourCombo = nullptr;
-    CWizListCtrl* ColourList = nullptr;
+    CWizListCtrl* ColourList = nullptr; // of m_wordLists
     QCheckBox* HeaderChecks[2] = {};
     CPreviewPane* m_previewPane = nullptr;
     QLabel* m_failureLabel = nullptr;
     // The last regeneration made no wall that OK may hand out.
     bool m_generationFailed = false;
     QHash<int, QWidget*> m_controls;
+    // The word lists, owned here rather than by the dialog as their parent: declared last, they go
+    // first, before the records whose entries they show and the pictures those entries point at.
+    std::vector<std::unique_ptr<CWizListCtrl>> m_wordLists;
 };

@@ -70,7 +70,7 @@ void CCreateDlg::SelectKind(WizardKind kind) {
 
 void CCreateDlg::ShowKindOptions() {
     const WizardKind k = ChosenKind;
-    if (StoredValue(k) < 0)
+    if (k == WizardKind::None)
         return;
     const CRect o = OptionsRect();
     const int L = o.left, T = o.top;

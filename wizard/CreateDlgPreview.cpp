@@ -69,7 +69,7 @@ QString CCreateDlg::FindHelpPage(const QString& stem, const QString& text) {
 }
 
 void CCreateDlg::ShowKindHelp() {
-    if (StoredValue(HoverKind) < 0)
+    if (HoverKind == WizardKind::None)
         return;
     const QString path = FindHelpPage(QStringLiteral("_wizard") + IntToString(StoredValue(HoverKind)),
                                       GetText(220 + StoredValue(HoverKind)));
@@ -87,11 +87,11 @@ void CCreateDlg::ShowHoverKind() {
     }
     ShownPage = Page::Kinds;
     QString title = GetText(1409);
-    if (StoredValue(HoverKind) >= 0)
+    if (HoverKind != WizardKind::None)
         title += QStringLiteral(" - ") + KindName(HoverKind);
     SetDlgItemText(IDC_PREVIEW_FRAME, title);
     ShowKindHelp();
-    if (StoredValue(HoverKind) >= 0)
+    if (HoverKind != WizardKind::None)
         DrawSampleWall();
 }
 
@@ -283,13 +283,13 @@ void CCreateDlg::UpdateClipboardItem(bool has) {
 // --- OK and Cancel ---
 
 bool CCreateDlg::HasQuizWalls() const {
-    if (StoredValue(ChosenKind) < 0)
+    if (ChosenKind == WizardKind::None)
         return false;
     return Chosen().quizWalls != nullptr;
 }
 
 CWizardSettings::QuizWallList CCreateDlg::GetQuizWalls() {
-    if (StoredValue(ChosenKind) < 0)
+    if (ChosenKind == WizardKind::None)
         return {};
     return Chosen().TakeQuizWalls();
 }
