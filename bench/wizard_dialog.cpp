@@ -108,9 +108,9 @@ void OpenKindList(benchmark::State& state) {
         std::vector<QImage> icons(kWizardKindCount);
         times.push_back(TimeMs([&] {
             CCreateDlg dialog;
-            dialog.OpenMode = WizardOpenMode::New;
-            dialog.DocumentSettings = &document;
-            dialog.NewWall = &wall;
+            dialog.m_openMode = WizardOpenMode::New;
+            dialog.m_documentSettings = &document;
+            dialog.m_newWall = &wall;
             dialog.OnInitDialog();
             benchmark::DoNotOptimize(dialog.GetIcon(WizardKind::StyledGrid).constBits());
             for (WizardKind k : kWizardKinds)
@@ -131,10 +131,10 @@ void SamplePreview(benchmark::State& state) {
     CWall wall;
     CWizardSettings document;
     CCreateDlg dialog;
-    dialog.OpenMode = WizardOpenMode::New;
-    dialog.PreselectedKind = kind;
-    dialog.DocumentSettings = &document;
-    dialog.NewWall = &wall;
+    dialog.m_openMode = WizardOpenMode::New;
+    dialog.m_preselectedKind = kind;
+    dialog.m_documentSettings = &document;
+    dialog.m_newWall = &wall;
     dialog.OnInitDialog();
     std::vector<double> times;
     for (auto _ : state) {

@@ -89,7 +89,7 @@ bool MatchPairingComplete(const CChip& chip) {
 void CGame_Match::PrepareWall(CWall* wall) {
     if (!wall)
         return;
-    wall->SetCoordinateMode(0);
+    wall->SetCoordinateMode(CoordinateMode::Number);
     CWallGridOps(*wall).ClearTileNumbers();
     // Keywords are lettered A, B, C, ... and matches numbered 1, 2, 3, ... in list order.
     const std::vector<tile*> keywords = TilesByRow(*wall, true);

@@ -59,7 +59,7 @@ void ResetOpinions(CChip* chip) {
 void CGame_Opinion::PrepareWall(CWall* wall) {
     if (!wall)
         return;
-    wall->SetCoordinateMode(0);
+    wall->SetCoordinateMode(CoordinateMode::Number);
     CWallGridOps(*wall).ClearTileNumbers();
     // The choices are numbered along the scale, left to right, as the session lists them.
     std::vector<tile*> choices;

@@ -22,9 +22,10 @@ constexpr int kSingleLetterTiles = 26;
 void CGame_Poll::PrepareWall(CWall* wall) {
     if (!wall)
         return;
-    int mode = 0;
+    CoordinateMode mode = CoordinateMode::Number;
     if (m_session && m_session->IsColourReceiver())
-        mode = wall->GetTileCount() <= kSingleLetterTiles ? 1 : 2;
+        mode =
+            wall->GetTileCount() <= kSingleLetterTiles ? CoordinateMode::Letter : CoordinateMode::ColumnRow;
     wall->SetCoordinateMode(mode);
     CWallGridOps(*wall).ClearTileNumbers();
     wall->SortTiles();

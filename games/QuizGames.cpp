@@ -20,7 +20,7 @@ constexpr int kAnswerRoleBase = 9;
 void CGame_Quiz::PrepareWall(CWall* wall) {
     if (!wall)
         return;
-    wall->SetCoordinateMode(0);
+    wall->SetCoordinateMode(CoordinateMode::Number);
     CWallGridOps(*wall).ClearTileNumbers();
     for (int i = 0; i < wall->GetTileCount(); ++i) {
         tile* t = wall->GetTile(i);

@@ -123,7 +123,7 @@ void CInterface_KV2_HID::SendPollIntroduction(int privateFlag) {
     EmitEndList();
     CommitCommand();
 
-    const bool pairs = m_currentWall && m_currentWall->m_coordinateMode == 2;
+    const bool pairs = m_currentWall && m_currentWall->m_coordinateMode == CoordinateMode::ColumnRow;
     BeginHandsetCommand(4);
     EmitText(0, kFont16, 159, 18,
              privateFlag ? QStringLiteral("Private Poll") : QStringLiteral("Public Poll"), 255, false);
@@ -183,7 +183,7 @@ void CInterface_KV2_HID::PollScreenAll(int privateFlag) {
         EmitSelectObject(object);
     EmitSignalOff();
     EmitSelectObject(7);
-    if (m_currentWall && m_currentWall->m_coordinateMode == 2) {
+    if (m_currentWall && m_currentWall->m_coordinateMode == CoordinateMode::ColumnRow) {
         EmitMoveObject(19, 111, 73, false);
         EmitMoveObject(20, 111, 73, false);
         EmitText(kLetterField, kFont12, 148, 115, QString(), kNoColour, false);
@@ -218,9 +218,9 @@ void CInterface_KV2_HID::PollScreenOne(CChip* chip, int privateFlag) {
         auto centred = [this](int id, int x, const QString& text) {
             EmitText(id, kFont12, x - MeasureText(text, kFont12) / 2, 75, text, kNoColour, false);
         };
-        if (wall->m_coordinateMode == 1 && chosen->m_number >= 1) {
+        if (wall->m_coordinateMode == CoordinateMode::Letter && chosen->m_number >= 1) {
             centred(21, 132, QString(QChar(char16_t(u'A' + (chosen->m_number - 1) % 26))));
-        } else if (wall->m_coordinateMode == 2) {
+        } else if (wall->m_coordinateMode == CoordinateMode::ColumnRow) {
             centred(21, 132, QString(QChar(chosen->m_rowLetter)));
             centred(22, 118, QString(QChar(chosen->m_columnLetter)));
         }
@@ -253,7 +253,7 @@ void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateF
     if (m_session->IsMode(SessionMode::Paused))
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
-    const int mode = wall ? wall->m_coordinateMode : 0;
+    const CoordinateMode mode = wall ? wall->m_coordinateMode : CoordinateMode::Number;
     // The chip keeps a pending column letter in its game counters (which a new game and a
     // handset joining again clear): the flag, the column letter, and the row letter typed last.
     int& pending = chip->m_gameCounters[0];
@@ -274,7 +274,7 @@ void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateF
         PollScreenOne(chip, privateFlag);
         return;
     }
-    if (key.m_key == kClearLetterKey && mode == 2 && pending) {
+    if (key.m_key == kClearLetterKey && mode == CoordinateMode::ColumnRow && pending) {
         pending = 0;
         clearLetterField();
         return;
@@ -286,14 +286,14 @@ void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateF
         return;
 
     int found = -1;
-    if (mode == 1) {
+    if (mode == CoordinateMode::Letter) {
         const int number = letter - 'A' + 1;
         for (int i = 0; i < wall->GetTileCount() && found < 0; ++i) {
             const tile* t = wall->GetTile(i);
             if (IsChoosable(t) && t->m_number == number)
                 found = i;
         }
-    } else if (mode == 2) {
+    } else if (mode == CoordinateMode::ColumnRow) {
         if (!pending) {
             bool column = false;
             for (int i = 0; i < wall->GetTileCount() && !column; ++i) {

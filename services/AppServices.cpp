@@ -2,6 +2,7 @@
 
 #include "services/Log.h"
 #include "services/Translation.h"
+#include "services/WebService.h"
 
 namespace {
 
@@ -11,13 +12,17 @@ class CPlainAppServices final : public CAppServices {};
 CAppServices* g_services = nullptr;
 
 // Made on first use and never destroyed, so that code running while statics are torn down still
-// finds it; it holds no state that a caller could change.
+// finds it; its only state a caller changes is the web account of a run without an application.
 CAppServices& PlainServices() {
     static CAppServices* const plain = new CPlainAppServices;
     return *plain;
 }
 
 } // namespace
+
+CAppServices::CAppServices() : m_webAccount(std::make_unique<CWebAccount>()) {}
+
+CAppServices::~CAppServices() = default;
 
 CAppServices& CAppServices::Instance() {
     return g_services ? *g_services : PlainServices();

@@ -3,13 +3,16 @@
 // the diagnostic log, the sound output, the loaded language's texts, the temporary folder and the
 // font rule for texts the installed fonts cannot show. The application object answers it; without
 // one (a test of a single folder) Instance() answers a plain stand-in that keeps every default
-// answer below: no log, no sound, no temporary folder of its own and an empty text table.
+// answer below: no log, no sound, no temporary folder of its own and an empty text table. Each
+// keeps the run's web account.
 
 #include <QString>
+#include <memory>
 
 class CDictionary;
 class CTranslation;
 class CTextResource;
+class CWebAccount;
 class tile;
 
 // Whether a log line continues the log or starts a new one (the run's first line).
@@ -17,7 +20,10 @@ enum class LogStart { Continue, NewLog };
 
 class CAppServices {
 public:
-    virtual ~CAppServices() = default;
+    CAppServices();
+    virtual ~CAppServices();
+    CAppServices(const CAppServices&) = delete;
+    CAppServices& operator=(const CAppServices&) = delete;
 
     // The one application object; the plain stand-in before it is built and after it is gone.
     static CAppServices& Instance();
@@ -77,8 +83,14 @@ public:
     virtual int GetAnswerLockOutSetting() const { return -1; }
     virtual int GetAnswerFlipSetting() const { return -1; }
 
+    // The web account as this run knows it: its password is kept here, in memory only.
+    CWebAccount& WebAccount() { return *m_webAccount; }
+
 protected:
     // The application object registers itself while it lives (null, or the plain stand-in,
     // unregisters).
     static void SetInstance(CAppServices* services);
+
+private:
+    std::unique_ptr<CWebAccount> m_webAccount;
 };

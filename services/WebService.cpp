@@ -15,11 +15,6 @@ const QString kSettingsKey = QStringLiteral("Software\\Zephkora\\");
 const QString kAccountKey = QStringLiteral("Software\\Zephkora\\User\\");
 const QString kKeyringEntry = QStringLiteral("web-account");
 
-QMutex g_accountMutex;
-bool g_passwordRead = false;
-bool g_noKeyring = false;
-QString g_password;
-
 bool SameService(const QUrl& a, const QUrl& b) {
     return a.isValid() && b.isValid() && !a.host().isEmpty() &&
            a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
@@ -42,7 +37,7 @@ QString ReadWebServiceBase() {
     return base;
 }
 
-void LoadWebAccount(QString& email, QString& password) {
+void CWebAccount::Load(QString& email, QString& password) {
     email.clear();
     CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kAccountKey, QStringLiteral("1"), email);
     email.replace('!', '.');
@@ -50,70 +45,86 @@ void LoadWebAccount(QString& email, QString& password) {
     // The keyring may wait for the user (an unlock prompt) in an event loop of its own, where this
     // may be asked again: it is asked without holding the lock, and only once.
     {
-        QMutexLocker lock(&g_accountMutex);
-        if (g_passwordRead) {
-            password = g_password;
+        QMutexLocker lock(&m_mutex);
+        if (m_passwordRead) {
+            password = m_password;
             return;
         }
-        g_passwordRead = true;
+        m_passwordRead = true;
     }
     QString error;
     QString secret;
     const CKeyring::Result result = CKeyring::Instance().Read(kKeyringEntry, secret, &error);
     {
-        QMutexLocker lock(&g_accountMutex);
+        QMutexLocker lock(&m_mutex);
         switch (result) {
         case CKeyring::Ok:
-            g_password = secret;
-            g_noKeyring = false;
+            m_password = secret;
+            m_noKeyring = false;
             break;
         case CKeyring::NotFound:
-            g_noKeyring = false;
+            m_noKeyring = false;
             break;
         case CKeyring::Unavailable:
-            g_noKeyring = true;
+            m_noKeyring = true;
             break;
         }
-        password = g_password;
+        password = m_password;
     }
     if (result == CKeyring::Unavailable)
         CAppServices::Instance().WriteLogOnce(
             QStringLiteral("No keyring: the web password is kept for this run only (") + error + ')');
 }
 
-void SaveWebAccount(const QString& email, const QString& password) {
+void CWebAccount::Save(const QString& email, const QString& password) {
     QString stored = email;
     stored.replace('.', '!');
     CRegistry(HKEY_CURRENT_USER).WriteEncodedString(kAccountKey, QStringLiteral("1"), stored);
 
     {
-        QMutexLocker lock(&g_accountMutex);
-        g_passwordRead = true;
-        g_password = password;
+        QMutexLocker lock(&m_mutex);
+        m_passwordRead = true;
+        m_password = password;
     }
-    // Written without holding the lock, as LoadWebAccount reads.
+    // Written without holding the lock, as Load reads.
     QString error;
     const bool noKeyring =
         CKeyring::Instance().Write(kKeyringEntry, password, &error) == CKeyring::Unavailable;
     {
-        QMutexLocker lock(&g_accountMutex);
-        g_noKeyring = noKeyring;
+        QMutexLocker lock(&m_mutex);
+        m_noKeyring = noKeyring;
     }
     if (noKeyring)
         CAppServices::Instance().WriteLogOnce(
             QStringLiteral("No keyring: the web password is kept for this run only (") + error + ')');
 }
 
+void CWebAccount::Forget() {
+    QMutexLocker lock(&m_mutex);
+    m_passwordRead = false;
+    m_noKeyring = false;
+    m_password.clear();
+}
+
+bool CWebAccount::IsPasswordForThisRunOnly() const {
+    QMutexLocker lock(&m_mutex);
+    return m_noKeyring;
+}
+
+void LoadWebAccount(QString& email, QString& password) {
+    CAppServices::Instance().WebAccount().Load(email, password);
+}
+
+void SaveWebAccount(const QString& email, const QString& password) {
+    CAppServices::Instance().WebAccount().Save(email, password);
+}
+
 void ResetWebAccountCache() {
-    QMutexLocker lock(&g_accountMutex);
-    g_passwordRead = false;
-    g_noKeyring = false;
-    g_password.clear();
+    CAppServices::Instance().WebAccount().Forget();
 }
 
 bool IsWebPasswordForThisRunOnly() {
-    QMutexLocker lock(&g_accountMutex);
-    return g_noKeyring;
+    return CAppServices::Instance().WebAccount().IsPasswordForThisRunOnly();
 }
 
 bool MaySendUser(const QString& address, const QString& base) {

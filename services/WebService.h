@@ -6,21 +6,39 @@
 
 #include "platform/Http.h"
 
+#include <QMutex>
 #include <QString>
 
 // The registry string "WebService" under the program's key (user, then machine): an http or https
 // address, returned ending in "/"; empty when missing or of any other form.
 QString ReadWebServiceBase();
 
-// The web account: the e-mail from the registry (value "1" under the web account's key, each "."
-// stored as "!"), the password from the desktop keyring, read once per run when first needed.
-// Without a keyring the password lives only for this run (logged once).
+// The web account as this run knows it: the e-mail from the registry (value "1" under the web
+// account's key, each "." stored as "!"), the password from the desktop keyring, read once when
+// first needed and kept in memory only. Without a keyring the password lives only for this run
+// (logged once, without the password). The application's services own the run's account
+// (CAppServices::WebAccount).
+class CWebAccount {
+public:
+    void Load(QString& email, QString& password);
+    void Save(const QString& email, const QString& password);
+    // Forgets the password read from the keyring (tests, and a keyring that changed).
+    void Forget();
+    // True when the keyring did not answer the last time it was asked: the password then lasts
+    // for this run only (the settings dialog says so).
+    bool IsPasswordForThisRunOnly() const;
+
+private:
+    mutable QMutex m_mutex;
+    bool m_passwordRead = false;
+    bool m_noKeyring = false;
+    QString m_password;
+};
+
+// The same, on the account of the application's services.
 void LoadWebAccount(QString& email, QString& password);
 void SaveWebAccount(const QString& email, const QString& password);
-// Forgets the password read from the keyring (tests, and a keyring that changed).
 void ResetWebAccountCache();
-// True when the keyring did not answer the last time it was asked: the password then lasts for
-// this run only (the settings dialog says so).
 bool IsWebPasswordForThisRunOnly();
 // The text that says so.
 constexpr int kTextPasswordForThisRunOnly = 1997;

@@ -14,10 +14,10 @@ bool CFrameDocumentHost::RunCreationWizard(CZephkoraDoc& document, CWall& wall, 
     if (mode == WizardOpenMode::Reopen && !IsWizardKind(wall.GetType()))
         return false;
     CCreateDlg dialog(m_frame);
-    dialog.OpenMode = mode;
-    dialog.PreselectedKind = firstKind;
-    dialog.DocumentSettings = &document.m_wizard;
-    dialog.NewWall = &wall;
+    dialog.m_openMode = mode;
+    dialog.m_preselectedKind = firstKind;
+    dialog.m_documentSettings = &document.m_wizard;
+    dialog.m_newWall = &wall;
     if (dialog.DoModal() != IDOK)
         return false;
     if (dialog.HasQuizWalls())

@@ -356,10 +356,11 @@ void CSketchArea::EndStroke(DrawMode tool) {
 
 void CSketchArea::JoinHandwriting(CSketchObject* stroke) {
     const uint32_t now = GetTickCount();
-    CSketchObject* last = g_lastPenStroke;
+    CLastPenStroke& remembered = CSketchHost::Instance().LastPenStroke();
+    CSketchObject* last = remembered.stroke;
     // The previous stroke must still be on show here: one erased or dissolved meanwhile takes
     // no more ink.
-    const bool candidate = last && uint32_t(now - g_lastPenStrokeTime) < 2000u &&
+    const bool candidate = last && uint32_t(now - remembered.finishedAt) < 2000u &&
                            last->m_area == stroke->m_area && last != stroke && Contains(m_objects, last);
     bool joined = false;
     if (candidate) {
@@ -373,13 +374,13 @@ void CSketchArea::JoinHandwriting(CSketchObject* stroke) {
                 static_cast<CSketchGroup*>(last)->AddMember(stroke);
             } else {
                 std::vector<CSketchObject*> list{last, stroke};
-                g_lastPenStroke = Group(list);
+                remembered.stroke = Group(list);
             }
         }
     }
     if (!joined)
-        g_lastPenStroke = stroke;
-    g_lastPenStrokeTime = now;
+        remembered.stroke = stroke;
+    remembered.finishedAt = now;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "platform/Geometry.h"
 #include "wall/DrawMode.h"
+#include "wall/SketchEdit.h"
 #include "wall/SketchObject.h"
 
 #include <memory>
@@ -123,6 +124,9 @@ public:
     void DrawSelectionOf(QPainter* g, const CRect& rect, CSketchObject* obj, bool handles);
     // The frame of a selected tile: rect (view coordinates) becomes the layer's rectangle.
     void DrawFrame(QPainter* g, const CRect& rect, bool handles);
+    // The handle of the tile frame this layer drew last with its handles at view point (x, y): for
+    // each of the four sides then corners in turn, then the move grip; 0 when none.
+    BYTE HitTestRectHandle(int x, int y) const;
 
     void ScaleAll(float sx, float sy);
     // Moves everything by fractions of the layer's size.
@@ -151,5 +155,6 @@ private:
     CSketchObject* m_current = nullptr;
     QRect m_drawnPart;
     QRect m_keptPart;
+    HandleTable m_frameHandles; // of the tile frame drawn last with its handles
     int m_eraserRadius = 12;
 };

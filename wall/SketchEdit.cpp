@@ -14,8 +14,6 @@
 #include <QPainterPath>
 #include <cmath>
 
-HandleTable g_handleRects;
-
 namespace {
 
 CSketchEditHost g_plainEditHost;
@@ -166,27 +164,26 @@ void ReportStatus(const QString& text) {
 }
 
 // Handles tested for strokes, box shapes and groups: each side then each corner, then rotation.
-BYTE HitFrameHandles(float x, float y) {
+BYTE HitFrameHandles(const HandleTable& handles, float x, float y) {
     for (int i = 0; i < 4; ++i) {
-        if (HandleHit(g_handleRects.sides[i], x, y))
+        if (HandleHit(handles.sides[i], x, y))
             return BYTE(6 + i);
-        if (HandleHit(g_handleRects.corners[i], x, y))
+        if (HandleHit(handles.corners[i], x, y))
             return BYTE(2 + i);
     }
-    if (HandleHit(g_handleRects.rotation, x, y))
+    if (HandleHit(handles.rotation, x, y))
         return HandleRotate;
     return HandleNone;
 }
 
-void PlaceFrameHandles(const CSketchObject& o, bool turns);
+HandleTable FrameHandles(const CSketchObject& o, bool turns);
 
 // turns: the rotation handle sits above the top edge (box shapes and groups) rather than where a
 // stroke's angle points.
 BYTE HitTestFrame(const CSketchObject& o, Gdiplus::PointF p, bool single, bool offerHandles, bool turns) {
     if (o.m_handles && single && offerHandles) {
         // The handles of this object's own frame, wherever the frame drawn last lay.
-        PlaceFrameHandles(o, turns);
-        if (BYTE code = HitFrameHandles(p.X, p.Y))
+        if (BYTE code = HitFrameHandles(FrameHandles(o, turns), p.X, p.Y))
             return code;
     }
     if (HandleHit(o.m_bounds, p.X, p.Y))
@@ -243,32 +240,32 @@ void DrawLinearHandle(QPainter* g, const Gdiplus::RectF& square, float angle) {
 }
 
 void DrawRotationHandle(QPainter* g, Gdiplus::PointF p, Gdiplus::PointF q) {
-    g_handleRects.rotation = HandleAt(p.X, p.Y);
     g->setPen(DashedGreyPen(1.0));
     g->drawLine(QPointF(p.X, p.Y), QPointF(q.X, q.Y));
-    DrawRadialHandle(g, g_handleRects.rotation, QColor(192, 192, 225), QColor(10, 10, 225));
+    DrawRadialHandle(g, HandleAt(p.X, p.Y), QColor(192, 192, 225), QColor(10, 10, 225));
 }
 
 // The eight resize handles of a bounds rectangle, written to the handle table.
-void PlaceResizeHandles(const Gdiplus::RectF& b) {
+void PlaceResizeHandles(HandleTable& handles, const Gdiplus::RectF& b) {
     const float l = b.X, t = b.Y, r = b.X + b.Width, bt = b.Y + b.Height;
     const float mx = b.X + b.Width / 2.0f, my = b.Y + b.Height / 2.0f;
-    g_handleRects.corners[0] = HandleAt(l, t);
-    g_handleRects.corners[1] = HandleAt(r, t);
-    g_handleRects.corners[2] = HandleAt(l, bt);
-    g_handleRects.corners[3] = HandleAt(r, bt);
-    g_handleRects.sides[0] = HandleAt(l, my);
-    g_handleRects.sides[1] = HandleAt(r, my);
-    g_handleRects.sides[2] = HandleAt(mx, t);
-    g_handleRects.sides[3] = HandleAt(mx, bt);
+    handles.corners[0] = HandleAt(l, t);
+    handles.corners[1] = HandleAt(r, t);
+    handles.corners[2] = HandleAt(l, bt);
+    handles.corners[3] = HandleAt(r, bt);
+    handles.sides[0] = HandleAt(l, my);
+    handles.sides[1] = HandleAt(r, my);
+    handles.sides[2] = HandleAt(mx, t);
+    handles.sides[3] = HandleAt(mx, bt);
 }
 
 void DrawResizeHandles(QPainter* g, const Gdiplus::RectF& b) {
-    PlaceResizeHandles(b);
-    for (const Gdiplus::RectF& c : g_handleRects.corners)
+    HandleTable handles;
+    PlaceResizeHandles(handles, b);
+    for (const Gdiplus::RectF& c : handles.corners)
         DrawRadialHandle(g, c, QColor(240, 240, 240), QColor(160, 160, 160));
     for (int i = 0; i < 4; ++i)
-        DrawLinearHandle(g, g_handleRects.sides[i], i < 2 ? 0.0f : 90.0f);
+        DrawLinearHandle(g, handles.sides[i], i < 2 ? 0.0f : 90.0f);
 }
 
 // Turns the surface about the object's centre by its rotation, after what it already has.
@@ -318,12 +315,14 @@ void RotationHandlePoints(const CSketchObject& o, bool turns, Gdiplus::PointF& p
     }
 }
 
-// Writes the handles of the object's frame to the handle table, as drawing its frame would.
-void PlaceFrameHandles(const CSketchObject& o, bool turns) {
+// The handles of the object's frame, as drawing its frame places them.
+HandleTable FrameHandles(const CSketchObject& o, bool turns) {
     Gdiplus::PointF p, q;
     RotationHandlePoints(o, turns, p, q);
-    g_handleRects.rotation = HandleAt(p.X, p.Y);
-    PlaceResizeHandles(o.m_bounds);
+    HandleTable handles;
+    handles.rotation = HandleAt(p.X, p.Y);
+    PlaceResizeHandles(handles, o.m_bounds);
+    return handles;
 }
 
 // The tile frame's handles around a tile's rectangle (view coordinates).
@@ -331,9 +330,23 @@ Gdiplus::RectF TileFrameRect(const CRect& rect) {
     return {float(rect.left - 1), float(rect.top - 1), float(rect.Width() + 1), float(rect.Height() + 1)};
 }
 
-void PlaceTileFrameHandles(const Gdiplus::RectF& frame) {
-    PlaceResizeHandles(frame);
-    g_handleRects.grip = {frame.X + frame.Width / 4.0f - 8.0f, frame.Y - 8.0f, kGripSize, kGripSize};
+HandleTable TileFrameHandles(const Gdiplus::RectF& frame) {
+    HandleTable handles;
+    PlaceResizeHandles(handles, frame);
+    handles.grip = {frame.X + frame.Width / 4.0f - 8.0f, frame.Y - 8.0f, kGripSize, kGripSize};
+    return handles;
+}
+
+// The tile frame's hit test: for each of the four sides then corners in turn, then the move grip.
+BYTE HitTileFrameHandles(const HandleTable& handles, int x, int y) {
+    const float px = float(x), py = float(y);
+    for (int i = 0; i < 4; ++i) {
+        if (HandleContains(handles.sides[i], px, py))
+            return BYTE(6 + i);
+        if (HandleContains(handles.corners[i], px, py))
+            return BYTE(2 + i);
+    }
+    return HandleContains(handles.grip, px, py) ? HandleMove : HandleNone;
 }
 
 } // namespace
@@ -527,11 +540,9 @@ BYTE CSketchLine::HitTestHandles(int x, int y, bool single) {
         return HandleNone;
     const Gdiplus::PointF p = LayerPoint(*this, x, y);
     if (m_handles && single) {
-        g_handleRects.corners[0] = HandleAt(m_points[0].X, m_points[0].Y);
-        g_handleRects.corners[1] = HandleAt(m_points[1].X, m_points[1].Y);
-        if (HandleHit(g_handleRects.corners[0], p.X, p.Y))
+        if (HandleHit(HandleAt(m_points[0].X, m_points[0].Y), p.X, p.Y))
             return HandleTopLeft;
-        if (HandleHit(g_handleRects.corners[1], p.X, p.Y))
+        if (HandleHit(HandleAt(m_points[1].X, m_points[1].Y), p.X, p.Y))
             return HandleBottomRight;
     }
     const float toFirst = std::sqrt(DistanceSquared(p, m_points[0]));
@@ -549,11 +560,9 @@ void CSketchLine::DrawSelection(QPainter* g, bool handles) {
         g->setPen(DashedGreyPen(1.0));
         g->drawRect(ToQ(m_bounds));
     } else {
-        g_handleRects.corners[0] = HandleAt(m_points[0].X, m_points[0].Y);
-        g_handleRects.corners[1] = HandleAt(m_points[1].X, m_points[1].Y);
         g->setPen(SolidPen(kGrey, 1.0));
-        g->drawEllipse(ToQ(g_handleRects.corners[0]));
-        g->drawEllipse(ToQ(g_handleRects.corners[1]));
+        g->drawEllipse(ToQ(HandleAt(m_points[0].X, m_points[0].Y)));
+        g->drawEllipse(ToQ(HandleAt(m_points[1].X, m_points[1].Y)));
     }
     g->restore();
 }
@@ -651,14 +660,14 @@ void CSketchArea::DrawFrame(QPainter* g, const CRect& rect, bool handles) {
     g->setPen(DashedGreyPen(2.0));
     g->drawRect(ToQ(frame));
     if (handles) {
-        PlaceTileFrameHandles(frame);
+        m_frameHandles = TileFrameHandles(frame);
         for (int i = 0; i < 4; ++i)
-            DrawLinearHandle(g, g_handleRects.sides[i], i < 2 ? 0.0f : 90.0f);
+            DrawLinearHandle(g, m_frameHandles.sides[i], i < 2 ? 0.0f : 90.0f);
         // Top-left and bottom-right at 45 degrees, the other two at 135.
         const float cornerAngles[4] = {45.0f, 135.0f, 135.0f, 45.0f};
         for (int i = 0; i < 4; ++i)
-            DrawLinearHandle(g, g_handleRects.corners[i], cornerAngles[i]);
-        const QRectF grip = ToQ(g_handleRects.grip);
+            DrawLinearHandle(g, m_frameHandles.corners[i], cornerAngles[i]);
+        const QRectF grip = ToQ(m_frameHandles.grip);
         const QRectF spread(grip.center().x() - grip.width(), grip.center().y() - grip.height(),
                             2.0 * grip.width(), 2.0 * grip.height());
         PathGradient gradient;
@@ -677,19 +686,11 @@ void CSketchArea::DrawFrame(QPainter* g, const CRect& rect, bool handles) {
     g->restore();
 }
 
-BYTE HitTestRectHandle(int x, int y) {
-    const float px = float(x), py = float(y);
-    for (int i = 0; i < 4; ++i) {
-        if (HandleContains(g_handleRects.sides[i], px, py))
-            return BYTE(6 + i);
-        if (HandleContains(g_handleRects.corners[i], px, py))
-            return BYTE(2 + i);
-    }
-    return HandleContains(g_handleRects.grip, px, py) ? HandleMove : HandleNone;
+BYTE CSketchArea::HitTestRectHandle(int x, int y) const {
+    return HitTileFrameHandles(m_frameHandles, x, y);
 }
 
 BYTE HitTestRectHandle(const CRect& tileRect, int x, int y) {
     // The handles of this tile's frame, whatever frame was drawn last.
-    PlaceTileFrameHandles(TileFrameRect(tileRect));
-    return HitTestRectHandle(x, y);
+    return HitTileFrameHandles(TileFrameHandles(TileFrameRect(tileRect)), x, y);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Mouse editing of drawing objects and of the selected tile's frame: the handle codes, the one
-// handle table that the frame drawn last fills and the hit tests read, and where the editor
-// reports an angle or a size while a handle is dragged.
+// Mouse editing of drawing objects and of the selected tile's frame: the handle codes, the table
+// of a frame's grab handles, and where the editor reports an angle or a size while a handle is
+// dragged.
 
 #include "platform/Geometry.h"
 #include "platform/Types.h"
@@ -24,16 +24,14 @@ enum SketchHandle : BYTE {
     HandleMove = 10,       // inside the object, or the tile frame's move grip
 };
 
-// The grab handles of the frame drawn last, or of the frame an object's or tile's hit test laid out
-// just before testing. Object frames store layer coordinates of the unrotated object; the tile
-// frame stores view coordinates.
+// The grab handles of one frame, laid out as it is drawn. Object frames hold layer coordinates of
+// the unrotated object; the tile frame holds view coordinates.
 struct HandleTable {
     Gdiplus::RectF corners[4]; // top-left, top-right, bottom-left, bottom-right (codes 2..5)
     Gdiplus::RectF sides[4];   // left, right, top, bottom (codes 6..9)
     Gdiplus::RectF rotation;   // code 1
     Gdiplus::RectF grip;       // the tile frame's move grip (code 10)
 };
-extern HandleTable g_handleRects;
 
 constexpr float kHandleSize = 16.0f;
 constexpr float kHandleOffset = 8.0f;
@@ -46,11 +44,9 @@ constexpr float kMinScaleFactor = 0.001f;
 // Rectangle containment with the left and top edges inside and the right and bottom edges outside.
 bool HandleContains(const Gdiplus::RectF& r, float x, float y);
 
-// The tile frame's handles at view point (x, y): for each of the four sides then corners in turn,
-// then the move grip; 0 when none.
-BYTE HitTestRectHandle(int x, int y);
-// The same test against the frame of a tile at tileRect (view coordinates), whatever frame was
-// drawn last.
+// The handle of the frame of a tile at tileRect (view coordinates) at view point (x, y), whatever
+// frame was drawn last: for each of the four sides then corners in turn, then the move grip; 0 when
+// none.
 BYTE HitTestRectHandle(const CRect& tileRect, int x, int y);
 
 // Where an editing step reports the angle or size it reached (the main window's status bar: the

@@ -2,11 +2,22 @@
 // What the drawing layers need of the main window and of the wall: the current pen and
 // highlighter styles that new objects copy, the shape gallery's selection, the mini toolbars and
 // the wall's selection of drawing objects. The main window installs its own host; until it does,
-// a plain host keeps the two styles and shows nothing.
+// a plain host keeps the two styles and shows nothing. The host answering also keeps the pen's
+// last stroke, which handwriting joins.
 
 #include "wall/PenStyle.h"
 
+#include <cstdint>
+
 class CSketchObject;
+
+// The pen stroke filed last (or the group it joined) and when. The teacher has one pen for every
+// layer: a stroke on another layer ends the run of joins, so this is kept beside the pen's style
+// rather than by each layer.
+struct CLastPenStroke {
+    CSketchObject* stroke = nullptr; // not owned; a drawing object forgets itself here as it goes
+    uint32_t finishedAt = 0;         // GetTickCount() when it was filed
+};
 
 class CSketchHost {
 public:
@@ -25,15 +36,18 @@ public:
     void SetPenStyle(const CPenStyle& style) { m_penStyle = style; }
     void SetHighlightStyle(const CPenStyle& style) { m_highlightStyle = style; }
     void SetShapeGalleryIndex(int index) { m_galleryIndex = index; }
+    CLastPenStroke& LastPenStroke() { return m_lastPenStroke; }
 
     static CSketchHost& Instance();
-    // Installs a replacement (not owned); null restores the plain host.
+    // Installs a replacement (not owned); null restores the plain host. The host replaced forgets
+    // its last stroke, so that only the host answering ever points at one.
     static void SetInstance(CSketchHost* host);
 
 private:
     CPenStyle m_penStyle;
     CPenStyle m_highlightStyle;
     int m_galleryIndex = -1;
+    CLastPenStroke m_lastPenStroke;
 };
 
 // The wall's list of selected drawing objects, as ungrouping updates it.

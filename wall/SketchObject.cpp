@@ -6,9 +6,6 @@
 #include <cmath>
 #include <limits>
 
-CSketchObject* g_lastPenStroke = nullptr;
-uint32_t g_lastPenStrokeTime = 0;
-
 namespace {
 
 CSketchHost g_plainHost;
@@ -25,6 +22,7 @@ CSketchHost& CSketchHost::Instance() {
 }
 
 void CSketchHost::SetInstance(CSketchHost* host) {
+    Instance().m_lastPenStroke = {};
     g_host = host;
 }
 
@@ -52,8 +50,9 @@ int32_t TruncateToInt(double value) {
 
 CSketchObject::~CSketchObject() {
     // The join of handwriting must never follow a stroke that is gone.
-    if (g_lastPenStroke == this)
-        g_lastPenStroke = nullptr;
+    CLastPenStroke& last = CSketchHost::Instance().LastPenStroke();
+    if (last.stroke == this)
+        last.stroke = nullptr;
 }
 
 void CSketchObject::CreatePen() {

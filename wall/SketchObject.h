@@ -170,10 +170,6 @@ protected:
     void RecalcPointBounds();
 };
 
-// The last pen stroke filed (or the group it joined) and when; forgotten when that object dies.
-extern CSketchObject* g_lastPenStroke;
-extern uint32_t g_lastPenStrokeTime;
-
 class CSketchFreehand : public CSketchObject {
 public:
     ~CSketchFreehand() override;

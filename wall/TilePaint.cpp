@@ -561,13 +561,13 @@ void CWall::DrawTileText(QPainter& g, tile* t, const QRect& kept) {
 
 void CWall::DrawTileNumber(QPainter& g, const tile* t) const {
     switch (m_coordinateMode) {
-    case 0:
+    case CoordinateMode::Number:
         DrawNumberTag(g, t);
         break;
-    case 1:
+    case CoordinateMode::Letter:
         DrawLetterTag(g, t);
         break;
-    case 2:
+    case CoordinateMode::ColumnRow:
         DrawCoordinateTag(g, t);
         break;
     default:

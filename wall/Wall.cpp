@@ -46,7 +46,7 @@ void CWall::Reset() {
     m_recordSet = nullptr;
     m_record = nullptr;
     m_repaintPending = 0;
-    m_coordinateMode = 0;
+    m_coordinateMode = CoordinateMode::Number;
     m_buffersStale = 1;
     m_preview = 0;
     m_backgroundBuffer = QImage();
@@ -296,9 +296,9 @@ void CWall::SwapTileChips(tile* a, tile* b) {
     }
 }
 
-void CWall::SetCoordinateMode(int mode) {
+void CWall::SetCoordinateMode(CoordinateMode mode) {
     m_coordinateMode = mode;
-    if (mode != 2)
+    if (mode != CoordinateMode::ColumnRow)
         return;
     bool usedRow[kMaxGrid] = {};
     bool usedColumn[kMaxGrid] = {};

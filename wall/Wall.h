@@ -37,6 +37,13 @@ class CSketchArea;
 class CSketchObject;
 class QPainter;
 
+// How pupils name a tile on their handsets during a poll, and so which key tag each tile shows.
+enum class CoordinateMode : int32_t {
+    Number = 0,    // the tile's position number
+    Letter = 1,    // one letter per numbered tile
+    ColumnRow = 2, // a column letter and a row letter per tile (the wall gives them out)
+};
+
 // What the wall's painters need of the main window: whether it is in desktop-overlay mode, in
 // which its colour key, the grey (127, 126, 127), becomes see-through; and of the session engine.
 // The main window installs its own host (the application object one for the session until then);
@@ -112,7 +119,7 @@ public:
     void ShuffleTiles();
     void SwapTilePositions(tile* a, tile* b);
     void SwapTileChips(tile* a, tile* b);
-    void SetCoordinateMode(int mode);
+    void SetCoordinateMode(CoordinateMode mode);
     void DetachAllTiles();
     void SetGradient(BYTE gradient) { m_gradient = gradient; }
     void SetGridVisible(int flag) { m_showGrid = flag; }
@@ -314,7 +321,7 @@ public:
     int32_t m_thumbnailWidth = 0;
     int32_t m_thumbnailHeight = 0;
     int32_t m_thumbnailNumber = 0;
-    int32_t m_coordinateMode = 0;
+    CoordinateMode m_coordinateMode = CoordinateMode::Number;
     std::array<QList<CWallChip*>, kCellCount> m_cells; // chips, not owned
     BYTE m_preview = 0;
     QStringList m_questionCodes;

@@ -152,7 +152,7 @@ CCreateDlg::CCreateDlg(QWidget* parent) : CDialog(CreateTemplate(), parent) {
     for (const DlgItem& item : CreateTemplate().items)
         if (QWidget* control = GetDlgItem(item.id))
             control->setGeometry(::MapDialogRect(item.rect, units).ToQRect());
-    KindList = std::make_unique<CListCtrl3>(GetDlgItem<QListWidget>(IDC_KIND_LIST));
+    m_kindList = std::make_unique<CListCtrl3>(GetDlgItem<QListWidget>(IDC_KIND_LIST));
     m_previewPane = new CPreviewPane(this);
     const CRect p = PreviewRect();
     m_previewPane->setGeometry(p.left, p.top, p.Width(), p.Height());
@@ -169,11 +169,6 @@ CCreateDlg::CCreateDlg(QWidget* parent) : CDialog(CreateTemplate(), parent) {
 CCreateDlg::~CCreateDlg() {
     KillTimer(100);
     KillTimer(101);
-    // The lists go before the pictures they may show.
-    delete EntryList;
-    delete GroupList;
-    delete ColourList;
-    EntryList = GroupList = ColourList = nullptr;
 }
 
 const CScheme* CCreateDlg::DrawScheme(WizardKind kind) const {
@@ -188,9 +183,10 @@ const CScheme* CCreateDlg::DrawScheme(WizardKind kind) const {
 }
 
 void CCreateDlg::GiveRecordScheme(WizardKind kind) {
-    if (StoredValue(kind) < 0 || StoredValue(kind) >= kRecordCount)
+    // A page of a damaged file may have a number no kind has: it has no record.
+    if (!IsWizardKind(kind))
         return;
-    CWizardSettings& record = KindSettings[KindIndex(kind)];
+    CWizardSettings& record = m_kindSettings[KindIndex(kind)];
     if (const CScheme* drawn = DrawScheme(kind)) {
         m_schemes[KindIndex(kind)].CopyFrom(*drawn);
         record.scheme = &m_schemes[KindIndex(kind)];
@@ -200,9 +196,9 @@ void CCreateDlg::GiveRecordScheme(WizardKind kind) {
 }
 
 CWall* CCreateDlg::GetSampleWall(WizardKind kind) const {
-    if (StoredValue(kind) < 0 || StoredValue(kind) >= int(SampleWalls.size()))
+    if (!IsWizardKind(kind) || KindIndex(kind) >= m_sampleWalls.size())
         return nullptr;
-    return SampleWalls[KindIndex(kind)].get();
+    return m_sampleWalls[KindIndex(kind)].get();
 }
 
 QString CCreateDlg::KindName(WizardKind kind) {
@@ -233,48 +229,48 @@ bool CCreateDlg::OnInitDialog() {
     CWaitCursor wait;
     setWindowTitle(GetText(109));
     SetDlgItemText(IDC_KIND_FRAME, GetText(108));
-    KindList->owner = this;
+    m_kindList->owner = this;
     // The sample walls keep their media in the temporary folder.
     const QString temp = TempFolder();
     for (int k = 0; k < kKindCount; ++k)
-        SampleWalls.push_back(nullptr);
+        m_sampleWalls.push_back(nullptr);
     const CRect preview(0, 0, kPreviewWidth, kPreviewHeight);
-    if (NewWall)
-        NewWall->CreateBuffers(preview);
+    if (m_newWall)
+        m_newWall->CreateBuffers(preview);
 
     // The kinds offered.
     QListWidget* list = GetKindList();
     m_kindRows = 0;
-    KindAtRow.fill(WizardKind::None);
-    if (OpenMode != WizardOpenMode::Reopen) {
+    m_kindAtRow.fill(WizardKind::None);
+    if (m_openMode != WizardOpenMode::Reopen) {
         for (int index = 0; index < kKindCount; ++index) {
             const WizardKind k = WizardKindAt(index);
-            if (PreselectedKind != WizardKind::None && PreselectedKind != k)
+            if (m_preselectedKind != WizardKind::None && m_preselectedKind != k)
                 continue;
-            SampleWalls[KindIndex(k)] = std::make_unique<CWall>(temp);
-            SampleWalls[KindIndex(k)]->CreateBuffers(preview);
-            if (OpenMode != WizardOpenMode::New && !(DocumentSettings && DocumentSettings->CanConvertTo(k)) &&
-                PreselectedKind != k)
+            m_sampleWalls[KindIndex(k)] = std::make_unique<CWall>(temp);
+            m_sampleWalls[KindIndex(k)]->CreateBuffers(preview);
+            if (m_openMode != WizardOpenMode::New &&
+                !(m_documentSettings && m_documentSettings->CanConvertTo(k)) && m_preselectedKind != k)
                 continue;
             auto* item = new QListWidgetItem(KindName(k));
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
             item->setSizeHint(QSize(90, 96));
             list->insertItem(m_kindRows, item);
-            KindSettings[KindIndex(k)].kind = k;
+            m_kindSettings[KindIndex(k)].kind = k;
             GiveRecordScheme(k);
             BuildSampleWall(k);
-            KindAtRow[size_t(m_kindRows)] = k;
+            m_kindAtRow[size_t(m_kindRows)] = k;
             ++m_kindRows;
         }
-    } else if (NewWall) {
-        GiveRecordScheme(NewWall->GetType());
+    } else if (m_newWall) {
+        GiveRecordScheme(m_newWall->GetType());
     }
-    ShownPage = Page::Kinds;
-    HoverKind = m_kindRows > 0 ? KindAtRow[0] : WizardKind::None;
-    ChosenKind = WizardKind::None;
+    m_shownPage = Page::Kinds;
+    m_hoverKind = m_kindRows > 0 ? m_kindAtRow[0] : WizardKind::None;
+    m_chosenKind = WizardKind::None;
     // Item n shows the icon of its own kind.
     for (int row = 0; row < m_kindRows; ++row)
-        list->item(row)->setIcon(QIcon(QPixmap::fromImage(m_icons[KindIndex(KindAtRow[size_t(row)])])));
+        list->item(row)->setIcon(QIcon(QPixmap::fromImage(m_icons[KindIndex(m_kindAtRow[size_t(row)])])));
     CreateControls();
     m_ready = true;
     // The grid each kind starts with (0: sized to its entries).
@@ -297,20 +293,20 @@ bool CCreateDlg::OnInitDialog() {
         ok->hide();
         ok->setGeometry(320, 420, 140, 45);
     }
-    RegenerateButton->setEnabled(false);
+    m_regenerateButton->setEnabled(false);
     SetTimer(100, 100);
     SetTimer(101, 1000);
     // The page each way of opening starts on.
-    if (OpenMode == WizardOpenMode::Convert) {
+    if (m_openMode == WizardOpenMode::Convert) {
         setWindowTitle(GetText(1418));
-    } else if (OpenMode == WizardOpenMode::Reopen) {
-        const WizardKind k = NewWall ? NewWall->GetType() : WizardKind::None;
+    } else if (m_openMode == WizardOpenMode::Reopen) {
+        const WizardKind k = m_newWall ? m_newWall->GetType() : WizardKind::None;
         if (IsWizardKind(k)) {
-            if (DocumentSettings) {
-                KindSettings[KindIndex(k)].CopyFrom(*DocumentSettings);
+            if (m_documentSettings) {
+                m_kindSettings[KindIndex(k)].CopyFrom(*m_documentSettings);
                 // Record k builds kind k, also when an older activity's record names another.
-                KindSettings[KindIndex(k)].kind = k;
-                HoldForeignPaths(KindSettings[KindIndex(k)]);
+                m_kindSettings[KindIndex(k)].kind = k;
+                HoldForeignPaths(m_kindSettings[KindIndex(k)]);
             }
             SelectKind(k);
         }
@@ -318,16 +314,16 @@ bool CCreateDlg::OnInitDialog() {
         WriteControls();
         RefreshQuestionList();
     } else {
-        HelpBrowser = new QTextBrowser(this);
-        HelpBrowser->setOpenLinks(false);
-        HelpBrowser->setFrameShape(QFrame::Box);
+        m_helpBrowser = new QTextBrowser(this);
+        m_helpBrowser->setOpenLinks(false);
+        m_helpBrowser->setFrameShape(QFrame::Box);
         const CRect h = HelpRect();
-        HelpBrowser->setGeometry(h.left, h.top, h.Width(), h.Height());
-        HelpBrowser->show();
+        m_helpBrowser->setGeometry(h.left, h.top, h.Width(), h.Height());
+        m_helpBrowser->show();
     }
-    if (IsWizardKind(PreselectedKind))
-        SelectKind(PreselectedKind);
-    if (ShownPage == Page::Kinds)
+    if (IsWizardKind(m_preselectedKind))
+        SelectKind(m_preselectedKind);
+    if (m_shownPage == Page::Kinds)
         ShowHoverKind();
     return true;
 }
@@ -408,7 +404,7 @@ QPushButton* CCreateDlg::MakeImageButton(int id, const CRect& r, int bitmap) {
 }
 
 CWizListCtrl* CCreateDlg::MakeWordList(int id, const CRect& r) {
-    auto* list = new CWizListCtrl(this);
+    CWizListCtrl* list = m_wordLists.emplace_back(std::make_unique<CWizListCtrl>(this)).get();
     list->setGeometry(r.left, r.top, r.Width(), r.Height());
     list->hide();
     m_controls.insert(id, list);
@@ -419,174 +415,175 @@ void CCreateDlg::CreateControls() {
     const auto left = Qt::AlignLeft | Qt::AlignVCenter;
     const auto centre = Qt::AlignHCenter | Qt::AlignVCenter;
 
-    RegenerateButton = MakeImageButton(IDC_REGENERATE, CRect(170, 420, 310, 465), 8351);
-    RegenerateButton->setText(GetText(1212));
-    connect(RegenerateButton, &QPushButton::clicked, this, [this] { OnRegenerate(); });
+    m_regenerateButton = MakeImageButton(IDC_REGENERATE, CRect(170, 420, 310, 465), 8351);
+    m_regenerateButton->setText(GetText(1212));
+    connect(m_regenerateButton, &QPushButton::clicked, this, [this] { OnRegenerate(); });
     // Reaching from the spin to the new-layout button, so that its name shows whole.
-    SchemeLabel = MakeLabel(GetText(901), CRect(78, 425, 168, 460), left);
-    SchemeSpin = MakeSpin(IDC_SCHEME_SPIN, CRect(25, 425, 75, 460), [this](int d) { OnSchemeSpin(d); });
-    UpperCaseCheck = MakeCheck(IDC_UPPER_CASE, GetText(521), O(10, 10, 150, 30));
-    BackwardsCheck = MakeCheck(IDC_BACKWARDS, GetText(1643), O(170, 10, 320, 30));
-    PictureMenuButton = MakeImageButton(IDC_PICTURE_MENU, O(200, 10, 320, 50), 0);
-    PictureMenuButton->setText(GetText(833));
-    ColumnsLabel = MakeLabel(GetText(112), O(10, 10, 90, 30), left);
-    RowsLabel = MakeLabel(GetText(113), O(10, 32, 90, 52), left);
-    ColumnsValue = MakeLabel(QStringLiteral("0"), O(90, 10, 120, 30), centre, true);
-    RowsValue = MakeLabel(QStringLiteral("0"), O(90, 32, 120, 52), centre, true);
-    ColumnsSpin = MakeSpin(IDC_COLUMNS_SPIN, O(121, 10, 165, 30), [this](int d) { OnColumnsSpin(d); });
-    RowsSpin = MakeSpin(IDC_ROWS_SPIN, O(121, 32, 165, 52), [this](int d) { OnRowsSpin(d); });
-    EntryList = MakeWordList(IDC_ENTRY_LIST, O(10, 60, W - 10, 260));
-    GroupList = MakeWordList(IDC_GROUP_LIST, O(10, 270, W - 10, 440));
-    GroupLayoutLabel = MakeLabel(GetText(1652), O(250, 20, W - 10, 50), Qt::AlignLeft | Qt::AlignTop);
+    m_schemeLabel = MakeLabel(GetText(901), CRect(78, 425, 168, 460), left);
+    m_schemeSpin = MakeSpin(IDC_SCHEME_SPIN, CRect(25, 425, 75, 460), [this](int d) { OnSchemeSpin(d); });
+    m_upperCaseCheck = MakeCheck(IDC_UPPER_CASE, GetText(521), O(10, 10, 150, 30));
+    m_backwardsCheck = MakeCheck(IDC_BACKWARDS, GetText(1643), O(170, 10, 320, 30));
+    m_pictureMenuButton = MakeImageButton(IDC_PICTURE_MENU, O(200, 10, 320, 50), 0);
+    m_pictureMenuButton->setText(GetText(833));
+    m_columnsLabel = MakeLabel(GetText(112), O(10, 10, 90, 30), left);
+    m_rowsLabel = MakeLabel(GetText(113), O(10, 32, 90, 52), left);
+    m_columnsValue = MakeLabel(QStringLiteral("0"), O(90, 10, 120, 30), centre, true);
+    m_rowsValue = MakeLabel(QStringLiteral("0"), O(90, 32, 120, 52), centre, true);
+    m_columnsSpin = MakeSpin(IDC_COLUMNS_SPIN, O(121, 10, 165, 30), [this](int d) { OnColumnsSpin(d); });
+    m_rowsSpin = MakeSpin(IDC_ROWS_SPIN, O(121, 32, 165, 52), [this](int d) { OnRowsSpin(d); });
+    m_entryList = MakeWordList(IDC_ENTRY_LIST, O(10, 60, W - 10, 260));
+    m_groupList = MakeWordList(IDC_GROUP_LIST, O(10, 270, W - 10, 440));
+    m_groupLayoutLabel = MakeLabel(GetText(1652), O(250, 20, W - 10, 50), Qt::AlignLeft | Qt::AlignTop);
     const int groupTexts[3] = {1600, 1603, 1604};
     for (int i = 0; i < 3; ++i) {
-        GroupLayoutRadios[i] = MakeRadio(IDC_GROUP_LAYOUT_0 + i, GetText(groupTexts[i]),
-                                         O(250, 50 + 30 * i, W - 10, 80 + 30 * i));
-        connect(GroupLayoutRadios[i], &QRadioButton::clicked, this,
+        m_groupLayoutRadios[i] = MakeRadio(IDC_GROUP_LAYOUT_0 + i, GetText(groupTexts[i]),
+                                           O(250, 50 + 30 * i, W - 10, 80 + 30 * i));
+        connect(m_groupLayoutRadios[i], &QRadioButton::clicked, this,
                 [this, i] { OnGroupLayout(IDC_GROUP_LAYOUT_0 + i); });
     }
     for (int i = 0; i < 3; ++i) {
-        PairLayoutRadios[i] =
+        m_pairLayoutRadios[i] =
             MakeRadio(IDC_PAIR_LAYOUT_0 + i, GetText(1607 + i), O(50, 10 + 30 * i, W - 10, 40 + 30 * i));
-        connect(PairLayoutRadios[i], &QRadioButton::clicked, this,
+        connect(m_pairLayoutRadios[i], &QRadioButton::clicked, this,
                 [this, i] { OnPairLayout(IDC_PAIR_LAYOUT_0 + i); });
     }
-    PassageEdit = new CSymbolEdit(this);
-    PassageEdit->setGeometry(O(10, 25, W - 10, 120).ToQRect());
-    PassageEdit->hide();
-    m_controls.insert(IDC_PASSAGE, PassageEdit);
-    connect(PassageEdit, &QPlainTextEdit::textChanged, this, [this] { OnPassageChange(); });
+    m_passageEdit = new CSymbolEdit(this);
+    m_passageEdit->setGeometry(O(10, 25, W - 10, 120).ToQRect());
+    m_passageEdit->hide();
+    m_controls.insert(IDC_PASSAGE, m_passageEdit);
+    connect(m_passageEdit, &QPlainTextEdit::textChanged, this, [this] { OnPassageChange(); });
     const auto firstChar = [](int id) { return GetText(id).left(1); };
-    AnswerPresetButtonA = MakeImageButton(IDC_ANSWER_PRESET_A, O(W - 80, 0, W - 50, 20), 0);
-    AnswerPresetButtonA->setText(firstChar(121) + "-" + firstChar(122));
-    connect(AnswerPresetButtonA, &QPushButton::clicked, this,
+    m_answerPresetButtonA = MakeImageButton(IDC_ANSWER_PRESET_A, O(W - 80, 0, W - 50, 20), 0);
+    m_answerPresetButtonA->setText(firstChar(121) + "-" + firstChar(122));
+    connect(m_answerPresetButtonA, &QPushButton::clicked, this,
             [this] { OnAnswerPreset(IDC_ANSWER_PRESET_A); });
-    AnswerPresetButtonB = MakeImageButton(IDC_ANSWER_PRESET_B, O(W - 45, 0, W - 15, 20), 0);
-    AnswerPresetButtonB->setText(firstChar(1941) + "-" + firstChar(1942));
-    connect(AnswerPresetButtonB, &QPushButton::clicked, this,
+    m_answerPresetButtonB = MakeImageButton(IDC_ANSWER_PRESET_B, O(W - 45, 0, W - 15, 20), 0);
+    m_answerPresetButtonB->setText(firstChar(1941) + "-" + firstChar(1942));
+    connect(m_answerPresetButtonB, &QPushButton::clicked, this,
             [this] { OnAnswerPreset(IDC_ANSWER_PRESET_B); });
-    QuestionCounter = MakeLabel(GetText(1617) + QStringLiteral(" 1 / 1"), O(15, 10, 230, 40), left);
-    QuestionEdit = new CSymbolEdit(this);
-    QuestionEdit->setGeometry(O(10, 40, 230, 100).ToQRect());
-    QuestionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QuestionEdit->hide();
-    QuestionLayoutSpin =
+    m_questionCounter = MakeLabel(GetText(1617) + QStringLiteral(" 1 / 1"), O(15, 10, 230, 40), left);
+    m_questionEdit = new CSymbolEdit(this);
+    m_questionEdit->setGeometry(O(10, 40, 230, 100).ToQRect());
+    m_questionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_questionEdit->hide();
+    m_questionLayoutSpin =
         MakeSpin(IDC_QUESTION_LAYOUT_SPIN, O(20, 130, 65, 155), [this](int d) { OnQuestionLayoutSpin(d); });
-    QuestionLayoutLabel = MakeLabel(GetText(1618), O(20, 110, 65, 130), centre);
-    NewQuestionButton = MakeImageButton(IDC_NEW_QUESTION, O(7, 180, 37, 210), 0);
-    connect(NewQuestionButton, &QPushButton::clicked, this, [this] { OnNewQuestion(); });
-    MoveQuestionUpButton = MakeImageButton(IDC_QUESTION_UP, O(7, 220, 37, 250), 0);
-    connect(MoveQuestionUpButton, &QPushButton::clicked, this, [this] { OnMoveQuestion(-1); });
-    MoveQuestionDownButton = MakeImageButton(IDC_QUESTION_DOWN, O(7, 260, 37, 290), 0);
-    connect(MoveQuestionDownButton, &QPushButton::clicked, this, [this] { OnMoveQuestion(+1); });
-    DeleteQuestionButton = MakeImageButton(IDC_DELETE_QUESTION, O(7, 300, 37, 330), 0);
-    connect(DeleteQuestionButton, &QPushButton::clicked, this, [this] { OnDeleteQuestion(); });
-    QuestionList = new QTreeWidget(this);
-    QuestionList->setRootIsDecorated(false);
-    QuestionList->setSelectionMode(QAbstractItemView::SingleSelection);
-    QuestionList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QuestionList->setSortingEnabled(false);
-    QuestionList->setGeometry(O(43, 180, W - 10, H - 65).ToQRect());
-    QuestionList->hide();
-    m_controls.insert(IDC_QUESTION_LIST, QuestionList);
-    connect(QuestionList, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const QList<QTreeWidgetItem*> selected = QuestionList->selectedItems();
+    m_questionLayoutLabel = MakeLabel(GetText(1618), O(20, 110, 65, 130), centre);
+    m_newQuestionButton = MakeImageButton(IDC_NEW_QUESTION, O(7, 180, 37, 210), 0);
+    connect(m_newQuestionButton, &QPushButton::clicked, this, [this] { OnNewQuestion(); });
+    m_moveQuestionUpButton = MakeImageButton(IDC_QUESTION_UP, O(7, 220, 37, 250), 0);
+    connect(m_moveQuestionUpButton, &QPushButton::clicked, this, [this] { OnMoveQuestion(-1); });
+    m_moveQuestionDownButton = MakeImageButton(IDC_QUESTION_DOWN, O(7, 260, 37, 290), 0);
+    connect(m_moveQuestionDownButton, &QPushButton::clicked, this, [this] { OnMoveQuestion(+1); });
+    m_deleteQuestionButton = MakeImageButton(IDC_DELETE_QUESTION, O(7, 300, 37, 330), 0);
+    connect(m_deleteQuestionButton, &QPushButton::clicked, this, [this] { OnDeleteQuestion(); });
+    m_questionList = new QTreeWidget(this);
+    m_questionList->setRootIsDecorated(false);
+    m_questionList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_questionList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_questionList->setSortingEnabled(false);
+    m_questionList->setGeometry(O(43, 180, W - 10, H - 65).ToQRect());
+    m_questionList->hide();
+    m_controls.insert(IDC_QUESTION_LIST, m_questionList);
+    connect(m_questionList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = m_questionList->selectedItems();
         if (!selected.isEmpty())
-            OnQuestionSelected(QuestionList->indexOfTopLevelItem(selected.first()));
+            OnQuestionSelected(m_questionList->indexOfTopLevelItem(selected.first()));
     });
     for (int i = 0; i < 4; ++i)
-        SumChecks[i] = MakeCheck(12023 + i, GetText(1625 + i), O(10, 90 + 20 * i, 190, 110 + 20 * i));
+        m_sumChecks[i] = MakeCheck(12023 + i, GetText(1625 + i), O(10, 90 + 20 * i, 190, 110 + 20 * i));
     for (int i = 0; i < 3; ++i)
-        SumChecks[4 + i] = MakeCheck(12027 + i, GetText(1629 + i), O(200, 90 + 20 * i, 300, 110 + 20 * i));
+        m_sumChecks[4 + i] = MakeCheck(12027 + i, GetText(1629 + i), O(200, 90 + 20 * i, 300, 110 + 20 * i));
     // The two sequences: a check box, n² +, n + and the constant, and the first terms below.
     for (int s = 0; s < 2; ++s) {
         const int top = s == 0 ? 90 : 150;
-        SequenceStatics << MakeLabel(QStringLiteral("n² +"), O(155, top, 185, top + 20), left)
-                        << MakeLabel(QStringLiteral("n +"), O(225, top, 255, top + 20), left);
+        m_sequenceStatics << MakeLabel(QStringLiteral("n² +"), O(155, top, 185, top + 20), left)
+                          << MakeLabel(QStringLiteral("n +"), O(225, top, 255, top + 20), left);
         QCheckBox* check =
             MakeCheck(s == 0 ? IDC_SEQUENCE_CHECK_1 : IDC_SEQUENCE_CHECK_2,
                       GetText(s == 0 ? 1632 : 1633) + QStringLiteral(" ="), O(10, top, 115, top + 20), true);
-        (s == 0 ? SequenceCheck1 : SequenceCheck2) = check;
+        (s == 0 ? m_sequenceCheck1 : m_sequenceCheck2) = check;
         const int firstId = s == 0 ? 12016 : 12020;
         const int lefts[3] = {120, 190, 260};
         for (int i = 0; i < 3; ++i) {
             QLineEdit* edit = MakeEdit(firstId + i, O(lefts[i], top, lefts[i] + 30, top + 20));
-            SequenceEdits[s * 3 + i] = edit;
+            m_sequenceEdits[s * 3 + i] = edit;
             connect(edit, &QLineEdit::textEdited, this, [this, id = firstId + i] { OnSequenceEdit(id); });
         }
         QLabel* terms =
             MakeLabel(s == 0 ? QStringLiteral("= 1, 2, 3, 4, 5 ...") : QStringLiteral("= 2, 4, 6, 8, 10 ..."),
                       O(107, top + 20, W - 10, top + 50), left);
-        (s == 0 ? FirstSequenceLabel : SecondSequenceLabel) = terms;
+        (s == 0 ? m_firstSequenceLabel : m_secondSequenceLabel) = terms;
     }
     // Random numbers. The edits stand 40 pixels further right than the first layout put them, and
     // the places of decimals as far again: the modes' names (the normal distribution's with its
     // mean) then show whole.
     const int e = 200; // where the edits begin
-    NumberModeRadios[0] = MakeRadio(IDC_NUMBER_INTEGERS, GetText(1634), O(10, 80, e, 105));
-    NumberEdits[0] = MakeEdit(12035, O(e, 80, e + 45, 105));
-    NumberStatics << MakeLabel(GetText(1637), O(e + 45, 80, e + 70, 105), centre);
-    NumberEdits[1] = MakeEdit(12036, O(e + 70, 80, e + 115, 105));
-    NumberModeRadios[1] = MakeRadio(IDC_NUMBER_LIST, GetText(1635), O(10, 120, W - 10, 145));
-    NumberEdits[2] = MakeEdit(12037, O(20, 145, W - 20, 170));
-    NumberModeRadios[2] = MakeRadio(IDC_NUMBER_DECIMALS, GetText(1636), O(10, 190, e, 215));
-    NumberEdits[3] = MakeEdit(12038, O(e, 190, e + 45, 215));
-    NumberStatics << MakeLabel(GetText(1637), O(e + 45, 190, e + 70, 215), centre);
-    NumberEdits[4] = MakeEdit(12039, O(e + 70, 190, e + 115, 215));
-    NumberModeRadios[3] = MakeRadio(
+    m_numberModeRadios[0] = MakeRadio(IDC_NUMBER_INTEGERS, GetText(1634), O(10, 80, e, 105));
+    m_numberEdits[0] = MakeEdit(12035, O(e, 80, e + 45, 105));
+    m_numberStatics << MakeLabel(GetText(1637), O(e + 45, 80, e + 70, 105), centre);
+    m_numberEdits[1] = MakeEdit(12036, O(e + 70, 80, e + 115, 105));
+    m_numberModeRadios[1] = MakeRadio(IDC_NUMBER_LIST, GetText(1635), O(10, 120, W - 10, 145));
+    m_numberEdits[2] = MakeEdit(12037, O(20, 145, W - 20, 170));
+    m_numberModeRadios[2] = MakeRadio(IDC_NUMBER_DECIMALS, GetText(1636), O(10, 190, e, 215));
+    m_numberEdits[3] = MakeEdit(12038, O(e, 190, e + 45, 215));
+    m_numberStatics << MakeLabel(GetText(1637), O(e + 45, 190, e + 70, 215), centre);
+    m_numberEdits[4] = MakeEdit(12039, O(e + 70, 190, e + 115, 215));
+    m_numberModeRadios[3] = MakeRadio(
         IDC_NUMBER_NORMAL, GetText(1636) + QStringLiteral(":  ") + GetText(1638) + QStringLiteral(" = "),
         O(10, 235, e, 260));
-    NumberEdits[5] = MakeEdit(12040, O(e, 235, e + 45, 260));
+    m_numberEdits[5] = MakeEdit(12040, O(e, 235, e + 45, 260));
     // Right-aligned against its edit; it reaches left over the free room below the mode radio.
-    NumberStatics << MakeLabel(GetText(1639) + QStringLiteral(" = "), O(10, 265, e, 290),
-                               Qt::AlignRight | Qt::AlignVCenter);
-    NumberEdits[6] = MakeEdit(12041, O(e, 265, e + 45, 290));
+    m_numberStatics << MakeLabel(GetText(1639) + QStringLiteral(" = "), O(10, 265, e, 290),
+                                 Qt::AlignRight | Qt::AlignVCenter);
+    m_numberEdits[6] = MakeEdit(12041, O(e, 265, e + 45, 290));
     const int modeIds[4] = {IDC_NUMBER_INTEGERS, IDC_NUMBER_LIST, IDC_NUMBER_DECIMALS, IDC_NUMBER_NORMAL};
     for (int i = 0; i < 4; ++i)
-        connect(NumberModeRadios[i], &QRadioButton::clicked, this,
+        connect(m_numberModeRadios[i], &QRadioButton::clicked, this,
                 [this, id = modeIds[i]] { OnNumberMode(id); });
-    DecimalsSpin = MakeSpin(IDC_DECIMALS_SPIN, O(360, 255, 400, 280), [this](int d) { OnDecimalsSpin(d); });
-    DecimalsValue = MakeLabel(QStringLiteral("2"), O(360, 230, 400, 255), centre, true);
-    NumberStatics << MakeLabel(GetText(1640), O(320, 205, 440, 230), centre);
+    m_decimalsSpin = MakeSpin(IDC_DECIMALS_SPIN, O(360, 255, 400, 280), [this](int d) { OnDecimalsSpin(d); });
+    m_decimalsValue = MakeLabel(QStringLiteral("2"), O(360, 230, 400, 255), centre, true);
+    m_numberStatics << MakeLabel(GetText(1640), O(320, 205, 440, 230), centre);
     // Styled grid.
     const int styleTexts[4] = {520, 519, 518, 523};
     const CRect styleRects[4] = {O(200, 5, 280, 30), O(200, 30, 280, 55), O(280, 5, W - 10, 30),
                                  O(280, 30, W - 10, 55)};
     for (int i = 0; i < 4; ++i) {
-        StyleRadios[i] = MakeRadio(IDC_STYLE_0 + i, GetText(styleTexts[i]), styleRects[i]);
-        connect(StyleRadios[i], &QRadioButton::clicked, this, [this, id = IDC_STYLE_0 + i] { OnStyle(id); });
+        m_styleRadios[i] = MakeRadio(IDC_STYLE_0 + i, GetText(styleTexts[i]), styleRects[i]);
+        connect(m_styleRadios[i], &QRadioButton::clicked, this,
+                [this, id = IDC_STYLE_0 + i] { OnStyle(id); });
     }
     // Track: the sides 1, 2, 3, 4 under the ids 12051, 12052, 12054, 12053, in reading order. Their
     // names are longer than a quarter of the row holds, so they stand two by two in its two halves.
     const int trackIds[4] = {12051, 12052, 12054, 12053};
     for (int i = 0; i < 4; ++i) {
         const int left = 160 + 140 * (i % 2), top = 15 + 20 * (i / 2);
-        TrackSideRadios[i] = MakeRadio(trackIds[i], GetText(1610 + i), O(left, top, left + 140, top + 20));
-        connect(TrackSideRadios[i], &QRadioButton::clicked, this,
+        m_trackSideRadios[i] = MakeRadio(trackIds[i], GetText(1610 + i), O(left, top, left + 140, top + 20));
+        connect(m_trackSideRadios[i], &QRadioButton::clicked, this,
                 [this, id = trackIds[i]] { OnTrackSide(id); });
     }
     // Opinion board.
-    ColourCountLabel = MakeLabel(GetText(1645), O(200, 5, W - 10, 30), centre);
-    ColourCountValue = MakeLabel(QStringLiteral("5"), O(W - 80, 30, W - 50, 60), centre, true);
-    ColourCountSpin =
+    m_colourCountLabel = MakeLabel(GetText(1645), O(200, 5, W - 10, 30), centre);
+    m_colourCountValue = MakeLabel(QStringLiteral("5"), O(W - 80, 30, W - 50, 60), centre, true);
+    m_colourCountSpin =
         MakeSpin(IDC_COLOUR_COUNT_SPIN, O(W - 50, 30, W - 10, 60), [this](int d) { OnColourCountSpin(d); });
-    ColourCombo = new QComboBox(this);
-    ColourCombo->setGeometry(O(200, 32, W - 90, 57).ToQRect());
-    ColourCombo->hide();
-    m_controls.insert(IDC_COLOUR_COMBO, ColourCombo);
-    connect(ColourCombo, &QComboBox::activated, this, [this] { OnChoicePreset(); });
-    ColourList = MakeWordList(IDC_COLOUR_LIST, O(200, 70, W - 10, H - 65));
-    HeaderChecks[0] = MakeCheck(IDC_HEADER_ROW, GetText(1612), O(250, 10, 400, 30));
-    HeaderChecks[1] = MakeCheck(IDC_HEADER_COLUMN, GetText(1610), O(250, 32, 400, 52));
+    m_colourCombo = new QComboBox(this);
+    m_colourCombo->setGeometry(O(200, 32, W - 90, 57).ToQRect());
+    m_colourCombo->hide();
+    m_controls.insert(IDC_COLOUR_COMBO, m_colourCombo);
+    connect(m_colourCombo, &QComboBox::activated, this, [this] { OnChoicePreset(); });
+    m_colourList = MakeWordList(IDC_COLOUR_LIST, O(200, 70, W - 10, H - 65));
+    m_headerChecks[0] = MakeCheck(IDC_HEADER_ROW, GetText(1612), O(250, 10, 400, 30));
+    m_headerChecks[1] = MakeCheck(IDC_HEADER_COLUMN, GetText(1610), O(250, 32, 400, 52));
 }
 
 // --- spins ---
 
 void CCreateDlg::OnColumnsSpin(int delta) {
-    if (ChosenKind == WizardKind::None)
+    if (m_chosenKind == WizardKind::None)
         return;
     // The word grid and the table may size themselves (0: automatic).
-    const int minimum = ChosenKind == WizardKind::WordGrid || ChosenKind == WizardKind::Table ? 0 : 1;
+    const int minimum = m_chosenKind == WizardKind::WordGrid || m_chosenKind == WizardKind::Table ? 0 : 1;
     int32_t& columns = Chosen().columns;
     if (delta > 0 && columns > minimum)
         --columns;
@@ -597,9 +594,9 @@ void CCreateDlg::OnColumnsSpin(int delta) {
 }
 
 void CCreateDlg::OnRowsSpin(int delta) {
-    if (ChosenKind == WizardKind::None)
+    if (m_chosenKind == WizardKind::None)
         return;
-    const int minimum = ChosenKind == WizardKind::WordGrid ? 0 : 1;
+    const int minimum = m_chosenKind == WizardKind::WordGrid ? 0 : 1;
     int32_t& rows = Chosen().rows;
     if (delta > 0 && rows > minimum)
         --rows;
@@ -610,7 +607,7 @@ void CCreateDlg::OnRowsSpin(int delta) {
 }
 
 void CCreateDlg::OnSchemeSpin(int delta) {
-    if (ChosenKind == WizardKind::None || !Chosen().scheme)
+    if (m_chosenKind == WizardKind::None || !Chosen().scheme)
         return;
     // The record's own copy turns; the application's presets stay as they are.
     Chosen().scheme->RotateHue(delta < 0 ? 30.0 : -30.0);
@@ -618,15 +615,15 @@ void CCreateDlg::OnSchemeSpin(int delta) {
 }
 
 void CCreateDlg::OnQuestionLayoutSpin(int delta) {
-    if (ChosenKind != WizardKind::Quiz)
+    if (m_chosenKind != WizardKind::Quiz)
         return;
     // What was typed into the question is read first: writing the controls alone would lose it.
     ReadControls();
     WriteControls();
     QList<CQuestion>& questions = Chosen().questions;
-    if (CurrentQuestion >= questions.size())
+    if (m_currentQuestion >= questions.size())
         questions.append(CQuestion());
-    int32_t& layout = questions[CurrentQuestion].layout;
+    int32_t& layout = questions[m_currentQuestion].layout;
     if (delta > 0)
         layout = layout <= 0 ? 4 : layout - 1;
     else
@@ -640,7 +637,7 @@ void CCreateDlg::OnGroupLayout(int id) {
     const int value = id - IDC_GROUP_LAYOUT_0;
     GetKindSettings(WizardKind::GroupSort).groupMarkMode = BYTE(value);
     for (int i = 0; i < 3; ++i)
-        GroupLayoutRadios[i]->setChecked(i == value);
+        m_groupLayoutRadios[i]->setChecked(i == value);
 }
 
 void CCreateDlg::OnPairLayout(int id) {
@@ -648,12 +645,12 @@ void CCreateDlg::OnPairLayout(int id) {
     GetKindSettings(WizardKind::MatchPairs).pairLayout = value;
     GetKindSettings(WizardKind::HiddenLetters).letterLabels = value;
     for (int i = 0; i < 3; ++i)
-        PairLayoutRadios[i]->setChecked(i == value);
+        m_pairLayoutRadios[i]->setChecked(i == value);
     RegeneratePreview();
 }
 
 void CCreateDlg::OnPassageChange() {
-    if (!m_ready || ChosenKind == WizardKind::None)
+    if (!m_ready || m_chosenKind == WizardKind::None)
         return;
     ReadControls();
     RegeneratePreview();
@@ -682,7 +679,7 @@ void CCreateDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CCreateDlg::OnLButtonDown(UINT, CPoint point) {
-    if (ChosenKind != WizardKind::RegionBoard)
+    if (m_chosenKind != WizardKind::RegionBoard)
         return;
     const CRect preview = PreviewRect();
     if (point.x >= preview.left && point.x < preview.right && point.y >= preview.top &&
@@ -690,17 +687,17 @@ void CCreateDlg::OnLButtonDown(UINT, CPoint point) {
         PaintRegionCell(point.x - preview.left, point.y - preview.top);
     for (int i = 0; i < 5; ++i) {
         if (point.x > 300 + 24 * i && point.x < 320 + 24 * i && point.y > 50 && point.y < 70) {
-            RegionColour = i;
+            m_regionColour = i;
             DrawRegionPalette();
         }
     }
 }
 
 void CCreateDlg::PaintRegionCell(int x, int y) {
-    if (!NewWall)
+    if (!m_newWall)
         return;
-    const int c = NewWall->GetColumnCount();
-    const int r = NewWall->GetRowCount();
+    const int c = m_newWall->GetColumnCount();
+    const int r = m_newWall->GetRowCount();
     if (c <= 0 || r <= 0)
         return;
     const int column = x * c / kPreviewWidth;
@@ -708,7 +705,7 @@ void CCreateDlg::PaintRegionCell(int x, int y) {
     if (column < 0 || column >= c || row < 0 || row >= r || column >= CWizardSettings::kGridUsed ||
         row >= CWizardSettings::kGridUsed)
         return;
-    GetKindSettings(WizardKind::RegionBoard).RegionCell(column, row) = BYTE(RegionColour);
+    GetKindSettings(WizardKind::RegionBoard).RegionCell(column, row) = BYTE(m_regionColour);
     RegeneratePreview();
 }
 
@@ -718,7 +715,7 @@ void CCreateDlg::DrawRegionPalette() {
 
 void CCreateDlg::paintEvent(QPaintEvent* event) {
     CDialog::paintEvent(event);
-    if (ChosenKind != WizardKind::RegionBoard)
+    if (m_chosenKind != WizardKind::RegionBoard)
         return;
     static const QColor swatches[5] = {QColor(192, 192, 192), QColor(245, 245, 245), QColor(243, 99, 78),
                                        QColor(78, 243, 99), QColor(99, 78, 243)};
@@ -726,7 +723,7 @@ void CCreateDlg::paintEvent(QPaintEvent* event) {
     g.setPen(QPen(QColor(64, 64, 64), 2));
     for (int i = 0; i < 5; ++i) {
         g.fillRect(300 + 24 * i, 50, 20, 20, swatches[i]);
-        if (i == RegionColour) {
+        if (i == m_regionColour) {
             g.setBrush(Qt::NoBrush);
             g.drawRect(QRect(301 + 24 * i, 51, 19, 19));
         }

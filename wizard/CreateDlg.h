@@ -168,10 +168,10 @@ public:
     static QString TempFolder();
 
     // --- set by the caller before the modal run ---
-    WizardKind PreselectedKind = WizardKind::None;
-    WizardOpenMode OpenMode = WizardOpenMode::New;
-    CWizardSettings* DocumentSettings = nullptr; // not owned
-    CWall* NewWall = nullptr;                    // not owned
+    WizardKind m_preselectedKind = WizardKind::None;
+    WizardOpenMode m_openMode = WizardOpenMode::New;
+    CWizardSettings* m_documentSettings = nullptr; // not owned
+    CWall* m_newWall = nullptr;                    // not owned
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -234,38 +234,38 @@ public:
     void DrawRegionPalette();
 
     // --- what tests and the caller look at ---
-    WizardKind GetChosenKind() const { return ChosenKind; }
-    WizardKind GetHoverKind() const { return HoverKind; }
-    void SetHoverKind(WizardKind kind) { HoverKind = kind; }
-    Page GetPage() const { return ShownPage; }
-    int GetCurrentQuestion() const { return CurrentQuestion; }
-    const std::array<WizardKind, kKindCount>& GetKindAtRow() const { return KindAtRow; }
+    WizardKind GetChosenKind() const { return m_chosenKind; }
+    WizardKind GetHoverKind() const { return m_hoverKind; }
+    void SetHoverKind(WizardKind kind) { m_hoverKind = kind; }
+    Page GetPage() const { return m_shownPage; }
+    int GetCurrentQuestion() const { return m_currentQuestion; }
+    const std::array<WizardKind, kKindCount>& GetKindAtRow() const { return m_kindAtRow; }
     int GetKindRowCount() const { return m_kindRows; }
-    CWizardSettings& GetKindSettings(WizardKind kind) { return KindSettings[KindIndex(kind)]; }
+    CWizardSettings& GetKindSettings(WizardKind kind) { return m_kindSettings[KindIndex(kind)]; }
     CWall* GetSampleWall(WizardKind kind) const;
-    CWall* GetQuizSampleWall() const { return QuizSampleWall.get(); }
+    CWall* GetQuizSampleWall() const { return m_quizSampleWall.get(); }
     QListWidget* GetKindList() const;
-    CListCtrl3* GetKindListCtrl() const { return KindList.get(); }
-    QTextBrowser* GetHelpBrowser() const { return HelpBrowser; }
+    CListCtrl3* GetKindListCtrl() const { return m_kindList.get(); }
+    QTextBrowser* GetHelpBrowser() const { return m_helpBrowser; }
     QString GetHelpPath() const { return m_helpPath; }
-    CWizListCtrl* GetEntryList() const { return EntryList; }
-    CWizListCtrl* GetGroupList() const { return GroupList; }
-    CWizListCtrl* GetColourList() const { return ColourList; }
-    CSymbolEdit* GetPassageEdit() const { return PassageEdit; }
-    CSymbolEdit* GetQuestionEdit() const { return QuestionEdit; }
-    QTreeWidget* GetQuestionList() const { return QuestionList; }
+    CWizListCtrl* GetEntryList() const { return m_entryList; }
+    CWizListCtrl* GetGroupList() const { return m_groupList; }
+    CWizListCtrl* GetColourList() const { return m_colourList; }
+    CSymbolEdit* GetPassageEdit() const { return m_passageEdit; }
+    CSymbolEdit* GetQuestionEdit() const { return m_questionEdit; }
+    QTreeWidget* GetQuestionList() const { return m_questionList; }
     QMenu* GetPictureMenu() const { return m_pictureMenu; }
     QAction* GetPictureAction(int id) const;
     CSpinButtons* GetSpin(int id) const;
     QWidget* GetControl(int id) const;
-    QLabel* GetColumnsValue() const { return ColumnsValue; }
-    QLabel* GetRowsValue() const { return RowsValue; }
-    QLabel* GetDecimalsValue() const { return DecimalsValue; }
-    QLabel* GetColourCountValue() const { return ColourCountValue; }
-    QLabel* GetQuestionCounter() const { return QuestionCounter; }
-    QComboBox* GetColourCombo() const { return ColourCombo; }
+    QLabel* GetColumnsValue() const { return m_columnsValue; }
+    QLabel* GetRowsValue() const { return m_rowsValue; }
+    QLabel* GetDecimalsValue() const { return m_decimalsValue; }
+    QLabel* GetColourCountValue() const { return m_colourCountValue; }
+    QLabel* GetQuestionCounter() const { return m_questionCounter; }
+    QComboBox* GetColourCombo() const { return m_colourCombo; }
     QPushButton* GetOkButton() const;
-    QPushButton* GetRegenerateButton() const { return RegenerateButton; }
+    QPushButton* GetRegenerateButton() const { return m_regenerateButton; }
     CPreviewPane* GetPreviewPane() const { return m_previewPane; }
     // The reason shown over the preview when a generation failed; hidden otherwise.
     QLabel* GetFailureLabel() const { return m_failureLabel; }
@@ -275,7 +275,7 @@ public:
     static QImage RenderWall(CWall& wall);
     // The same at another size.
     static QImage RenderWall(CWall& wall, int width, int height);
-    int GetRegionColour() const { return RegionColour; }
+    int GetRegionColour() const { return m_regionColour; }
     int GetShownGroupColumns() const { return m_shownGroupColumns; }
 
 protected:
@@ -297,8 +297,8 @@ private:
     void Show(std::initializer_list<QWidget*> widgets);
     const CScheme* DrawScheme(WizardKind kind) const;
     void GiveRecordScheme(WizardKind kind);
-    CWizardSettings& Chosen() { return KindSettings[KindIndex(ChosenKind)]; }
-    const CWizardSettings& Chosen() const { return KindSettings[KindIndex(ChosenKind)]; }
+    CWizardSettings& Chosen() { return m_kindSettings[KindIndex(m_chosenKind)]; }
+    const CWizardSettings& Chosen() const { return m_kindSettings[KindIndex(m_chosenKind)]; }
     void SetGroupColumns(const QStringList& lines, int count);
     void SetOkEnabled(bool on);
     void SetPreviewPicture(const QImage& picture);
@@ -314,29 +314,29 @@ private:
     void RestoreHeldPaths(CWizardSettings& record) const;
 
     // In declaration order of the dialog's data.
-    std::unique_ptr<CListCtrl3> KindList;
-    Page ShownPage = Page::Kinds;
+    std::unique_ptr<CListCtrl3> m_kindList;
+    Page m_shownPage = Page::Kinds;
     QMenu* m_pictureMenu = nullptr;
-    WizardKind HoverKind = WizardKind::None;
-    WizardKind ChosenKind = WizardKind::None;
-    std::array<WizardKind, kKindCount> KindAtRow{};
+    WizardKind m_hoverKind = WizardKind::None;
+    WizardKind m_chosenKind = WizardKind::None;
+    std::array<WizardKind, kKindCount> m_kindAtRow{};
     int m_kindRows = 0;
-    int CurrentQuestion = 0;
+    int m_currentQuestion = 0;
     std::array<QImage, kKindCount> m_icons;
     int m_shownGroupColumns = 0;
-    std::vector<std::unique_ptr<CWall>> SampleWalls;
-    bool OptionsShown = false;
-    QTextBrowser* HelpBrowser = nullptr; // a child of the dialog
+    std::vector<std::unique_ptr<CWall>> m_sampleWalls;
+    bool m_optionsShown = false;
+    QTextBrowser* m_helpBrowser = nullptr; // a child of the dialog
     QString m_helpPath;
-    int RegionColour = 1;
+    int m_regionColour = 1;
     // The track pictures the teacher added; the entries show them.
     std::vector<std::unique_ptr<CwImage>> m_pictures;
     QImage m_hoverBitmap;
     QImage m_previewBitmap;
-    BYTE ClipboardHasPicture = 0;
-    BYTE PictureMenuBuilt = 0;
-    std::unique_ptr<CWall> QuizSampleWall;
-    std::array<CWizardSettings, kRecordCount> KindSettings;
+    BYTE m_clipboardHasPicture = 0;
+    BYTE m_pictureMenuBuilt = 0;
+    std::unique_ptr<CWall> m_quizSampleWall;
+    std::array<CWizardSettings, kRecordCount> m_kindSettings;
     // Each record's own copy of its scheme: turning the hue never changes the application's lists.
     std::array<CScheme, kRecordCount> m_schemes;
     // Picture files the teacher picked in this dialog; only these, and the document's own media
@@ -348,58 +348,61 @@ private:
     bool m_ready = false;
 
     // The option controls.
-    QPushButton* RegenerateButton = nullptr;
-    QLabel* SchemeLabel = nullptr;
-    CSpinButtons* SchemeSpin = nullptr;
-    QCheckBox* UpperCaseCheck = nullptr;
-    QCheckBox* BackwardsCheck = nullptr;
-    QPushButton* PictureMenuButton = nullptr;
-    QLabel* ColumnsLabel = nullptr;
-    QLabel* RowsLabel = nullptr;
-    QLabel* ColumnsValue = nullptr;
-    QLabel* RowsValue = nullptr;
-    CSpinButtons* ColumnsSpin = nullptr;
-    CSpinButtons* RowsSpin = nullptr;
-    CWizListCtrl* EntryList = nullptr;
-    CWizListCtrl* GroupList = nullptr;
-    QLabel* GroupLayoutLabel = nullptr;
-    QRadioButton* GroupLayoutRadios[3] = {};
-    QRadioButton* PairLayoutRadios[3] = {};
-    CSymbolEdit* PassageEdit = nullptr;
-    QPushButton* AnswerPresetButtonA = nullptr;
-    QPushButton* AnswerPresetButtonB = nullptr;
-    QLabel* QuestionCounter = nullptr;
-    CSymbolEdit* QuestionEdit = nullptr;
-    CSpinButtons* QuestionLayoutSpin = nullptr;
-    QLabel* QuestionLayoutLabel = nullptr;
-    QPushButton* NewQuestionButton = nullptr;
-    QPushButton* MoveQuestionUpButton = nullptr;
-    QPushButton* MoveQuestionDownButton = nullptr;
-    QPushButton* DeleteQuestionButton = nullptr;
-    QTreeWidget* QuestionList = nullptr;
-    QCheckBox* SumChecks[7] = {};
-    QList<QLabel*> SequenceStatics;
-    QCheckBox* SequenceCheck1 = nullptr;
-    QCheckBox* SequenceCheck2 = nullptr;
-    QLineEdit* SequenceEdits[6] = {};
-    QLabel* FirstSequenceLabel = nullptr;
-    QLabel* SecondSequenceLabel = nullptr;
-    QRadioButton* NumberModeRadios[4] = {};
-    QLineEdit* NumberEdits[7] = {};
-    QList<QLabel*> NumberStatics;
-    CSpinButtons* DecimalsSpin = nullptr;
-    QLabel* DecimalsValue = nullptr;
-    QRadioButton* StyleRadios[4] = {};
-    QRadioButton* TrackSideRadios[4] = {};
-    QLabel* ColourCountLabel = nullptr;
-    QLabel* ColourCountValue = nullptr;
-    CSpinButtons* ColourCountSpin = nullptr;
-    QComboBox* ColourCombo = nullptr;
-    CWizListCtrl* ColourList = nullptr;
-    QCheckBox* HeaderChecks[2] = {};
+    QPushButton* m_regenerateButton = nullptr;
+    QLabel* m_schemeLabel = nullptr;
+    CSpinButtons* m_schemeSpin = nullptr;
+    QCheckBox* m_upperCaseCheck = nullptr;
+    QCheckBox* m_backwardsCheck = nullptr;
+    QPushButton* m_pictureMenuButton = nullptr;
+    QLabel* m_columnsLabel = nullptr;
+    QLabel* m_rowsLabel = nullptr;
+    QLabel* m_columnsValue = nullptr;
+    QLabel* m_rowsValue = nullptr;
+    CSpinButtons* m_columnsSpin = nullptr;
+    CSpinButtons* m_rowsSpin = nullptr;
+    CWizListCtrl* m_entryList = nullptr; // of m_wordLists
+    CWizListCtrl* m_groupList = nullptr; // of m_wordLists
+    QLabel* m_groupLayoutLabel = nullptr;
+    QRadioButton* m_groupLayoutRadios[3] = {};
+    QRadioButton* m_pairLayoutRadios[3] = {};
+    CSymbolEdit* m_passageEdit = nullptr;
+    QPushButton* m_answerPresetButtonA = nullptr;
+    QPushButton* m_answerPresetButtonB = nullptr;
+    QLabel* m_questionCounter = nullptr;
+    CSymbolEdit* m_questionEdit = nullptr;
+    CSpinButtons* m_questionLayoutSpin = nullptr;
+    QLabel* m_questionLayoutLabel = nullptr;
+    QPushButton* m_newQuestionButton = nullptr;
+    QPushButton* m_moveQuestionUpButton = nullptr;
+    QPushButton* m_moveQuestionDownButton = nullptr;
+    QPushButton* m_deleteQuestionButton = nullptr;
+    QTreeWidget* m_questionList = nullptr;
+    QCheckBox* m_sumChecks[7] = {};
+    QList<QLabel*> m_sequenceStatics;
+    QCheckBox* m_sequenceCheck1 = nullptr;
+    QCheckBox* m_sequenceCheck2 = nullptr;
+    QLineEdit* m_sequenceEdits[6] = {};
+    QLabel* m_firstSequenceLabel = nullptr;
+    QLabel* m_secondSequenceLabel = nullptr;
+    QRadioButton* m_numberModeRadios[4] = {};
+    QLineEdit* m_numberEdits[7] = {};
+    QList<QLabel*> m_numberStatics;
+    CSpinButtons* m_decimalsSpin = nullptr;
+    QLabel* m_decimalsValue = nullptr;
+    QRadioButton* m_styleRadios[4] = {};
+    QRadioButton* m_trackSideRadios[4] = {};
+    QLabel* m_colourCountLabel = nullptr;
+    QLabel* m_colourCountValue = nullptr;
+    CSpinButtons* m_colourCountSpin = nullptr;
+    QComboBox* m_colourCombo = nullptr;
+    CWizListCtrl* m_colourList = nullptr; // of m_wordLists
+    QCheckBox* m_headerChecks[2] = {};
     CPreviewPane* m_previewPane = nullptr;
     QLabel* m_failureLabel = nullptr;
     // The last regeneration made no wall that OK may hand out.
     bool m_generationFailed = false;
     QHash<int, QWidget*> m_controls;
+    // The word lists, owned here rather than by the dialog as their parent: declared last, they go
+    // first, before the records whose entries they show and the pictures those entries point at.
+    std::vector<std::unique_ptr<CWizListCtrl>> m_wordLists;
 };

@@ -43,26 +43,26 @@ bool CCreateDlg::ReadControls() {
     // Until the option page has been filled from the record, its controls hold nothing worth
     // reading: a handler that runs while the page is built (the number mode, the style, the side)
     // would otherwise read the still empty fields back into the record.
-    if (!m_ready || !OptionsShown || ChosenKind == None)
+    if (!m_ready || !m_optionsShown || m_chosenKind == None)
         return false;
     CWizardSettings& R = Chosen();
-    const WizardKind k = ChosenKind;
+    const WizardKind k = m_chosenKind;
     bool changed = false;
     // The entry list's open editor.
     if (k != Quiz && k != Passage && k != HiddenLetters && k != Sequence && k != Sums && k != RandomNumbers)
-        changed = EntryList->CommitEdit();
+        changed = m_entryList->CommitEdit();
     // The quiz's question. The answer being typed stays in its editor: the timer reads the controls after
     // every change of the list, and taking the editor's text here would close it under the teacher's fingers.
     // The editor hands its text over when it ends (Enter, a click elsewhere).
     if (k == WizardKind::Quiz) {
-        if (CurrentQuestion >= R.questions.size())
+        if (m_currentQuestion >= R.questions.size())
             R.questions.append(CQuestion());
-        CQuestion& q = R.questions[CurrentQuestion];
-        q.question = QuestionEdit->toPlainText();
+        CQuestion& q = R.questions[m_currentQuestion];
+        q.question = m_questionEdit->toPlainText();
         int count = 0;
         for (int i = 0; i < CQuestion::kAnswerCount; ++i) {
-            q.answers[i] = EntryList->GetItemText(i, 0).left(kAnswerLength);
-            q.correct[i] = EntryList->GetCheck(i) ? 1 : 0;
+            q.answers[i] = m_entryList->GetItemText(i, 0).left(kAnswerLength);
+            q.correct[i] = m_entryList->GetCheck(i) ? 1 : 0;
             if (!q.answers[i].isEmpty())
                 count = i + 1;
         }
@@ -72,8 +72,8 @@ bool CCreateDlg::ReadControls() {
     }
     // The opinion board's colours.
     if (k == WizardKind::OpinionBoard) {
-        ColourList->CommitEdit();
-        QString text = ColourList->GetColumnText(0);
+        m_colourList->CommitEdit();
+        QString text = m_colourList->GetColumnText(0);
         text.remove(QStringLiteral("###"));
         R.colourText1 = text;
     }
@@ -93,27 +93,27 @@ bool CCreateDlg::ReadControls() {
                 changed = true;
             }
         };
-        storeInt(NumberEdits[0], R.intMinimum);
-        storeInt(NumberEdits[1], R.intMaximum);
-        if (NumberEdits[2]->text() != R.numberList) {
-            R.numberList = NumberEdits[2]->text();
+        storeInt(m_numberEdits[0], R.intMinimum);
+        storeInt(m_numberEdits[1], R.intMaximum);
+        if (m_numberEdits[2]->text() != R.numberList) {
+            R.numberList = m_numberEdits[2]->text();
             changed = true;
         }
-        storeDouble(NumberEdits[3], R.decimalMinimum);
-        storeDouble(NumberEdits[4], R.decimalMaximum);
-        storeDouble(NumberEdits[5], R.mean);
-        storeDouble(NumberEdits[6], R.spread);
+        storeDouble(m_numberEdits[3], R.decimalMinimum);
+        storeDouble(m_numberEdits[4], R.decimalMaximum);
+        storeDouble(m_numberEdits[5], R.mean);
+        storeDouble(m_numberEdits[6], R.spread);
     }
     // The passage's text.
     if (k == WizardKind::Passage || k == WizardKind::HiddenLetters) {
-        R.entryText = PassageEdit->toPlainText();
+        R.entryText = m_passageEdit->toPlainText();
         return true;
     }
     // The sums' operations and levels.
     if (k == WizardKind::Sums) {
         for (int i = 0; i < 7; ++i) {
             BYTE& flag = i < 4 ? R.sumOperations[i] : R.sumLevels[i - 4];
-            const BYTE checked = SumChecks[i]->isChecked() ? 1 : 0;
+            const BYTE checked = m_sumChecks[i]->isChecked() ? 1 : 0;
             if (checked != flag) {
                 flag = checked;
                 changed = true;
@@ -122,35 +122,35 @@ bool CCreateDlg::ReadControls() {
     }
     // The word search's letters.
     if (k == WizardKind::WordSearch) {
-        R.upperCase = UpperCaseCheck->isChecked() ? 1 : 0;
-        R.allowBackwards = BackwardsCheck->isChecked() ? 1 : 0;
+        R.upperCase = m_upperCaseCheck->isChecked() ? 1 : 0;
+        R.allowBackwards = m_backwardsCheck->isChecked() ? 1 : 0;
     }
     // The sequence's terms: edits in the order n², n, constant hold c, b, a.
     if (k == WizardKind::Sequence) {
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < 3; ++i)
-                R.sequenceTerms[s * 3 + 2 - i] = StringToInt(SequenceEdits[s * 3 + i]->text());
-        R.sequenceFlags[1] = SequenceCheck1->isChecked() ? 1 : 0;
-        R.sequenceFlags[0] = SequenceCheck2->isChecked() ? 1 : 0;
+                R.sequenceTerms[s * 3 + 2 - i] = StringToInt(m_sequenceEdits[s * 3 + i]->text());
+        R.sequenceFlags[1] = m_sequenceCheck1->isChecked() ? 1 : 0;
+        R.sequenceFlags[0] = m_sequenceCheck2->isChecked() ? 1 : 0;
         return true;
     }
     // The group names.
     if (k == WizardKind::GroupSort) {
-        QString text = EntryList->GetColumnText(0);
+        QString text = m_entryList->GetColumnText(0);
         text.remove(QStringLiteral("###"));
         R.groupLines = text;
         const QStringList lines = Lines(text);
         R.groupCount = std::min(int(lines.size()), int(CWizardSettings::kMaxGroups));
         if (R.groupCount == m_shownGroupColumns) {
             for (int c = 0; c < m_shownGroupColumns && c < lines.size(); ++c)
-                GroupList->SetColumnHeading(c, lines[c]);
+                m_groupList->SetColumnHeading(c, lines[c]);
         } else {
             SetGroupColumns(lines.mid(0, R.groupCount), R.groupCount);
-            GroupList->RefreshGroups();
+            m_groupList->RefreshGroups();
         }
     }
     // A change in any of the lists is a change of the record.
-    for (CWizListCtrl* list : {GroupList, EntryList, ColourList})
+    for (CWizListCtrl* list : {m_groupList, m_entryList, m_colourList})
         if (list->TakeChanged())
             changed = true;
     return changed;
@@ -158,10 +158,10 @@ bool CCreateDlg::ReadControls() {
 
 void CCreateDlg::WriteControls() {
     using enum WizardKind;
-    if (!m_ready || ChosenKind == None)
+    if (!m_ready || m_chosenKind == None)
         return;
     CWizardSettings& R = Chosen();
-    switch (ChosenKind) {
+    switch (m_chosenKind) {
     case WordGrid:
     case RegionBoard:
     case WordSearch:
@@ -169,99 +169,99 @@ void CCreateDlg::WriteControls() {
     case Track:
     case OpinionBoard:
     case StyledGrid:
-        EntryList->BindEntries(&R.entries);
+        m_entryList->BindEntries(&R.entries);
         break;
     case Columns:
     case MatchPairs:
     case Table:
-        EntryList->BindGroups(&R.entries);
+        m_entryList->BindGroups(&R.entries);
         break;
     default:
         break;
     }
-    switch (ChosenKind) {
+    switch (m_chosenKind) {
     case Passage:
     case HiddenLetters: {
-        const QSignalBlocker block(PassageEdit);
-        PassageEdit->setPlainText(R.entryText);
+        const QSignalBlocker block(m_passageEdit);
+        m_passageEdit->setPlainText(R.entryText);
         break;
     }
     case GroupSort:
         for (int i = 0; i < 3; ++i)
-            GroupLayoutRadios[i]->setChecked(R.groupMarkMode == i);
-        EntryList->SetColumnText(0, R.groupLines);
-        GroupList->BindGroups(&R.entries);
+            m_groupLayoutRadios[i]->setChecked(R.groupMarkMode == i);
+        m_entryList->SetColumnText(0, R.groupLines);
+        m_groupList->BindGroups(&R.entries);
         break;
     case Quiz: {
-        if (CurrentQuestion >= R.questions.size())
+        if (m_currentQuestion >= R.questions.size())
             R.questions.append(CQuestion());
         const int count = int(R.questions.size());
-        QuestionCounter->setText(GetText(1617) + QStringLiteral(" ") + IntToString(CurrentQuestion + 1) +
-                                 QStringLiteral(" / ") + IntToString(count));
-        const CQuestion& q = R.questions[CurrentQuestion];
-        QuestionEdit->setPlainText(q.question);
+        m_questionCounter->setText(GetText(1617) + QStringLiteral(" ") + IntToString(m_currentQuestion + 1) +
+                                   QStringLiteral(" / ") + IntToString(count));
+        const CQuestion& q = R.questions[m_currentQuestion];
+        m_questionEdit->setPlainText(q.question);
         for (int i = 0; i < CQuestion::kAnswerCount; ++i) {
-            EntryList->SetItemText(i, 0, q.answers[i]);
-            EntryList->SetCheck(i, q.correct[i] != 0);
+            m_entryList->SetItemText(i, 0, q.answers[i]);
+            m_entryList->SetCheck(i, q.correct[i] != 0);
         }
-        DeleteQuestionButton->setEnabled(count >= 2);
-        MoveQuestionUpButton->setEnabled(CurrentQuestion > 0);
-        MoveQuestionDownButton->setEnabled(CurrentQuestion < count - 1);
+        m_deleteQuestionButton->setEnabled(count >= 2);
+        m_moveQuestionUpButton->setEnabled(m_currentQuestion > 0);
+        m_moveQuestionDownButton->setEnabled(m_currentQuestion < count - 1);
         break;
     }
     case Sequence:
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < 3; ++i) {
-                const QSignalBlocker block(SequenceEdits[s * 3 + i]);
-                SequenceEdits[s * 3 + i]->setText(IntToString(R.sequenceTerms[s * 3 + 2 - i]));
+                const QSignalBlocker block(m_sequenceEdits[s * 3 + i]);
+                m_sequenceEdits[s * 3 + i]->setText(IntToString(R.sequenceTerms[s * 3 + 2 - i]));
             }
-        SequenceCheck1->setChecked(R.sequenceFlags[1] != 0);
-        SequenceCheck2->setChecked(R.sequenceFlags[0] != 0);
+        m_sequenceCheck1->setChecked(R.sequenceFlags[1] != 0);
+        m_sequenceCheck2->setChecked(R.sequenceFlags[0] != 0);
         break;
     case Sums:
         for (int i = 0; i < 7; ++i)
-            SumChecks[i]->setChecked((i < 4 ? R.sumOperations[i] : R.sumLevels[i - 4]) != 0);
+            m_sumChecks[i]->setChecked((i < 4 ? R.sumOperations[i] : R.sumLevels[i - 4]) != 0);
         break;
     case RandomNumbers:
-        NumberEdits[0]->setText(IntToString(R.intMinimum));
-        NumberEdits[1]->setText(IntToString(R.intMaximum));
-        NumberEdits[2]->setText(R.numberList);
-        NumberEdits[3]->setText(FormatDoubleCompact(R.decimalMinimum));
-        NumberEdits[4]->setText(FormatDoubleCompact(R.decimalMaximum));
-        NumberEdits[5]->setText(FormatDoubleCompact(R.mean));
-        NumberEdits[6]->setText(FormatDoubleCompact(R.spread));
-        DecimalsValue->setText(IntToString(R.decimalPlaces));
+        m_numberEdits[0]->setText(IntToString(R.intMinimum));
+        m_numberEdits[1]->setText(IntToString(R.intMaximum));
+        m_numberEdits[2]->setText(R.numberList);
+        m_numberEdits[3]->setText(FormatDoubleCompact(R.decimalMinimum));
+        m_numberEdits[4]->setText(FormatDoubleCompact(R.decimalMaximum));
+        m_numberEdits[5]->setText(FormatDoubleCompact(R.mean));
+        m_numberEdits[6]->setText(FormatDoubleCompact(R.spread));
+        m_decimalsValue->setText(IntToString(R.decimalPlaces));
         break;
     case Table:
-        HeaderChecks[0]->setChecked(R.headerRow != 0);
-        HeaderChecks[1]->setChecked(R.headerColumn != 0);
+        m_headerChecks[0]->setChecked(R.headerRow != 0);
+        m_headerChecks[1]->setChecked(R.headerColumn != 0);
         break;
     case WordSearch:
-        UpperCaseCheck->setChecked(R.upperCase != 0);
-        BackwardsCheck->setChecked(R.allowBackwards != 0);
+        m_upperCaseCheck->setChecked(R.upperCase != 0);
+        m_backwardsCheck->setChecked(R.allowBackwards != 0);
         break;
     case StyledGrid:
         for (int i = 0; i < 4; ++i)
-            StyleRadios[i]->setChecked(R.gridStyle == i);
+            m_styleRadios[i]->setChecked(R.gridStyle == i);
         break;
     case OpinionBoard:
-        ColourList->SetColumnText(0, R.colourText1);
+        m_colourList->SetColumnText(0, R.colourText1);
         break;
     default:
         break;
     }
-    if (ChosenKind == MatchPairs)
+    if (m_chosenKind == MatchPairs)
         for (int i = 0; i < 3; ++i)
-            PairLayoutRadios[i]->setChecked(R.pairLayout == i);
-    if (ChosenKind == HiddenLetters)
+            m_pairLayoutRadios[i]->setChecked(R.pairLayout == i);
+    if (m_chosenKind == HiddenLetters)
         for (int i = 0; i < 3; ++i)
-            PairLayoutRadios[i]->setChecked(R.letterLabels == i);
+            m_pairLayoutRadios[i]->setChecked(R.letterLabels == i);
 }
 
 // --- check boxes and radios ---
 
 void CCreateDlg::OnCheckClicked(int id) {
-    if (ChosenKind == WizardKind::None)
+    if (m_chosenKind == WizardKind::None)
         return;
     CWizardSettings& R = Chosen();
     BYTE* flag = nullptr;
@@ -311,7 +311,7 @@ void CCreateDlg::OnCheckClicked(int id) {
 void CCreateDlg::OnNumberMode(int id) {
     const int ids[4] = {IDC_NUMBER_INTEGERS, IDC_NUMBER_LIST, IDC_NUMBER_DECIMALS, IDC_NUMBER_NORMAL};
     for (int i = 0; i < 4; ++i) {
-        NumberModeRadios[i]->setChecked(ids[i] == id);
+        m_numberModeRadios[i]->setChecked(ids[i] == id);
         if (ids[i] == id)
             GetKindSettings(WizardKind::RandomNumbers).numberMode = i;
     }
@@ -322,7 +322,7 @@ void CCreateDlg::OnNumberMode(int id) {
 void CCreateDlg::OnStyle(int id) {
     GetKindSettings(WizardKind::StyledGrid).gridStyle = id - IDC_STYLE_0;
     for (int i = 0; i < 4; ++i)
-        StyleRadios[i]->setChecked(IDC_STYLE_0 + i == id);
+        m_styleRadios[i]->setChecked(IDC_STYLE_0 + i == id);
     ReadControls();
     RegeneratePreview();
 }
@@ -330,7 +330,7 @@ void CCreateDlg::OnStyle(int id) {
 void CCreateDlg::OnTrackSide(int id) {
     const int ids[4] = {12051, 12052, 12054, 12053};
     for (int i = 0; i < 4; ++i) {
-        TrackSideRadios[i]->setChecked(ids[i] == id);
+        m_trackSideRadios[i]->setChecked(ids[i] == id);
         if (ids[i] == id)
             GetKindSettings(WizardKind::Track).trackSide = i + 1;
     }
@@ -360,16 +360,16 @@ QString Terms(int a, int b, int c) {
 
 void CCreateDlg::ShowFirstSequence() {
     CWizardSettings& R = GetKindSettings(WizardKind::Sequence);
-    FirstSequenceLabel->setText(Terms(R.sequenceTerms[0], R.sequenceTerms[1], R.sequenceTerms[2]));
+    m_firstSequenceLabel->setText(Terms(R.sequenceTerms[0], R.sequenceTerms[1], R.sequenceTerms[2]));
     R.sequenceFlags[1] = 1;
-    SequenceCheck1->setChecked(true);
+    m_sequenceCheck1->setChecked(true);
 }
 
 void CCreateDlg::ShowSecondSequence() {
     CWizardSettings& R = GetKindSettings(WizardKind::Sequence);
-    SecondSequenceLabel->setText(Terms(R.sequenceTerms[3], R.sequenceTerms[4], R.sequenceTerms[5]));
+    m_secondSequenceLabel->setText(Terms(R.sequenceTerms[3], R.sequenceTerms[4], R.sequenceTerms[5]));
     R.sequenceFlags[0] = 1;
-    SequenceCheck2->setChecked(true);
+    m_sequenceCheck2->setChecked(true);
 }
 
 // --- spins of the random numbers and the opinion board, and the choice presets ---
@@ -380,7 +380,7 @@ void CCreateDlg::OnDecimalsSpin(int delta) {
         --places;
     else if (delta < 0 && places < 8)
         ++places;
-    DecimalsValue->setText(IntToString(places));
+    m_decimalsValue->setText(IntToString(places));
     ReadControls();
     RegeneratePreview();
 }
@@ -391,12 +391,12 @@ void CCreateDlg::OnColourCountSpin(int delta) {
         --count;
     else if (delta < 0 && count < 10)
         ++count;
-    ColourCountValue->setText(IntToString(count));
+    m_colourCountValue->setText(IntToString(count));
     OnChoicePreset();
 }
 
 void CCreateDlg::OnChoicePreset() {
-    const int s = ColourCombo->currentIndex();
+    const int s = m_colourCombo->currentIndex();
     if (s < 0)
         return;
     CWizardSettings& R = GetKindSettings(WizardKind::OpinionBoard);
@@ -412,7 +412,7 @@ void CCreateDlg::OnChoicePreset() {
         for (qsizetype i = pieces.size() - 1; i >= 0; --i)
             lines += pieces[i] + QStringLiteral("\r\n");
     }
-    ColourList->SetColumnText(0, lines);
+    m_colourList->SetColumnText(0, lines);
     // The record takes the lines as the list shows them, also while the page is being built and
     // its controls are not read yet.
     R.colourText1 = lines;
@@ -423,15 +423,15 @@ void CCreateDlg::OnChoicePreset() {
 // --- quiz questions ---
 
 void CCreateDlg::RefreshQuestionList() {
-    if (ChosenKind != WizardKind::Quiz)
+    if (m_chosenKind != WizardKind::Quiz)
         return;
     const QList<CQuestion>& questions = GetKindSettings(WizardKind::Quiz).questions;
-    const QSignalBlocker block(QuestionList);
+    const QSignalBlocker block(m_questionList);
     for (int i = 0; i < questions.size(); ++i) {
-        QTreeWidgetItem* row = QuestionList->topLevelItem(i);
+        QTreeWidgetItem* row = m_questionList->topLevelItem(i);
         if (!row) {
             row = new QTreeWidgetItem({IntToString(i + 1)});
-            QuestionList->addTopLevelItem(row);
+            m_questionList->addTopLevelItem(row);
         }
         const CQuestion& q = questions[i];
         QStringList shown;
@@ -443,30 +443,30 @@ void CCreateDlg::RefreshQuestionList() {
         if (row->text(2) != answers)
             row->setText(2, answers);
     }
-    while (QuestionList->topLevelItemCount() > questions.size())
-        delete QuestionList->takeTopLevelItem(QuestionList->topLevelItemCount() - 1);
-    QuestionList->clearSelection();
-    if (QTreeWidgetItem* current = QuestionList->topLevelItem(CurrentQuestion))
+    while (m_questionList->topLevelItemCount() > questions.size())
+        delete m_questionList->takeTopLevelItem(m_questionList->topLevelItemCount() - 1);
+    m_questionList->clearSelection();
+    if (QTreeWidgetItem* current = m_questionList->topLevelItem(m_currentQuestion))
         current->setSelected(true);
 }
 
 void CCreateDlg::OnQuestionSelected(int row) {
-    if (ChosenKind != WizardKind::Quiz || row == CurrentQuestion || row < 0 ||
+    if (m_chosenKind != WizardKind::Quiz || row == m_currentQuestion || row < 0 ||
         row >= GetKindSettings(WizardKind::Quiz).questions.size())
         return;
-    EntryList->CommitEdit();
+    m_entryList->CommitEdit();
     ReadControls();
-    CurrentQuestion = row;
+    m_currentQuestion = row;
     WriteControls();
     RefreshQuestionList();
     RegeneratePreview();
 }
 
 void CCreateDlg::OnNewQuestion() {
-    if (ChosenKind != WizardKind::Quiz)
+    if (m_chosenKind != WizardKind::Quiz)
         return;
     ReadControls();
-    CurrentQuestion = int(GetKindSettings(WizardKind::Quiz).questions.size());
+    m_currentQuestion = int(GetKindSettings(WizardKind::Quiz).questions.size());
     WriteControls();
     RegeneratePreview();
     RefreshQuestionList();
@@ -474,11 +474,11 @@ void CCreateDlg::OnNewQuestion() {
 
 void CCreateDlg::OnDeleteQuestion() {
     QList<CQuestion>& questions = GetKindSettings(WizardKind::Quiz).questions;
-    if (ChosenKind != WizardKind::Quiz || questions.size() < 2 || CurrentQuestion >= questions.size())
+    if (m_chosenKind != WizardKind::Quiz || questions.size() < 2 || m_currentQuestion >= questions.size())
         return;
-    questions.removeAt(CurrentQuestion);
-    if (CurrentQuestion >= questions.size())
-        --CurrentQuestion;
+    questions.removeAt(m_currentQuestion);
+    if (m_currentQuestion >= questions.size())
+        --m_currentQuestion;
     WriteControls();
     RegeneratePreview();
     RefreshQuestionList();
@@ -486,30 +486,30 @@ void CCreateDlg::OnDeleteQuestion() {
 
 void CCreateDlg::OnMoveQuestion(int step) {
     QList<CQuestion>& questions = GetKindSettings(WizardKind::Quiz).questions;
-    if (ChosenKind != WizardKind::Quiz)
+    if (m_chosenKind != WizardKind::Quiz)
         return;
-    if (step < 0 && CurrentQuestion <= 0)
+    if (step < 0 && m_currentQuestion <= 0)
         return;
-    if (step > 0 && CurrentQuestion >= questions.size() - 1)
+    if (step > 0 && m_currentQuestion >= questions.size() - 1)
         return;
     ReadControls();
-    questions.swapItemsAt(CurrentQuestion, CurrentQuestion + step);
-    CurrentQuestion += step;
+    questions.swapItemsAt(m_currentQuestion, m_currentQuestion + step);
+    m_currentQuestion += step;
     WriteControls();
     RegeneratePreview();
     RefreshQuestionList();
 }
 
 void CCreateDlg::OnAnswerPreset(int id) {
-    if (ChosenKind != WizardKind::Quiz)
+    if (m_chosenKind != WizardKind::Quiz)
         return;
     for (int i = 0; i < CQuestion::kAnswerCount; ++i) {
-        EntryList->SetItemText(i, 0, QString());
-        EntryList->SetCheck(i, false);
+        m_entryList->SetItemText(i, 0, QString());
+        m_entryList->SetCheck(i, false);
     }
     const bool a = id == IDC_ANSWER_PRESET_A;
-    EntryList->SetItemText(0, 0, GetText(a ? 121 : 1941));
-    EntryList->SetItemText(1, 0, GetText(a ? 122 : 1942));
+    m_entryList->SetItemText(0, 0, GetText(a ? 121 : 1941));
+    m_entryList->SetItemText(1, 0, GetText(a ? 122 : 1942));
     ReadControls();
     RegeneratePreview();
 }
@@ -517,14 +517,14 @@ void CCreateDlg::OnAnswerPreset(int id) {
 // --- the picture menu ---
 
 void CCreateDlg::OnPictureMenu(int id) {
-    if (ChosenKind == WizardKind::None)
+    if (m_chosenKind == WizardKind::None)
         return;
     CWizardSettings& R = Chosen();
-    const WizardKind k = ChosenKind;
+    const WizardKind k = m_chosenKind;
     const auto setQuestionPicture = [&](const QString& path) {
-        if (CurrentQuestion >= R.questions.size())
+        if (m_currentQuestion >= R.questions.size())
             R.questions.append(CQuestion());
-        CQuestion& q = R.questions[CurrentQuestion];
+        CQuestion& q = R.questions[m_currentQuestion];
         q.picturePath = path;
         q.pictureMode = 2;
         q.layout = 5;
@@ -550,7 +550,7 @@ void CCreateDlg::OnPictureMenu(int id) {
                 entry.pictures[wiztile::Cover] = picture.get();
                 R.entries.append(entry);
                 m_pictures.push_back(std::move(picture));
-                EntryList->Refresh();
+                m_entryList->Refresh();
             }
         }
         RegeneratePreview();
@@ -577,23 +577,23 @@ void CCreateDlg::OnPictureMenu(int id) {
             entry.pictures[wiztile::Cover] = picture.get();
             R.entries.append(entry);
             m_pictures.push_back(std::move(picture));
-            EntryList->Refresh();
+            m_entryList->Refresh();
         }
         RegeneratePreview();
         break;
     }
     case ID_PICTURE_ASPECT: {
-        if (k != WizardKind::Quiz || CurrentQuestion >= R.questions.size())
+        if (k != WizardKind::Quiz || m_currentQuestion >= R.questions.size())
             return;
-        CQuestion& q = R.questions[CurrentQuestion];
+        CQuestion& q = R.questions[m_currentQuestion];
         if (q.pictureMode == 0 || q.picturePath.isEmpty())
             return;
         // A path read with an activity opens only as one of the activity's own media names.
         QString path = q.picturePath;
         if (!m_pickedPaths.contains(path)) {
-            if (!IsOwnMediaName(path) || !NewWall)
+            if (!IsOwnMediaName(path) || !m_newWall)
                 return;
-            path = NewWall->m_folder + path;
+            path = m_newWall->m_folder + path;
         }
         CwImage picture;
         if (!picture.Load(path, q.pictureMode) || !picture.HasImage())
@@ -608,9 +608,9 @@ void CCreateDlg::OnPictureMenu(int id) {
         break;
     }
     case ID_PICTURE_REMOVE: {
-        if (k != WizardKind::Quiz || CurrentQuestion >= R.questions.size())
+        if (k != WizardKind::Quiz || m_currentQuestion >= R.questions.size())
             return;
-        CQuestion& q = R.questions[CurrentQuestion];
+        CQuestion& q = R.questions[m_currentQuestion];
         q.picturePath.clear();
         q.pictureMode = 0;
         q.layout = 0;

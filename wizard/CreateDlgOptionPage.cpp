@@ -45,11 +45,11 @@ void CCreateDlg::Show(std::initializer_list<QWidget*> widgets) {
 }
 
 void CCreateDlg::SelectKind(WizardKind kind) {
-    if (kind == ChosenKind || !IsWizardKind(kind))
+    if (kind == m_chosenKind || !IsWizardKind(kind))
         return;
-    ChosenKind = kind;
-    if (OpenMode == WizardOpenMode::Convert && DocumentSettings) {
-        Chosen().CopyFrom(*DocumentSettings);
+    m_chosenKind = kind;
+    if (m_openMode == WizardOpenMode::Convert && m_documentSettings) {
+        Chosen().CopyFrom(*m_documentSettings);
         HoldForeignPaths(Chosen());
         Chosen().ConvertTo(kind);
         WriteControls();
@@ -63,125 +63,125 @@ void CCreateDlg::SelectKind(WizardKind kind) {
     ShowKindOptions();
     const bool regenerates = kind == WizardKind::WordSearch || kind == WizardKind::Crossword ||
                              kind == WizardKind::RandomNumbers || kind == WizardKind::StyledGrid;
-    RegenerateButton->setEnabled(regenerates);
+    m_regenerateButton->setEnabled(regenerates);
     // The option page has just generated the word search and drawn it: generating it once more
     // here would hand out on OK a grid the teacher never saw.
 }
 
 void CCreateDlg::ShowKindOptions() {
-    const WizardKind k = ChosenKind;
-    if (StoredValue(k) < 0)
+    const WizardKind k = m_chosenKind;
+    if (k == WizardKind::None)
         return;
     const CRect o = OptionsRect();
     const int L = o.left, T = o.top;
     // The kind list's area becomes the option area.
-    if (ShownPage == Page::Kinds)
+    if (m_shownPage == Page::Kinds)
         update();
-    ShownPage = Page::Options;
+    m_shownPage = Page::Options;
     SetDlgItemText(IDC_KIND_FRAME, GetText(114) + QStringLiteral(" - ") + KindName(k));
     SetDlgItemText(IDC_PREVIEW_FRAME, GetText(110));
     SetPreviewPicture(QImage());
-    Show({RegenerateButton, SchemeSpin, SchemeLabel});
+    Show({m_regenerateButton, m_schemeSpin, m_schemeLabel});
     ShowSharedKindControls(k);
     // Then each kind's own controls, in their places.
     switch (k) {
     case WizardKind::Table:
-        Place(EntryList, L + 10, T + 60, 442, 317);
+        Place(m_entryList, L + 10, T + 60, 442, 317);
         for (int c = 0; c < 25; ++c)
-            EntryList->InsertColumn(c, QString(), 100);
-        EntryList->ResetRows(25);
-        EntryList->SetGridLook();
+            m_entryList->InsertColumn(c, QString(), 100);
+        m_entryList->ResetRows(25);
+        m_entryList->SetGridLook();
         break;
     case WizardKind::OpinionBoard:
         ShowOpinionBoardOptions();
         break;
     case WizardKind::StyledGrid:
-        Place(EntryList, L + 10, T + 60, 442, 317);
-        Show({StyleRadios[0], StyleRadios[1], StyleRadios[2], StyleRadios[3]});
+        Place(m_entryList, L + 10, T + 60, 442, 317);
+        Show({m_styleRadios[0], m_styleRadios[1], m_styleRadios[2], m_styleRadios[3]});
         OnStyle(IDC_STYLE_0);
-        EntryList->InsertColumn(0, GetText(115), 160);
-        EntryList->ResetRows(100);
+        m_entryList->InsertColumn(0, GetText(115), 160);
+        m_entryList->ResetRows(100);
         break;
     case WizardKind::Passage:
-        PassageEdit->show();
+        m_passageEdit->show();
         break;
     case WizardKind::WordGrid:
-        Place(EntryList, L + 10, T + 60, 442, 317);
-        EntryList->InsertColumn(0, GetText(115), 160);
-        EntryList->InsertColumn(1, GetText(116), 160);
-        EntryList->ResetRows(100);
+        Place(m_entryList, L + 10, T + 60, 442, 317);
+        m_entryList->InsertColumn(0, GetText(115), 160);
+        m_entryList->InsertColumn(1, GetText(116), 160);
+        m_entryList->ResetRows(100);
         break;
     case WizardKind::MatchPairs:
-        Show({PairLayoutRadios[0], PairLayoutRadios[1], PairLayoutRadios[2]});
-        Place(EntryList, L + 10, T + 110, 442, 267);
-        EntryList->InsertColumn(0, GetText(1600), 160);
-        EntryList->InsertColumn(1, GetText(1601), 160);
-        EntryList->ResetRows(30);
+        Show({m_pairLayoutRadios[0], m_pairLayoutRadios[1], m_pairLayoutRadios[2]});
+        Place(m_entryList, L + 10, T + 110, 442, 267);
+        m_entryList->InsertColumn(0, GetText(1600), 160);
+        m_entryList->InsertColumn(1, GetText(1601), 160);
+        m_entryList->ResetRows(30);
         break;
     case WizardKind::RandomNumbers:
         OnNumberMode(IDC_NUMBER_INTEGERS);
-        for (QWidget* w : NumberModeRadios)
+        for (QWidget* w : m_numberModeRadios)
             w->show();
-        for (QWidget* w : NumberEdits)
+        for (QWidget* w : m_numberEdits)
             w->show();
-        for (QWidget* w : NumberStatics)
+        for (QWidget* w : m_numberStatics)
             w->show();
-        Show({DecimalsSpin, DecimalsValue});
+        Show({m_decimalsSpin, m_decimalsValue});
         break;
     case WizardKind::HiddenLetters:
         for (int i = 0; i < 3; ++i) {
-            PairLayoutRadios[i]->setText(GetText(1614 + i));
-            PairLayoutRadios[i]->show();
+            m_pairLayoutRadios[i]->setText(GetText(1614 + i));
+            m_pairLayoutRadios[i]->show();
         }
-        Move(PassageEdit, L + 10, T + 110);
-        PassageEdit->show();
+        Move(m_passageEdit, L + 10, T + 110);
+        m_passageEdit->show();
         break;
     case WizardKind::Sums:
-        for (QWidget* w : SumChecks)
+        for (QWidget* w : m_sumChecks)
             w->show();
         break;
     case WizardKind::Sequence:
-        for (QWidget* w : SequenceStatics)
+        for (QWidget* w : m_sequenceStatics)
             w->show();
-        for (QWidget* w : SequenceEdits)
+        for (QWidget* w : m_sequenceEdits)
             w->show();
-        Show({SequenceCheck1, SequenceCheck2, FirstSequenceLabel, SecondSequenceLabel});
+        Show({m_sequenceCheck1, m_sequenceCheck2, m_firstSequenceLabel, m_secondSequenceLabel});
         break;
     case WizardKind::GroupSort:
         ShowGroupSortOptions();
         break;
     case WizardKind::RegionBoard:
-        Place(EntryList, L + 10, T + 60, 442, 317);
-        EntryList->InsertColumn(0, GetText(126), 160);
-        EntryList->ResetRows(100);
+        Place(m_entryList, L + 10, T + 60, 442, 317);
+        m_entryList->InsertColumn(0, GetText(126), 160);
+        m_entryList->ResetRows(100);
         break;
     case WizardKind::Crossword:
-        Place(EntryList, L + 10, T + 10, 442, 367);
-        EntryList->InsertColumn(0, GetText(1619), 150);
-        EntryList->InsertColumn(1, GetText(1650), 250);
-        EntryList->ResetRows(40);
+        Place(m_entryList, L + 10, T + 10, 442, 367);
+        m_entryList->InsertColumn(0, GetText(1619), 150);
+        m_entryList->InsertColumn(1, GetText(1650), 250);
+        m_entryList->ResetRows(40);
         break;
     case WizardKind::WordSearch:
-        Place(EntryList, L + 10, T + 40, 442, 337);
-        EntryList->InsertColumn(0, GetText(1600), 160);
-        EntryList->ResetRows(40);
-        Show({UpperCaseCheck, BackwardsCheck});
+        Place(m_entryList, L + 10, T + 40, 442, 337);
+        m_entryList->InsertColumn(0, GetText(1600), 160);
+        m_entryList->ResetRows(40);
+        Show({m_upperCaseCheck, m_backwardsCheck});
         break;
     case WizardKind::Columns:
-        EntryList->InsertColumn(0, GetText(1605), 80);
+        m_entryList->InsertColumn(0, GetText(1605), 80);
         for (int n = 1; n <= 20; ++n)
-            EntryList->InsertColumn(n, GetText(1606) + IntToString(n), 80);
-        Place(EntryList, L + 10, T + 10, 442, 367);
-        EntryList->ResetRows(20);
+            m_entryList->InsertColumn(n, GetText(1606) + IntToString(n), 80);
+        Place(m_entryList, L + 10, T + 10, 442, 367);
+        m_entryList->ResetRows(20);
         break;
     case WizardKind::Track:
         OnTrackSide(IDC_TRACK_SIDE_1);
-        for (QWidget* w : TrackSideRadios)
+        for (QWidget* w : m_trackSideRadios)
             w->show();
-        Move(PictureMenuButton, L + 15, T + 15);
-        Place(EntryList, L + 10, T + 70, 442, 307);
-        EntryList->InsertColumn(0, GetText(1810), 250);
-        EntryList->ResetRows(40);
+        Move(m_pictureMenuButton, L + 15, T + 15);
+        Place(m_entryList, L + 10, T + 70, 442, 307);
+        m_entryList->InsertColumn(0, GetText(1810), 250);
+        m_entryList->ResetRows(40);
         break;
     case WizardKind::Quiz:
         ShowQuizOptions();
@@ -192,14 +192,14 @@ void CCreateDlg::ShowKindOptions() {
     // The controls show the record, the preview follows them, and typing starts at the top.
     WriteControls();
     RefreshQuestionList();
-    OptionsShown = true;
+    m_optionsShown = true;
     RegeneratePreview();
-    if (!PassageEdit->isHidden()) {
-        PassageEdit->moveCursor(QTextCursor::Start);
-        PassageEdit->ensureCursorVisible();
+    if (!m_passageEdit->isHidden()) {
+        m_passageEdit->moveCursor(QTextCursor::Start);
+        m_passageEdit->ensureCursorVisible();
     }
-    if (!EntryList->isHidden())
-        EntryList->BeginCellEdit(0, 0);
+    if (!m_entryList->isHidden())
+        m_entryList->BeginCellEdit(0, 0);
 }
 
 // The controls several kinds share: the grid size, the picture menu, the table's header checks
@@ -211,20 +211,20 @@ void CCreateDlg::ShowSharedKindControls(WizardKind kind) {
     };
     if (is({BlankGrid, WordGrid, RegionBoard, Sequence, Sums, RandomNumbers, PictureGrid, Table,
             StyledGrid})) {
-        Show({ColumnsLabel, RowsLabel, ColumnsValue, RowsValue, RowsSpin, ColumnsSpin});
+        Show({m_columnsLabel, m_rowsLabel, m_columnsValue, m_rowsValue, m_rowsSpin, m_columnsSpin});
         UpdateGridSizeTexts();
     }
     if (is({Quiz, Track, PictureGrid})) {
         BuildPictureMenu();
-        PictureMenuButton->show();
+        m_pictureMenuButton->show();
     }
     if (kind == Table)
-        Show({HeaderChecks[0], HeaderChecks[1]});
+        Show({m_headerChecks[0], m_headerChecks[1]});
     if (is({WordGrid, RegionBoard, WordSearch, GroupSort, Columns, MatchPairs, Quiz, Crossword, Track, Table,
             OpinionBoard, StyledGrid})) {
-        EntryList->ResetRows(0);
-        EntryList->DeleteAllColumns();
-        EntryList->show();
+        m_entryList->ResetRows(0);
+        m_entryList->DeleteAllColumns();
+        m_entryList->show();
     }
 }
 
@@ -232,27 +232,27 @@ void CCreateDlg::ShowSharedKindControls(WizardKind kind) {
 void CCreateDlg::ShowOpinionBoardOptions() {
     const CRect o = OptionsRect();
     const int L = o.left, T = o.top;
-    Place(EntryList, L + 10, T + 10, 180, 367);
-    Show({ColourCountSpin, ColourCountLabel, ColourCountValue, ColourCombo, ColourList});
-    ColourCountLabel->setText(GetText(1645));
-    ColourList->ResetRows(0);
-    ColourList->DeleteAllColumns();
-    ColourList->InsertColumn(0, GetText(1644), 160);
-    ColourList->ResetRows(10);
-    ColourList->SetColumnText(0, Chosen().colourText1);
-    EntryList->InsertColumn(0, GetText(1600), 160);
-    EntryList->ResetRows(20);
-    EntryList->SetColumnText(0, Chosen().entryText);
-    ColourCountValue->setText(IntToString(Chosen().colourCount));
-    ColourCombo->clear();
+    Place(m_entryList, L + 10, T + 10, 180, 367);
+    Show({m_colourCountSpin, m_colourCountLabel, m_colourCountValue, m_colourCombo, m_colourList});
+    m_colourCountLabel->setText(GetText(1645));
+    m_colourList->ResetRows(0);
+    m_colourList->DeleteAllColumns();
+    m_colourList->InsertColumn(0, GetText(1644), 160);
+    m_colourList->ResetRows(10);
+    m_colourList->SetColumnText(0, Chosen().colourText1);
+    m_entryList->InsertColumn(0, GetText(1600), 160);
+    m_entryList->ResetRows(20);
+    m_entryList->SetColumnText(0, Chosen().entryText);
+    m_colourCountValue->setText(IntToString(Chosen().colourCount));
+    m_colourCombo->clear();
     for (int id = 1240; id <= 1245; ++id)
-        ColourCombo->addItem(GetText(id));
+        m_colourCombo->addItem(GetText(id));
     if (Chosen().colourText1.isEmpty()) {
         Chosen().colourText1 = QStringLiteral("1\n2\n3\n4\n5");
-        ColourCombo->setCurrentIndex(0);
+        m_colourCombo->setCurrentIndex(0);
         OnChoicePreset();
     } else {
-        ColourCombo->setCurrentIndex(-1);
+        m_colourCombo->setCurrentIndex(-1);
     }
 }
 
@@ -260,19 +260,19 @@ void CCreateDlg::ShowOpinionBoardOptions() {
 void CCreateDlg::ShowGroupSortOptions() {
     const CRect o = OptionsRect();
     const int L = o.left, T = o.top;
-    EntryList->InsertColumn(0, GetText(1602), 160);
-    GroupList->show();
-    EntryList->ResetRows(8);
-    EntryList->SetColumnText(0, Chosen().groupLines);
+    m_entryList->InsertColumn(0, GetText(1602), 160);
+    m_groupList->show();
+    m_entryList->ResetRows(8);
+    m_entryList->SetColumnText(0, Chosen().groupLines);
     QStringList lines = Chosen().groupLines.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     // A last line break ends the last line; it starts none.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     SetGroupColumns(lines, std::max(1, int(Chosen().groupCount)));
-    GroupList->ResetRows(50);
-    Show({GroupLayoutRadios[0], GroupLayoutRadios[1], GroupLayoutRadios[2], GroupLayoutLabel});
-    Place(EntryList, L + 10, T + 10, 220, 155);
-    Place(GroupList, L + 10, T + 175, 442, 200);
+    m_groupList->ResetRows(50);
+    Show({m_groupLayoutRadios[0], m_groupLayoutRadios[1], m_groupLayoutRadios[2], m_groupLayoutLabel});
+    Place(m_entryList, L + 10, T + 10, 220, 155);
+    Place(m_groupList, L + 10, T + 175, 442, 200);
 }
 
 // The quiz: the question list, the question and its answers, and the buttons that add, remove and
@@ -280,47 +280,47 @@ void CCreateDlg::ShowGroupSortOptions() {
 void CCreateDlg::ShowQuizOptions() {
     const CRect o = OptionsRect();
     const int L = o.left, T = o.top;
-    Move(PictureMenuButton, L + 100, T + 120);
-    QuestionList->setColumnCount(3);
-    QuestionList->setHeaderLabels({QStringLiteral("#"), GetText(1617), GetText(1619)});
-    QuestionList->setColumnWidth(0, 35);
-    QuestionList->setColumnWidth(1, 175);
-    QuestionList->setColumnWidth(2, 175);
-    QuestionList->show();
+    Move(m_pictureMenuButton, L + 100, T + 120);
+    m_questionList->setColumnCount(3);
+    m_questionList->setHeaderLabels({QStringLiteral("#"), GetText(1617), GetText(1619)});
+    m_questionList->setColumnWidth(0, 35);
+    m_questionList->setColumnWidth(1, 175);
+    m_questionList->setColumnWidth(2, 175);
+    m_questionList->show();
     if (QPushButton* ok = GetOkButton())
         ok->setText(GetText(102));
-    EntryList->SetCloseOnCommit(true);
-    EntryList->InsertColumn(0, GetText(1619), 160);
-    EntryList->ResetRows(6);
-    Show({QuestionEdit, QuestionLayoutSpin, AnswerPresetButtonA, AnswerPresetButtonB});
-    const std::pair<QPushButton*, int> images[4] = {{NewQuestionButton, 233},
-                                                    {DeleteQuestionButton, 188},
-                                                    {MoveQuestionUpButton, 231},
-                                                    {MoveQuestionDownButton, 232}};
+    m_entryList->SetCloseOnCommit(true);
+    m_entryList->InsertColumn(0, GetText(1619), 160);
+    m_entryList->ResetRows(6);
+    Show({m_questionEdit, m_questionLayoutSpin, m_answerPresetButtonA, m_answerPresetButtonB});
+    const std::pair<QPushButton*, int> images[4] = {{m_newQuestionButton, 233},
+                                                    {m_deleteQuestionButton, 188},
+                                                    {m_moveQuestionUpButton, 231},
+                                                    {m_moveQuestionDownButton, 232}};
     for (const auto& [button, bitmap] : images) {
         const QPixmap picture = WizardBitmap(bitmap);
         button->setIcon(QIcon(picture));
         button->setIconSize(picture.size());
         button->show();
     }
-    Show({QuestionCounter, QuestionLayoutLabel});
-    EntryList->EnableCheckBoxes(false);
-    QuestionEdit->moveCursor(QTextCursor::Start);
-    Place(EntryList, L + 250, T + 25, 202, 145);
+    Show({m_questionCounter, m_questionLayoutLabel});
+    m_entryList->EnableCheckBoxes(false);
+    m_questionEdit->moveCursor(QTextCursor::Start);
+    Place(m_entryList, L + 250, T + 25, 202, 145);
 }
 
 void CCreateDlg::SetGroupColumns(const QStringList& lines, int count) {
-    GroupList->DeleteAllColumns();
+    m_groupList->DeleteAllColumns();
     const int width = 400 / std::max(count, 1);
     for (int k = 0; k < lines.size(); ++k)
-        GroupList->InsertColumn(k, lines[k], width);
+        m_groupList->InsertColumn(k, lines[k], width);
     m_shownGroupColumns = int(lines.size());
 }
 
 void CCreateDlg::UpdateGridSizeTexts() {
-    if (ChosenKind == WizardKind::None)
+    if (m_chosenKind == WizardKind::None)
         return;
     const auto text = [](int value) { return value == 0 ? GetText(927) : IntToString(value); };
-    RowsValue->setText(text(Chosen().rows));
-    ColumnsValue->setText(text(Chosen().columns));
+    m_rowsValue->setText(text(Chosen().rows));
+    m_columnsValue->setText(text(Chosen().columns));
 }

@@ -69,36 +69,36 @@ QString CCreateDlg::FindHelpPage(const QString& stem, const QString& text) {
 }
 
 void CCreateDlg::ShowKindHelp() {
-    if (StoredValue(HoverKind) < 0)
+    if (m_hoverKind == WizardKind::None)
         return;
-    const QString path = FindHelpPage(QStringLiteral("_wizard") + IntToString(StoredValue(HoverKind)),
-                                      GetText(220 + StoredValue(HoverKind)));
+    const QString path = FindHelpPage(QStringLiteral("_wizard") + IntToString(StoredValue(m_hoverKind)),
+                                      GetText(220 + StoredValue(m_hoverKind)));
     if (path.isEmpty())
         return;
     m_helpPath = path;
-    if (HelpBrowser)
-        HelpBrowser->setSource(QUrl::fromLocalFile(path));
+    if (m_helpBrowser)
+        m_helpBrowser->setSource(QUrl::fromLocalFile(path));
 }
 
 void CCreateDlg::ShowHoverKind() {
-    if (ChosenKind != WizardKind::None && ChosenKind != HoverKind) {
+    if (m_chosenKind != WizardKind::None && m_chosenKind != m_hoverKind) {
         ShowKindOptions();
         return;
     }
-    ShownPage = Page::Kinds;
+    m_shownPage = Page::Kinds;
     QString title = GetText(1409);
-    if (StoredValue(HoverKind) >= 0)
-        title += QStringLiteral(" - ") + KindName(HoverKind);
+    if (m_hoverKind != WizardKind::None)
+        title += QStringLiteral(" - ") + KindName(m_hoverKind);
     SetDlgItemText(IDC_PREVIEW_FRAME, title);
     ShowKindHelp();
-    if (StoredValue(HoverKind) >= 0)
+    if (m_hoverKind != WizardKind::None)
         DrawSampleWall();
 }
 
 void CCreateDlg::DrawSampleWall() {
-    if (HoverKind == WizardKind::None || ChosenKind != WizardKind::None)
+    if (m_hoverKind == WizardKind::None || m_chosenKind != WizardKind::None)
         return;
-    CWall* wall = HoverKind == WizardKind::Quiz ? QuizSampleWall.get() : GetSampleWall(HoverKind);
+    CWall* wall = m_hoverKind == WizardKind::Quiz ? m_quizSampleWall.get() : GetSampleWall(m_hoverKind);
     if (!wall)
         return;
     if (m_hoverBitmap.isNull())
@@ -146,9 +146,9 @@ void CCreateDlg::SetOkEnabled(bool on) {
 
 void CCreateDlg::RegeneratePreview() {
     CWaitCursor wait;
-    if (ChosenKind == WizardKind::RegionBoard)
+    if (m_chosenKind == WizardKind::RegionBoard)
         DrawRegionPalette();
-    if (ChosenKind == WizardKind::None || !NewWall) {
+    if (m_chosenKind == WizardKind::None || !m_newWall) {
         m_generationFailed = false;
         ShowGenerationFailure(false);
         QImage grey(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
@@ -157,13 +157,14 @@ void CCreateDlg::RegeneratePreview() {
         return;
     }
     CWizardSettings& record = Chosen();
-    const bool made = GenerateFromWizard(*NewWall, record);
-    NewWall->FreeSpareTiles();
-    CWall* wall = NewWall;
-    if (ChosenKind == WizardKind::Quiz) {
+    const bool made = GenerateFromWizard(*m_newWall, record);
+    m_newWall->FreeSpareTiles();
+    CWall* wall = m_newWall;
+    if (m_chosenKind == WizardKind::Quiz) {
         wall = nullptr;
-        if (record.quizWalls && CurrentQuestion >= 0 && size_t(CurrentQuestion) < record.quizWalls->size())
-            wall = record.quizWalls->at(size_t(CurrentQuestion)).get();
+        if (record.quizWalls && m_currentQuestion >= 0 &&
+            size_t(m_currentQuestion) < record.quizWalls->size())
+            wall = record.quizWalls->at(size_t(m_currentQuestion)).get();
     }
     // A kind that could not be generated shows nothing but the reason, and OK waits for a
     // generation that works: a failed one would hand out a broken activity.
@@ -190,23 +191,23 @@ void CCreateDlg::ShowGenerationFailure(bool failed) {
     }
     // The crossword has its own words for it; every other kind says that the activity could not
     // be made from its words and options.
-    m_failureLabel->setText(GetText(ChosenKind == WizardKind::Crossword ? 1651 : kTextGenerationFailed));
+    m_failureLabel->setText(GetText(m_chosenKind == WizardKind::Crossword ? 1651 : kTextGenerationFailed));
     m_failureLabel->show();
     m_failureLabel->raise();
 }
 
 void CCreateDlg::OnRegenerate() {
-    if (ChosenKind == WizardKind::None || !NewWall)
+    if (m_chosenKind == WizardKind::None || !m_newWall)
         return;
-    if (ChosenKind == WizardKind::WordSearch) {
-        GenerateFromWizard(*NewWall, GetKindSettings(WizardKind::WordSearch));
+    if (m_chosenKind == WizardKind::WordSearch) {
+        GenerateFromWizard(*m_newWall, GetKindSettings(WizardKind::WordSearch));
         SetOkEnabled(true);
-    } else if (ChosenKind == WizardKind::RandomNumbers) {
+    } else if (m_chosenKind == WizardKind::RandomNumbers) {
         ReadControls();
-        GenerateRandomNumbers(*NewWall, GetKindSettings(WizardKind::RandomNumbers));
+        GenerateRandomNumbers(*m_newWall, GetKindSettings(WizardKind::RandomNumbers));
         SetOkEnabled(true);
-    } else if (ChosenKind == WizardKind::Crossword) {
-        const bool ok = GenerateFromWizard(*NewWall, GetKindSettings(WizardKind::Crossword));
+    } else if (m_chosenKind == WizardKind::Crossword) {
+        const bool ok = GenerateFromWizard(*m_newWall, GetKindSettings(WizardKind::Crossword));
         if (!ok)
             AfxMessageBox(1651, MB_OK | MB_ICONERROR);
         SetOkEnabled(ok);
@@ -218,26 +219,26 @@ void CCreateDlg::OnRegenerate() {
 
 void CCreateDlg::OnTimer(UINT id) {
     if (id == 100) {
-        if (ShownPage == Page::Kinds)
+        if (m_shownPage == Page::Kinds)
             AnimateSample();
         // The first list that changed is enough: reading the controls takes in all of them.
         bool changed = false;
-        for (CWizListCtrl* list : {GroupList, EntryList, ColourList}) {
+        for (CWizListCtrl* list : {m_groupList, m_entryList, m_colourList}) {
             if (list && list->TakeChanged()) {
                 changed = true;
                 break;
             }
         }
-        if (changed && ChosenKind != WizardKind::None) {
+        if (changed && m_chosenKind != WizardKind::None) {
             ReadControls();
             RegeneratePreview();
         }
     } else if (id == 101) {
-        if (!PictureMenuBuilt)
+        if (!m_pictureMenuBuilt)
             return;
         const bool has = ClipboardOffersPicture();
-        const bool before = ClipboardHasPicture != 0;
-        ClipboardHasPicture = has ? 1 : 0;
+        const bool before = m_clipboardHasPicture != 0;
+        m_clipboardHasPicture = has ? 1 : 0;
         if (has != before)
             UpdateClipboardItem(has);
     }
@@ -252,18 +253,18 @@ void CCreateDlg::BuildPictureMenu() {
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, [this, id] { OnPictureMenu(id); });
     };
-    const bool quiz = ChosenKind == WizardKind::Quiz;
+    const bool quiz = m_chosenKind == WizardKind::Quiz;
     add(ID_PICTURE_FROM_FILE, GetText(1812) + QStringLiteral("..."), true);
     add(ID_PICTURE_FROM_CLIPBOARD, GetText(1826), false);
     m_pictureMenu->addSeparator();
     add(ID_PICTURE_ASPECT, GetText(1813), quiz);
     add(ID_PICTURE_REMOVE, GetText(1814), quiz);
     const QPixmap picture = WizardBitmap(8352);
-    PictureMenuButton->setIcon(QIcon(picture));
-    PictureMenuButton->setIconSize(picture.size());
-    PictureMenuButton->setMenu(m_pictureMenu);
-    ClipboardHasPicture = 0;
-    PictureMenuBuilt = 1;
+    m_pictureMenuButton->setIcon(QIcon(picture));
+    m_pictureMenuButton->setIconSize(picture.size());
+    m_pictureMenuButton->setMenu(m_pictureMenu);
+    m_clipboardHasPicture = 0;
+    m_pictureMenuBuilt = 1;
 }
 
 QAction* CCreateDlg::GetPictureAction(int id) const {
@@ -283,24 +284,24 @@ void CCreateDlg::UpdateClipboardItem(bool has) {
 // --- OK and Cancel ---
 
 bool CCreateDlg::HasQuizWalls() const {
-    if (StoredValue(ChosenKind) < 0)
+    if (m_chosenKind == WizardKind::None)
         return false;
     return Chosen().quizWalls != nullptr;
 }
 
 CWizardSettings::QuizWallList CCreateDlg::GetQuizWalls() {
-    if (StoredValue(ChosenKind) < 0)
+    if (m_chosenKind == WizardKind::None)
         return {};
     return Chosen().TakeQuizWalls();
 }
 
 void CCreateDlg::OnOK() {
-    if (ChosenKind == WizardKind::None)
+    if (m_chosenKind == WizardKind::None)
         return;
     // The quiz's reading of the controls leaves an open answer editor alone; at the end of the
     // dialog its text is taken in too.
-    if (ChosenKind == WizardKind::Quiz && EntryList)
-        EntryList->CommitEdit();
+    if (m_chosenKind == WizardKind::Quiz && m_entryList)
+        m_entryList->CommitEdit();
     if (ReadControls()) {
         const bool failedBefore = m_generationFailed;
         RegeneratePreview();
@@ -309,11 +310,11 @@ void CCreateDlg::OnOK() {
         if (m_generationFailed && !failedBefore)
             return;
     }
-    if (DocumentSettings) {
-        DocumentSettings->CopyFrom(Chosen());
+    if (m_documentSettings) {
+        m_documentSettings->CopyFrom(Chosen());
         DropForeignPictures();
-        if (OpenMode != WizardOpenMode::New)
-            RestoreHeldPaths(*DocumentSettings);
+        if (m_openMode != WizardOpenMode::New)
+            RestoreHeldPaths(*m_documentSettings);
     }
     EndDialog(IDOK);
 }
@@ -322,17 +323,17 @@ void CCreateDlg::DropForeignPictures() {
     // The pictures and drawings the entries point at belong to this dialog, its lists or the
     // pages the entries were read from, none of which outlives the run: the document's record
     // keeps only texts (its entries are rebuilt from the pages when the wizard opens again).
-    for (wiztile& entry : DocumentSettings->entries) {
+    for (wiztile& entry : m_documentSettings->entries) {
         for (int side = 0; side < 3; ++side) {
             entry.pictures[side] = nullptr;
             entry.drawings[side] = nullptr;
         }
     }
-    DocumentSettings->workEntries.clear();
+    m_documentSettings->workEntries.clear();
 }
 
 void CCreateDlg::OnCancel() {
-    if (ChosenKind == WizardKind::Quiz && AfxMessageBox(1647, MB_YESNO | MB_ICONQUESTION) == IDNO)
+    if (m_chosenKind == WizardKind::Quiz && AfxMessageBox(1647, MB_YESNO | MB_ICONQUESTION) == IDNO)
         return;
     EndDialog(IDCANCEL);
 }

@@ -2,7 +2,7 @@
 // The list on the wizard's first page from which the teacher picks the kind of activity: one item
 // per offered kind, its 60 x 42 sample picture with the kind's name below. The list only turns two
 // events into calls of the dialog: the item under the mouse changed (hot tracking), and an item
-// was activated by a single click. The dialog keeps the kind of every item (its KindAtRow table)
+// was activated by a single click. The dialog keeps the kind of every item (its m_kindAtRow table)
 // and does all the showing.
 //
 // A double-click on an item chooses its kind as one click does: its first click chooses, and the

@@ -162,8 +162,8 @@ void CCreateDlg::BuildSampleWall(WizardKind kind) {
     CWall* shown = sample;
     if (kind == WizardKind::Quiz) {
         CWizardSettings::QuizWallList pages = record.TakeQuizWalls();
-        QuizSampleWall = pages.empty() ? nullptr : std::move(pages.front());
-        shown = QuizSampleWall.get();
+        m_quizSampleWall = pages.empty() ? nullptr : std::move(pages.front());
+        shown = m_quizSampleWall.get();
     }
     // A kind that made no wall gets a white icon.
     if (!shown) {
@@ -179,9 +179,9 @@ void CCreateDlg::BuildSampleWall(WizardKind kind) {
 }
 
 void CCreateDlg::AnimateSample() {
-    if (HoverKind == WizardKind::None)
+    if (m_hoverKind == WizardKind::None)
         return;
-    CWall* w = GetSampleWall(HoverKind);
+    CWall* w = GetSampleWall(m_hoverKind);
     if (!w)
         return;
     int32_t& c = *w->GetAnimationCounter();
@@ -195,7 +195,7 @@ void CCreateDlg::AnimateSample() {
         w->ToggleTileShownAt(column, row);
         changed = true;
     };
-    switch (HoverKind) {
+    switch (m_hoverKind) {
     case WizardKind::WordGrid:
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {

@@ -238,7 +238,7 @@ const std::vector<Computed>& ComputedLookups() {
         {"ui/WelcomePane.cpp", "201 + kind", [](auto&) { return Range(201, 219); }},
         {"document/ZephkoraDocNotes.cpp", "201 + kind", [](auto&) { return Range(201, 219); }},
         {"wizard/CreateDlg.cpp", "201 + StoredValue(kind)", [](auto&) { return Range(201, 219); }},
-        {"wizard/CreateDlgPreview.cpp", "220 + StoredValue(HoverKind)",
+        {"wizard/CreateDlgPreview.cpp", "220 + StoredValue(m_hoverKind)",
          [](auto&) { return Range(220, 238); }},
         // The pupil charts' outcomes (right, wrong, unanswered) and the summary sheet's share rows.
         {"results/Charts.cpp", "157 + outcome", [](auto&) { return Range(157, 159); }},

@@ -232,7 +232,7 @@ protected:
     }
     void Use(int tiles, int columns, int rows, std::initializer_list<int> unnumbered = {}) {
         BuildPollWall(wall, columns, rows, tiles, unnumbered);
-        wall.SetCoordinateMode(tiles < 27 ? 1 : 2);
+        wall.SetCoordinateMode(tiles < 27 ? CoordinateMode::Letter : CoordinateMode::ColumnRow);
     }
     void Press(int key) {
         sim.InjectKeys({{kHandset, key}});
@@ -257,7 +257,7 @@ protected:
 
 TEST_F(ColourPollKeys, TwentySixTilesTakeOneLetterEach) {
     Use(26, 13, 2);
-    ASSERT_EQ(wall.m_coordinateMode, 1);
+    ASSERT_EQ(wall.m_coordinateMode, CoordinateMode::Letter);
     const struct {
         char letter;
         int choice;
@@ -276,7 +276,7 @@ TEST_F(ColourPollKeys, TwentySixTilesTakeOneLetterEach) {
 
 TEST_F(ColourPollKeys, TwentySevenTilesTakeTheColumnThenTheRowLetter) {
     Use(27, 9, 3);
-    ASSERT_EQ(wall.m_coordinateMode, 2);
+    ASSERT_EQ(wall.m_coordinateMode, CoordinateMode::ColumnRow);
     Letters("B");
     EXPECT_EQ(chip->GetChoice(), -1);
     EXPECT_EQ(LetterField(), "B");
@@ -350,7 +350,7 @@ TEST_F(ColourPollKeys, TheSameTileTwiceChangesNothing) {
     // With two letters the field is cleared and nothing else happens.
     CWall pairs;
     BuildPollWall(pairs, 9, 3, 27);
-    pairs.SetCoordinateMode(2);
+    pairs.SetCoordinateMode(CoordinateMode::ColumnRow);
     driver.SetCurrentWall(&pairs);
     chip->m_wall = &pairs;
     chip->m_choice = -1;
@@ -423,7 +423,7 @@ TEST_F(ColourPollKeys, UnnumberedTileCannotBeChosen) {
 
     CWall pairs;
     BuildPollWall(pairs, 9, 3, 27, {10});
-    pairs.SetCoordinateMode(2);
+    pairs.SetCoordinateMode(CoordinateMode::ColumnRow);
     driver.SetCurrentWall(&pairs);
     chip->m_wall = &pairs;
     chip->m_choice = -1;

@@ -53,7 +53,7 @@ protected:
     }
     void Use(int tiles, int columns, int rows) {
         BuildPollWall(wall, columns, rows, tiles);
-        wall.SetCoordinateMode(tiles < 27 ? 1 : 2);
+        wall.SetCoordinateMode(tiles < 27 ? CoordinateMode::Letter : CoordinateMode::ColumnRow);
         for (int i = 0; i < wall.GetTileCount(); ++i) {
             wall.GetTile(i)->m_receiverSlot = 90 + i;
             wall.GetTile(i)->m_receiverSlotCount = 2;
@@ -253,7 +253,7 @@ TEST_F(ColourPollScreens, TitleAndLetterFieldFollowTheGameAndTheWall) {
         SCOPED_TRACE(c.title + std::to_string(c.tiles));
         CWall other;
         BuildPollWall(other, 9, 3, c.tiles);
-        other.SetCoordinateMode(c.tiles < 27 ? 1 : 2);
+        other.SetCoordinateMode(c.tiles < 27 ? CoordinateMode::Letter : CoordinateMode::ColumnRow);
         driver.SetCurrentWall(&other);
         pollGame.privatePoll = c.privatePoll;
         screens.Clear();

@@ -122,7 +122,7 @@ TEST_F(FirstGenQuizKeys, TheAnswersAreNumberedByTheirRole) {
         EXPECT_EQ(wall.GetTile(TileWithRole(wall, role))->m_number, role - 9) << role;
     EXPECT_EQ(wall.GetTile(TileWithRole(wall, 30))->m_number, 0);
     EXPECT_EQ(wall.GetTile(TileWithRole(wall, 23))->m_number, 0);
-    EXPECT_EQ(wall.m_coordinateMode, 0);
+    EXPECT_EQ(wall.m_coordinateMode, CoordinateMode::Number);
 }
 
 TEST_F(FirstGenQuizKeys, DigitsAnswerAtOnceAndAWrongNumberSoundsSix) {

@@ -1,3 +1,4 @@
+#include "services/AppServices.h"
 #include "services/Registry.h"
 #include "services/WebService.h"
 #include "support/FakeKeyring.h"
@@ -5,10 +6,24 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 const QString kKey = QStringLiteral("Software\\Zephkora\\");
+
+// An application's services, installed while they live, keeping the log lines they are given.
+class AccountServices : public CAppServices {
+public:
+    AccountServices() : m_previous(&CAppServices::Instance()) { SetInstance(this); }
+    ~AccountServices() override { SetInstance(m_previous); }
+    void WriteLog(const QString& text, LogStart) override { log << text; }
+    void WriteLogOnce(const QString& text) override { log << text; }
+    QStringList log;
+
+private:
+    CAppServices* m_previous;
+};
 
 // Every byte of every file under the folder.
 QByteArray AllFileBytes(const QString& folder) {
@@ -86,4 +101,36 @@ TEST(WebService, WithoutAKeyringThePasswordIsKeptForTheRunOnly) {
     ResetWebAccountCache(); // a new run
     LoadWebAccount(email, password);
     EXPECT_EQ(password, "");
+}
+
+TEST(WebService, EachRunsServicesKeepTheirOwnAccount) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    keyring.entries.insert("web-account", "kept-pw");
+    QString email, password;
+    {
+        AccountServices run;
+        LoadWebAccount(email, password);
+        LoadWebAccount(email, password);
+        EXPECT_EQ(password, "kept-pw");
+        EXPECT_EQ(keyring.reads, 1);
+    }
+    // The next run's services ask the keyring again: nothing of the last run's password stayed.
+    keyring.entries.insert("web-account", "changed-pw");
+    AccountServices next;
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "changed-pw");
+    EXPECT_EQ(keyring.reads, 2);
+}
+
+TEST(WebService, WithoutAKeyringTheLogSaysSoWithoutThePassword) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    keyring.available = false;
+    AccountServices run;
+    SaveWebAccount("a@b.example", "only-now-pw");
+    EXPECT_TRUE(IsWebPasswordForThisRunOnly());
+    ASSERT_EQ(run.log.size(), 1);
+    EXPECT_TRUE(run.log.first().contains("No keyring"));
+    EXPECT_FALSE(run.log.first().contains("only-now"));
 }

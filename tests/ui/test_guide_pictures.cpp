@@ -288,7 +288,7 @@ TEST_F(GuidePoll, APrivatePollInTheChipsView) {
     ASSERT_EQ(session.GetRunningGameType(), GameType::PrivatePoll);
     ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     // The colour handsets name the tiles by letter, and the tiles show their letters.
-    ASSERT_EQ(wall->m_coordinateMode, 1);
+    ASSERT_EQ(wall->m_coordinateMode, CoordinateMode::Letter);
 
     // The pupils press the letters of the tiles they choose.
     ASSERT_TRUE(PressOnEveryHandset(sim, ColourReceiverOf(session), kAnswered, [](int handset) {

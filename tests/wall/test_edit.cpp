@@ -293,7 +293,7 @@ TEST_F(EditTest, TileFrameHandlesAndGrip) {
         {91, 131, HandleNone /* 131.5 is the side's top */},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HitTestRectHandle(c.x, c.y), c.code) << c.x << "," << c.y;
+        EXPECT_EQ(layer.HitTestRectHandle(c.x, c.y), c.code) << c.x << "," << c.y;
     // The grip is drawn blue; the frame's edge dark grey or white.
     const QColor grip = PixelAt(canvas, 128, 100);
     EXPECT_GT(grip.blue(), grip.red() + 20);

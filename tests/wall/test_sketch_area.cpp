@@ -12,7 +12,8 @@ const CRect kView(0, 0, 400, 300);
 
 class SketchAreaTest : public ::testing::Test {
 protected:
-    SketchAreaTest() { g_lastPenStroke = nullptr; }
+    // The pen's last stroke as the host answering keeps it (HostReset has it forget).
+    static CSketchObject* LastPenStroke() { return CSketchHost::Instance().LastPenStroke().stroke; }
 
     // A pen stroke through the points, finished as the document does it.
     CSketchObject* Stroke(CSketchArea& layer, std::initializer_list<CPoint> pts, const CRect& rect = kView) {
@@ -95,7 +96,7 @@ TEST_F(SketchAreaTest, ToolsFileTheirObjectsInTheirLists) {
 TEST_F(SketchAreaTest, HandwritingJoinsIntoOneGroup) {
     CSketchArea layer;
     CSketchObject* first = Stroke(layer, {{10, 10}, {50, 40}});
-    EXPECT_EQ(g_lastPenStroke, first);
+    EXPECT_EQ(LastPenStroke(), first);
     Box(layer, 300, 200, 320, 220); // something above, so the group's place shows
     layer.SendToBack(layer.GetObjectAt(1));
     const float right = first->m_bounds.X + first->m_bounds.Width;
@@ -105,7 +106,7 @@ TEST_F(SketchAreaTest, HandwritingJoinsIntoOneGroup) {
     ASSERT_EQ(layer.GetObjectCount(), 2);
     CSketchObject* group = layer.GetObjectAt(1);
     ASSERT_TRUE(group->IsGroup());
-    EXPECT_EQ(g_lastPenStroke, group);
+    EXPECT_EQ(LastPenStroke(), group);
     EXPECT_EQ(static_cast<CSketchGroup*>(group)->m_members, (std::vector<CSketchObject*>{first, second}));
 
     m_clock.Advance(1500);
@@ -153,13 +154,42 @@ TEST_F(SketchAreaTest, TheLastPenStrokeIsForgottenWhenItGoes) {
     {
         CSketchArea layer;
         Stroke(layer, {{10, 10}, {50, 40}});
-        ASSERT_NE(g_lastPenStroke, nullptr);
+        ASSERT_NE(LastPenStroke(), nullptr);
     }
-    EXPECT_EQ(g_lastPenStroke, nullptr);
+    EXPECT_EQ(LastPenStroke(), nullptr);
     // A stroke right after on a new layer is simply filed.
     CSketchArea layer;
     Stroke(layer, {{10, 10}, {50, 40}});
     EXPECT_EQ(layer.GetObjectCount(), 1);
+}
+
+TEST_F(SketchAreaTest, AStrokeOnAnotherLayerEndsTheRunOfJoins) {
+    // The pen joins to the stroke it drew last, wherever that was: after a stroke on another
+    // tile, writing beside the first tile's stroke starts anew.
+    CSketchArea first;
+    CSketchArea second;
+    CSketchObject* word = Stroke(first, {{10, 10}, {50, 40}});
+    m_clock.Advance(300);
+    Stroke(second, {{10, 10}, {50, 40}});
+    m_clock.Advance(300);
+    const int right = int(word->m_bounds.X + word->m_bounds.Width);
+    CSketchObject* beside = Stroke(first, {{right + 2, 10}, {right + 30, 40}});
+    ASSERT_EQ(first.GetObjectCount(), 2);
+    EXPECT_FALSE(first.GetObjectAt(0)->IsGroup());
+    EXPECT_EQ(LastPenStroke(), beside);
+}
+
+TEST_F(SketchAreaTest, AHostReplacedForgetsThePensLastStroke) {
+    CSketchHost window; // as the main window installs its own
+    CSketchHost::SetInstance(&window);
+    {
+        CSketchArea layer;
+        Stroke(layer, {{10, 10}, {50, 40}});
+        ASSERT_NE(window.LastPenStroke().stroke, nullptr);
+        CSketchHost::SetInstance(nullptr);
+    }
+    // The stroke went while another host answered: the window's host never points at it.
+    EXPECT_EQ(window.LastPenStroke().stroke, nullptr);
 }
 
 TEST_F(SketchAreaTest, ADissolvedGroupTakesNoMoreInk) {

@@ -357,18 +357,19 @@ TEST(TilePaint, PreviewCrossAndNumbers) {
 }
 
 TEST(TilePaint, KeyTagBoxesByNumberAndCoordinateMode) {
+    using enum CoordinateMode;
     struct Case {
-        int mode;
+        CoordinateMode mode;
         int number;
         int boxes;
         bool text;
     };
     const Case cases[] = {
-        {0, 7, 1, true},    {0, 42, 2, true}, {0, 305, 3, true}, {0, 1000, 3, false},
-        {0, 1003, 1, true}, {1, 5, 1, true},  {2, 1, 2, true},
+        {Number, 7, 1, true},    {Number, 42, 2, true}, {Number, 305, 3, true},  {Number, 1000, 3, false},
+        {Number, 1003, 1, true}, {Letter, 5, 1, true},  {ColumnRow, 1, 2, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("mode %1 number %2").arg(c.mode).arg(c.number).toStdString());
+        SCOPED_TRACE(QStringLiteral("mode %1 number %2").arg(int(c.mode)).arg(c.number).toStdString());
         CWall wall;
         PrepareWall(wall, 1, 1, RGB(255, 255, 255));
         tile* t = AddStyled(wall, 0, 0, 3, 0, RGB(255, 255, 255));

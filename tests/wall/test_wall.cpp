@@ -49,7 +49,7 @@ TEST(Wall, ResetKeepsOldTilesAliveAndTheDestructorDeletesEachOnce) {
     wall->m_rows = 3;
     wall->m_type = WizardKind::Columns;
     wall->m_extraValue = 9;
-    wall->m_coordinateMode = 2;
+    wall->m_coordinateMode = CoordinateMode::ColumnRow;
     tile* a = Add(*wall, 0, 0, "a");
     tile* b = Add(*wall, 1, 0, "b");
     wall->m_selectedTiles = {a};
@@ -69,7 +69,7 @@ TEST(Wall, ResetKeepsOldTilesAliveAndTheDestructorDeletesEachOnce) {
     EXPECT_EQ(wall->m_columns, 1);
     EXPECT_EQ(wall->m_type, WizardKind::None);
     EXPECT_EQ(wall->m_extraValue, 0);
-    EXPECT_EQ(wall->m_coordinateMode, 0);
+    EXPECT_EQ(wall->m_coordinateMode, CoordinateMode::Number);
 
     // A tile standing in both lists is still deleted only once.
     wall->m_tiles.append(a);
@@ -210,10 +210,10 @@ TEST(Wall, LetterCoordinatesNameOccupiedLinesWithoutGaps) {
     tile* t0 = Add(wall, 0, 5);
     tile* t3 = Add(wall, 3, 2);
     tile* t7 = Add(wall, 7, 5);
-    wall.SetCoordinateMode(1);
+    wall.SetCoordinateMode(CoordinateMode::Letter);
     EXPECT_EQ(t0->m_columnLetter, 0);
-    wall.SetCoordinateMode(2);
-    EXPECT_EQ(wall.m_coordinateMode, 2);
+    wall.SetCoordinateMode(CoordinateMode::ColumnRow);
+    EXPECT_EQ(wall.m_coordinateMode, CoordinateMode::ColumnRow);
     EXPECT_EQ(t0->m_columnLetter, u'A');
     EXPECT_EQ(t3->m_columnLetter, u'B');
     EXPECT_EQ(t7->m_columnLetter, u'C');
@@ -223,7 +223,7 @@ TEST(Wall, LetterCoordinatesNameOccupiedLinesWithoutGaps) {
 
     // A tile outside the grid (a damaged file) gets no letter and reaches past no table.
     tile* outside = Add(wall, 57, -2);
-    wall.SetCoordinateMode(2);
+    wall.SetCoordinateMode(CoordinateMode::ColumnRow);
     EXPECT_EQ(outside->m_columnLetter, 0);
     EXPECT_EQ(outside->m_rowLetter, 0);
 
@@ -232,7 +232,7 @@ TEST(Wall, LetterCoordinatesNameOccupiedLinesWithoutGaps) {
     wide.m_columns = 40;
     for (int c = 0; c < 40; ++c)
         Add(wide, c, 0);
-    wide.SetCoordinateMode(2);
+    wide.SetCoordinateMode(CoordinateMode::ColumnRow);
     EXPECT_EQ(wide.m_tiles[25]->m_columnLetter, u'Z');
     EXPECT_EQ(wide.m_tiles[26]->m_columnLetter, u'[');
 }

@@ -78,10 +78,10 @@ struct WizardDialogTest : ::testing::Test {
     CCreateDlg& Open(WizardKind kind) { return Open(WizardOpenMode::New, kind); }
     CCreateDlg& Open(WizardOpenMode mode, WizardKind kind = WizardKind::None) {
         dialog = std::make_unique<CCreateDlg>();
-        dialog->OpenMode = mode;
-        dialog->PreselectedKind = kind;
-        dialog->DocumentSettings = &document;
-        dialog->NewWall = wall.get();
+        dialog->m_openMode = mode;
+        dialog->m_preselectedKind = kind;
+        dialog->m_documentSettings = &document;
+        dialog->m_newWall = wall.get();
         dialog->OnInitDialog();
         dialog->show();
         QCoreApplication::processEvents();
