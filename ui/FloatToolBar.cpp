@@ -356,7 +356,7 @@ bool CFloatBar::CreateBar() {
 
     m_sessionButtons = 1;
     m_handsetButtons = 1;
-    m_docKind = 0;
+    m_docKind = RibbonDocKind::Activity;
     ApplyImageSize();
     return true;
 }
@@ -425,11 +425,13 @@ void CFloatBar::SetRange(int from, int to, bool on) {
         m_entries[i]->setVisible(on && m_shown[i] != 0);
 }
 
-void CFloatBar::SetDocumentKind(int kind, bool sessionButtons, bool handsetButtons) {
+void CFloatBar::SetDocumentKind(RibbonDocKind kind, bool sessionButtons, bool handsetButtons) {
+    if (kind == RibbonDocKind::None)
+        kind = RibbonDocKind::Activity;
     const int session = sessionButtons ? 1 : 0;
     const int handset = handsetButtons ? 1 : 0;
     if (kind == m_docKind) {
-        if (kind != 0)
+        if (kind != RibbonDocKind::Activity)
             return;
         bool changed = false;
         if (handset != m_handsetButtons) {
@@ -446,12 +448,12 @@ void CFloatBar::SetDocumentKind(int kind, bool sessionButtons, bool handsetButto
             Relayout();
         return;
     }
-    if (kind == 1 || kind == 2) {
-        if (m_docKind == 0)
+    if (kind == RibbonDocKind::Analysis || kind == RibbonDocKind::Register) {
+        if (m_docKind == RibbonDocKind::Activity)
             SetRange(0, kEntryCount, false);
-        for (QAction* action : m_docKind == 2 ? m_registerGroup : m_analysisGroup)
+        for (QAction* action : m_docKind == RibbonDocKind::Register ? m_registerGroup : m_analysisGroup)
             action->setVisible(false);
-        for (QAction* action : kind == 1 ? m_analysisGroup : m_registerGroup)
+        for (QAction* action : kind == RibbonDocKind::Analysis ? m_analysisGroup : m_registerGroup)
             action->setVisible(true);
     } else {
         for (QAction* action : m_analysisGroup + m_registerGroup)
@@ -462,7 +464,7 @@ void CFloatBar::SetDocumentKind(int kind, bool sessionButtons, bool handsetButto
         SetRange(kFirstSeparator, kSecondSeparator, session != 0);
         SetRange(kSecondSeparator, kEntryCount, handset != 0);
     }
-    m_docKind = BYTE(kind);
+    m_docKind = kind;
     Relayout();
 }
 

@@ -120,14 +120,14 @@ struct FrameInput : ActivityInView {
 TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolbar) {
     tile* t = Tile(2, 1, 2, 2);
     Show();
-    ASSERT_EQ(doc->m_nMode, DrawMode::Pen); // a new activity starts with the pen
+    ASSERT_EQ(doc->m_mode, DrawMode::Pen); // a new activity starts with the pen
     // The document's own handlers decide the entries' states; commands without one stay grey.
     int visibleRuns = 0;
     doc->OnCommand(ID_TILE_SHOWN, [&] { ++visibleRuns; });
     doc->OnUpdate(ID_TILE_SHOWN, [](CCmdUI* cmdUI) { cmdUI->SetCheck(1); });
 
     RightClick(Centre(t));
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->GetSingleSelectedTile(), t);
     QMenu* menu = OpenMenu(QStringLiteral("Tile Menu"));
     ASSERT_NE(menu, nullptr);
@@ -192,7 +192,7 @@ TEST_F(FrameInput, ARightClickOnADrawingObjectOpensTheObjectMenu) {
     CSketchObject* stroke = wall->m_sketch->GetObjectAt(0);
 
     RightClick(a + QPoint(120, 0));
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{stroke});
     QMenu* menu = OpenMenu(QStringLiteral("Object Menu"));
     ASSERT_NE(menu, nullptr);
@@ -426,7 +426,7 @@ TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
     Show();
     view->setFocus();
     SendKey(view, Qt::Key_F2);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Mark);
+    EXPECT_EQ(doc->m_mode, DrawMode::Mark);
     Tile(1, 1);
     Show();
     const struct {
@@ -441,7 +441,7 @@ TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
         doc->ExecuteCommand(ID_MODE_ERASER);
         EXPECT_EQ(hook->Cursor(), 3);
         SendKey(view, c.key);
-        EXPECT_EQ(doc->m_nMode, c.mode) << c.key;
+        EXPECT_EQ(doc->m_mode, c.mode) << c.key;
         EXPECT_EQ(hook->Cursor(), 1);
     }
     doc->ExecuteCommand(ID_MODE_TEXT);
@@ -473,7 +473,7 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
 
     // Highlighter: the next of its six colours; the gallery shows the wide item of a wide one.
     router.Execute(ID_MODE_HIGHLIGHTER);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Highlighter);
+    EXPECT_EQ(doc->m_mode, DrawMode::Highlighter);
     frame.m_highlighterStyle.m_width = 25.0f;
     router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
@@ -565,7 +565,7 @@ TEST_F(FrameInput, APictureFileDraggedFromAFileManagerLandsAsThePicturesDrop) {
     auto* image = dynamic_cast<CSketchImage*>(wall->m_sketch->GetObjectAt(0));
     ASSERT_NE(image, nullptr);
     EXPECT_FLOAT_EQ(image->m_bounds.Width, 320.0f);
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
 
     // Onto a tile: the tile's picture, after the aspect question, which is answered with Fit.
     bool asked = false;

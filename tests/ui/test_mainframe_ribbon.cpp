@@ -178,9 +178,9 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
 
     // The wall model asks the window.
     EXPECT_FALSE(CWallHost::Instance().IsDesktopOverlay());
-    f.frame->m_nWindowMode = WindowMode::DesktopOverlay;
+    f.frame->m_windowMode = WindowMode::DesktopOverlay;
     EXPECT_TRUE(CWallHost::Instance().IsDesktopOverlay());
-    f.frame->m_nWindowMode = WindowMode::Normal;
+    f.frame->m_windowMode = WindowMode::Normal;
     f.frame->m_penStyle.m_width = 7.0f;
     f.frame->m_highlighterStyle.m_alpha = 90;
     EXPECT_EQ(CSketchHost::Instance().PenStyle().m_width, 7.0f);

@@ -377,7 +377,7 @@ void CRegistrationDoc::ActivateView() {
 }
 
 void CRegistrationDoc::RebuildView() {
-    RebuildViewAs(m_nLayout);
+    RebuildViewAs(m_layout);
 }
 
 void CRegistrationDoc::RebuildViewAs(RegisterLayout layout) {
@@ -410,9 +410,9 @@ void CRegistrationDoc::SetSignInMode(SignInMode mode) {
     // missed them.
     const bool resend = session && session->IsColourReceiver() &&
                         (mode == SignInMode::PickName || mode == SignInMode::DataEntry);
-    if (mode == m_nSignInMode && !resend)
+    if (mode == m_signInMode && !resend)
         return;
-    m_nSignInMode = mode;
+    m_signInMode = mode;
     if (session) {
         session->ReactivateReceivers();
         session->SetReceiverSignInMode(nullptr, mode);
@@ -428,7 +428,7 @@ void CRegistrationDoc::UpdateSession() {
     CInteractive* session = Session();
     if (!session || !session->GetCurrentReceiver())
         return;
-    session->ProcessReceiverSignInInput(m_nSignInMode);
+    session->ProcessReceiverSignInInput(m_signInMode);
     CClass* list = Class();
     if (!list)
         return;
@@ -440,7 +440,7 @@ void CRegistrationDoc::UpdateSession() {
         if (m_refreshCursor >= count) {
             m_refreshCursor = 0;
             // Names typed on the handsets become display names once a round.
-            if (m_nSignInMode == SignInMode::NameEntry)
+            if (m_signInMode == SignInMode::NameEntry)
                 list->UpdateAllDisplayNames();
         }
         CStudent* pupil = list->GetStudent(m_refreshCursor);
@@ -472,7 +472,7 @@ void CRegistrationDoc::SortPupils() {
     for (int pass = 0; pass < count; ++pass) {
         bool swapped = false;
         for (int j = 1; j < count; ++j) {
-            const int order = ComparePupilRows(list->GetStudent(j - 1), list->GetStudent(j), m_nLayout,
+            const int order = ComparePupilRows(list->GetStudent(j - 1), list->GetStudent(j), m_layout,
                                                m_nSortColumn, ascending);
             if ((ascending && order == 1) || (!ascending && order == -1)) {
                 list->SwapStudents(j - 1, j);
