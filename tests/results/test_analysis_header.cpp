@@ -11,6 +11,7 @@
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisTable.h"
 #include "wall/WallDialogs.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +57,8 @@ protected:
         shown = &set;
         header().SetGrouping(grouping);
         list.ResetColumns();
-        set.InsertTableColumns(list, grouping);
-        set.FillAnalysisTable(list, grouping, 0, 0, 1);
+        InsertAnalysisTableColumns(set, list, grouping);
+        FillAnalysisTable(set, list, grouping);
         QApplication::processEvents();
     }
     QPoint SectionCentre(int item) {
