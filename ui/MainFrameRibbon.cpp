@@ -228,7 +228,7 @@ namespace {} // namespace
 
 int CMainFrame::GetTextStyleSelection() const {
     // Before a style was ever picked the text tool draws in the gallery's first.
-    return qMax(0, CRibbonGallery::GetLastSelectedItem(ID_MODE_TEXT));
+    return qMax(0, m_ribbon.GalleryChoices().LastChosen(ID_MODE_TEXT));
 }
 
 void CMainFrame::SelectTextStyle(int n) {
@@ -301,7 +301,7 @@ void CMainFrame::ClearSketchContext() {
 }
 
 COLORREF CMainFrame::GetBackgroundColour() const {
-    const int item = CRibbonGallery::GetLastSelectedItem(ID_BACKGROUND_COLOUR);
+    const int item = m_ribbon.GalleryChoices().LastChosen(ID_BACKGROUND_COLOUR);
     if (item < 0 || item >= m_lstColourExtra.size())
         return RGB(255, 255, 255);
     return m_lstColourExtra[item];

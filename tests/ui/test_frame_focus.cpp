@@ -52,7 +52,6 @@ struct FrameFocus : ::testing::Test {
     QStringList saveDialogs;
 
     void SetUp() override {
-        CRibbonGallery::ForgetLastSelectedItems();
         host = f.frame->findChild<CFrameDocInputHost*>();
         ASSERT_NE(host, nullptr);
         f.app.OnFileNew();

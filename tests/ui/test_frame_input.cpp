@@ -73,7 +73,6 @@ struct FrameInput : ActivityInView {
     CFrameDocInputHost* host = nullptr;
 
     void SetUp() override {
-        CRibbonGallery::ForgetLastSelectedItems();
         host = f.frame->findChild<CFrameDocInputHost*>();
         ASSERT_NE(host, nullptr);
         ASSERT_EQ(&CDocInputHost::Instance(), host);
@@ -477,19 +476,19 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
     frame.m_highlighterStyle.m_width = 25.0f;
     router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_HIGHLIGHTER_GALLERY), 3);
+    EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_HIGHLIGHTER_GALLERY), 3);
     frame.m_highlighterStyle.m_width = 10.0f;
     frame.m_nHighlighterColour = 5; // the last colour
     router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_HIGHLIGHTER_GALLERY), 0);
+    EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_HIGHLIGHTER_GALLERY), 0);
 
     // Shape: the next shape, which the shape tool draws and the gallery shows; 19 wraps to 0.
     router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
     router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 1);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_SHAPE_GALLERY), 1);
+    EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_SHAPE_GALLERY), 1);
     frame.m_nCurrentShape = 19;
     router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);

@@ -46,7 +46,7 @@ struct TileGalleries : ActivityCommands {
         SendMouse(grid, QEvent::MouseButtonPress, cell.center(), Qt::LeftButton, Qt::LeftButton);
         SendMouse(grid, QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
         EXPECT_FALSE(menu->isVisible()) << "the pictures stayed down";
-        EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(id), item);
+        EXPECT_EQ(Bar()->GalleryChoices().LastChosen(id), item);
     }
     QList<QImage> PicturesOf(UINT id) const {
         const CRibbonGallery* gallery = Bar()->Find<CRibbonGallery>(id);

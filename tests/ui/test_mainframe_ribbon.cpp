@@ -56,7 +56,6 @@ struct RibbonFrame {
         app.LoadLanguage();
         app.ReadSettings();
         app.soundEngine.Init(std::move(output));
-        CRibbonGallery::ForgetLastSelectedItems();
         app.activityTemplate =
             CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
         app.analysisTemplate =

@@ -44,7 +44,6 @@ struct ObjectCommands : ::testing::Test {
     CSketchArea* layer = nullptr;
 
     void SetUp() override {
-        CRibbonGallery::ForgetLastSelectedItems();
         f.app.OnFileNew();
         clock.ticks += 2000; // past the input guard of a new document
         doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());

@@ -61,14 +61,7 @@ QImage Strip(const QList<QImage>& items) {
     return strip;
 }
 
-// A run in which nothing was yet picked from any gallery, as on a fresh start: nothing chosen
-// in an earlier test stays remembered when the frame is built.
-struct NothingChosenYet {
-    NothingChosenYet() { CRibbonGallery::ForgetLastSelectedItems(); }
-};
-
 struct FramePenStyles : ::testing::Test {
-    NothingChosenYet nothingChosen;
     FakeClock clock;
     ViewFixture f{true};
     CZephkoraDoc* doc = nullptr;
@@ -101,6 +94,8 @@ struct FramePenStyles : ::testing::Test {
     }
 
     CRibbonGallery* Gallery(UINT id) const { return frame->GetRibbonBar()->Find<CRibbonGallery>(id); }
+    // The window's galleries as before anything was picked from any of them: fresh choices.
+    void NothingChosenYet() { frame->GetRibbon().GalleryChoices() = CGalleryChoices(); }
     CRibbonColourButton* PenButton() const {
         return frame->GetRibbonBar()->Find<CRibbonColourButton>(ID_PEN_GALLERY);
     }
@@ -318,14 +313,14 @@ TEST_F(FramePenStyles, EachToolTakesItsFirstStyleWhenNothingWasChosenInItsGaller
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CRibbonGallery::ForgetLastSelectedItems();
+        NothingChosenYet();
         CCommandRouter::Instance().Execute(ID_MODE_SELECT);
         ClickTool(c.button());
         EXPECT_EQ(doc->m_mode, c.mode);
     }
 
     // The highlighter draws at once, in its first style, and the galleries show that style.
-    CRibbonGallery::ForgetLastSelectedItems();
+    NothingChosenYet();
     CCommandRouter::Instance().Execute(ID_MODE_SELECT);
     ClickTool(RibbonTool(ID_HIGHLIGHTER_GALLERY));
     const int before = wall->m_sketch->GetHighlightCount();
@@ -345,10 +340,10 @@ TEST_F(FramePenStyles, EachToolTakesItsFirstStyleWhenNothingWasChosenInItsGaller
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
 
     // The shape tool draws the first shape, the text tool's new tile takes the first style.
-    CRibbonGallery::ForgetLastSelectedItems();
+    NothingChosenYet();
     ClickTool(RibbonTool(ID_SHAPE_GALLERY));
     EXPECT_EQ(frame->m_nCurrentShape, 0);
-    CRibbonGallery::ForgetLastSelectedItems();
+    NothingChosenYet();
     ClickTool(RibbonTool(ID_MODE_TEXT));
     ASSERT_EQ(doc->m_mode, DrawMode::Text);
     const int tiles = wall->GetTileCount();

@@ -7,6 +7,7 @@
 #include "document/Archive.h"
 #include "document/Compress.h"
 #include "document/DocHost.h"
+#include "platform/framework/DocTemplate.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MessageBox.h"
@@ -19,6 +20,7 @@
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
+#include "ui/FrameApp.h"
 #include "ui/results/HeaderCtrls.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationView.h"
@@ -36,11 +38,6 @@ constexpr int kTextUntitled = 147;
 // How many pupils one tick looks at for a changed row.
 constexpr int kPupilsPerTick = 10;
 const QString kExtension = QStringLiteral(".zcr");
-
-QList<CRegistrationDoc*>& OpenRegisters() {
-    static QList<CRegistrationDoc*> documents;
-    return documents;
-}
 
 QString TempFolder() {
     return CAppServices::Instance().GetTempFolder();
@@ -184,16 +181,22 @@ int CompareSetColumn(CRecordSet* set, CStudent& a, CStudent& b) {
 } // namespace
 
 CRegistrationDoc::CRegistrationDoc() {
-    OpenRegisters().append(this);
     RegisterCommands();
 }
 
-CRegistrationDoc::~CRegistrationDoc() {
-    OpenRegisters().removeAll(this);
+CRegistrationDoc::~CRegistrationDoc() = default;
+
+QList<CRegistrationDoc*> CRegistrationDoc::OpenIn(const CDocTemplate* made) {
+    QList<CRegistrationDoc*> open;
+    if (made)
+        for (CDocument* document : made->GetDocuments())
+            if (auto* registration = dynamic_cast<CRegistrationDoc*>(document))
+                open.append(registration);
+    return open;
 }
 
 QList<CRegistrationDoc*> CRegistrationDoc::LiveDocuments() {
-    return OpenRegisters();
+    return OpenIn(CFrameApp::Instance().registerTemplate);
 }
 
 // ===== the framework's steps

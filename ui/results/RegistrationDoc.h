@@ -30,7 +30,9 @@ public:
     CRegistrationDoc();
     ~CRegistrationDoc() override;
 
-    // The register documents alive now, oldest first.
+    // The register documents open in the template, oldest first; none without a template.
+    static QList<CRegistrationDoc*> OpenIn(const CDocTemplate* made);
+    // Those of the application's register template.
     static QList<CRegistrationDoc*> LiveDocuments();
 
     // --- the framework's steps ---
