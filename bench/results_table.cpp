@@ -13,6 +13,7 @@
 #include "results/Record.h"
 #include "tests/support/InstalledClass.h"
 #include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,8 +56,8 @@ struct Table {
     void Layout(AnalysisGrouping grouping) {
         list.GetAnalysisHeader().SetGrouping(grouping);
         list.ResetColumns();
-        quiz.InsertTableColumns(list, grouping);
-        quiz.FillAnalysisTable(list, grouping, 0, 0, 1);
+        InsertAnalysisTableColumns(quiz, list, grouping);
+        FillAnalysisTable(quiz, list, grouping);
     }
 };
 
@@ -97,7 +98,7 @@ void RefillTable(benchmark::State& state) {
     Table& t = *g_table;
     const AnalysisGrouping grouping = GroupingFromNumber(int(state.range(0)));
     t.Layout(grouping);
-    TimedAgainstFrameCopy(state, g_baselineNs, [&] { t.quiz.FillAnalysisTable(t.list, grouping, 0, 0, 1); });
+    TimedAgainstFrameCopy(state, g_baselineNs, [&] { FillAnalysisTable(t.quiz, t.list, grouping); });
     state.counters["rows"] = t.list.GetItemCount();
     state.counters["cells"] = double(t.list.GetItemCount()) * t.list.GetColumnCount();
     if (t.list.GetItemCount() == 0 || t.list.GetColumnCount() == 0)

@@ -55,7 +55,7 @@ CZephkoraDoc::CZephkoraDoc() {
     AppendPage(std::move(wall));
     m_nPage = int(m_pages.size()) - 1;
     m_pWall = m_pages.back().get();
-    m_nMode = DrawMode::Select;
+    m_mode = DrawMode::Select;
     m_pWall->m_modeGrid = 0;
     m_pWall->m_focusTile = nullptr;
 
@@ -205,7 +205,7 @@ bool CZephkoraDoc::OnNewDocument() {
         wall->m_folder = m_strTempFolder;
         wall->m_background.SetFolder(m_strTempFolder);
     }
-    m_nMode = DrawMode::Pen;
+    m_mode = DrawMode::Pen;
     m_pWall->m_modeGrid = 0;
 
     host.UpdateMouseHook();

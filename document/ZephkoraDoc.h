@@ -647,7 +647,7 @@ public:
     int32_t m_nPage = 0;
     BYTE m_bRelaid = 0;
     BYTE m_bJustOpened = 0;
-    DrawMode m_nMode = DrawMode::Select;
+    DrawMode m_mode = DrawMode::Select;
     int32_t m_nSoundEvent = 1;
     int32_t m_bOverLink = 0;
     QString m_strLink;

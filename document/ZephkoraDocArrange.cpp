@@ -102,7 +102,7 @@ void CZephkoraDoc::OnSelectAllTiles() {
     if (!m_pWall)
         return;
     PushSelectUndo();
-    m_nMode = DrawMode::Select;
+    m_mode = DrawMode::Select;
     CDocumentHost::Instance().UpdateMouseHook();
     m_pWall->m_focusTile = nullptr;
     PlaySoundPlain(kSoundSelect);
@@ -154,7 +154,7 @@ void CZephkoraDoc::OnRandomPick() {
     if (!m_pWall)
         return;
     CWall& wall = *m_pWall;
-    m_nMode = DrawMode::Select;
+    m_mode = DrawMode::Select;
     CDocumentHost::Instance().UpdateMouseHook();
     wall.m_focusTile = nullptr;
     if (m_nPickSteps > 0) {
@@ -188,8 +188,8 @@ void CZephkoraDoc::OnShuffleTiles() {
     if (!m_pWall)
         return;
     CWall& wall = *m_pWall;
-    if (IsToolMode(m_nMode))
-        m_nMode = DrawMode::Select;
+    if (IsToolMode(m_mode))
+        m_mode = DrawMode::Select;
     CDocumentHost::Instance().UpdateMouseHook();
     wall.m_focusTile = nullptr;
     SetModifiedFlag();

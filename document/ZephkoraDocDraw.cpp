@@ -117,7 +117,7 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
     QImage& back = m_pWall->m_wallBuffer;
     if (back.isNull())
         return; // a view of zero size draws nothing
-    m_pWall->PaintWallLayer(m_rcWall, m_nMode);
+    m_pWall->PaintWallLayer(m_rcWall, m_mode);
 
     const QPoint corner(m_rcView.left, m_rcView.top);
     if (voting && !m_bmpFrame.isNull()) {
@@ -246,15 +246,14 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
                 if (meet.IntersectRect(other->m_rect, previous)) {
                     if (other->NeedsBackground())
                         other->Invalidate();
-                    wall.PaintTile(b, other, 1, m_nMode, &background, other->m_rect.left - origin.x,
+                    wall.PaintTile(b, other, 1, m_mode, &background, other->m_rect.left - origin.x,
                                    other->m_rect.top - origin.y);
                 }
             }
             t->Layout(m_rcWall, wall.m_columns, wall.m_rows);
             if (t->NeedsBackground())
                 t->Invalidate();
-            wall.PaintTile(b, t, 1, m_nMode, &background, t->m_rect.left - origin.x,
-                           t->m_rect.top - origin.y);
+            wall.PaintTile(b, t, 1, m_mode, &background, t->m_rect.left - origin.x, t->m_rect.top - origin.y);
             AddDirtyPair(m_presentRects, t->m_rect, previous);
             AddDirtyPair(m_restoreRects, t->m_rect, previous);
             t->m_moved = 0;
@@ -300,7 +299,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
             t->m_rect.OffsetRect(m_ptDrag.x - kept.left, m_ptDrag.y - kept.top);
             if (t->NeedsBackground())
                 t->InvalidateShownSide();
-            wall.PaintTile(f, t, 1, m_nMode, &back, m_ptDrag.x - origin.x, m_ptDrag.y - origin.y);
+            wall.PaintTile(f, t, 1, m_mode, &back, m_ptDrag.x - origin.x, m_ptDrag.y - origin.y);
             t->m_rect = kept;
         }
 

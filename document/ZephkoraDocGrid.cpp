@@ -61,7 +61,7 @@ void CZephkoraDoc::RegisterGridCommands() {
     OnCommand(ID_GRID_MARKS, [this] { OnGridMarks(); });
     OnUpdate(ID_GRID_MARKS, [this](CCmdUI* ui) {
         ui->Enable(true);
-        ui->SetCheck(m_nMode == DrawMode::Text || (m_pWall && m_pWall->m_showGrid) ? 1 : 0);
+        ui->SetCheck(m_mode == DrawMode::Text || (m_pWall && m_pWall->m_showGrid) ? 1 : 0);
     });
     // Placeholders of the grid menu: they do nothing but stay enabled.
     for (UINT id : {ID_GRID_NOTHING, ID_GRID_NOTHING_TOO}) {
@@ -161,7 +161,7 @@ void CZephkoraDoc::OnGridMargin() {
 
 void CZephkoraDoc::OnGridMarks() {
     // The text tool shows the grid marks by itself.
-    if (!m_pWall || m_nMode == DrawMode::Text)
+    if (!m_pWall || m_mode == DrawMode::Text)
         return;
     m_pWall->SetGridVisible(m_pWall->m_showGrid ? 0 : 1);
     // The marks are stored with the page.

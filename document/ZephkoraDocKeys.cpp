@@ -45,19 +45,19 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
 
     // A key while a drawing tool is over a tile takes that tile up for typing.
     const bool newTileAlive = m_pNewTile && wall.m_tiles.contains(m_pNewTile);
-    if (m_nMode == DrawMode::Text && (newTileAlive || wall.m_focusTile)) {
-        m_nMode = DrawMode::ObjectSelect;
+    if (m_mode == DrawMode::Text && (newTileAlive || wall.m_focusTile)) {
+        m_mode = DrawMode::ObjectSelect;
         CDocumentHost::Instance().UpdateMouseHook();
         selection.SelectTile(wall.m_focusTile ? wall.m_focusTile : m_pNewTile, false);
         RedrawNow();
         m_pNewTile = nullptr;
-    } else if (IsToolMode(m_nMode) && wall.m_focusTile && !wall.GetSingleSelectedTile()) {
-        m_nMode = DrawMode::ObjectSelect;
+    } else if (IsToolMode(m_mode) && wall.m_focusTile && !wall.GetSingleSelectedTile()) {
+        m_mode = DrawMode::ObjectSelect;
         CDocumentHost::Instance().UpdateMouseHook();
         selection.SelectTile(wall.m_focusTile, false);
         RedrawNow();
     }
-    if (m_nMode != DrawMode::Select && m_nMode != DrawMode::ObjectSelect)
+    if (m_mode != DrawMode::Select && m_mode != DrawMode::ObjectSelect)
         return;
 
     tile* t = wall.GetSingleSelectedTile();
@@ -106,7 +106,7 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
     if (wall.m_selectedTiles.size() > 1)
         UpdateStatus();
     else if (t)
-        wall.RedrawTiles(dc, m_rcWall, t, IsVoting() ? 1 : 0, m_nMode);
+        wall.RedrawTiles(dc, m_rcWall, t, IsVoting() ? 1 : 0, m_mode);
     UpdateSearchFromSelection();
     SetModifiedFlag();
 }

@@ -74,7 +74,7 @@ void CZephkoraDoc::RegisterInputCommands() {
     for (const auto& [id, mode] : tileModes) {
         OnUpdate(id, [this, mode = mode](CCmdUI* ui) {
             ui->Enable(m_pWall && m_pWall->GetTileCount() > 0);
-            ui->SetCheck(m_nMode == mode ? 1 : 0);
+            ui->SetCheck(m_mode == mode ? 1 : 0);
         });
     }
     // The drawing tools are greyed out while a handset session votes on this document; the
@@ -89,7 +89,7 @@ void CZephkoraDoc::RegisterInputCommands() {
     for (const auto& [id, mode] : tools) {
         OnUpdate(id, [this, mode = mode](CCmdUI* ui) {
             ui->Enable(!IsVoting());
-            ui->SetCheck(m_nMode == mode ? 1 : 0);
+            ui->SetCheck(m_mode == mode ? 1 : 0);
         });
     }
 }
@@ -176,7 +176,7 @@ void CZephkoraDoc::OnSetCursor(int x, int y) {
         SetModeCursor(CursorLinkHand);
         return;
     }
-    switch (m_nMode) {
+    switch (m_mode) {
     case DrawMode::Select:
         if (t) {
             SetModeCursor(CursorTileHover);
@@ -266,7 +266,7 @@ void CZephkoraDoc::DeselectTileForTool() {
     single->Invalidate();
     if (PageHasWidth()) {
         QPainter unused;
-        m_pWall->RedrawTile(unused, m_rcWall, single, 1, m_nMode);
+        m_pWall->RedrawTile(unused, m_rcWall, single, 1, m_mode);
     }
     if (CView* view = GetFirstView())
         view->update();
@@ -289,7 +289,7 @@ void CZephkoraDoc::OnModeSelect() {
     AppendToLog(QStringLiteral("Select Mode"));
     SetModeCursor(CursorTile);
     input.SetHookCursor(kHookTiles);
-    m_nMode = DrawMode::Select;
+    m_mode = DrawMode::Select;
     if (m_pWall) {
         m_pWall->m_focusTile = nullptr;
         ClearDrawingSelection();
@@ -322,7 +322,7 @@ void CZephkoraDoc::OnModeTile(DrawMode mode) {
     AppendToLog(QString::fromLatin1(chosen->line));
     SetModeCursor(CursorTile);
     input.SetHookCursor(kHookTiles);
-    m_nMode = mode;
+    m_mode = mode;
     if (m_pWall) {
         m_pWall->m_focusTile = nullptr;
         CWallSelectionOps(*m_pWall).ClearTileSelection();
@@ -337,7 +337,7 @@ void CZephkoraDoc::OnModeObjectSelect() {
     CDocInputHost::Instance().CloseNewTileMiniToolBar();
     CDocInputHost::Instance().ShowHelpPage(QStringLiteral("mode_obselect.html"));
     AppendToLog(QStringLiteral("Mode Drawing Select"));
-    m_nMode = DrawMode::ObjectSelect;
+    m_mode = DrawMode::ObjectSelect;
     if (m_pWall) {
         m_pWall->m_focusTile = nullptr;
         m_pWall->m_modeGrid = 0;
@@ -376,7 +376,7 @@ void CZephkoraDoc::OnModeDrawingTool(DrawMode mode) {
     // Pressed again, a tool steps its style first; the shape command writes its log line before.
     if (mode == DrawMode::Shape)
         AppendToLog(QString::fromLatin1(tool->line));
-    if (m_nMode == mode) {
+    if (m_mode == mode) {
         if (mode == DrawMode::Pen)
             input.CyclePenColour();
         else if (mode == DrawMode::Highlighter)
@@ -389,7 +389,7 @@ void CZephkoraDoc::OnModeDrawingTool(DrawMode mode) {
     input.ShowHelpPage(QString::fromLatin1(tool->page));
     if (m_pWall)
         m_pWall->m_modeGrid = 0;
-    m_nMode = mode;
+    m_mode = mode;
     SetModeCursor(tool->cursor);
     input.SetHookCursor(tool->hook);
     DeselectTileForTool();
@@ -407,7 +407,7 @@ void CZephkoraDoc::OnModeText() {
         m_pWall->m_modeGrid = 1;
         m_pWall->m_scheme.m_shape = BYTE(input.GetTextStyleSelection());
     }
-    m_nMode = DrawMode::Text;
+    m_mode = DrawMode::Text;
     SetModeCursor(CursorText);
     input.SetHookCursor(kHookText);
     DeselectTileForTool();

@@ -83,7 +83,7 @@ void CZephkoraDoc::RedrawTileNow(QPainter& dc, tile* t) {
     // Without a page rectangle (a refresh is on its way) the tile waits for the page drawing.
     if (!m_pWall || !t || !PageHasWidth())
         return;
-    m_pWall->RedrawTile(dc, m_rcWall, t, IsVoting() ? 1 : 0, m_nMode);
+    m_pWall->RedrawTile(dc, m_rcWall, t, IsVoting() ? 1 : 0, m_mode);
 }
 
 void CZephkoraDoc::RepaintTileOrPage(QPainter& dc, tile* t) {
@@ -149,7 +149,7 @@ void CZephkoraDoc::OnLButtonDown(QPainter& dc, int x, int y) {
     if (t)
         t->Invalidate();
 
-    if (m_nMode == DrawMode::Select && t && !t->m_locked) {
+    if (m_mode == DrawMode::Select && t && !t->m_locked) {
         // The release decides between a click and a drag.
         if (m_pWall->m_selectedTiles.size() > 1)
             return;
@@ -159,12 +159,12 @@ void CZephkoraDoc::OnLButtonDown(QPainter& dc, int x, int y) {
         m_ptDrag = CPoint(-1, -1);
         return;
     }
-    if (IsToolMode(m_nMode)) {
+    if (IsToolMode(m_mode)) {
         ToolPress(dc, x, y, t);
         return;
     }
     if (!t) {
-        if (m_nMode == DrawMode::Select && !m_pWall->m_selectedTiles.isEmpty()) {
+        if (m_mode == DrawMode::Select && !m_pWall->m_selectedTiles.isEmpty()) {
             tile* single = m_pWall->GetSingleSelectedTile();
             PushSelectUndo();
             CWallSelectionOps(*m_pWall).ClearTileSelection();
@@ -182,7 +182,7 @@ void CZephkoraDoc::OnLButtonDown(QPainter& dc, int x, int y) {
 }
 
 void CZephkoraDoc::ClickTileMode(QPainter& dc, tile* t) {
-    switch (m_nMode) {
+    switch (m_mode) {
     case DrawMode::Mark:
         SetModifiedFlag();
         MarkClick(dc, t);
@@ -305,21 +305,21 @@ bool CZephkoraDoc::OnMouseDrag(QPainter& dc, int x, int y) {
         return false;
     if (input.IsChipGrabbed() && IsVoting())
         return false;
-    if (IsToolMode(m_nMode)) {
+    if (IsToolMode(m_mode)) {
         ToolDrag(dc, x, y);
         return false;
     }
-    if (m_nMode == DrawMode::Mark || m_nMode == DrawMode::Hide) {
+    if (m_mode == DrawMode::Mark || m_mode == DrawMode::Hide) {
         // A sweep gives every tile it crosses the state the first tile received.
         tile* t = m_pWall->TileFromPoint(x, y);
         if (t == m_pDragTile)
             return false;
         m_pDragTile = t;
-        if (t && (m_nMode == DrawMode::Mark ? t->m_marked : t->m_shown) == m_bDragTileShown)
+        if (t && (m_mode == DrawMode::Mark ? t->m_marked : t->m_shown) == m_bDragTileShown)
             OnLButtonDown(dc, x, y);
         return false;
     }
-    if (m_nMode == DrawMode::Select && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked)
+    if (m_mode == DrawMode::Select && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked)
         DragTileMove(dc, x, y);
     return false;
 }
@@ -333,7 +333,7 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
     const int dy = p.y - m_ptDown.y;
     if (std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold)
         return;
-    const int margin = m_nMode == DrawMode::ObjectSelect ? kObjectSelectMargin : kPlainMargin;
+    const int margin = m_mode == DrawMode::ObjectSelect ? kObjectSelectMargin : kPlainMargin;
     const bool voting = IsVoting();
 
     if (m_bDragPending) {
@@ -342,8 +342,8 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
         m_bmpTool = MakeDrawingImage(std::max(1, int(m_rcView.Width())), std::max(1, int(m_rcView.Height())),
                                      m_pWall->PixelRatio());
         m_bmpTool.fill(Qt::black);
-        const DrawMode mode = m_nMode;
-        m_nMode = DrawMode::None;
+        const DrawMode mode = m_mode;
+        m_mode = DrawMode::None;
         m_bRenderWall = 1;
         CWallSelectionOps(*m_pWall).ClearTileSelection();
         if (!voting)
@@ -361,7 +361,7 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
                 m_pWall->DrawDropHighlight(snapshot, t->m_rect);
             }
         }
-        m_nMode = mode;
+        m_mode = mode;
         m_pWall->m_focusTile = nullptr;
         m_pWall->m_modeGrid = 0;
         CWallSelectionOps(*m_pWall).SelectTile(t, false);
@@ -397,9 +397,9 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
             t->m_rect = moved;
             if (t->NeedsBackground())
                 t->InvalidateShownSide();
-            m_pWall->PaintTile(g, t, 1, m_nMode, &m_bmpTool, moved.left - m_rcView.left,
+            m_pWall->PaintTile(g, t, 1, m_mode, &m_bmpTool, moved.left - m_rcView.left,
                                moved.top - m_rcView.top);
-            if (m_nMode == DrawMode::ObjectSelect) {
+            if (m_mode == DrawMode::ObjectSelect) {
                 if (CSketchArea* layer = t->GetCurrentLayer()) {
                     const CRect layerRect = *layer->GetRect();
                     layer->DrawFrame(&g, moved, true);
@@ -439,11 +439,11 @@ void CZephkoraDoc::OnLButtonUp(QPainter& dc, int x, int y) {
         return;
     }
     m_nGrabHandle = 0;
-    if (IsToolMode(m_nMode) && ToolRelease(dc, x, y))
+    if (IsToolMode(m_mode) && ToolRelease(dc, x, y))
         return;
     if (CDocInputHost::Instance().DropChipAt(p.x, p.y))
         return;
-    if (m_nMode == DrawMode::Select && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked) {
+    if (m_mode == DrawMode::Select && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked) {
         if (FinishTileDrag(dc, x, y))
             return;
         ClickSelect(dc);
@@ -507,7 +507,7 @@ bool CZephkoraDoc::FinishTileDrag(QPainter& dc, int x, int y) {
 
     int column = 0, row = 0;
     int handle = 9;
-    if (m_nMode == DrawMode::ObjectSelect) {
+    if (m_mode == DrawMode::ObjectSelect) {
         // Dragged by the move grip near the tile's top left: the tile snaps to the nearest cell.
         handle = (wall.IsTileSelected(t) && m_pHandleTile == t) ? m_nTileHandle : 9;
         hw = hw - (hw / 2) * t->m_columnSpan;
@@ -624,11 +624,11 @@ void CZephkoraDoc::OnRButtonUp(QPainter& dc, int x, int y) {
     }
     input.ClosePopupMenu();
     const bool shift = input.IsShiftDown();
-    if (IsToolMode(m_nMode) && ToolRightRelease(dc, x, y))
+    if (IsToolMode(m_mode) && ToolRightRelease(dc, x, y))
         return;
     tile* t = m_pWall->TileFromPoint(x, y);
     if (t) {
-        m_nMode = DrawMode::ObjectSelect;
+        m_mode = DrawMode::ObjectSelect;
         CDocumentHost::Instance().UpdateMouseHook();
         m_pWall->m_modeGrid = 0;
         m_pWall->m_focusTile = nullptr;
@@ -654,6 +654,6 @@ void CZephkoraDoc::OnMouseHover(QPainter& dc, int x, int y) {
     CDocInputHost::Instance().OnChipHover(x, y);
     m_bDragPending = 0;
     m_nGrabHandle = 0;
-    if (IsDrawingTool(m_nMode))
+    if (IsDrawingTool(m_mode))
         ToolHover(dc, x, y);
 }

@@ -113,14 +113,14 @@ void CZephkoraDoc::RegisterObjectCommands() {
 
     OnUpdate(ID_MODE_ERASER, [this](CCmdUI* ui) {
         ui->Enable(!IsVoting());
-        ui->SetCheck(m_nMode == DrawMode::Eraser ? 1 : 0);
+        ui->SetCheck(m_mode == DrawMode::Eraser ? 1 : 0);
     });
 }
 
 // --- style ---
 
 bool CZephkoraDoc::IsObjectStyleEnabled(UINT id) const {
-    if (m_nMode != DrawMode::ObjectSelect || !m_pWall || m_pWall->m_selectedObjects.isEmpty())
+    if (m_mode != DrawMode::ObjectSelect || !m_pWall || m_pWall->m_selectedObjects.isEmpty())
         return false;
     const QList<CSketchObject*>& selection = m_pWall->m_selectedObjects;
     switch (id) {
@@ -136,7 +136,7 @@ bool CZephkoraDoc::IsObjectStyleEnabled(UINT id) const {
 }
 
 void CZephkoraDoc::OnObjectStyle(UINT id) {
-    if (m_nMode != DrawMode::ObjectSelect || !m_pWall || m_pWall->m_selectedObjects.isEmpty())
+    if (m_mode != DrawMode::ObjectSelect || !m_pWall || m_pWall->m_selectedObjects.isEmpty())
         return;
     const CDocObjectHost& controls = CDocObjectHost::Instance();
     std::function<void(CSketchObject*)> apply;

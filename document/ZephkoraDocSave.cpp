@@ -195,7 +195,7 @@ bool CZephkoraDoc::FinishOpen() {
     SyncMarginSlider();
     UpdateStatus();
     CDocumentHost::Instance().SelectTextStyle(m_pWall->m_scheme.m_shape);
-    m_nMode = m_wizard.GetInitialMode();
+    m_mode = m_wizard.GetInitialMode();
     SyncRibbonToSelection();
     SuspendInput();
     UpdateTitleFromPath();

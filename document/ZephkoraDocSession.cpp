@@ -141,8 +141,8 @@ bool CZephkoraDoc::StartGame(int ask) {
     CDocumentHost& host = CDocumentHost::Instance();
     if (!host.CanRunGames() || !m_pWall)
         return false;
-    if (IsToolMode(m_nMode)) {
-        m_nMode = DrawMode::Select;
+    if (IsToolMode(m_mode)) {
+        m_mode = DrawMode::Select;
         host.UpdateMouseHook();
     }
     ClearDrawingSelection();
@@ -183,7 +183,7 @@ bool CZephkoraDoc::StartGame(int ask) {
     SetTitle(GetTitle());
     const DrawMode mode = host.GetGameStartMode(m_pWall->GetType());
     if (mode != DrawMode::None)
-        m_nMode = mode;
+        m_mode = mode;
     host.SetGameDocument(this);
     if (CView* view = GetFirstView()) {
         if (CMDIChildWnd* frame = view->GetParentFrame())

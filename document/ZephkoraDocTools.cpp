@@ -88,12 +88,12 @@ void CZephkoraDoc::ToolPress(QPainter& dc, int x, int y, tile* t) {
     CDocInputHost& input = CDocInputHost::Instance();
     CWallSelectionOps tiles(wall);
     CWallDrawingOps drawing(wall);
-    switch (m_nMode) {
+    switch (m_mode) {
     case DrawMode::Text:
         if (t) {
             // Clicking a tile with the text tool goes on to edit it.
             tiles.SelectTile(t, false);
-            m_nMode = DrawMode::ObjectSelect;
+            m_mode = DrawMode::ObjectSelect;
             CDocumentHost::Instance().UpdateMouseHook();
             wall.m_focusTile = nullptr;
             wall.m_modeGrid = 0;
@@ -185,7 +185,7 @@ void CZephkoraDoc::ToolPress(QPainter& dc, int x, int y, tile* t) {
         if (!layer)
             return;
         PushSketchListUndo(layer);
-        layer->BeginStroke(nullptr, x, y, rect, m_nMode);
+        layer->BeginStroke(nullptr, x, y, rect, m_mode);
         // Shared, not copied: a page drawing during the stroke leaves this picture alone. The
         // scratch buffer is made when the first move needs it.
         m_bmpStrokeClean = wall.m_wallBuffer;
@@ -199,7 +199,7 @@ void CZephkoraDoc::ToolPress(QPainter& dc, int x, int y, tile* t) {
 
 void CZephkoraDoc::PaintSelectedTileFrame(QPainter& dc) {
     // The selected tile's frame with its handles; drawing it also records where the handles are.
-    if (m_nMode != DrawMode::ObjectSelect || !m_pWall)
+    if (m_mode != DrawMode::ObjectSelect || !m_pWall)
         return;
     tile* single = m_pWall->GetSingleSelectedTile();
     if (!single)
@@ -215,23 +215,23 @@ void CZephkoraDoc::PaintSelectedTileFrame(QPainter& dc) {
 
 bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
     CWall& wall = *m_pWall;
-    if (m_nMode == DrawMode::Text) {
+    if (m_mode == DrawMode::Text) {
         TextToolPreview(dc, x, y);
         return false;
     }
-    if ((m_nMode == DrawMode::ObjectSelect || m_nMode == DrawMode::Camera) && m_bSnapshot) {
+    if ((m_mode == DrawMode::ObjectSelect || m_mode == DrawMode::Camera) && m_bSnapshot) {
         const int px = m_ptDown.x + m_rcWall.left, py = m_ptDown.y + m_rcWall.top;
         DrawRubberBand(dc, std::min(px, x), std::min(py, y), std::max(px, x), std::max(py, y));
         return false;
     }
-    if (m_nMode == DrawMode::ObjectSelect && m_pDragTile && wall.GetSingleSelectedTile()) {
+    if (m_mode == DrawMode::ObjectSelect && m_pDragTile && wall.GetSingleSelectedTile()) {
         if (m_pHandleTile == m_pDragTile && m_nTileHandle == 9)
             DragTileMove(dc, x, y);
         else if (m_pHandleTile == m_pDragTile && m_nTileHandle >= 1 && m_nTileHandle <= 8)
             DragTileResize(dc, x, y);
         return false;
     }
-    if (m_nMode == DrawMode::ObjectSelect && m_nGrabHandle && m_pEditLayer) {
+    if (m_mode == DrawMode::ObjectSelect && m_nGrabHandle && m_pEditLayer) {
         if (m_bDragUndoPending)
             PushSketchObjectsUndo();
         const bool changed = CWallDrawingOps(wall).MouseEditSelection(m_nGrabHandle, x, y) != 0;
@@ -246,7 +246,7 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
         m_bDragUndoPending = 0;
         return false;
     }
-    if (m_nMode == DrawMode::Eraser) {
+    if (m_mode == DrawMode::Eraser) {
         tile* owner = nullptr;
         CRect rect;
         if (CSketchArea* layer = LayerAt(x, y, &owner, &rect)) {
@@ -255,16 +255,16 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
         }
         return false;
     }
-    if ((m_nMode == DrawMode::Pen || m_nMode == DrawMode::Highlighter || m_nMode == DrawMode::Shape) &&
+    if ((m_mode == DrawMode::Pen || m_mode == DrawMode::Highlighter || m_mode == DrawMode::Shape) &&
         m_pEditLayer) {
         tile* owner = nullptr;
         CRect rect;
         CSketchArea* layer = LayerAt(x, y, &owner, &rect);
         if (layer == m_pEditLayer) {
-            layer->ContinueStroke(x - rect.left, y - rect.top, m_nMode);
+            layer->ContinueStroke(x - rect.left, y - rect.top, m_mode);
             if (!owner) {
                 m_bRenderWall = 1;
-                if (m_nMode != DrawMode::Shape && !wall.m_wallBuffer.isNull())
+                if (m_mode != DrawMode::Shape && !wall.m_wallBuffer.isNull())
                     DrawStrokeTail(dc, layer);
                 else
                     RedrawNow();
@@ -272,8 +272,8 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
                 // The tile's render is made again at the next page drawing, with the stroke so far.
                 owner->Invalidate();
                 DrawStrokeTail(dc, layer);
-            } else if (QRect shown; m_nMode != DrawMode::Shape && PageHasWidth() &&
-                                    wall.RedrawTilePart(dc, owner, layer->StrokeTailBox(), m_nMode, &shown)) {
+            } else if (QRect shown; m_mode != DrawMode::Shape && PageHasWidth() &&
+                                    wall.RedrawTilePart(dc, owner, layer->StrokeTailBox(), m_mode, &shown)) {
                 // A freehand stroke changes only around its newest points (a shape changes whole):
                 // the tile is drawn again there, its text over highlighter ink.
                 m_rcMoveDrawn = CRect(shown.left(), shown.top(), shown.left() + shown.width(),
@@ -286,7 +286,7 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
         } else {
             // The pointer left the layer: the stroke ends where it left.
             CSketchArea* edited = m_pEditLayer;
-            edited->EndStroke(m_nMode);
+            edited->EndStroke(m_mode);
             m_bmpStrokeClean = QImage(); // let go first: the page is drawn again without a copy
             RepaintTileOrPage(dc, OwnerOfLayer(edited));
             m_pEditLayer = nullptr;
@@ -313,7 +313,7 @@ bool CZephkoraDoc::CanDrawTailOnTile(const tile* t, const CSketchArea* layer) co
     // the tile (highlighter ink lies under its text, a link symbol over the ink), the layer is
     // drawn at the tile's size and the tile's render is copied pixel for pixel onto the page.
     const CRect* drawn = layer->GetRect();
-    return m_nMode == DrawMode::Pen && t->m_shown && !t->HasLink() && m_pWall->PixelRatio() == 1.0 &&
+    return m_mode == DrawMode::Pen && t->m_shown && !t->HasLink() && m_pWall->PixelRatio() == 1.0 &&
            drawn->Width() == t->m_rect.Width() && drawn->Height() == t->m_rect.Height() &&
            !m_pWall->m_wallBuffer.isNull();
 }
@@ -442,7 +442,7 @@ void CZephkoraDoc::TextToolPreview(QPainter& dc, int x, int y) {
     {
         QPainter g(&copy);
         g.translate(-origin.x, -origin.y);
-        wall.PaintTile(g, &preview, 1, m_nMode);
+        wall.PaintTile(g, &preview, 1, m_mode);
     }
     dc.save();
     dc.setCompositionMode(QPainter::CompositionMode_Source);
@@ -459,7 +459,7 @@ bool CZephkoraDoc::RubberBandRelease(QPainter& dc) {
     CWall& wall = *m_pWall;
     CRect band = m_rcSnapshot;
     band.NormalizeRect();
-    if (m_nMode == DrawMode::Camera) {
+    if (m_mode == DrawMode::Camera) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const CPoint a = ToScreen(band.left, band.top), b = ToScreen(band.right, band.bottom);
         const CPoint c = ToScreen(m_rcWall.left, m_rcWall.top), d = ToScreen(m_rcWall.right, m_rcWall.bottom);
@@ -471,13 +471,13 @@ bool CZephkoraDoc::RubberBandRelease(QPainter& dc) {
             PlayTileSound(kCameraSound, nullptr);
             CWallSelectionOps(wall).ClearTileSelection();
             wall.m_selectedObjects = {picture};
-            m_nMode = DrawMode::ObjectSelect;
+            m_mode = DrawMode::ObjectSelect;
             CDocumentHost::Instance().UpdateMouseHook();
             wall.m_modeGrid = 0;
             // The new picture is part of the activity now.
             SetModifiedFlag();
         }
-    } else if (m_nMode == DrawMode::ObjectSelect) {
+    } else if (m_mode == DrawMode::ObjectSelect) {
         CWallDrawingOps(wall).SelectInRect(band);
         SyncRibbonToSelection();
     }
@@ -490,13 +490,13 @@ bool CZephkoraDoc::RubberBandRelease(QPainter& dc) {
 
 bool CZephkoraDoc::ToolRelease(QPainter& dc, int x, int y) {
     CWall& wall = *m_pWall;
-    if (m_nMode == DrawMode::ObjectSelect) {
+    if (m_mode == DrawMode::ObjectSelect) {
         if (m_pDragTile && IsTileAlive(m_pDragTile) && wall.GetSingleSelectedTile() &&
             FinishTileDrag(dc, x, y))
             return true;
         return false;
     }
-    if (m_nMode == DrawMode::Text) {
+    if (m_mode == DrawMode::Text) {
         const CPoint p = ToPage(x, y);
         const int dx = p.x - m_ptDown.x, dy = p.y - m_ptDown.y;
         if (dx * dx + dy * dy <= 16)
@@ -518,9 +518,9 @@ bool CZephkoraDoc::ToolRelease(QPainter& dc, int x, int y) {
         UpdateStatus();
         return true;
     }
-    if ((m_nMode == DrawMode::Pen || m_nMode == DrawMode::Highlighter || m_nMode == DrawMode::Shape) &&
+    if ((m_mode == DrawMode::Pen || m_mode == DrawMode::Highlighter || m_mode == DrawMode::Shape) &&
         m_pEditLayer) {
-        m_pEditLayer->EndStroke(m_nMode);
+        m_pEditLayer->EndStroke(m_mode);
         tile* owner = OwnerOfLayer(m_pEditLayer);
         m_bmpStrokeClean = QImage(); // let go first: the page is drawn again without a copy
         RepaintTileOrPage(dc, owner);
@@ -544,7 +544,7 @@ bool CZephkoraDoc::ToolRightRelease(QPainter& dc, int x, int y) {
     CWallDrawingOps drawing(wall);
     if (!drawing.IsSketchObjectSelected(obj))
         drawing.SelectSketchObject(obj, input.IsShiftDown());
-    m_nMode = DrawMode::ObjectSelect;
+    m_mode = DrawMode::ObjectSelect;
     CDocumentHost::Instance().UpdateMouseHook();
     wall.m_focusTile = nullptr;
     wall.m_modeGrid = 0;
@@ -558,7 +558,7 @@ void CZephkoraDoc::OnDoubleClick(QPainter& dc, int x, int y) {
     Q_UNUSED(dc);
     Q_UNUSED(x);
     Q_UNUSED(y);
-    if (!m_pWall || !PageHasWidth() || IsInputSuspended() || m_nMode != DrawMode::ObjectSelect)
+    if (!m_pWall || !PageHasWidth() || IsInputSuspended() || m_mode != DrawMode::ObjectSelect)
         return;
     if (m_pWall->m_selectedObjects.size() != 1)
         return;

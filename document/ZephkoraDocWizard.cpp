@@ -144,7 +144,7 @@ bool CZephkoraDoc::CreateWithWizard(WizardOpenMode mode, WizardKind firstKind) {
         page->UpdateAllShades();
         page->m_folder = m_strTempFolder;
     }
-    m_nMode = m_wizard.GetInitialMode();
+    m_mode = m_wizard.GetInitialMode();
     CDocumentHost::Instance().SelectTextStyle(m_pWall->m_scheme.m_shape);
     SyncMarginSlider();
     SetModifiedFlag();

@@ -80,3 +80,12 @@ public:
 private:
     QMap<int, QString> m_answers;
 };
+
+// What the teacher chose last for a new data-collection question (its kind, a score's maximum,
+// the confidential flag and the value list), offered again for the next one.
+struct CDataQuestionChoices {
+    int kind = CDataSet::Text;
+    int maximum = 10;
+    bool confidential = false;
+    QString listText;
+};

@@ -20,10 +20,8 @@
 
 #include <cstdint>
 
-class CAnalysisListCtrl;
 class CArchive;
 class CColour;
-class CMFCListCtrl;
 class CRecordingSession;
 class CStudent;
 class CWall;
@@ -188,19 +186,6 @@ public:
     // Brings the pupils' counters and ranks, the class figures and the two statistics lines up
     // to date for the application's class list, and clears the changed flag.
     void ComputeStatistics();
-
-    // ===== analysis table (ui/results/AnalysisTable.cpp)
-    // Inserts the columns of the grouping's table layout into a list whose columns were all
-    // removed; its rows stay for the next fill.
-    virtual void InsertTableColumns(CAnalysisListCtrl& list, AnalysisGrouping grouping);
-    // Writes the rows of the layout from the pupils' counters of the last class statistics and
-    // removes the rows beyond them. Item, pupil and option are the view's and not used.
-    virtual void FillAnalysisTable(CAnalysisListCtrl& list, AnalysisGrouping grouping, int item, int pupil,
-                                   int option);
-    // Inserts an empty row at row when the list has no more rows than that; rows that exist are
-    // reused.
-    static void EnsureTableRow(CMFCListCtrl& list, int row);
-    // ===== end of analysis table
 
     // Sets the changed flag; a set change also marks the application's class list changed.
     void SetChanged(bool changed);

@@ -4,11 +4,12 @@
 // last scored set. The class list, its record file and the exports read the sets here; the session
 // engine is such a list.
 
+#include "results/DataSet.h"
+
 #include <memory>
 #include <vector>
 
 class CArchive;
-class CDataSet;
 class CRecordSet;
 
 class CResultSetList {
@@ -64,6 +65,8 @@ public:
     // Takes the question into the sets without making it the current set.
     void AddDataQuestion(std::unique_ptr<CDataSet> question);
     void RemoveAllDataQuestions();
+    // The choices the last question was made with, offered for the next while the list lives.
+    CDataQuestionChoices& LastDataQuestionChoices() { return m_lastQuestionChoices; }
 
     // --- stored with the class record (results/ResultsSerialize.cpp)
     // The result sets: their count, then each set's type and body. Reading takes every set
@@ -89,6 +92,8 @@ protected:
     bool m_setsChanged = false;
 
 private:
+    CDataQuestionChoices m_lastQuestionChoices;
+
     // Lists the set unless it is listed already, and answers it.
     CRecordSet* TakeResultSet(std::unique_ptr<CRecordSet> set);
     void SetCurrentResultSet(CRecordSet& set);

@@ -354,6 +354,11 @@ public:
     // The running game sends the chip's handset its screen; nothing without a game.
     void UpdateHandsetScreen(CChip* chip);
 
+    // The interference level the radio dialog shows, smoothed over its refreshes and kept while
+    // the session runs, so that a second opening goes on from where the first stopped.
+    float GetRadioLevel() const { return m_radioLevel; }
+    void SetRadioLevel(float level) { m_radioLevel = level; }
+
     // --- receivers: the session owns one object of each driver and points at the current one ---
     CInterface* GetCurrentReceiver() const { return m_currentReceiver; }
     bool HasCurrentReceiver() const override;
@@ -643,6 +648,7 @@ private:
     uint32_t m_nextCheck = 0;
     uint32_t m_removalBlockEnd = 0;
     bool m_removalBlocked = false;
+    float m_radioLevel = 0.0f;
 
     // Tells the host that the poll may be due sooner than it planned: a receiver came or went, or
     // a device notice asks for a check at once.

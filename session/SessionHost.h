@@ -51,8 +51,6 @@ public:
     virtual void AddTextBankEntry(std::unique_ptr<CTextResource> entry);
     virtual int CountTextBankEntries(const tile* t) const { return 0; }
     virtual void RefillTextBankPane(const tile* t) {}
-    // The floating toolbar's buttons for the document kind.
-    virtual void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) {}
     // The desktop mouse hook follows a game start that left a drawing mode.
     virtual void UpdateMouseHook() {}
     // A result set is about to be deleted: open documents let go of it.

@@ -1,13 +1,12 @@
 #include "ui/CharacterPickerDlg.h"
 
 #include "services/TextHelpers.h"
+#include "ui/FrameApp.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-
-int CSpecialCharDlg::s_lastSet = 0;
 
 namespace {
 
@@ -111,8 +110,12 @@ CSpecialCharDlg::CSpecialCharDlg(QWidget* parent) : CDialog(PickerTemplate(), pa
 }
 
 bool CSpecialCharDlg::OnInitDialog() {
-    ShowSet(s_lastSet);
+    ShowSet(RememberedSet());
     return true;
+}
+
+int CSpecialCharDlg::RememberedSet() {
+    return CFrameApp::Instance().GetCharacterPickerSet();
 }
 
 QList<uint> CSpecialCharDlg::CharacterSet(int index) {
@@ -129,7 +132,7 @@ void CSpecialCharDlg::ShowSet(int index) {
     if (index < 0 || index >= kSetCount)
         return;
     m_set = index;
-    s_lastSet = index;
+    CFrameApp::Instance().SetCharacterPickerSet(index);
     m_table = CharacterSet(index);
     m_pressed = -1;
     if (auto* list = GetDlgItem<QComboBox>(IDC_SET_LIST); list && list->currentIndex() != index) {

@@ -2,8 +2,8 @@
 // The character picker: five sets of characters a keyboard may lack (Latin 1, Latin 2,
 // maths and symbols, Greek, Cyrillic) shown as a grid of 32-pixel cells below a band with the set
 // list and the code of the character under the mouse. A press on a cell and the release end the
-// picker with the pressed cell's character. The set shown last is remembered for the next picker,
-// whoever opens it.
+// picker with the pressed cell's character. The set shown last is remembered by the application for
+// the next picker, whoever opens it.
 
 #include "platform/framework/Dialog.h"
 
@@ -27,7 +27,7 @@ public:
     // The characters of a set (UTF-16 code points, in grid order); empty outside 0..4.
     static QList<uint> CharacterSet(int index);
     // The set the next picker opens on.
-    static int RememberedSet() { return s_lastSet; }
+    static int RememberedSet();
 
     // Chooses the set shown, as the list does.
     void ShowSet(int index);
@@ -51,6 +51,4 @@ private:
     QList<uint> m_table;
     int m_set = 0;
     int m_pressed = -1;
-
-    static int s_lastSet;
 };

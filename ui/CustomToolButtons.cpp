@@ -20,8 +20,6 @@
 
 namespace CustomToolButtons {
 
-int g_extraArrowWidth = 0;
-
 namespace {
 constexpr int kLargeSide = 36;
 } // namespace
@@ -164,17 +162,25 @@ QRect CMFCRibbonGalleryMenuButton2::ImagePart() const {
     QRect part = r;
     if (IsVertical()) {
         part.adjust(0, kMenuImageMargin, 0, -kMenuImageMargin);
-        part.setBottom(r.bottom() - (arrow + CustomToolButtons::g_extraArrowWidth + 4));
+        part.setBottom(r.bottom() - (arrow + m_extraArrowWidth + 4));
     } else {
         part.adjust(kMenuImageMargin, 0, -kMenuImageMargin, 0);
-        part.setRight(r.right() - (arrow + kExtraBorder + CustomToolButtons::g_extraArrowWidth + 3));
+        part.setRight(r.right() - (arrow + kExtraBorder + m_extraArrowWidth + 3));
     }
     return part;
 }
 
+void CMFCRibbonGalleryMenuButton2::SetExtraArrowWidth(int width) {
+    if (width == m_extraArrowWidth)
+        return;
+    m_extraArrowWidth = width;
+    updateGeometry();
+    update();
+}
+
 QSize CMFCRibbonGalleryMenuButton2::sizeHint() const {
     const QSize icon = iconSize();
-    const int arrow = ArrowImageSize(*this) + kExtraBorder + CustomToolButtons::g_extraArrowWidth + 4;
+    const int arrow = ArrowImageSize(*this) + kExtraBorder + m_extraArrowWidth + 4;
     const int side = icon.height() + 8;
     return IsVertical() ? QSize(side, side + arrow) : QSize(icon.width() + 8 + arrow, side);
 }

@@ -32,8 +32,6 @@ void PaintColourMiniToolBar(const CMainFrame& frame, CRibbonMiniToolBar* bar);
 // The pen's preview line width: 1, 2 or 3 on small buttons, 2, 3 or 4 on large ones, for a pen
 // width below 2.5, from 2.5 to 6, and above 6.
 int PenPreviewWidth(float penWidth, bool large);
-// The floating toolbar's extra width of the drop-down arrows (0 or 3), shared by its buttons.
-extern int g_extraArrowWidth;
 } // namespace CustomToolButtons
 
 // A toolbar button whose drop-down is a ribbon gallery; the button part runs the command. Its
@@ -51,6 +49,9 @@ public:
     // less the drop-down arrow area.
     QRect ImagePart() const;
     QSize sizeHint() const override;
+    // The extra width of the drop-down arrow area (0, or 3 with the floating toolbar's large
+    // pictures), which the toolbar sets on its buttons.
+    void SetExtraArrowWidth(int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +61,7 @@ protected:
 
 private:
     UINT m_id;
+    int m_extraArrowWidth = 0;
 };
 
 // The highlighter button: a band of the highlighter's colour, or the large curve while it flashes.

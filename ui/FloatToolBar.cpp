@@ -220,7 +220,6 @@ QAction* CFloatBar::AddSeparatorEntry() {
 
 bool CFloatBar::CreateBar() {
     m_largeImages = 0;
-    CustomToolButtons::g_extraArrowWidth = 0;
 
     // The special buttons.
     m_highlighter = new CMFCToolBarHighlightButton(
@@ -231,16 +230,17 @@ bool CFloatBar::CreateBar() {
                                                    GetText(606), m_frame, this);
     m_pen = new CMFCToolBarPenButton(ID_PEN_GALLERY, PictureOf(m_frame, ID_PEN_GALLERY), GetText(602),
                                      m_frame, this);
-    m_highlighterGallery = new CRibbonGallery(ID_HIGHLIGHTER_GALLERY, this);
+    m_highlighterGallery =
+        new CRibbonGallery(ID_HIGHLIGHTER_GALLERY, m_frame->GetRibbon().GalleryChoices(), this);
     m_highlighterGallery->hide();
     m_highlighterGallery->SetIconsInRow(2);
     m_highlighter->SetGallery(m_highlighterGallery);
-    auto* shapes = new CRibbonGallery(ID_SHAPE_GALLERY, this);
+    auto* shapes = new CRibbonGallery(ID_SHAPE_GALLERY, m_frame->GetRibbon().GalleryChoices(), this);
     shapes->hide();
     shapes->SetIconsInRow(4);
     shapes->AddGroup(QString(), RibbonStripPictures(208));
     m_shape->SetGallery(shapes);
-    auto* styles = new CRibbonGallery(ID_MODE_TEXT, this);
+    auto* styles = new CRibbonGallery(ID_MODE_TEXT, m_frame->GetRibbon().GalleryChoices(), this);
     styles->hide();
     styles->SetIconsInRow(4);
     styles->AddGroup(QString(), RibbonStripPictures(196));
@@ -250,11 +250,12 @@ bool CFloatBar::CreateBar() {
         colour->SetColourBoxSize(22);
         colour->EnableOtherButton(GetText(903));
     }
-    m_widthGallery = new CRibbonGallery(ID_PEN_WIDTH_GALLERY, this);
+    m_widthGallery = new CRibbonGallery(ID_PEN_WIDTH_GALLERY, m_frame->GetRibbon().GalleryChoices(), this);
     m_widthGallery->hide();
     m_widthGallery->setToolTip(GetText(1213));
     m_widthGallery->SetIconsInRow(1);
-    m_lineGallery = new CRibbonGallery(ID_PEN_LINE_STYLE_GALLERY, this);
+    m_lineGallery =
+        new CRibbonGallery(ID_PEN_LINE_STYLE_GALLERY, m_frame->GetRibbon().GalleryChoices(), this);
     m_lineGallery->hide();
     m_lineGallery->setToolTip(GetText(1214));
     m_lineGallery->SetIconsInRow(3);
@@ -356,7 +357,7 @@ bool CFloatBar::CreateBar() {
 
     m_sessionButtons = 1;
     m_handsetButtons = 1;
-    m_docKind = 0;
+    m_docKind = RibbonDocKind::Activity;
     ApplyImageSize();
     return true;
 }
@@ -425,11 +426,13 @@ void CFloatBar::SetRange(int from, int to, bool on) {
         m_entries[i]->setVisible(on && m_shown[i] != 0);
 }
 
-void CFloatBar::SetDocumentKind(int kind, bool sessionButtons, bool handsetButtons) {
+void CFloatBar::SetDocumentKind(RibbonDocKind kind, bool sessionButtons, bool handsetButtons) {
+    if (kind == RibbonDocKind::None)
+        kind = RibbonDocKind::Activity;
     const int session = sessionButtons ? 1 : 0;
     const int handset = handsetButtons ? 1 : 0;
     if (kind == m_docKind) {
-        if (kind != 0)
+        if (kind != RibbonDocKind::Activity)
             return;
         bool changed = false;
         if (handset != m_handsetButtons) {
@@ -446,12 +449,12 @@ void CFloatBar::SetDocumentKind(int kind, bool sessionButtons, bool handsetButto
             Relayout();
         return;
     }
-    if (kind == 1 || kind == 2) {
-        if (m_docKind == 0)
+    if (kind == RibbonDocKind::Analysis || kind == RibbonDocKind::Register) {
+        if (m_docKind == RibbonDocKind::Activity)
             SetRange(0, kEntryCount, false);
-        for (QAction* action : m_docKind == 2 ? m_registerGroup : m_analysisGroup)
+        for (QAction* action : m_docKind == RibbonDocKind::Register ? m_registerGroup : m_analysisGroup)
             action->setVisible(false);
-        for (QAction* action : kind == 1 ? m_analysisGroup : m_registerGroup)
+        for (QAction* action : kind == RibbonDocKind::Analysis ? m_analysisGroup : m_registerGroup)
             action->setVisible(true);
     } else {
         for (QAction* action : m_analysisGroup + m_registerGroup)
@@ -462,7 +465,7 @@ void CFloatBar::SetDocumentKind(int kind, bool sessionButtons, bool handsetButto
         SetRange(kFirstSeparator, kSecondSeparator, session != 0);
         SetRange(kSecondSeparator, kEntryCount, handset != 0);
     }
-    m_docKind = BYTE(kind);
+    m_docKind = kind;
     Relayout();
 }
 
@@ -470,7 +473,6 @@ void CFloatBar::SetLargeImages(bool on) {
     if (BYTE(on ? 1 : 0) == m_largeImages)
         return;
     m_largeImages = on ? 1 : 0;
-    CustomToolButtons::g_extraArrowWidth = 3 * m_largeImages;
     ApplyImageSize();
     Relayout();
 }
@@ -481,6 +483,9 @@ void CFloatBar::ApplyImageSize() {
     setIconSize(QSize(image, image));
     for (QAction* action : actions())
         if (auto* b = qobject_cast<QToolButton*>(widgetForAction(action))) {
+            // The gallery buttons' drop-down arrows widen with the large pictures.
+            if (auto* gallery = qobject_cast<CMFCRibbonGalleryMenuButton2*>(b))
+                gallery->SetExtraArrowWidth(3 * m_largeImages);
             b->setIconSize(QSize(image, image));
             if (qobject_cast<CMFCRibbonGalleryMenuButton2*>(b))
                 b->setMinimumSize(button, button);

@@ -6,6 +6,7 @@
 
 #include "platform/Types.h"
 #include "ui/PopupMenus.h"
+#include "ui/Ribbon.h"
 
 #include <QList>
 #include <QPointer>
@@ -76,9 +77,10 @@ public:
     // Builds the buttons, reads the teacher's shown buttons; docks nowhere yet.
     bool CreateBar();
 
-    // Kind 0 activity, 1 analysis, 2 class register; the session and handset groups of an activity.
-    void SetDocumentKind(int kind, bool sessionButtons, bool handsetButtons);
-    int GetDocumentKind() const { return m_docKind; }
+    // The buttons of the document kind in front, and the session and handset groups of an
+    // activity. With no document in front the bar shows the activity's tools.
+    void SetDocumentKind(RibbonDocKind kind, bool sessionButtons, bool handsetButtons);
+    RibbonDocKind GetDocumentKind() const { return m_docKind; }
     void ToggleButton(UINT id);
     // The teacher's wish, not the present visibility; false for a command the toolbar lacks.
     bool IsButtonShown(UINT id) const;
@@ -143,7 +145,7 @@ private:
     QList<QAction*> m_analysisGroup;
     QList<QAction*> m_registerGroup;
     BYTE m_largeImages = 0;
-    BYTE m_docKind = 0;
+    RibbonDocKind m_docKind = RibbonDocKind::Activity;
     int m_sessionButtons = 1;
     int m_handsetButtons = 1;
     CMFCToolBarHighlightButton* m_highlighter = nullptr;

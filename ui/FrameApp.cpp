@@ -2,6 +2,8 @@
 
 #include "session/TextResource.h"
 
+#include <QPrinter>
+
 namespace {
 
 // What the window finds when no application is built: every answer is "nothing there".
@@ -50,7 +52,25 @@ void CFrameApp::SetInstance(CFrameApp* app) {
     g_app = app == &PlainFrameApp() ? nullptr : app;
 }
 
+CFrameApp::CFrameApp(const QString& profileName) : CWinApp(profileName) {}
+
+CFrameApp::CFrameApp(StandIn standIn) : CWinApp(standIn) {}
+
+CFrameApp::~CFrameApp() = default;
+
 void CFrameApp::AddTextBankEntry(std::unique_ptr<CTextResource>) {}
+
+QPrinter& CFrameApp::Printer() {
+    if (!printer)
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
+void CFrameApp::SetCharacterPickerSet(int set) {
+    // The stand-in serves every window test of the run alike, so it remembers nothing.
+    if (this != &PlainFrameApp())
+        characterPickerSet = set;
+}
 
 const CWindowSettings& CFrameApp::GetWindowSettings() const {
     static const CWindowSettings defaults;

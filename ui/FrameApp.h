@@ -26,6 +26,7 @@ class CDocTemplate;
 class CDocument;
 class CScheme;
 class CTextResource;
+class QPrinter;
 
 // The settings the window shows and the application keeps between runs.
 struct CWindowSettings {
@@ -63,7 +64,8 @@ struct LanguageCommand {
 
 class CFrameApp : public CWinApp, public CAppServices {
 public:
-    explicit CFrameApp(const QString& profileName) : CWinApp(profileName) {}
+    explicit CFrameApp(const QString& profileName);
+    ~CFrameApp() override;
 
     // The one application object; the plain stand-in before it is built and after it is gone.
     static CFrameApp& Instance();
@@ -155,11 +157,25 @@ public:
     // Keeps the changed settings; the stand-in keeps nothing.
     virtual void SetWindowSettings(const CWindowSettings& settings) {}
 
+    // --- the character picker ---
+    // The set the next character picker opens on: the one shown last in this run. The stand-in
+    // keeps none.
+    int GetCharacterPickerSet() const { return characterPickerSet; }
+    void SetCharacterPickerSet(int set);
+
+    // --- printing ---
+    // The one printer of the application's run, made on first use: the page set-up, the print
+    // dialog, printing and the print preview all use it, so a choice made in one holds for the
+    // next.
+    QPrinter& Printer();
+
 protected:
-    explicit CFrameApp(StandIn standIn) : CWinApp(standIn) {}
+    explicit CFrameApp(StandIn standIn);
     // The application object registers itself while it lives (null unregisters).
     static void SetInstance(CFrameApp* app);
 
 private:
     int uploadNumber = 1;
+    int characterPickerSet = 0;
+    std::unique_ptr<QPrinter> printer;
 };

@@ -343,7 +343,7 @@ void CMainFrame::OnChar(UINT ch, UINT, UINT) {
 
 void CMainFrame::ApplySizeLimits() {
     setMinimumSize(kMinTrackWidth, kMinTrackHeight);
-    if ((m_nWindowMode == WindowMode::FullScreen || m_nWindowMode == WindowMode::DesktopOverlay) &&
+    if ((m_windowMode == WindowMode::FullScreen || m_windowMode == WindowMode::DesktopOverlay) &&
         !m_rectFullScreen.IsRectEmpty())
         setMaximumSize(m_rectFullScreen.Width(), m_rectFullScreen.Height());
     else

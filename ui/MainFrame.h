@@ -148,9 +148,9 @@ public:
     void ShowActivitySearch(const QString& query);
 
     // --- window state ---
-    WindowMode GetWindowMode() const { return m_nWindowMode; }
-    bool IsFullScreen() const { return m_nWindowMode == WindowMode::FullScreen; }
-    bool IsDesktopOverlay() const { return m_nWindowMode == WindowMode::DesktopOverlay; }
+    WindowMode GetWindowMode() const { return m_windowMode; }
+    bool IsFullScreen() const { return m_windowMode == WindowMode::FullScreen; }
+    bool IsDesktopOverlay() const { return m_windowMode == WindowMode::DesktopOverlay; }
     CDocument* GetActiveChildDocument() const { return GetActiveDocument(); }
     // The document whose view was last activated: the one the ribbon and the handsets follow.
     CDocument* GetDocumentInFront() const { return m_pActiveDocument; }
@@ -329,10 +329,10 @@ public:
     COverlaySurface* GetOverlaySurface() const { return m_pOverlay; }
     CTimerDlg* GetCountdownWindow() const;
     void RegisterFrameCommands();
-    WindowMode m_nModeBeforeOverview = WindowMode::Normal;
+    WindowMode m_modeBeforeOverview = WindowMode::Normal;
     BYTE m_bCompositionWasOn = 0;
 
-    WindowMode m_nWindowMode = WindowMode::Normal;
+    WindowMode m_windowMode = WindowMode::Normal;
     QPointer<CThumbsView> m_overview;
     int m_bCaptionBarShown = 0;
     CRect m_rectFullScreen;
@@ -343,7 +343,7 @@ public:
     void CreateFloatBar();
     // Kind 0 activity (session buttons: the wall has tiles; handset buttons: a receiver is
     // connected), 1 analysis, 2 class register.
-    void UpdateFloatBarButtons(int kind, bool sessionButtons, bool handsetButtons);
+    void UpdateFloatBarButtons(RibbonDocKind kind, bool sessionButtons, bool handsetButtons);
     void SaveFloatBarPosition();
     void RestoreFloatBarPosition();
     // The three switches of full screen and the overlay (on) or of normal mode (off).

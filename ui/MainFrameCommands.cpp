@@ -42,7 +42,7 @@ void CMainFrame::RegisterFrameCommands() {
                  {ID_VIEW_DESKTOP_DRAWING, WindowMode::DesktopOverlay}};
     for (const auto& m : modes)
         OnUpdate(m.id, [this, mode = m.mode](CCmdUI* cmdUI) {
-            cmdUI->SetCheck(m_nWindowMode == mode);
+            cmdUI->SetCheck(m_windowMode == mode);
             if (mode == WindowMode::Overview)
                 cmdUI->Enable(HasPagesToOverview(GetActiveChildDocument()));
         });

@@ -80,7 +80,7 @@ QMenu* CMainFrame::createPopupMenu() {
     return menu;
 }
 
-void CMainFrame::UpdateFloatBarButtons(int kind, bool sessionButtons, bool handsetButtons) {
+void CMainFrame::UpdateFloatBarButtons(RibbonDocKind kind, bool sessionButtons, bool handsetButtons) {
     if (m_wndFloatBar)
         m_wndFloatBar->SetDocumentKind(kind, sessionButtons, handsetButtons);
 }
@@ -111,7 +111,7 @@ void CMainFrame::SaveFloatBarPosition() {
     if (!m_wndFloatBar)
         return;
     CWindowSettings settings = CFrameApp::Instance().GetWindowSettings();
-    const bool full = m_nWindowMode == WindowMode::FullScreen || m_nWindowMode == WindowMode::DesktopOverlay;
+    const bool full = m_windowMode == WindowMode::FullScreen || m_windowMode == WindowMode::DesktopOverlay;
     if (m_wndFloatBar->IsFloatingBar()) {
         const QWidget* window = m_wndFloatBar->FloatWindow();
         if (!full)
@@ -155,7 +155,7 @@ void CMainFrame::RestoreFloatBarPosition() {
     if (!m_wndFloatBar || !CFrameApp::IsInstalled())
         return;
     const CWindowSettings& settings = CFrameApp::Instance().GetWindowSettings();
-    const bool full = m_nWindowMode == WindowMode::FullScreen || m_nWindowMode == WindowMode::DesktopOverlay;
+    const bool full = m_windowMode == WindowMode::FullScreen || m_windowMode == WindowMode::DesktopOverlay;
     const int pos = full ? 0 : settings.floatPos;
     m_wndFloatBar->SetLargeImages(settings.GetFloatSize(full) != 0);
     switch (pos) {

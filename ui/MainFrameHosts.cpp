@@ -167,7 +167,8 @@ void CFrameDocumentHost::UpdateMouseHook() {
 
 void CFrameDocumentHost::UpdateFloatBarButtons(bool wallHasTiles) {
     if (m_frame)
-        m_frame->UpdateFloatBarButtons(0, wallHasTiles, CFrameApp::Instance().IsReceiverConnected());
+        m_frame->UpdateFloatBarButtons(RibbonDocKind::Activity, wallHasTiles,
+                                       CFrameApp::Instance().IsReceiverConnected());
 }
 
 bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
@@ -291,11 +292,6 @@ int CFrameSessionHost::CountTextBankEntries(const tile* t) const {
 
 void CFrameSessionHost::RefillTextBankPane(const tile* t) {
     CAppServices::Instance().RefillTextBankPane(t);
-}
-
-void CFrameSessionHost::UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) {
-    if (m_frame)
-        m_frame->UpdateFloatBarButtons(kind, hasTiles, receiverConnected);
 }
 
 void CFrameSessionHost::UpdateMouseHook() {

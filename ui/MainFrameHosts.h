@@ -191,7 +191,6 @@ public:
     void AddTextBankEntry(std::unique_ptr<CTextResource> entry) override;
     int CountTextBankEntries(const tile* t) const override;
     void RefillTextBankPane(const tile* t) override;
-    void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) override;
     void UpdateMouseHook() override;
     void NotifyResultSetDeleted(CRecordSet* set) override;
     // The poll timer follows the session's pace.

@@ -17,13 +17,13 @@ CThumbsView* CMainFrame::EnterOverview() {
         return nullptr;
     m_overview = CThumbsView::ShowOver(page);
     if (m_overview)
-        m_nWindowMode = WindowMode::Overview;
+        m_windowMode = WindowMode::Overview;
     return m_overview;
 }
 
 void CMainFrame::LeaveOverview() {
     // A page chosen in the overview returns to the mode the overview was entered from.
-    if (m_nModeBeforeOverview == WindowMode::FullScreen)
+    if (m_modeBeforeOverview == WindowMode::FullScreen)
         OnFullScreen();
     else
         OnWindowNormal();

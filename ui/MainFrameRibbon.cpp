@@ -125,7 +125,7 @@ void CMainFrame::ForgetActiveDocument(const CDocument* document) {
 }
 
 void CMainFrame::ShowNoDocument() {
-    UpdateFloatBarButtons(0, false, CFrameApp::Instance().IsReceiverConnected());
+    UpdateFloatBarButtons(RibbonDocKind::None, false, CFrameApp::Instance().IsReceiverConnected());
     if (m_wndStatusBar) {
         m_wndStatusBar->m_pStatusViewGroup->hide();
         m_wndStatusBar->m_pStatusPageGroup->hide();
@@ -143,19 +143,18 @@ void CMainFrame::OnViewActivated() {
         activity && m_session && m_session->GetGameDocument() == activity)
         CDocumentHost::Instance().ShowGameStatus(activity->GetWall());
     // The overlay needs an activity; the hook follows the view now active.
-    if (m_nWindowMode == WindowMode::DesktopOverlay && kind != RibbonDocKind::Activity)
+    if (m_windowMode == WindowMode::DesktopOverlay && kind != RibbonDocKind::Activity)
         OnWindowNormal();
     UpdateMouseHook();
     switch (kind) {
     case RibbonDocKind::Analysis:
-        UpdateFloatBarButtons(1, true, true);
-        break;
     case RibbonDocKind::Register:
-        UpdateFloatBarButtons(2, true, true);
+        UpdateFloatBarButtons(kind, true, true);
         break;
     case RibbonDocKind::Activity: {
         const auto* activity = dynamic_cast<CZephkoraDoc*>(doc);
-        UpdateFloatBarButtons(0, activity && activity->GetWall() && activity->GetWall()->GetTileCount() > 0,
+        UpdateFloatBarButtons(kind,
+                              activity && activity->GetWall() && activity->GetWall()->GetTileCount() > 0,
                               CFrameApp::Instance().IsReceiverConnected());
         break;
     }
@@ -229,7 +228,7 @@ namespace {} // namespace
 
 int CMainFrame::GetTextStyleSelection() const {
     // Before a style was ever picked the text tool draws in the gallery's first.
-    return qMax(0, CRibbonGallery::GetLastSelectedItem(ID_MODE_TEXT));
+    return qMax(0, m_ribbon.GalleryChoices().LastChosen(ID_MODE_TEXT));
 }
 
 void CMainFrame::SelectTextStyle(int n) {
@@ -271,14 +270,14 @@ void CMainFrame::RememberStrokeOffer(CRibbonMiniToolBar* bar) {
     const auto* activity = dynamic_cast<const CZephkoraDoc*>(GetActiveChildDocument());
     m_strokeOffer = bar;
     m_strokeOfferDocument = activity;
-    m_strokeOfferMode = activity ? activity->m_nMode : DrawMode::None;
+    m_strokeOfferMode = activity ? activity->m_mode : DrawMode::None;
 }
 
 void CMainFrame::DropStaleStrokeOffer() {
     if (!m_strokeOffer)
         return;
     const auto* activity = dynamic_cast<const CZephkoraDoc*>(GetActiveChildDocument());
-    if (activity == m_strokeOfferDocument && (!activity || activity->m_nMode == m_strokeOfferMode))
+    if (activity == m_strokeOfferDocument && (!activity || activity->m_mode == m_strokeOfferMode))
         return;
     ClearSketchContext();
 }
@@ -302,7 +301,7 @@ void CMainFrame::ClearSketchContext() {
 }
 
 COLORREF CMainFrame::GetBackgroundColour() const {
-    const int item = CRibbonGallery::GetLastSelectedItem(ID_BACKGROUND_COLOUR);
+    const int item = m_ribbon.GalleryChoices().LastChosen(ID_BACKGROUND_COLOUR);
     if (item < 0 || item >= m_lstColourExtra.size())
         return RGB(255, 255, 255);
     return m_lstColourExtra[item];

@@ -43,7 +43,7 @@ void Post(CMainFrame& frame, UINT command) {
 // gallery then shows as chosen. A tool pressed before anything was picked from its drop-down
 // (as on a fresh start) still takes up its tool.
 int ChosenOrFirst(CRibbonGallery& gallery, UINT id) {
-    const int chosen = CRibbonGallery::GetLastSelectedItem(id);
+    const int chosen = gallery.Choices().LastChosen(id);
     if (chosen >= 0)
         return chosen;
     gallery.SelectItem(0);
@@ -245,7 +245,7 @@ void OnPenColour(CMainFrame& frame) {
 }
 
 void OnPenWidth(CMainFrame& frame) {
-    const int i = CRibbonGallery::GetLastSelectedItem(ID_PEN_WIDTH_GALLERY);
+    const int i = frame.GetRibbon().GalleryChoices().LastChosen(ID_PEN_WIDTH_GALLERY);
     if (i < 0 || i >= 6 || !GalleryOf(frame, ID_PEN_WIDTH_GALLERY))
         return;
     frame.m_penStyle.m_width = kWidths[i];
@@ -254,7 +254,7 @@ void OnPenWidth(CMainFrame& frame) {
 }
 
 void OnPenLine(CMainFrame& frame) {
-    const int i = CRibbonGallery::GetLastSelectedItem(ID_PEN_LINE_STYLE_GALLERY);
+    const int i = frame.GetRibbon().GalleryChoices().LastChosen(ID_PEN_LINE_STYLE_GALLERY);
     if (i < 0 || !GalleryOf(frame, ID_PEN_LINE_STYLE_GALLERY))
         return;
     frame.m_penStyle.m_dashStyle = uint8_t(i / 3);

@@ -60,7 +60,7 @@ void MakeGallery(CMainFrame& frame, QMenu* menu, UINT id, int textId,
     if (!old)
         return;
     // The ribbon's gallery with its grid of pictures; only its drop-down shows, as the submenu.
-    auto* gallery = new CRibbonGallery(id, menu);
+    auto* gallery = new CRibbonGallery(id, frame.GetRibbon().GalleryChoices(), menu);
     gallery->hide();
     gallery->setObjectName(QStringLiteral("gallery_%1").arg(id));
     fill(frame, *gallery);

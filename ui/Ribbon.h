@@ -106,6 +106,10 @@ public:
     // The widget; the frame places it at its top.
     CZephkoraRibbonBar* CreateRibbon(QWidget* parent);
     CZephkoraRibbonBar* Bar() const { return m_bar; }
+    // What the teacher last chose in each gallery of this window: the ribbon's, the floating
+    // toolbar's and the context menus' galleries share it.
+    CGalleryChoices& GalleryChoices() { return m_galleryChoices; }
+    const CGalleryChoices& GalleryChoices() const { return m_galleryChoices; }
     const CRibbonModel& Model() const { return m_model; }
 
     void CreateApplicationMenu();
@@ -228,6 +232,7 @@ private:
     Services m_services;
     CRibbonModel m_model;
     bool m_modelBuilt = false;
+    CGalleryChoices m_galleryChoices;
     CZephkoraRibbonBar* m_bar = nullptr;
     QStringList m_helpPages;
     // Whether the clipboard holds a link to paste: read when the clipboard changes, never by the

@@ -182,7 +182,7 @@ void CZephkoraRibbon::BuildModel() {
 CZephkoraRibbonBar* CZephkoraRibbon::CreateRibbon(QWidget* parent) {
     if (!m_modelBuilt)
         BuildModel();
-    m_bar = new CZephkoraRibbonBar(parent);
+    m_bar = new CZephkoraRibbonBar(m_galleryChoices, parent);
     m_bar->setObjectName(QStringLiteral("ribbonBar59398"));
     m_bar->Build(m_model);
     connect(m_bar, &CRibbonBar::activeCategoryChanged, this, [this] { OnRibbonCategoryChanged(); });

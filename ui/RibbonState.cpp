@@ -133,50 +133,50 @@ void Select(CRibbonGallery* gallery, BYTE n) {
 } // namespace
 
 int CZephkoraRibbon::GetTileStyleSelection() const {
-    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_SHAPE);
+    return m_galleryChoices.LastChosen(ID_FORMAT_SHAPE);
 }
 void CZephkoraRibbon::SelectTileStyle(BYTE n) {
     Select(Gallery(ID_FORMAT_SHAPE), n);
 }
 int CZephkoraRibbon::GetGallerySelection8078() const {
-    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_STYLE);
+    return m_galleryChoices.LastChosen(ID_FORMAT_STYLE);
 }
 void CZephkoraRibbon::SelectGallery8078(BYTE n) {
     Select(Gallery(ID_FORMAT_STYLE), n);
 }
 int CZephkoraRibbon::GetGallerySelection8076() const {
-    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_OTHER_STYLE);
+    return m_galleryChoices.LastChosen(ID_FORMAT_OTHER_STYLE);
 }
 void CZephkoraRibbon::SelectGallery8076(BYTE n) {
     Select(Gallery(ID_FORMAT_OTHER_STYLE), n);
 }
 int CZephkoraRibbon::GetGallerySelection8077() const {
-    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_BORDER);
+    return m_galleryChoices.LastChosen(ID_FORMAT_BORDER);
 }
 void CZephkoraRibbon::SelectGallery8077(BYTE n) {
     Select(Gallery(ID_FORMAT_BORDER), n);
 }
 int CZephkoraRibbon::GetGallerySelection8323() const {
-    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_PICTURE_PLACEMENT);
+    return m_galleryChoices.LastChosen(ID_FORMAT_PICTURE_PLACEMENT);
 }
 void CZephkoraRibbon::SelectGallery8323(BYTE n) {
     Select(Gallery(ID_FORMAT_PICTURE_PLACEMENT), n);
 }
 int CZephkoraRibbon::GetShadingSelection() const {
-    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_SHADING);
+    return m_galleryChoices.LastChosen(ID_FORMAT_SHADING);
 }
 void CZephkoraRibbon::SelectShading(BYTE n) {
     Select(Gallery(ID_FORMAT_SHADING), n);
 }
 int CZephkoraRibbon::GetLineStyleSelection() const {
-    return CRibbonGallery::GetLastSelectedItem(ID_OBJECT_LINE_STYLE);
+    return m_galleryChoices.LastChosen(ID_OBJECT_LINE_STYLE);
 }
 void CZephkoraRibbon::SelectLineStyle(BYTE n) {
     Select(Gallery(ID_OBJECT_LINE_STYLE), n);
 }
 
 float CZephkoraRibbon::GetLineWidth() const {
-    const int item = CRibbonGallery::GetLastSelectedItem(ID_OBJECT_LINE_WIDTH);
+    const int item = m_galleryChoices.LastChosen(ID_OBJECT_LINE_WIDTH);
     // No item chosen yet (or one beyond the table): the thinnest width.
     if (item < 0 || item >= 6)
         return kWidthTable[0];
@@ -195,7 +195,7 @@ void CZephkoraRibbon::SelectLineWidth(float w) {
 }
 
 const void* CZephkoraRibbon::GetSelectedScheme() const {
-    const int item = CRibbonGallery::GetLastSelectedItem(ID_FORMAT_SCHEME);
+    const int item = m_galleryChoices.LastChosen(ID_FORMAT_SCHEME);
     if (item < 0 || !m_services.getScheme)
         return nullptr;
     return m_services.getScheme(item);

@@ -63,10 +63,10 @@ void CMainFrame::UpdateMouseHook() {
     m_pMouseHook->setParent(this);
     CView* view = GetActiveChildView();
     auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());
-    const DrawMode mode = doc ? doc->m_nMode : DrawMode::None;
+    const DrawMode mode = doc ? doc->m_mode : DrawMode::None;
     const bool hooking = mode == DrawMode::Hide || IsDrawingTool(mode);
     // A minimised window could not give the pointer back.
-    if (m_nWindowMode == WindowMode::DesktopOverlay && doc && view && hooking && !isMinimized())
+    if (m_windowMode == WindowMode::DesktopOverlay && doc && view && hooking && !isMinimized())
         m_pMouseHook->setMyHook(view);
     else
         m_pMouseHook->clearMyHook();
@@ -82,10 +82,10 @@ bool CMainFrame::SwapChildView(bool toOverview) {
         return RenewAnalysisView(*analysis);
     }
     if (toOverview) {
-        const WindowMode mode = m_nWindowMode;
+        const WindowMode mode = m_windowMode;
         EnterOverview();
         // Entering the overview is not yet the mode change; the caller sets it.
-        m_nWindowMode = mode;
+        m_windowMode = mode;
     } else {
         RestorePageView();
     }
@@ -95,45 +95,45 @@ bool CMainFrame::SwapChildView(bool toOverview) {
 }
 
 void CMainFrame::OnWindowNormal() {
-    if (m_nWindowMode == WindowMode::Normal)
+    if (m_windowMode == WindowMode::Normal)
         return;
-    if (m_nWindowMode == WindowMode::DesktopOverlay)
+    if (m_windowMode == WindowMode::DesktopOverlay)
         LeaveDesktopOverlay();
-    if (m_nWindowMode == WindowMode::Overview)
+    if (m_windowMode == WindowMode::Overview)
         SwapChildView(false);
-    if (m_nWindowMode == WindowMode::FullScreen)
+    if (m_windowMode == WindowMode::FullScreen)
         LeaveFullScreen();
-    m_nWindowMode = WindowMode::Normal;
+    m_windowMode = WindowMode::Normal;
     ApplySizeLimits();
     RecalcLayout();
 }
 
 void CMainFrame::LeaveModeOnEscape() {
-    if (m_nWindowMode == WindowMode::FullScreen || m_nWindowMode == WindowMode::DesktopOverlay)
+    if (m_windowMode == WindowMode::FullScreen || m_windowMode == WindowMode::DesktopOverlay)
         OnWindowNormal();
 }
 
 void CMainFrame::OnPageOverview() {
-    if (m_nWindowMode == WindowMode::Overview)
+    if (m_windowMode == WindowMode::Overview)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_nModeBeforeOverview = m_nWindowMode;
-    if (m_nWindowMode == WindowMode::DesktopOverlay)
+    m_modeBeforeOverview = m_windowMode;
+    if (m_windowMode == WindowMode::DesktopOverlay)
         LeaveDesktopOverlay();
     const bool swapped = SwapChildView(true);
-    if (m_nWindowMode == WindowMode::FullScreen)
+    if (m_windowMode == WindowMode::FullScreen)
         LeaveFullScreen();
     if (swapped)
-        m_nWindowMode = WindowMode::Overview;
+        m_windowMode = WindowMode::Overview;
     QApplication::restoreOverrideCursor();
 }
 
 void CMainFrame::OnFullScreen() {
-    if (m_nWindowMode == WindowMode::DesktopOverlay)
+    if (m_windowMode == WindowMode::DesktopOverlay)
         LeaveDesktopOverlay();
-    if (m_nWindowMode == WindowMode::Overview)
+    if (m_windowMode == WindowMode::Overview)
         SwapChildView(false);
-    if (m_nWindowMode == WindowMode::FullScreen)
+    if (m_windowMode == WindowMode::FullScreen)
         LeaveFullScreen();
     else
         EnterFullScreen();
@@ -143,7 +143,7 @@ void CMainFrame::EnterFullScreen() {
     // The toolbar floats over the page; its normal place is kept when coming from normal mode.
     SetFloatBarFullScreen(true);
     SaveFloatBarPosition();
-    m_nWindowMode = WindowMode::FullScreen;
+    m_windowMode = WindowMode::FullScreen;
     // Maximising only to leave it again below would race the window manager, which may apply the
     // maximised state after the full-screen rectangle: a window on the screen keeps its state
     // until then.
@@ -192,7 +192,7 @@ void CMainFrame::LeaveFullScreen() {
     setUpdatesEnabled(false);
     if (ViewBanks())
         RestorePanesAfterWindowMode();
-    m_nWindowMode = WindowMode::Normal;
+    m_windowMode = WindowMode::Normal;
     ApplySizeLimits();
     showMaximized();
     RestoreFloatBarPosition();
@@ -202,14 +202,14 @@ void CMainFrame::LeaveFullScreen() {
 }
 
 void CMainFrame::OnDesktopOverlay() {
-    if (m_nWindowMode == WindowMode::DesktopOverlay || !MDIGetActive())
+    if (m_windowMode == WindowMode::DesktopOverlay || !MDIGetActive())
         return;
     auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());
     if (!doc)
         return;
     SaveFloatBarPosition();
     setUpdatesEnabled(false);
-    if (m_nWindowMode == WindowMode::Overview)
+    if (m_windowMode == WindowMode::Overview)
         SwapChildView(false);
     SetFloatBarFullScreen(true);
     if (ViewBanks())
@@ -225,7 +225,7 @@ void CMainFrame::OnDesktopOverlay() {
         top->hide();
     // The toolbar leaves its dock before the page is measured (and is raised again above the
     // overlay below).
-    m_nWindowMode = WindowMode::DesktopOverlay;
+    m_windowMode = WindowMode::DesktopOverlay;
     SetFloatBarShownAfterModeChange();
     RecalcLayout();
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -236,7 +236,7 @@ void CMainFrame::OnDesktopOverlay() {
     const QRect inFrame(page->mapTo(this, QPoint(0, 0)), page->size());
     m_rectFullScreen = ToCRect(primary.adjusted(
         -inFrame.left(), -inFrame.top(), width() - 1 - inFrame.right(), height() - 1 - inFrame.bottom()));
-    m_nWindowMode = WindowMode::DesktopOverlay;
+    m_windowMode = WindowMode::DesktopOverlay;
     ApplySizeLimits();
     if (!m_pOverlay) {
         m_pOverlay = new COverlaySurface(this);
@@ -270,7 +270,7 @@ void CMainFrame::LeaveDesktopOverlay() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect primary = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const int inset = primary.height() / 5;
-    m_nWindowMode = WindowMode::Normal;
+    m_windowMode = WindowMode::Normal;
     ApplySizeLimits();
     setGeometry(primary.adjusted(inset, inset, -inset, -inset));
     if (ViewBanks())

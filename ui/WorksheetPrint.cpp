@@ -18,13 +18,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-QPrinter& ApplicationPrinter() {
-    // Made once and kept for the whole run; never destroyed, as the print system it talks to may
-    // already be gone when static objects end.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
-}
-
 // --- options ---
 
 QString& WorksheetOptions::Title(CWizardSettings& s) {

@@ -21,10 +21,6 @@ class QPainter;
 class QPrinter;
 class QToolButton;
 
-// The one printer of the run: the page set-up, the print dialog, printing and the print preview
-// all use it, so a choice made in one holds for the next.
-QPrinter& ApplicationPrinter();
-
 // The worksheet options, kept in the wizard settings record's spare texts and flags.
 struct WorksheetOptions {
     static QString& Title(CWizardSettings& s);

@@ -10,6 +10,7 @@
 #include "platform/framework/WinApp.h"
 #include "services/Globals.h"
 #include "services/TextHelpers.h"
+#include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/OverlayWindow.h"
 #include "ui/WorksheetPrint.h"
@@ -305,7 +306,7 @@ void CZephkoraView::PrintSheet(QPrinter& printer) {
 void CZephkoraView::OnFilePrint() {
     if (!OnPreparePrinting())
         return;
-    QPrinter& printer = ApplicationPrinter();
+    QPrinter& printer = CFrameApp::Instance().Printer();
     printer.setFromTo(1, 1);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, 1);
@@ -317,13 +318,13 @@ void CZephkoraView::OnFilePrint() {
 void CZephkoraView::OnFilePrintDirect() {
     if (!OnPreparePrinting())
         return;
-    PrintSheet(ApplicationPrinter());
+    PrintSheet(CFrameApp::Instance().Printer());
 }
 
 void CZephkoraView::OnFilePrintPreview() {
     if (!OnPreparePrinting())
         return;
-    QPrintPreviewDialog preview(&ApplicationPrinter(), this);
+    QPrintPreviewDialog preview(&CFrameApp::Instance().Printer(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
         QPainter dc(target);
         OnPrint(dc, *target);
@@ -332,7 +333,7 @@ void CZephkoraView::OnFilePrintPreview() {
 }
 
 void CZephkoraView::OnFilePrintSetup() {
-    QPrinter& printer = ApplicationPrinter();
+    QPrinter& printer = CFrameApp::Instance().Printer();
     if (printer.outputFormat() == QPrinter::NativeFormat) {
         QPageSetupDialog dialog(&printer, this);
         dialog.exec();

@@ -52,7 +52,7 @@ TEST_F(DocLifecycle, NewDocumentsTakeTheFirstFreeUntitledNameAndStartEmptyInPenM
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("Untitled3"));
     EXPECT_TRUE(doc->GetPathName().endsWith(QStringLiteral("/Untitled3.zkf")));
     EXPECT_EQ(host.GetNumbering().nextUntitled, 4);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Pen);
+    EXPECT_EQ(doc->m_mode, DrawMode::Pen);
     EXPECT_EQ(doc->m_bNewDocument, 1);
     EXPECT_TRUE(doc->m_strActivityId.isEmpty());
     EXPECT_EQ(doc->m_pWall->m_columns, 24);

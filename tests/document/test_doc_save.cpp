@@ -119,7 +119,7 @@ TEST_F(DocSave, AFilledActivityComesBackAfterSaveCloseAndOpen) {
     EXPECT_EQ(back->m_strTitle, QStringLiteral("Fruit"));
     EXPECT_EQ(back->m_strActivityId, activityId);
     EXPECT_EQ(back->m_bShareDenied, 1);
-    EXPECT_EQ(back->m_nMode, back->m_wizard.GetInitialMode());
+    EXPECT_EQ(back->m_mode, back->m_wizard.GetInitialMode());
     EXPECT_EQ(back->m_bJustOpened, 1);
     ASSERT_EQ(back->GetPageCount(), 2);
     EXPECT_EQ(back->m_pWall, back->GetPage(0));

@@ -45,7 +45,7 @@ TEST_F(Drops, APictureDroppedOnTheFreePageFloatsCentredAndScaledDown) {
     for (const Case& c : cases) {
         const QString file = WritePicture(sandbox.Path() + QStringLiteral("/p%1.png").arg(n++), c.width,
                                           c.height, false, "PNG");
-        doc->m_nMode = DrawMode::Pen;
+        doc->m_mode = DrawMode::Pen;
         const int before = wall->m_sketch->GetObjectCount();
         Drop(QUrl::fromLocalFile(file).toString(), 500, 300);
         ASSERT_EQ(wall->m_sketch->GetObjectCount(), before + 1) << c.width;
@@ -58,7 +58,7 @@ TEST_F(Drops, APictureDroppedOnTheFreePageFloatsCentredAndScaledDown) {
         EXPECT_LE(image->GetImage()->GetWidth(), 1024);
         EXPECT_LE(image->GetImage()->GetHeight(), 1024);
         EXPECT_TRUE(wall->m_selectedObjects.isEmpty()) << "not selected";
-        EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect) << "object select follows";
+        EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect) << "object select follows";
         // The activity keeps its own copy in its folder; the dropped file is only read.
         EXPECT_TRUE(image->GetPicturePath().startsWith(doc->m_strTempFolder)) << image->GetPicturePath();
         EXPECT_TRUE(QFileInfo(image->GetPicturePath()).fileName().startsWith(QStringLiteral("~zk")));
@@ -146,11 +146,11 @@ TEST_F(Drops, TextBecomesTheTextOfTheTileUnderItOrOfANewTileInTheWallsPattern) {
     marked->m_marked = 1;
     marked->m_faceText = QStringLiteral("face");
     Paint();
-    doc->m_nMode = DrawMode::Mark;
+    doc->m_mode = DrawMode::Mark;
 
     Drop(QStringLiteral("apple"), 50, 50);
     EXPECT_EQ(a->m_faceText, QStringLiteral("apple"));
-    EXPECT_EQ(doc->m_nMode, DrawMode::Select) << "Select mode after a text drop";
+    EXPECT_EQ(doc->m_mode, DrawMode::Select) << "Select mode after a text drop";
 
     Drop(QStringLiteral("pear"), 4 * 125 + 10, 50);
     EXPECT_EQ(marked->m_markedText, QStringLiteral("pear"));

@@ -132,7 +132,7 @@ TEST_F(Keys, TypingRightAfterDrawingOutATileTypesIntoIt) {
     ASSERT_EQ(wall->GetTileCount(), 1);
     tile* made = wall->GetTile(0);
     Type(QStringLiteral("Hi"));
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{made});
     EXPECT_EQ(made->m_faceText, QStringLiteral("Hi"));
     EXPECT_EQ(doc->m_pNewTile, nullptr);
@@ -147,7 +147,7 @@ TEST_F(Keys, AKeyOverATileWithADrawingToolTakesThatTileUp) {
     Hover(450, 450);
     ASSERT_EQ(wall->m_focusTile, t);
     Type(QStringLiteral("k"));
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{t});
     EXPECT_EQ(t->m_faceText, QStringLiteral("k"));
 }

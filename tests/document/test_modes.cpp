@@ -40,7 +40,7 @@ TEST_F(Modes, EachModeCommandSetsItsModeCursorHookHelpPageAndLogLine) {
         input.hookCursors.clear();
         const QString before = Log();
         Command(c.command);
-        EXPECT_EQ(doc->m_nMode, c.mode) << c.line;
+        EXPECT_EQ(doc->m_mode, c.mode) << c.line;
         EXPECT_EQ(doc->GetCursorIndex(), c.cursor) << c.line;
         EXPECT_EQ(input.helpPages, QStringList{QString::fromLatin1(c.page)}) << c.line;
         const QString written = Log().mid(before.size());
@@ -93,7 +93,7 @@ TEST_F(Modes, PressingAToolAgainStepsItsStyleAndTheShapeLogsFirst) {
     EXPECT_EQ(input.shapeCycles, 1);
     Command(ID_MODE_ERASER);
     Command(ID_MODE_ERASER);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Eraser);
+    EXPECT_EQ(doc->m_mode, DrawMode::Eraser);
     EXPECT_EQ(input.penCycles + input.highlighterCycles + input.shapeCycles, 4) << "the eraser has no style";
 }
 
@@ -157,7 +157,7 @@ TEST_F(Modes, UpdateHandlersCheckTheModeAndEnableByTilesAndSession) {
     EXPECT_TRUE(doc->HasCommandHandler(ID_MODE_ERASER));
     // An accelerator still carries the command out.
     Command(ID_MODE_PEN);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Pen);
+    EXPECT_EQ(doc->m_mode, DrawMode::Pen);
     EXPECT_TRUE(Checked(ID_PEN_GALLERY));
     EXPECT_TRUE(Checked(ID_PEN_BUTTON));
     session.SetMode(SessionMode::Idle);

@@ -309,7 +309,7 @@ TEST_F(MouseTiles, ARightClickOnATileSwitchesToObjectSelectWithTheTileSelected) 
     Paint();
     Command(ID_MODE_MARK);
     RightClick(X(2), Y(2));
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{t});
     EXPECT_EQ(input.menus, QStringList{QStringLiteral("tile")});
     RightClick(X(7), Y(5));

@@ -146,7 +146,7 @@ TEST_F(MouseTools, TheTextToolDrawsOutNewTilesOverFreeCells) {
 
     // Clicking an existing tile selects it and switches to object select.
     Down(X(6), Y(3));
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{existing});
 }
 
@@ -244,7 +244,7 @@ TEST_F(MouseTools, ACameraRectangleBecomesASelectedPictureAndObjectSelect) {
     Command(ID_MODE_CAMERA);
     DragPath(100, 100, 300, 250);
     CWallDrawingOps::SetScreenGrabber({});
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     ASSERT_EQ(wall->m_selectedObjects.size(), 1);
     EXPECT_TRUE(wall->m_selectedObjects.first()->IsPicture());
     EXPECT_EQ(input.sounds.back().number, 21);
@@ -253,7 +253,7 @@ TEST_F(MouseTools, ACameraRectangleBecomesASelectedPictureAndObjectSelect) {
     Command(ID_MODE_CAMERA);
     const int sounds = int(input.sounds.size());
     DragPath(100, 100, 105, 104);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Camera);
+    EXPECT_EQ(doc->m_mode, DrawMode::Camera);
     EXPECT_EQ(int(input.sounds.size()), sounds);
 }
 

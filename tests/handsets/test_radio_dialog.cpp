@@ -26,13 +26,15 @@ namespace {
 // at each refresh and every clearing of its counter.
 class LevelReceiver : public CInterface {
 public:
+    explicit LevelReceiver(const CInteractive& session) : session(session) {}
+    const CInteractive& session;
     int level = 4;
     std::vector<float> seen;
     int cleared = 0;
     int linkResets = 0;
     void ResetHandsetLink() override { ++linkResets; }
     int GetInterferenceRate() override {
-        seen.push_back(CRadioDlg::GetSmoothedLevel());
+        seen.push_back(session.GetRadioLevel());
         return level;
     }
     void ResetInterferenceCount() override { ++cleared; }
@@ -76,9 +78,9 @@ void Refresh(CRadioDlg& dialog) {
 TEST(RadioDialog, SmoothsTheLevelLightsItsBarsAndKeepsTheLevelBetweenOpenings) {
     HandsetTestLog log;
     CInteractive session;
-    LevelReceiver receiver;
+    LevelReceiver receiver(session);
     session.SetCurrentReceiver(&receiver);
-    CRadioDlg::SetSmoothedLevel(0.0f);
+    session.SetRadioLevel(0.0f);
 
     QImage shown;
     QColor dim;
@@ -94,7 +96,7 @@ TEST(RadioDialog, SmoothsTheLevelLightsItsBarsAndKeepsTheLevelBetweenOpenings) {
     EXPECT_FLOAT_EQ(receiver.seen[0], 0.0f);
     EXPECT_FLOAT_EQ(receiver.seen[1], 0.8f);
     EXPECT_FLOAT_EQ(receiver.seen[2], 1.44f);
-    EXPECT_FLOAT_EQ(CRadioDlg::GetSmoothedLevel(), 1.952f);
+    EXPECT_FLOAT_EQ(session.GetRadioLevel(), 1.952f);
     EXPECT_GE(receiver.cleared, 2) << "every refresh clears the driver's interference count";
 
     // 1.952 lights one bar: the bottom one, green; the rest dim.
@@ -116,7 +118,7 @@ TEST(RadioDialog, SmoothsTheLevelLightsItsBarsAndKeepsTheLevelBetweenOpenings) {
         shown = dialog.grab().toImage();
     });
     EXPECT_FLOAT_EQ(receiver.seen[0], 1.952f);
-    EXPECT_EQ(CRadioDlg::LitBars(CRadioDlg::GetSmoothedLevel()), 3);
+    EXPECT_EQ(CRadioDlg::LitBars(session.GetRadioLevel()), 3);
     for (int fromBottom = 0; fromBottom < 4; ++fromBottom) {
         const QPoint centre = CRadioDlg::BarRect(CRadioDlg::kBars - 1 - fromBottom).center() * scale;
         const QColor expected = fromBottom < 3 ? CRadioDlg::BarColour(fromBottom) : dim;
@@ -128,7 +130,7 @@ TEST(RadioDialog, SmoothsTheLevelLightsItsBarsAndKeepsTheLevelBetweenOpenings) {
 TEST(RadioDialog, ResetReconnectsTheReceiverAndTheCheckBoxIsHandedBack) {
     HandsetTestLog log;
     CInteractive session;
-    LevelReceiver receiver;
+    LevelReceiver receiver(session);
     session.SetCurrentReceiver(&receiver);
     CMDIFrameWnd frame;
     ASSERT_EQ(AfxGetMainWnd(), &frame);
@@ -168,11 +170,11 @@ TEST(RadioDialog, DimColourStopsAtZeroAndNoReceiverLightsNothing) {
     for (const auto& c : cases)
         EXPECT_EQ(CRadioDlg::DimColour(c.background), c.dim) << c.background.name().toStdString();
 
-    CRadioDlg::SetSmoothedLevel(1.2f);
     CInteractive session;
+    session.SetRadioLevel(1.2f);
     RunQueuedDialog(&session, nullptr, [&](CRadioDlg& dialog) {
-        while (CRadioDlg::GetSmoothedLevel() >= 1.0f)
+        while (session.GetRadioLevel() >= 1.0f)
             Refresh(dialog);
     });
-    EXPECT_EQ(CRadioDlg::LitBars(CRadioDlg::GetSmoothedLevel()), 0);
+    EXPECT_EQ(CRadioDlg::LitBars(session.GetRadioLevel()), 0);
 }

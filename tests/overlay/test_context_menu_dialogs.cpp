@@ -445,8 +445,8 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         for (const auto& [key, mode] :
              {std::pair{kPageF2Keysym, DrawMode::Mark}, {kPageF1Keysym, DrawMode::Select}}) {
             ASSERT_TRUE(X11Overlay::PressKey(key));
-            EXPECT_TRUE(PumpUntil([&, mode = mode] { return doc->m_nMode == mode; }, 5000))
-                << "the page took no key after the menu's dialogs; mode " << int(doc->m_nMode) << " focus "
+            EXPECT_TRUE(PumpUntil([&, mode = mode] { return doc->m_mode == mode; }, 5000))
+                << "the page took no key after the menu's dialogs; mode " << int(doc->m_mode) << " focus "
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                 : "none")
                 << " "

@@ -248,7 +248,7 @@ TEST_F(Overlay, TheFloatingToolbarTakesARealClickWhileTheViewIsHooked) {
     X11Overlay::Sync();
     PumpUntil([] { return false; }, 200);
     X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
-    EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == DrawMode::Eraser; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Eraser; }, 3000));
     EXPECT_TRUE(f.frame->GetMouseHook()->IsHooked());
     Trigger(ID_VIEW_NORMAL);
 }

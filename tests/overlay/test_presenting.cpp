@@ -360,7 +360,7 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(eraser->isVisible() && eraser->isEnabled());
     X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
-    EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == DrawMode::Eraser; }, 3000))
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Eraser; }, 3000))
         << "the click went to the page";
 }
 

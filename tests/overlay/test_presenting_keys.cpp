@@ -119,7 +119,7 @@ TEST_F(PresentingKeys, AfterAPenStrokeTheKeysReachTheWindowAndLeavingRestoresThe
         Enter(command);
         // The pen from the floating toolbar, then a stroke on the page.
         ASSERT_TRUE(X11Overlay::ClickAt(OnButton(ID_PEN_GALLERY)));
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_nMode == DrawMode::Pen; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Pen; }, 5000));
         clock.ticks += 2000;
         const int before = Strokes();
         ASSERT_TRUE(X11Overlay::DragAlong(Stroke()));

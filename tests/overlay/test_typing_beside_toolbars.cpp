@@ -43,7 +43,7 @@ struct TypingBesideToolbars : DesktopActivityCommands {
     // (right, bottom): the new tile with its mini toolbar on the screen.
     tile* DrawOutTile(int left, int top, int right, int bottom) {
         Trigger(ID_MODE_TEXT);
-        EXPECT_EQ(doc->m_nMode, DrawMode::Text);
+        EXPECT_EQ(doc->m_mode, DrawMode::Text);
         const int before = wall->GetTileCount();
         const QPoint from = Corner(left, top, 4, 4), to = Corner(right, bottom, -4, -4);
         QVector<QPoint> points;
@@ -129,8 +129,8 @@ TEST_F(TypingBesideToolbars, TheModeKeysWorkRightAfterDrawingOutATile) {
         ASSERT_NE(DrawOutTile(left, 4, left + 2, 6), nullptr);
         left += 3;
         ASSERT_TRUE(X11Overlay::PressKey(c.keysym));
-        EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == c.mode; }, 5000))
-            << "the mode is " << int(doc->m_nMode) << "; " << WhereKeysGo();
+        EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == c.mode; }, 5000))
+            << "the mode is " << int(doc->m_mode) << "; " << WhereKeysGo();
         // The text tool's offer for its new, still empty tile goes with the tool.
         EXPECT_TRUE(PumpUntil([&] { return !Input()->OpenMiniToolBar(); }, 5000))
             << "the new tile's toolbar stayed on the page";

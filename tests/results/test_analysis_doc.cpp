@@ -147,9 +147,9 @@ protected:
         for (int i = 0; i < steps; ++i)
             doc->GetAnalysisView()->OnTimer(kTimer);
     }
-    static bool IsOpen(CAnalysisDoc* doc) {
+    bool IsOpen(CAnalysisDoc* doc) const {
         QCoreApplication::processEvents();
-        return CAnalysisDoc::LiveDocuments().contains(doc);
+        return CAnalysisDoc::OpenIn(made.get()).contains(doc);
     }
 
     TestSandbox sandbox;

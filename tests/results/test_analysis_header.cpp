@@ -12,6 +12,7 @@
 #include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisTable.h"
 #include "wall/WallDialogs.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,8 @@ protected:
         shown = &set;
         header().SetGrouping(grouping);
         list.ResetColumns();
-        set.InsertTableColumns(list, grouping);
-        set.FillAnalysisTable(list, grouping, 0, 0, 1);
+        InsertAnalysisTableColumns(set, list, grouping);
+        FillAnalysisTable(set, list, grouping);
         QApplication::processEvents();
     }
     QPoint SectionCentre(int item) {

@@ -12,6 +12,7 @@
 #include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisTable.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ protected:
     void Show(CRecordSet& set, AnalysisGrouping grouping) {
         set.ComputeStatistics();
         list.ResetColumns();
-        set.InsertTableColumns(list, grouping);
-        set.FillAnalysisTable(list, grouping, 0, 0, 1);
+        InsertAnalysisTableColumns(set, list, grouping);
+        FillAnalysisTable(set, list, grouping);
     }
     QStringList Row(int row) const {
         QStringList cells;
@@ -268,7 +269,7 @@ TEST_F(AnalysisTable, RefillingAfterTheClassShrankRemovesTheSurplusRows) {
     pupils.RebuildListed();
     ASSERT_EQ(pupils.GetListedCount(), 2);
     quiz.ComputeStatistics();
-    quiz.FillAnalysisTable(list, AnalysisGrouping::ByItem, 0, 0, 1);
+    FillAnalysisTable(quiz, list, AnalysisGrouping::ByItem);
     ASSERT_EQ(list.GetItemCount(), 3 + 1 + 3 * 3);
     EXPECT_EQ(Row(0).mid(6, 4), QStringList({"2,0", "\"B\",\"\"", "0", "0.0"}));
     // A separator now lies where a detail row was: nothing of the earlier fill shows in it.
@@ -296,13 +297,13 @@ TEST_F(AnalysisTable, EmptyClassAndEmptySet) {
     pupils.RebuildListed();
     for (AnalysisGrouping grouping : {AnalysisGrouping::ByPupil, AnalysisGrouping::WholeClass}) {
         list.ResetColumns();
-        quiz.InsertTableColumns(list, grouping);
-        quiz.FillAnalysisTable(list, grouping, 0, 0, 1);
+        InsertAnalysisTableColumns(quiz, list, grouping);
+        FillAnalysisTable(quiz, list, grouping);
         EXPECT_EQ(list.GetItemCount(), grouping == AnalysisGrouping::ByPupil ? 1 : 0) << int(grouping);
     }
     list.ResetColumns();
-    quiz.InsertTableColumns(list, AnalysisGrouping::ByItem);
-    quiz.FillAnalysisTable(list, AnalysisGrouping::ByItem, 0, 0, 1);
+    InsertAnalysisTableColumns(quiz, list, AnalysisGrouping::ByItem);
+    FillAnalysisTable(quiz, list, AnalysisGrouping::ByItem);
     ASSERT_EQ(list.GetItemCount(), 3 + 1 + 3);
     EXPECT_EQ(list.GetItemText(0, 6), "");
     EXPECT_EQ(list.GetItemText(0, 9), "-");

@@ -21,7 +21,6 @@ struct RibbonEnvironment {
     RibbonEnvironment() {
         app.LoadLanguage();
         app.soundEngine.Init(std::make_unique<COfflineAudioOutput>());
-        CRibbonGallery::ForgetLastSelectedItems();
     }
 };
 

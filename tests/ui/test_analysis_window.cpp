@@ -714,7 +714,7 @@ TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     auto* help = f.frame->GetHelpPane();
     ASSERT_NE(floatBar, nullptr);
     ASSERT_NE(help, nullptr);
-    ASSERT_EQ(floatBar->GetDocumentKind(), 1);
+    ASSERT_EQ(floatBar->GetDocumentKind(), RibbonDocKind::Analysis);
     ASSERT_FALSE(pages->isHidden());
     ASSERT_TRUE(help->RememberedPage().startsWith(QStringLiteral("ribbon_an_")));
 
@@ -730,7 +730,7 @@ TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     EXPECT_EQ(f.frame->GetActiveChildDocument(), nullptr);
 
     // No document: neither window's toolbar buttons, no page count, the help's first page.
-    EXPECT_EQ(floatBar->GetDocumentKind(), 0);
+    EXPECT_EQ(floatBar->GetDocumentKind(), RibbonDocKind::Activity);
     for (UINT id : {8268u, 8270u, 8470u, 8471u}) {
         auto* button = floatBar->findChild<QWidget*>(QStringLiteral("cmd_%1").arg(id));
         ASSERT_NE(button, nullptr) << id;

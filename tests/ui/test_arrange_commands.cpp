@@ -164,7 +164,7 @@ TEST_F(Arrange, CtrlASelectsEveryTileThenNoneAndUndoGivesTheSelectionBack) {
     view->setFocus();
     Key(view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(wall->m_selectedTiles, wall->m_tiles);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Select);
+    EXPECT_EQ(doc->m_mode, DrawMode::Select);
     EXPECT_EQ(doc->GetUndoCount(), undo + 1);
     ASSERT_EQ(input.sounds.size(), 1);
     EXPECT_EQ(input.sounds[0].number, 1);

@@ -136,6 +136,21 @@ TEST_F(Picker, TheNextPickerOpensOnTheSetChosenLast) {
     EXPECT_EQ(CSpecialCharDlg::RememberedSet(), 4);
 }
 
+TEST(PickerOwner, ANewApplicationOpensThePickerOnTheFirstSet) {
+    {
+        ViewFixture first{true};
+        CSpecialCharDlg picker(first.frame);
+        RunPicker(picker,
+                  [&] { picker.GetDlgItem<QComboBox>(CSpecialCharDlg::IDC_SET_LIST)->setCurrentIndex(3); });
+        EXPECT_EQ(CSpecialCharDlg::RememberedSet(), 3);
+    }
+    ViewFixture next{true};
+    CSpecialCharDlg picker(next.frame);
+    int shown = -1;
+    RunPicker(picker, [&] { shown = picker.CurrentSet(); });
+    EXPECT_EQ(shown, 0);
+}
+
 // What the teacher sees: white cells with black characters on grey, the list at the top right;
 // the pressed cell light yellow. Saved for a look into the build folder's test output.
 TEST_F(Picker, PicturesOfTheLatinAndMathsSets) {

@@ -437,7 +437,6 @@ struct LabelledFrame {
         app.LoadLanguage();
         app.ReadSettings();
         app.soundEngine.Init(std::make_unique<COfflineAudioOutput>());
-        CRibbonGallery::ForgetLastSelectedItems();
         app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
         app.activityTemplate = app.GetDocManager()->GetTemplates().first();
         frame = new CMainFrame();

@@ -105,7 +105,7 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
 
     open(app.registerTemplate);
     EXPECT_EQ(tab(), "cr_edit");
-    EXPECT_EQ(bar->GetDocumentKind(), 2);
+    EXPECT_EQ(bar->GetDocumentKind(), RibbonDocKind::Register);
     EXPECT_EQ(Visible(bar), QString(25, QLatin1Char('0')));
     for (UINT id : registerIds)
         EXPECT_TRUE(Shows(bar, id)) << id;

@@ -315,7 +315,7 @@ TEST_F(FormatCommands, AClickOnATileShowsItsFormattingOnTheTab) {
     Tile(1)->m_faceFill.SetRGB(11, 22, 33);
     Tile(1)->m_fontName = "DejaVu Sans";
     Tile(1)->m_fontSize = 20;
-    doc->m_nMode = DrawMode::Select;
+    doc->m_mode = DrawMode::Select;
     const CRect r = Tile(1)->m_rect;
     const QPoint at(r.CenterPoint().x, r.CenterPoint().y);
     SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);

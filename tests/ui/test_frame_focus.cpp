@@ -52,7 +52,6 @@ struct FrameFocus : ::testing::Test {
     QStringList saveDialogs;
 
     void SetUp() override {
-        CRibbonGallery::ForgetLastSelectedItems();
         host = f.frame->findChild<CFrameDocInputHost*>();
         ASSERT_NE(host, nullptr);
         f.app.OnFileNew();
@@ -90,11 +89,11 @@ struct FrameFocus : ::testing::Test {
     }
     // F2 (the mark mode) and F1 (the select mode) switch the mode; Ctrl+S asks where to save.
     void ExpectKeysWork(const char* where) {
-        doc->m_nMode = DrawMode::Select;
+        doc->m_mode = DrawMode::Select;
         Key(Qt::Key_F2);
-        EXPECT_EQ(doc->m_nMode, DrawMode::Mark) << where;
+        EXPECT_EQ(doc->m_mode, DrawMode::Mark) << where;
         Key(Qt::Key_F1);
-        EXPECT_EQ(doc->m_nMode, DrawMode::Select) << where;
+        EXPECT_EQ(doc->m_mode, DrawMode::Select) << where;
         // Save is offered for a changed activity only.
         doc->SetModifiedFlag();
         saveDialogs.clear();

@@ -73,7 +73,6 @@ struct FrameInput : ActivityInView {
     CFrameDocInputHost* host = nullptr;
 
     void SetUp() override {
-        CRibbonGallery::ForgetLastSelectedItems();
         host = f.frame->findChild<CFrameDocInputHost*>();
         ASSERT_NE(host, nullptr);
         ASSERT_EQ(&CDocInputHost::Instance(), host);
@@ -120,14 +119,14 @@ struct FrameInput : ActivityInView {
 TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolbar) {
     tile* t = Tile(2, 1, 2, 2);
     Show();
-    ASSERT_EQ(doc->m_nMode, DrawMode::Pen); // a new activity starts with the pen
+    ASSERT_EQ(doc->m_mode, DrawMode::Pen); // a new activity starts with the pen
     // The document's own handlers decide the entries' states; commands without one stay grey.
     int visibleRuns = 0;
     doc->OnCommand(ID_TILE_SHOWN, [&] { ++visibleRuns; });
     doc->OnUpdate(ID_TILE_SHOWN, [](CCmdUI* cmdUI) { cmdUI->SetCheck(1); });
 
     RightClick(Centre(t));
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->GetSingleSelectedTile(), t);
     QMenu* menu = OpenMenu(QStringLiteral("Tile Menu"));
     ASSERT_NE(menu, nullptr);
@@ -192,7 +191,7 @@ TEST_F(FrameInput, ARightClickOnADrawingObjectOpensTheObjectMenu) {
     CSketchObject* stroke = wall->m_sketch->GetObjectAt(0);
 
     RightClick(a + QPoint(120, 0));
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{stroke});
     QMenu* menu = OpenMenu(QStringLiteral("Object Menu"));
     ASSERT_NE(menu, nullptr);
@@ -426,7 +425,7 @@ TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
     Show();
     view->setFocus();
     SendKey(view, Qt::Key_F2);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Mark);
+    EXPECT_EQ(doc->m_mode, DrawMode::Mark);
     Tile(1, 1);
     Show();
     const struct {
@@ -441,7 +440,7 @@ TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
         doc->ExecuteCommand(ID_MODE_ERASER);
         EXPECT_EQ(hook->Cursor(), 3);
         SendKey(view, c.key);
-        EXPECT_EQ(doc->m_nMode, c.mode) << c.key;
+        EXPECT_EQ(doc->m_mode, c.mode) << c.key;
         EXPECT_EQ(hook->Cursor(), 1);
     }
     doc->ExecuteCommand(ID_MODE_TEXT);
@@ -473,23 +472,23 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
 
     // Highlighter: the next of its six colours; the gallery shows the wide item of a wide one.
     router.Execute(ID_MODE_HIGHLIGHTER);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Highlighter);
+    EXPECT_EQ(doc->m_mode, DrawMode::Highlighter);
     frame.m_highlighterStyle.m_width = 25.0f;
     router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_HIGHLIGHTER_GALLERY), 3);
+    EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_HIGHLIGHTER_GALLERY), 3);
     frame.m_highlighterStyle.m_width = 10.0f;
     frame.m_nHighlighterColour = 5; // the last colour
     router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_HIGHLIGHTER_GALLERY), 0);
+    EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_HIGHLIGHTER_GALLERY), 0);
 
     // Shape: the next shape, which the shape tool draws and the gallery shows; 19 wraps to 0.
     router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
     router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 1);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_SHAPE_GALLERY), 1);
+    EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_SHAPE_GALLERY), 1);
     frame.m_nCurrentShape = 19;
     router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
@@ -565,7 +564,7 @@ TEST_F(FrameInput, APictureFileDraggedFromAFileManagerLandsAsThePicturesDrop) {
     auto* image = dynamic_cast<CSketchImage*>(wall->m_sketch->GetObjectAt(0));
     ASSERT_NE(image, nullptr);
     EXPECT_FLOAT_EQ(image->m_bounds.Width, 320.0f);
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
 
     // Onto a tile: the tile's picture, after the aspect question, which is answered with Fit.
     bool asked = false;

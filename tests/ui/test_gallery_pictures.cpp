@@ -46,7 +46,7 @@ struct TileGalleries : ActivityCommands {
         SendMouse(grid, QEvent::MouseButtonPress, cell.center(), Qt::LeftButton, Qt::LeftButton);
         SendMouse(grid, QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
         EXPECT_FALSE(menu->isVisible()) << "the pictures stayed down";
-        EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(id), item);
+        EXPECT_EQ(Bar()->GalleryChoices().LastChosen(id), item);
     }
     QList<QImage> PicturesOf(UINT id) const {
         const CRibbonGallery* gallery = Bar()->Find<CRibbonGallery>(id);
@@ -154,7 +154,7 @@ TEST_F(TileGalleries, EachTextStyleEntryGivesTheNewTileTheShapeItsPictureShows) 
     for (int item = 0; item < 7; ++item) {
         SCOPED_TRACE(item);
         ClickItem(ID_MODE_TEXT, item);
-        ASSERT_EQ(doc->m_nMode, DrawMode::Text) << "the entry takes up the text tool";
+        ASSERT_EQ(doc->m_mode, DrawMode::Text) << "the entry takes up the text tool";
         // A real drag over the free cells of row 3 or 5: a new tile of one cell.
         const int column = item % 4 * 2, row = item < 4 ? 3 : 5;
         const int cw = doc->m_rcWall.Width() / wall->m_columns, ch = doc->m_rcWall.Height() / wall->m_rows;

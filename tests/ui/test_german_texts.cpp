@@ -367,9 +367,8 @@ TEST(ProgramLocale, QtsDialogsWriteMeasuresDatesAndSizesInTheProgramsLanguage) {
         SCOPED_TRACE(c.code);
         ViewFixture f{true, c.code};
         f.app.OnFileNew();
-        // The program's printer lives as long as the process: another test may have turned its
-        // page. A first start sets up an upright A4 page.
-        ApplicationPrinter().setPageLayout(
+        // A first start sets up an upright A4 page.
+        f.app.Printer().setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
 
         QString width;

@@ -114,13 +114,13 @@ TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarTheIdleTimerAndItsLimits) 
     EXPECT_FALSE(f.frame->GetWelcomePane()->features() & QDockWidget::DockWidgetClosable);
 
     f.frame->m_rectFullScreen = CRect(0, 0, 1280, 800);
-    f.frame->m_nWindowMode = WindowMode::FullScreen;
+    f.frame->m_windowMode = WindowMode::FullScreen;
     f.frame->ApplySizeLimits();
     EXPECT_EQ(f.frame->maximumSize(), QSize(1280, 800));
     f.frame->OnChar(27, 1, 0); // Escape leaves full screen
     EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
     EXPECT_EQ(f.frame->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    f.frame->m_nWindowMode = WindowMode::Overview;
+    f.frame->m_windowMode = WindowMode::Overview;
     f.frame->OnChar(27, 1, 0); // the page overview stays
     EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Overview);
 }

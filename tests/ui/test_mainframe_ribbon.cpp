@@ -56,7 +56,6 @@ struct RibbonFrame {
         app.LoadLanguage();
         app.ReadSettings();
         app.soundEngine.Init(std::move(output));
-        CRibbonGallery::ForgetLastSelectedItems();
         app.activityTemplate =
             CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
         app.analysisTemplate =
@@ -178,9 +177,9 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
 
     // The wall model asks the window.
     EXPECT_FALSE(CWallHost::Instance().IsDesktopOverlay());
-    f.frame->m_nWindowMode = WindowMode::DesktopOverlay;
+    f.frame->m_windowMode = WindowMode::DesktopOverlay;
     EXPECT_TRUE(CWallHost::Instance().IsDesktopOverlay());
-    f.frame->m_nWindowMode = WindowMode::Normal;
+    f.frame->m_windowMode = WindowMode::Normal;
     f.frame->m_penStyle.m_width = 7.0f;
     f.frame->m_highlighterStyle.m_alpha = 90;
     EXPECT_EQ(CSketchHost::Instance().PenStyle().m_width, 7.0f);

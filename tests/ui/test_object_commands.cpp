@@ -44,7 +44,6 @@ struct ObjectCommands : ::testing::Test {
     CSketchArea* layer = nullptr;
 
     void SetUp() override {
-        CRibbonGallery::ForgetLastSelectedItems();
         f.app.OnFileNew();
         clock.ticks += 2000; // past the input guard of a new document
         doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
@@ -162,7 +161,7 @@ TEST_F(ObjectCommands, StyleCommandsNeedObjectSelectAndALineOrAFill) {
         {"a stroke and a box", DrawMode::ObjectSelect, {pen, box}, true, true, true},
     };
     for (const Case& c : cases) {
-        doc->m_nMode = c.mode;
+        doc->m_mode = c.mode;
         wall->m_selectedObjects = c.selection;
         EXPECT_EQ(Enabled(ID_OBJECT_LINE_COLOUR), c.line) << c.what;
         EXPECT_EQ(Enabled(ID_OBJECT_LINE_WIDTH), c.line) << c.what;
@@ -314,7 +313,7 @@ TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsIt
     // A right click selects without a press of the object-select tool: no current layer yet.
     RightClickLayer(330, 30);
     InputHost()->ClosePopupMenu();
-    ASSERT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    ASSERT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     ASSERT_EQ(doc->m_pEditLayer, nullptr);
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{b});
     EXPECT_FALSE(Enabled(ID_OBJECT_GROUP)) << "one object is no group";
@@ -398,11 +397,11 @@ TEST_F(ObjectCommands, AlignNeedsTwoObjectsAndDistributeCentresOneOnTheLayer) {
         EXPECT_TRUE(doc->IsModified()) << c.id;
     }
     // Only the style commands keep to object select.
-    doc->m_nMode = DrawMode::Pen;
+    doc->m_mode = DrawMode::Pen;
     EXPECT_TRUE(Enabled(ID_ALIGN_TOP));
     EXPECT_TRUE(Enabled(ID_DISTRIBUTE_ACROSS));
     EXPECT_FALSE(Enabled(ID_OBJECT_TRANSPARENCY));
-    doc->m_nMode = DrawMode::ObjectSelect;
+    doc->m_mode = DrawMode::ObjectSelect;
     // Distributing sorts the selection by the objects' middles.
     Act(ID_DISTRIBUTE_ACROSS)->trigger();
     EXPECT_LT(wall->m_selectedObjects.first()->m_bounds.X, wall->m_selectedObjects.last()->m_bounds.X);
@@ -640,7 +639,7 @@ TEST_F(ObjectCommands, TheEraserIsTickedInItsModeAndGreyWhileASessionVotes) {
     EXPECT_TRUE(Enabled(ID_MODE_ERASER));
     EXPECT_FALSE(Act(ID_MODE_ERASER)->isChecked());
     Act(ID_MODE_ERASER)->trigger();
-    EXPECT_EQ(doc->m_nMode, DrawMode::Eraser);
+    EXPECT_EQ(doc->m_mode, DrawMode::Eraser);
     EXPECT_TRUE(Act(ID_MODE_ERASER)->isChecked());
     Mode(ID_MODE_OBJECT_SELECT);
     EXPECT_FALSE(Act(ID_MODE_ERASER)->isChecked());

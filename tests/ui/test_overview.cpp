@@ -592,7 +592,7 @@ TEST_F(Overview, ScreenshotOfAFivePageActivity) {
 TEST_F(Overview, AHighlighterStrokeOnATileIsAsWideAfterTheOverviewAsBefore) {
     tile* t = Tile(0);
     Trigger(ID_MODE_HIGHLIGHTER);
-    ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
+    ASSERT_EQ(doc->m_mode, DrawMode::Highlighter);
     const QRect r = t->m_rect.ToQRect();
     const QPoint from(r.left() + 10, r.center().y()), to(r.right() - 10, r.center().y() + 4);
     SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);

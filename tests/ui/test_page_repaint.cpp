@@ -96,7 +96,7 @@ TEST_F(PageRepaint, APenStrokeOnATileShowsAtTheNextDrawingAsOnAPageDrawnAfresh) 
     Drawn();
     const QImage before = Drawn();
     Trigger(ID_MODE_PEN);
-    ASSERT_EQ(doc->m_nMode, DrawMode::Pen);
+    ASSERT_EQ(doc->m_mode, DrawMode::Pen);
     const QRect place = Tile(1)->m_rect.ToQRect();
     const QPoint from = place.topLeft() + QPoint(8, 8);
     SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -128,7 +128,7 @@ TEST_F(PageRepaint, APenStrokeOnThePageShowsInTheCornersOfTheTilesAsOnAPageDrawn
     // A highlighter stroke along the tiles' top edges, in the page's own layer above them: its ink
     // reaches into their corners.
     Trigger(ID_MODE_HIGHLIGHTER);
-    ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
+    ASSERT_EQ(doc->m_mode, DrawMode::Highlighter);
     const QRect first = Tile(0)->m_rect.ToQRect();
     const QRect last = Tile(2)->m_rect.ToQRect();
     const int y = first.top() - 4;
@@ -152,7 +152,7 @@ TEST_F(PageRepaint, APenStrokeOnThePageShowsInTheCornersOfTheTilesAsOnAPageDrawn
 // page is next drawn, and that drawing, which finds every tile's render made, shows the new side.
 TEST_F(PageRepaint, ATileHiddenWithAClickShowsItsCoverAtTheNextDrawingAsOnAPageDrawnAfresh) {
     Trigger(ID_MODE_HIDE);
-    ASSERT_EQ(doc->m_nMode, DrawMode::Hide);
+    ASSERT_EQ(doc->m_mode, DrawMode::Hide);
     Drawn();
     const QImage before = Drawn();
     tile* t = Tile(1);

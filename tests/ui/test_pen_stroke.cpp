@@ -104,7 +104,7 @@ struct PenStroke : ::testing::Test {
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
         doc->ExecuteCommand(ID_MODE_PEN);
-        ASSERT_EQ(doc->m_nMode, DrawMode::Pen);
+        ASSERT_EQ(doc->m_mode, DrawMode::Pen);
     }
     void TearDown() override { CDocInputHost::SetInstance(nullptr); }
 
@@ -159,7 +159,7 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
         f.frame->m_penStyle = style;
         f.frame->m_highlighterStyle = style;
         doc->ExecuteCommand(c.mode == DrawMode::Pen ? ID_MODE_PEN : ID_MODE_HIGHLIGHTER);
-        ASSERT_EQ(doc->m_nMode, c.mode);
+        ASSERT_EQ(doc->m_mode, c.mode);
         const QRect area = c.onTile ? TileArea() : PageArea();
         CSketchArea* layer = c.onTile ? bigTile->GetCurrentLayer() : wall->m_sketch.get();
         const int moves = 240;
@@ -224,7 +224,7 @@ TEST_F(PenStroke, AHighlighterInATileShowsThePixelsOfTheTileDrawnWhole) {
         style.m_alpha = c.alpha;
         f.frame->m_highlighterStyle = style;
         doc->ExecuteCommand(ID_MODE_HIGHLIGHTER);
-        ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
+        ASSERT_EQ(doc->m_mode, DrawMode::Highlighter);
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0; }, 3000));
         const CRect r = bigTile->m_rect;

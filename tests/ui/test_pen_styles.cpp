@@ -61,14 +61,7 @@ QImage Strip(const QList<QImage>& items) {
     return strip;
 }
 
-// A run in which nothing was yet picked from any gallery, as on a fresh start: nothing chosen
-// in an earlier test stays remembered when the frame is built.
-struct NothingChosenYet {
-    NothingChosenYet() { CRibbonGallery::ForgetLastSelectedItems(); }
-};
-
 struct FramePenStyles : ::testing::Test {
-    NothingChosenYet nothingChosen;
     FakeClock clock;
     ViewFixture f{true};
     CZephkoraDoc* doc = nullptr;
@@ -101,6 +94,8 @@ struct FramePenStyles : ::testing::Test {
     }
 
     CRibbonGallery* Gallery(UINT id) const { return frame->GetRibbonBar()->Find<CRibbonGallery>(id); }
+    // The window's galleries as before anything was picked from any of them: fresh choices.
+    void NothingChosenYet() { frame->GetRibbon().GalleryChoices() = CGalleryChoices(); }
     CRibbonColourButton* PenButton() const {
         return frame->GetRibbonBar()->Find<CRibbonColourButton>(ID_PEN_GALLERY);
     }
@@ -170,7 +165,7 @@ TEST_F(FramePenStyles, FiveStrokesInNewColoursKeepFiveRecentColours) {
     for (COLORREF c : news) {
         ChooseColour(c);
         RunPosted();
-        ASSERT_EQ(doc->m_nMode, DrawMode::Pen) << "the posted pen command chose the pen";
+        ASSERT_EQ(doc->m_mode, DrawMode::Pen) << "the posted pen command chose the pen";
         ASSERT_EQ(Pen(), c) << "the chosen colour is not stepped by the posted command";
         DragTo(Page(40, y), Page(200, y + 10));
         y += 30;
@@ -189,7 +184,7 @@ TEST_F(FramePenStyles, FiveStrokesInNewColoursKeepFiveRecentColours) {
 TEST_F(FramePenStyles, ARibbonPenColourSurvivesThePostedPenCommandAndASecondPressSteps) {
     CCommandRouter& router = CCommandRouter::Instance();
     router.Execute(ID_MODE_PEN);
-    ASSERT_EQ(doc->m_nMode, DrawMode::Pen);
+    ASSERT_EQ(doc->m_mode, DrawMode::Pen);
     ChooseColour(RGB(90, 60, 30));
     EXPECT_EQ(frame->m_bFlashPen, 1);
     RunPosted();
@@ -208,7 +203,7 @@ TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
     Choose(ID_PEN_WIDTH_GALLERY, 3);
     RunPosted();
     EXPECT_EQ(frame->m_penStyle.m_width, 5.0f);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Pen);
+    EXPECT_EQ(doc->m_mode, DrawMode::Pen);
     Choose(ID_PEN_LINE_STYLE_GALLERY, 5); // dash, both arrows
     RunPosted();
     EXPECT_EQ(frame->m_penStyle.m_dashStyle, 1);
@@ -235,7 +230,7 @@ TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
 TEST_F(FramePenStyles, HighlighterItemsAndSteps) {
     CCommandRouter& router = CCommandRouter::Instance();
     router.Execute(ID_MODE_HIGHLIGHTER);
-    ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
+    ASSERT_EQ(doc->m_mode, DrawMode::Highlighter);
     // The item of the current colour and width: no change, so the posted command steps on.
     Choose(ID_HIGHLIGHTER_GALLERY, 1);
     RunPosted();
@@ -274,7 +269,7 @@ TEST_F(FramePenStyles, ShapesChosenAndStepped) {
     CCommandRouter& router = CCommandRouter::Instance();
     Choose(ID_SHAPE_GALLERY, 5);
     RunPosted();
-    EXPECT_EQ(doc->m_nMode, DrawMode::Shape);
+    EXPECT_EQ(doc->m_mode, DrawMode::Shape);
     EXPECT_EQ(frame->m_nCurrentShape, 5);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 5);
     // The posted command chose the tool without a step, so the choice is kept once more.
@@ -318,14 +313,14 @@ TEST_F(FramePenStyles, EachToolTakesItsFirstStyleWhenNothingWasChosenInItsGaller
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CRibbonGallery::ForgetLastSelectedItems();
+        NothingChosenYet();
         CCommandRouter::Instance().Execute(ID_MODE_SELECT);
         ClickTool(c.button());
-        EXPECT_EQ(doc->m_nMode, c.mode);
+        EXPECT_EQ(doc->m_mode, c.mode);
     }
 
     // The highlighter draws at once, in its first style, and the galleries show that style.
-    CRibbonGallery::ForgetLastSelectedItems();
+    NothingChosenYet();
     CCommandRouter::Instance().Execute(ID_MODE_SELECT);
     ClickTool(RibbonTool(ID_HIGHLIGHTER_GALLERY));
     const int before = wall->m_sketch->GetHighlightCount();
@@ -345,12 +340,12 @@ TEST_F(FramePenStyles, EachToolTakesItsFirstStyleWhenNothingWasChosenInItsGaller
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
 
     // The shape tool draws the first shape, the text tool's new tile takes the first style.
-    CRibbonGallery::ForgetLastSelectedItems();
+    NothingChosenYet();
     ClickTool(RibbonTool(ID_SHAPE_GALLERY));
     EXPECT_EQ(frame->m_nCurrentShape, 0);
-    CRibbonGallery::ForgetLastSelectedItems();
+    NothingChosenYet();
     ClickTool(RibbonTool(ID_MODE_TEXT));
-    ASSERT_EQ(doc->m_nMode, DrawMode::Text);
+    ASSERT_EQ(doc->m_mode, DrawMode::Text);
     const int tiles = wall->GetTileCount();
     DragTo(Page(10, 10), Page(doc->m_rcWall.Width() / 3, doc->m_rcWall.Height() / 3));
     ASSERT_EQ(wall->GetTileCount(), tiles + 1) << "no tile was drawn out";
@@ -430,7 +425,7 @@ TEST_F(FramePenStyles, TheGalleriesShowTheirStrips) {
 TEST_F(FramePenStyles, AfterAShapeTheColourMiniToolbarShowsTheShapeInEachEntry) {
     Choose(ID_SHAPE_GALLERY, 4); // a rectangle
     RunPosted();
-    ASSERT_EQ(doc->m_nMode, DrawMode::Shape);
+    ASSERT_EQ(doc->m_mode, DrawMode::Shape);
     DragTo(Page(60, 60), Page(260, 180));
     CRibbonMiniToolBar* bar = frame->GetRibbonBar()->findChild<CRibbonMiniToolBar*>();
     ASSERT_NE(bar, nullptr);
@@ -518,7 +513,7 @@ TEST_F(FramePenStyles, EachShapePictureShowsTheShapeTheToolDrawsForIt) {
     for (int i = 0; i < 20; ++i) {
         Choose(ID_SHAPE_GALLERY, i);
         RunPosted();
-        ASSERT_EQ(doc->m_nMode, DrawMode::Shape) << i;
+        ASSERT_EQ(doc->m_mode, DrawMode::Shape) << i;
         ASSERT_EQ(frame->m_nCurrentShape, i);
         const int before = layer->GetObjectCount();
         const QPoint at(kMargin + (i % 5) * kCell, kMargin + (i / 5) * kCell);

@@ -339,8 +339,8 @@ TEST_F(PictureClipboardCommands, BackgroundPictureCommandsAndTheBackgroundColour
     EXPECT_EQ(ClipboardText(), QStringLiteral("another program's words"));
 
     // The background-colour gallery's item chosen last, as a gallery with its id records it.
-    const auto chooseBackground = [](int item) {
-        CRibbonGallery gallery(ID_BACKGROUND_COLOUR);
+    const auto chooseBackground = [&](int item) {
+        CRibbonGallery gallery(ID_BACKGROUND_COLOUR, f.frame->GetRibbon().GalleryChoices());
         gallery.SelectItem(item);
     };
     // The wall's own colour chosen: the picture stays.

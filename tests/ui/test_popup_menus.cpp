@@ -63,7 +63,6 @@ struct PopupMenusTest : ::testing::Test {
     CZephkoraView* view = nullptr;
 
     void SetUp() override {
-        CRibbonGallery::ForgetLastSelectedItems();
         host = f.frame->findChild<CFrameDocInputHost*>();
         ASSERT_NE(host, nullptr);
         f.app.OnFileNew();

@@ -137,7 +137,7 @@ TEST(RibbonQuickAccess, FirstStartDefaultsAndStoredLayoutRoundTrip) {
 
 TEST(RibbonGalleries, LastChoiceIsKeptPerCommandAcrossGalleries) {
     BuiltRibbon r;
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_FORMAT_SHAPE), -1);
+    EXPECT_EQ(r.ribbon.GalleryChoices().LastChosen(ID_FORMAT_SHAPE), -1);
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), -1);
     auto* shapes = r.bar->Find<CRibbonGallery>(ID_FORMAT_SHAPE);
     ASSERT_TRUE(shapes);
@@ -151,14 +151,26 @@ TEST(RibbonGalleries, LastChoiceIsKeptPerCommandAcrossGalleries) {
     EXPECT_EQ(r.ribbon.GetGallerySelection8077(), 2);
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), 3);
     EXPECT_EQ(r.winApp.ran.size(), 1);
-    // The memory is class-wide: a second gallery of the same command sees it.
-    CRibbonGallery other(ID_FORMAT_SHAPE);
+    // The memory is the window's: a second gallery of the same command sees it.
+    CRibbonGallery other(ID_FORMAT_SHAPE, r.ribbon.GalleryChoices());
     other.SelectItem(5);
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), 5);
     // Galleries selected at start.
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_SHAPE_GALLERY), 0);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_MODE_TEXT), 0);
+    EXPECT_EQ(r.ribbon.GalleryChoices().LastChosen(ID_SHAPE_GALLERY), 0);
+    EXPECT_EQ(r.ribbon.GalleryChoices().LastChosen(ID_MODE_TEXT), 0);
     EXPECT_EQ(r.bar->Find<CRibbonGallery>(ID_SHAPE_GALLERY)->GetCount(), 20);
+}
+
+TEST(RibbonGalleries, ANewWindowStartsWithNothingChosen) {
+    {
+        BuiltRibbon first;
+        first.winApp.Handle(ID_FORMAT_SHAPE);
+        first.bar->Find<CRibbonGallery>(ID_FORMAT_SHAPE)->ChooseItem(3);
+        EXPECT_EQ(first.ribbon.GetTileStyleSelection(), 3);
+    }
+    BuiltRibbon second;
+    EXPECT_EQ(second.ribbon.GetTileStyleSelection(), -1);
+    EXPECT_EQ(second.ribbon.GalleryChoices().LastChosen(ID_SHAPE_GALLERY), 0);
 }
 
 TEST(RibbonGalleries, SplitAndMenuOnlyBehaviour) {
@@ -183,10 +195,10 @@ TEST(RibbonAccessors, LineWidthsSizesTransparencyAndTeams) {
     services.teamCount = [] { return 2; };
     BuiltRibbon r(services);
     r.ribbon.SelectLineWidth(5.0f);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_OBJECT_LINE_WIDTH), 3);
+    EXPECT_EQ(r.ribbon.GalleryChoices().LastChosen(ID_OBJECT_LINE_WIDTH), 3);
     EXPECT_EQ(r.ribbon.GetLineWidth(), 5.0f);
     r.ribbon.SelectLineWidth(4.0f);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_OBJECT_LINE_WIDTH), 0);
+    EXPECT_EQ(r.ribbon.GalleryChoices().LastChosen(ID_OBJECT_LINE_WIDTH), 0);
     EXPECT_EQ(r.ribbon.GetSelectedScheme(), nullptr);
 
     auto* sizes = r.bar->Find<CRibbonComboBox>(ID_FORMAT_FONT_SIZE);

@@ -94,7 +94,7 @@ TEST(ActivityView, KeysArriveAsKeyDownAndCharacterApartAndEscapeLeavesFullScreen
     EXPECT_EQ(doc->events, QStringList({"key 0 65", "key 97 0", "key 0 37"}));
 
     doc->events.clear();
-    f.frame->m_nWindowMode = WindowMode::FullScreen;
+    f.frame->m_windowMode = WindowMode::FullScreen;
     Key(view, Qt::Key_Escape, QStringLiteral("\x1b"));
     EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Normal) << "Esc returns from full screen";
     EXPECT_EQ(doc->events, QStringList({"key 0 27", "key 27 0"})) << "and still reaches the document";

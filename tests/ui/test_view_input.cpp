@@ -65,7 +65,7 @@ TEST_F(ViewInput, AMarkClickMarksTheTileAndItsAnimationEndsOnTheMarkedFace) {
     tile* t = Tile(3, 2, 2, 2);
     Show();
     doc->ExecuteCommand(ID_MODE_MARK);
-    EXPECT_EQ(doc->m_nMode, DrawMode::Mark);
+    EXPECT_EQ(doc->m_mode, DrawMode::Mark);
     Click(Centre(t));
     EXPECT_EQ(t->m_marked, 1);
     EXPECT_EQ(doc->GetUndoCount(), 1);
@@ -100,7 +100,7 @@ TEST_F(ViewInput, SelectModeDragsMoveTilesByRoundedCells) {
 TEST_F(ViewInput, APenStrokeLandsOnThePageAndShowsInTheView) {
     Show();
     doc->ExecuteCommand(ID_MODE_PEN);
-    ASSERT_EQ(doc->m_nMode, DrawMode::Pen);
+    ASSERT_EQ(doc->m_mode, DrawMode::Pen);
     const QPoint a(doc->m_rcWall.left + 100, doc->m_rcWall.top + 100);
     DragTo(a, a + QPoint(200, 60));
     ASSERT_EQ(wall->m_sketch->GetObjectCount(), 1);
@@ -158,7 +158,7 @@ TEST_F(ViewInput, ADroppedPictureFileBecomesAFloatingPictureAtTheDropPoint) {
     EXPECT_FLOAT_EQ(image->m_bounds.Height, 480.0f);
     EXPECT_FLOAT_EQ(image->m_bounds.X, 400.0f - 320.0f);
     EXPECT_FLOAT_EQ(image->m_bounds.Y, 300.0f - 240.0f);
-    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
+    EXPECT_EQ(doc->m_mode, DrawMode::ObjectSelect);
     // It shows in the view.
     view->RedrawNow();
     QCoreApplication::processEvents();

@@ -152,7 +152,7 @@ TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {
                              .arg(int(t.mode))
                              .toStdString());
             doc->ExecuteCommand(t.command);
-            ASSERT_EQ(doc->m_nMode, t.mode);
+            ASSERT_EQ(doc->m_mode, t.mode);
             EXPECT_EQ(Hook()->IsHooked(), windowMode == WindowMode::DesktopOverlay && t.hooked);
             if (Hook()->IsHooked()) {
                 EXPECT_EQ(Hook()->HookedView(), view);

@@ -77,7 +77,7 @@ TEST_F(WizardRuns, NewWithWizardMakesTheChosenKindAndUndoAfterwardsChangesNothin
     EXPECT_EQ(page->GetType(), WizardKind::WordGrid);
     EXPECT_EQ(FaceTexts(*page), (QStringList{QStringLiteral("apple|Apfel"), QStringLiteral("pear|Birne")}));
     EXPECT_EQ(made->m_wizard.kind, WizardKind::WordGrid);
-    EXPECT_EQ(made->m_nMode, made->m_wizard.GetInitialMode());
+    EXPECT_EQ(made->m_mode, made->m_wizard.GetInitialMode());
     EXPECT_TRUE(made->IsModified());
     // The record keeps texts only: nothing in it points into the dialog that is gone.
     for (const wiztile& e : made->m_wizard.entries)
@@ -164,7 +164,7 @@ TEST_F(WizardRuns, AQuizAsksBeforeCancelAndOkGivesOnePagePerQuestionInOrder) {
         EXPECT_EQ(page->m_folder, made->m_strTempFolder);
     }
     EXPECT_EQ(made->GetWall(), made->GetPage(0));
-    EXPECT_EQ(made->m_nMode, DrawMode::Mark) << "a quiz starts in mark mode";
+    EXPECT_EQ(made->m_mode, DrawMode::Mark) << "a quiz starts in mark mode";
 }
 
 TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {

@@ -248,7 +248,7 @@ struct WorksheetDialog : ActivityCommands {
     void SetUp() override {
         ActivityCommands::SetUp();
         pdf = f.sandbox.Path() + "/sheet.pdf";
-        QPrinter& printer = ApplicationPrinter();
+        QPrinter& printer = f.app.Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPageLayout(
@@ -383,7 +383,7 @@ TEST_F(WorksheetDialog, PrintingDirectWritesOnePageAndLeavesTheScreenAlone) {
 
 TEST_F(WorksheetDialog, PrintDialogAndAPageSetUpThatHoldsForTheNextPrint) {
     // Page set-up on the run's printer: landscape, kept when the dialog is confirmed.
-    ApplicationPrinter().setPageOrientation(QPageLayout::Landscape);
+    f.app.Printer().setPageOrientation(QPageLayout::Landscape);
     // (A printer writing a file has no page set-up of its own: the print dialog's set-up stands in.)
     AnswerNext<QDialog>([](QDialog* dialog) { dialog->accept(); });
     Trigger(ID_FILE_PRINT_SETUP);
@@ -469,7 +469,7 @@ bool Overlap(const QRectF& a, const QRectF& b) {
 } // namespace
 
 TEST_F(WorksheetDialog, SixCopiesOnALandscapeSheetEachShowTheirPageWithoutTextsOverlapping) {
-    ApplicationPrinter().setPageOrientation(QPageLayout::Landscape);
+    f.app.Printer().setPageOrientation(QPageLayout::Landscape);
     WorksheetOptions::PlainFlag(doc->m_wizard) = 0; // the page's own colours, to find it by them
     AnswerWorksheet([](CPrintWorksheet* dialog) {
         dialog->GetDlgItem<QLineEdit>(CPrintWorksheet::IDC_TITLE)->setText(QStringLiteral("Zebratitle"));

@@ -61,7 +61,8 @@ void StyleButton(QToolButton* b, const QString& text, const QIcon& icon, bool la
 
 } // namespace
 
-CRibbonBar::CRibbonBar(QWidget* parent) : QWidget(parent) {
+CRibbonBar::CRibbonBar(CGalleryChoices& galleryChoices, QWidget* parent)
+    : QWidget(parent), m_galleryChoices(galleryChoices) {
     InitRibbonIconTheme();
     setObjectName(QStringLiteral("ribbonBar"));
 }
@@ -252,7 +253,7 @@ QWidget* CRibbonBar::CreateElement(const CRibbonElement& e, int smallStrip, int 
         break;
     }
     case RibbonKind::Gallery: {
-        auto* gallery = new CRibbonGallery(e.id);
+        auto* gallery = new CRibbonGallery(e.id, m_galleryChoices);
         StyleButton(gallery, text, ElementIcon(e, smallStrip, largeStrip, large), large);
         gallery->SetDefaultCommand(e.defaultCommand);
         if (e.perRow > 0)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CGalleryChoices;
 class CRibbonColourButton;
 class CRibbonFontComboBox;
 class QHBoxLayout;
@@ -21,7 +22,8 @@ class QToolButton;
 class CRibbonBar : public QWidget {
     Q_OBJECT
 public:
-    explicit CRibbonBar(QWidget* parent = nullptr);
+    // The bar's galleries remember their choices in the window's gallery choices.
+    explicit CRibbonBar(CGalleryChoices& galleryChoices, QWidget* parent = nullptr);
 
     // Makes every widget of the description; called once.
     void Build(const CRibbonModel& model);
@@ -44,6 +46,7 @@ public:
     // The control of a command id (the first one made), or null.
     QWidget* FindElement(UINT id) const { return m_elements.value(id); }
     template <class T> T* Find(UINT id) const { return qobject_cast<T*>(FindElement(id)); }
+    const CGalleryChoices& GalleryChoices() const { return m_galleryChoices; }
     struct CommandInfo {
         QString text;
         QIcon icon;
@@ -87,6 +90,7 @@ private:
     void RebuildQuickAccess();
 
     CRibbonModel m_model;
+    CGalleryChoices& m_galleryChoices;
     QToolButton* m_appButton = nullptr;
     QWidget* m_appPanel = nullptr;
     QWidget* m_recentList = nullptr;

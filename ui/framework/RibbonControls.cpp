@@ -119,8 +119,6 @@ QAction* AddRibbonMenuCommand(QMenu* menu, UINT id, const QString& text, const Q
 // ---------------------------------------------------------------------------------------------
 // Gallery
 
-QHash<UINT, int> CRibbonGallery::s_lastSelected;
-
 // The drop-down's grid of pictures: groups with their titles, pictures in rows.
 class CRibbonGalleryGrid : public QWidget {
 public:
@@ -219,8 +217,8 @@ private:
     mutable QSize m_size;
 };
 
-CRibbonGallery::CRibbonGallery(UINT id, QWidget* parent)
-    : QToolButton(parent), m_id(id), m_menu(new QMenu(this)) {
+CRibbonGallery::CRibbonGallery(UINT id, CGalleryChoices& choices, QWidget* parent)
+    : QToolButton(parent), m_id(id), m_choices(choices), m_menu(new QMenu(this)) {
     setAutoRaise(true);
     setMenu(m_menu);
     setPopupMode(QToolButton::InstantPopup);
@@ -279,7 +277,7 @@ QList<QImage> CRibbonGallery::Pictures() const {
 
 void CRibbonGallery::SelectItem(int index) {
     m_selected = index;
-    s_lastSelected[m_id] = index;
+    m_choices.Remember(m_id, index);
     m_grid->update();
     update();
 }
@@ -293,14 +291,6 @@ void CRibbonGallery::AddSubItem(QWidget* widget) {
     auto* action = new QWidgetAction(m_menu);
     action->setDefaultWidget(widget);
     m_menu->addAction(action);
-}
-
-int CRibbonGallery::GetLastSelectedItem(UINT id) {
-    return s_lastSelected.value(id, -1);
-}
-
-void CRibbonGallery::ForgetLastSelectedItems() {
-    s_lastSelected.clear();
 }
 
 void CRibbonGallery::RebuildGrid() {

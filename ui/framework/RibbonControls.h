@@ -25,12 +25,25 @@ QAction* AddRibbonMenuCommand(QMenu* menu, UINT id, const QString& text, const Q
 // Runs a command through the router.
 void RunRibbonCommand(UINT id);
 
-// A picture gallery: a button that drops down rows of pictures (button mode). The framework keeps,
-// per command id, the item last chosen in any gallery with that id.
+// The item last chosen, per command id, in the galleries of one window: the ribbon's gallery, the
+// floating toolbar's and a context menu's of the same command share it. The window owns it, so a
+// new window starts with nothing chosen.
+class CGalleryChoices {
+public:
+    // -1 before anything was chosen.
+    int LastChosen(UINT id) const { return m_chosen.value(id, -1); }
+    void Remember(UINT id, int index) { m_chosen[id] = index; }
+
+private:
+    QHash<UINT, int> m_chosen;
+};
+
+// A picture gallery: a button that drops down rows of pictures (button mode). What it chooses is
+// remembered in its window's gallery choices, which outlive it.
 class CRibbonGallery : public QToolButton {
     Q_OBJECT
 public:
-    explicit CRibbonGallery(UINT id, QWidget* parent = nullptr);
+    CRibbonGallery(UINT id, CGalleryChoices& choices, QWidget* parent = nullptr);
 
     UINT GetID() const { return m_id; }
     // On: a click on the button part sends the command and only the arrow opens the pictures.
@@ -54,9 +67,7 @@ public:
     // for an index beyond the items).
     QWidget* PictureGrid() const { return m_grid; }
     QRect ItemRect(int index) const;
-
-    static int GetLastSelectedItem(UINT id);
-    static void ForgetLastSelectedItems();
+    const CGalleryChoices& Choices() const { return m_choices; }
 
 private:
     friend class CRibbonGalleryGrid;
@@ -67,6 +78,7 @@ private:
     void RebuildGrid();
 
     UINT m_id;
+    CGalleryChoices& m_choices;
     bool m_defaultCommand = false;
     int m_perRow = 4;
     int m_selected = -1;
@@ -74,7 +86,6 @@ private:
     QMenu* m_menu;
     QWidget* m_grid = nullptr;
     QAction* m_gridAction = nullptr;
-    static QHash<UINT, int> s_lastSelected;
 };
 
 // A colour button: a button whose drop-down is a palette of colour groups, optionally an automatic

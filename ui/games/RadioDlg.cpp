@@ -8,6 +8,7 @@
 #include "session/Interactive.h"
 #include "session/Interface.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
@@ -20,11 +21,6 @@
 #include <cmath>
 
 namespace {
-
-// The level shown, smoothed over every refresh of this run.
-float g_smoothedLevel = 0.0f;
-bool g_open = false;
-bool g_queued = false;
 
 DlgTemplate RadioTemplate() {
     using K = DlgItemKind;
@@ -57,23 +53,26 @@ CRadioDlg::CRadioDlg(CInteractive* session, CInterface* serialDriver, QWidget* p
             m_session->ConnectReceiver();
     });
     OnCommand(IDC_DONT_SHOW, [this] { m_dontShow = 1 - m_dontShow; });
-    g_open = true;
 }
 
-CRadioDlg::~CRadioDlg() {
-    g_open = false;
-}
+CRadioDlg::~CRadioDlg() = default;
 
 bool CRadioDlg::IsOpen() {
-    return g_open;
+    // The dialog is a window of its own from its making to its end, shown or not yet.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return qobject_cast<const CRadioDlg*>(window); });
 }
 
-float CRadioDlg::GetSmoothedLevel() {
-    return g_smoothedLevel;
+float CRadioDlg::GetSmoothedLevel() const {
+    return m_session ? m_session->GetRadioLevel() : m_levelWithoutSession;
 }
 
 void CRadioDlg::SetSmoothedLevel(float level) {
-    g_smoothedLevel = level;
+    if (m_session)
+        m_session->SetRadioLevel(level);
+    else
+        m_levelWithoutSession = level;
 }
 
 int CRadioDlg::LitBars(float smoothedLevel) {
@@ -183,7 +182,8 @@ void CRadioDlg::OnTimer(UINT id) {
 void CRadioDlg::DrawLevels() {
     CInterface* receiver = m_session ? m_session->GetCurrentReceiver() : nullptr;
     const int level = receiver ? receiver->GetInterferenceRate() : 0;
-    g_smoothedLevel = g_smoothedLevel + (float(level) - g_smoothedLevel) / 5.0f;
+    const float smoothed = GetSmoothedLevel();
+    SetSmoothedLevel(smoothed + (float(level) - smoothed) / 5.0f);
     update();
 }
 
@@ -191,7 +191,7 @@ void CRadioDlg::paintEvent(QPaintEvent* event) {
     CDialog::paintEvent(event);
     QPainter painter(this);
     const QColor dim = DimColour(palette().color(backgroundRole()));
-    const int lit = LitBars(g_smoothedLevel);
+    const int lit = LitBars(GetSmoothedLevel());
     for (int i = 0; i < kBars; ++i) {
         const int fromBottom = kBars - 1 - i;
         painter.fillRect(BarRect(i), lit > fromBottom ? BarColour(fromBottom) : dim);
@@ -204,9 +204,8 @@ void OpenQueued(CInteractive* session, CInterface* serialDriver, std::function<v
 
 void QueueRadioDialog(CInteractive* session, CInterface* serialDriver,
                       std::function<void(int dontShow)> closed) {
-    if (g_open || g_queued)
+    if (CRadioDlg::IsOpen())
         return;
-    g_queued = true;
     OpenQueued(session, serialDriver, std::move(closed));
 }
 
@@ -219,8 +218,9 @@ void OpenQueued(CInteractive* session, CInterface* serialDriver, std::function<v
             OpenQueued(session, serialDriver, std::move(closed));
             return;
         }
-        g_queued = false;
-        if (g_open)
+        // A second request queued before the first dialog opened finds it open here: the first
+        // dialog's own event loop runs it.
+        if (CRadioDlg::IsOpen())
             return;
         CRadioDlg dialog(session, serialDriver, AfxGetMainWnd());
         dialog.DoModal();

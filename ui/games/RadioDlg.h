@@ -7,7 +7,7 @@
 // driver's interference count.
 //
 // The level shown is smoothed over the refreshes (a fifth of the distance to the current level at
-// a time) and kept for the whole run, so a second opening goes on from where the first stopped.
+// a time) and kept by the session, so a second opening goes on from where the first stopped.
 
 #include "platform/framework/Dialog.h"
 
@@ -49,9 +49,10 @@ public:
     // Takes the current level, moves the smoothed level and repaints the bars.
     void DrawLevels();
 
-    // The smoothed level of this run (0 at start).
-    static float GetSmoothedLevel();
-    static void SetSmoothedLevel(float level);
+    // The smoothed level, the session's (0 at its start); a dialog without a session keeps its
+    // own.
+    float GetSmoothedLevel() const;
+    void SetSmoothedLevel(float level);
     // How many bars the smoothed level lights, from the bottom.
     static int LitBars(float smoothedLevel);
     // The colour of a bar counted from the bottom (0..9), and the dim colour of unlit bars on a
@@ -75,10 +76,12 @@ private:
     CInteractive* m_session;
     CInterface* m_serialDriver;
     QPushButton* m_resetButton = nullptr;
+    float m_levelWithoutSession = 0.0f;
 };
 
 // Opens the radio dialog modally once the current tick has ended (a queued call, never inside the
 // caller), parented on the main window. closed(dontShow) runs when it closes. Nothing happens when
-// one is open or already queued. The session and the driver must outlive the dialog.
+// one is open when the call is made or when its turn comes. The session and the driver must outlive the
+// dialog.
 void QueueRadioDialog(CInteractive* session, CInterface* serialDriver,
                       std::function<void(int dontShow)> closed = {});

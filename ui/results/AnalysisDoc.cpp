@@ -16,6 +16,7 @@
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
+#include "ui/FrameApp.h"
 #include "ui/results/AnalysisListCtrl.h"
 #include "ui/results/AnalysisView.h"
 #include "ui/results/CorrelationDlg.h"
@@ -39,11 +40,6 @@ constexpr int kCopyHeight = 768;
 // The text of the CSV files' entry in the save dialog's filter.
 constexpr int kTextCsvFilter = 162;
 
-QList<CAnalysisDoc*>& OpenAnalyses() {
-    static QList<CAnalysisDoc*> documents;
-    return documents;
-}
-
 int GrowthAt(const std::vector<int32_t>& values, int index) {
     return index >= 0 && index < int(values.size()) ? values[size_t(index)] : 0;
 }
@@ -59,22 +55,28 @@ int32_t* GrowthSlot(std::vector<int32_t>& values, int index) {
 } // namespace
 
 CAnalysisDoc::CAnalysisDoc() {
-    OpenAnalyses().append(this);
     RegisterCommands();
 }
 
-CAnalysisDoc::~CAnalysisDoc() {
-    OpenAnalyses().removeAll(this);
+CAnalysisDoc::~CAnalysisDoc() = default;
+
+QList<CAnalysisDoc*> CAnalysisDoc::OpenIn(const CDocTemplate* made) {
+    QList<CAnalysisDoc*> open;
+    if (made)
+        for (CDocument* document : made->GetDocuments())
+            if (auto* analysis = dynamic_cast<CAnalysisDoc*>(document))
+                open.append(analysis);
+    return open;
 }
 
 QList<CAnalysisDoc*> CAnalysisDoc::LiveDocuments() {
-    return OpenAnalyses();
+    return OpenIn(CFrameApp::Instance().analysisTemplate);
 }
 
 CAnalysisDoc* CAnalysisDoc::Show(CDocTemplate& made, CRecordSet* set, AnalysisGrouping grouping) {
     if (!set)
         return nullptr;
-    for (CAnalysisDoc* open : LiveDocuments())
+    for (CAnalysisDoc* open : OpenIn(&made))
         if (!open->m_bClosing && open->m_pSet == set) {
             open->SetResultSet(set, grouping);
             if (!open->m_bClosing)
@@ -88,7 +90,7 @@ CAnalysisDoc* CAnalysisDoc::Show(CDocTemplate& made, CRecordSet* set, AnalysisGr
 }
 
 void CAnalysisDoc::FollowPage(CRecordSet* set, int page) {
-    const QList<CAnalysisDoc*>& open = OpenAnalyses();
+    const QList<CAnalysisDoc*> open = LiveDocuments();
     if (set && !open.isEmpty() && open.first()->m_pSet == set)
         open.first()->ShowQuestion(page);
 }
@@ -166,8 +168,8 @@ void CAnalysisDoc::CloseLater() {
         view->KillTimer(kAnimationTimer);
     // The caller may be this document's own view (its timer or paint): the window goes once the
     // event loop is back, and only while the document still lives.
-    QTimer::singleShot(0, qApp, [this] {
-        if (OpenAnalyses().contains(this))
+    QTimer::singleShot(0, qApp, [this, lifetime = std::weak_ptr<char>(m_lifetime)] {
+        if (!lifetime.expired())
             OnCloseDocument();
     });
 }

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CAnalysisView;
@@ -34,10 +35,12 @@ public:
     CAnalysisDoc();
     ~CAnalysisDoc() override;
 
-    // The analysis documents alive now, oldest first.
+    // The analysis documents open in the template, oldest first; none without a template.
+    static QList<CAnalysisDoc*> OpenIn(const CDocTemplate* made);
+    // Those of the application's analysis template.
     static QList<CAnalysisDoc*> LiveDocuments();
-    // The set's open analysis bound again in the grouping and brought forward, or a new document
-    // of the template bound to it; null when none could be made.
+    // The set's open analysis of the template bound again in the grouping and brought forward, or
+    // a new document of the template bound to it; null when none could be made.
     static CAnalysisDoc* Show(CDocTemplate& made, CRecordSet* set, AnalysisGrouping grouping);
     // The activity moved to a page: the first open analysis, when it shows the set, shows the
     // page's item.
@@ -177,4 +180,6 @@ private:
     int32_t m_bMarkCorrect = 1;
     CRecordSet* m_pSet = nullptr;
     bool m_bClosing = false;
+    // Gone with the document: a close asked for later learns whether the document is still there.
+    std::shared_ptr<char> m_lifetime = std::make_shared<char>();
 };

@@ -4,6 +4,8 @@
 // whole-class grid. Pupils are the class's listed pupils in list order, with the counters
 // the last class statistics wrote.
 
+#include "ui/results/AnalysisTable.h"
+
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
@@ -55,13 +57,20 @@ struct AnswerLists {
     QStringList texts;
 };
 
+// Inserts an empty row at row when the list has no more rows than that; rows that exist are
+// reused.
+void EnsureTableRow(CMFCListCtrl& list, int row) {
+    if (list.GetItemCount() <= row)
+        list.InsertItem(row, QString());
+}
+
 // Writes one filled row after another; rows are reserved as they are reached.
 class TableWriter {
 public:
     explicit TableWriter(CAnalysisListCtrl& list) : m_list(list) {}
 
     int Row() const { return m_row; }
-    void Begin() { CRecordSet::EnsureTableRow(m_list, m_row); }
+    void Begin() { EnsureTableRow(m_list, m_row); }
     void Set(int column, const QString& text) { m_list.SetItemText(m_row, column, text); }
     void End() { ++m_row; }
     // A separator row: reserved and left blank. A reused row is blanked, so that nothing of an
@@ -247,13 +256,8 @@ QString Headed(const QString& first, const QString& second) {
 
 } // namespace
 
-void CRecordSet::EnsureTableRow(CMFCListCtrl& list, int row) {
-    if (list.GetItemCount() <= row)
-        list.InsertItem(row, QString());
-}
-
-void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, AnalysisGrouping grouping) {
-    const int items = GetItemCount();
+void InsertAnalysisTableColumns(CRecordSet& set, CAnalysisListCtrl& list, AnalysisGrouping grouping) {
+    const int items = set.GetItemCount();
     list.AddColumn(GetText(171), 100);
     list.AddColumn(GetText(168), 80);
     list.AddColumn(GetText(169), 80);
@@ -261,9 +265,9 @@ void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, AnalysisGrouping gr
     const QString score = GetText(161) + QStringLiteral(" / ") + IntToString(items);
     const QString percent = QStringLiteral("% ") + GetText(161);
     if (grouping == AnalysisGrouping::WholeClass) {
-        if (!ListsAnswerTextsOnly())
+        if (!set.ListsAnswerTextsOnly())
             for (int item = 0; item < items; ++item)
-                list.AddColumn(IntToString(item + 1) + QStringLiteral(") ") + GetItemText(item), 120);
+                list.AddColumn(IntToString(item + 1) + QStringLiteral(") ") + set.GetItemText(item), 120);
         list.AddColumn(score, 80);
         list.AddColumn(percent, 80);
         return;
@@ -275,10 +279,10 @@ void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, AnalysisGrouping gr
     list.AddColumn(score, 80);
     list.AddColumn(percent, 80);
     list.AddColumn(GetText(160), 80);
-    if (HasAnswerModeAboveOne())
+    if (set.HasAnswerModeAboveOne())
         list.AddColumn(GetText(170), 70);
 }
 
-void CRecordSet::FillAnalysisTable(CAnalysisListCtrl& list, AnalysisGrouping grouping, int, int, int) {
-    TableFiller(*this, list).Fill(grouping);
+void FillAnalysisTable(CRecordSet& set, CAnalysisListCtrl& list, AnalysisGrouping grouping) {
+    TableFiller(set, list).Fill(grouping);
 }

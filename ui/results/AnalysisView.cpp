@@ -4,6 +4,7 @@
 #include "results/ResultsHost.h"
 #include "ui/results/AnalysisDoc.h"
 #include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisTable.h"
 
 #include <QImage>
 #include <QPainter>
@@ -132,11 +133,10 @@ void CAnalysisView::RefreshTable() {
     if (set != m_pTableSet || grouping != m_tableGrouping) {
         m_pTableSet = set;
         m_pList->ResetColumns();
-        set->InsertTableColumns(*m_pList, grouping);
+        InsertAnalysisTableColumns(*set, *m_pList, grouping);
         SizeList();
         m_pList->ShowWindow(true);
     }
     m_tableGrouping = grouping;
-    set->FillAnalysisTable(*m_pList, grouping, doc->GetQuestionIndex(), doc->GetPupilIndex(),
-                           doc->GetTableOption());
+    FillAnalysisTable(*set, *m_pList, grouping);
 }

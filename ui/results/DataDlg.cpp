@@ -19,19 +19,6 @@
 
 namespace {
 
-// What the teacher chose last, offered again at the next opening while the program runs.
-struct Remembered {
-    int kind = CDataSet::Text;
-    int maximum = 10;
-    bool confidential = false;
-    QString listText;
-};
-
-Remembered& Last() {
-    static Remembered remembered;
-    return remembered;
-}
-
 DlgTemplate DataTemplate() {
     DlgTemplate t;
     t.cx = 320;
@@ -102,17 +89,8 @@ bool HasSetNamed(const CInteractive& session, const QString& name) {
 
 } // namespace
 
-int CDataDlg::RememberedKind() {
-    return Last().kind;
-}
-int CDataDlg::RememberedMaximum() {
-    return Last().maximum;
-}
-bool CDataDlg::RememberedConfidential() {
-    return Last().confidential;
-}
-QString CDataDlg::RememberedListText() {
-    return Last().listText;
+CDataQuestionChoices& CDataDlg::Last() {
+    return m_session.LastDataQuestionChoices();
 }
 
 CDataDlg::CDataDlg(CInteractive& session, QWidget* parent)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class CInteractive;
+struct CDataQuestionChoices;
 class CMFCListCtrl;
 class QPushButton;
 
@@ -60,17 +61,13 @@ public:
     QPushButton* GetImageButton(int id) const;
     int GetSelected() const { return m_selected; }
 
-    // What the dialog offers when it opens next: the last kind chosen, maximum entered,
-    // confidential flag and value list, kept for the whole run.
-    static int RememberedKind();
-    static int RememberedMaximum();
-    static bool RememberedConfidential();
-    static QString RememberedListText();
-
     QString m_name;
 
 private:
     void SelectRow(int row);
+    // What the dialog offers when it opens next: the last kind chosen, maximum entered,
+    // confidential flag and value list, kept by the session for the whole run.
+    CDataQuestionChoices& Last();
 
     CInteractive& m_session;
     CMFCListCtrl* m_list = nullptr;

@@ -7,6 +7,7 @@
 #include "document/Archive.h"
 #include "document/Compress.h"
 #include "document/DocHost.h"
+#include "platform/framework/DocTemplate.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MessageBox.h"
@@ -19,6 +20,7 @@
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
+#include "ui/FrameApp.h"
 #include "ui/results/HeaderCtrls.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationView.h"
@@ -36,11 +38,6 @@ constexpr int kTextUntitled = 147;
 // How many pupils one tick looks at for a changed row.
 constexpr int kPupilsPerTick = 10;
 const QString kExtension = QStringLiteral(".zcr");
-
-QList<CRegistrationDoc*>& OpenRegisters() {
-    static QList<CRegistrationDoc*> documents;
-    return documents;
-}
 
 QString TempFolder() {
     return CAppServices::Instance().GetTempFolder();
@@ -184,16 +181,22 @@ int CompareSetColumn(CRecordSet* set, CStudent& a, CStudent& b) {
 } // namespace
 
 CRegistrationDoc::CRegistrationDoc() {
-    OpenRegisters().append(this);
     RegisterCommands();
 }
 
-CRegistrationDoc::~CRegistrationDoc() {
-    OpenRegisters().removeAll(this);
+CRegistrationDoc::~CRegistrationDoc() = default;
+
+QList<CRegistrationDoc*> CRegistrationDoc::OpenIn(const CDocTemplate* made) {
+    QList<CRegistrationDoc*> open;
+    if (made)
+        for (CDocument* document : made->GetDocuments())
+            if (auto* registration = dynamic_cast<CRegistrationDoc*>(document))
+                open.append(registration);
+    return open;
 }
 
 QList<CRegistrationDoc*> CRegistrationDoc::LiveDocuments() {
-    return OpenRegisters();
+    return OpenIn(CFrameApp::Instance().registerTemplate);
 }
 
 // ===== the framework's steps
@@ -377,7 +380,7 @@ void CRegistrationDoc::ActivateView() {
 }
 
 void CRegistrationDoc::RebuildView() {
-    RebuildViewAs(m_nLayout);
+    RebuildViewAs(m_layout);
 }
 
 void CRegistrationDoc::RebuildViewAs(RegisterLayout layout) {
@@ -411,9 +414,9 @@ void CRegistrationDoc::SetSignInMode(SignInMode mode) {
     // missed them.
     const bool resend = session && session->IsColourReceiver() &&
                         (mode == SignInMode::PickName || mode == SignInMode::DataEntry);
-    if (mode == m_nSignInMode && !resend)
+    if (mode == m_signInMode && !resend)
         return;
-    m_nSignInMode = mode;
+    m_signInMode = mode;
     if (session) {
         session->ReactivateReceivers();
         session->SetReceiverSignInMode(nullptr, mode);
@@ -429,7 +432,7 @@ void CRegistrationDoc::UpdateSession() {
     CInteractive* session = Session();
     if (!session || !session->GetCurrentReceiver())
         return;
-    session->ProcessReceiverSignInInput(m_nSignInMode);
+    session->ProcessReceiverSignInInput(m_signInMode);
     CClass* list = Class();
     if (!list)
         return;
@@ -441,7 +444,7 @@ void CRegistrationDoc::UpdateSession() {
         if (m_refreshCursor >= count) {
             m_refreshCursor = 0;
             // Names typed on the handsets become display names once a round.
-            if (m_nSignInMode == SignInMode::NameEntry)
+            if (m_signInMode == SignInMode::NameEntry)
                 list->UpdateAllDisplayNames();
         }
         CStudent* pupil = list->GetStudent(m_refreshCursor);
@@ -473,7 +476,7 @@ void CRegistrationDoc::SortPupils() {
     for (int pass = 0; pass < count; ++pass) {
         bool swapped = false;
         for (int j = 1; j < count; ++j) {
-            const int order = ComparePupilRows(list->GetStudent(j - 1), list->GetStudent(j), m_nLayout,
+            const int order = ComparePupilRows(list->GetStudent(j - 1), list->GetStudent(j), m_layout,
                                                m_nSortColumn, ascending);
             if ((ascending && order == 1) || (!ascending && order == -1)) {
                 list->SwapStudents(j - 1, j);

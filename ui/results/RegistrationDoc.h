@@ -30,7 +30,9 @@ public:
     CRegistrationDoc();
     ~CRegistrationDoc() override;
 
-    // The register documents alive now, oldest first.
+    // The register documents open in the template, oldest first; none without a template.
+    static QList<CRegistrationDoc*> OpenIn(const CDocTemplate* made);
+    // Those of the application's register template.
     static QList<CRegistrationDoc*> LiveDocuments();
 
     // --- the framework's steps ---
@@ -91,13 +93,13 @@ public:
     static qint64 ReadTextFile(const QString& path, QString& out);
 
     // --- state for the view and the header ---
-    RegisterLayout GetColumnLayout() const { return m_nLayout; }
-    void SetColumnLayout(RegisterLayout layout) { m_nLayout = layout; }
+    RegisterLayout GetColumnLayout() const { return m_layout; }
+    void SetColumnLayout(RegisterLayout layout) { m_layout = layout; }
     int GetSortColumn() const { return m_nSortColumn; }
     void SetSortColumn(int column) { m_nSortColumn = column; }
     bool GetSortAscending() const { return m_bSortAscending != 0; }
     void SetSortAscending(bool ascending) { m_bSortAscending = ascending ? 1 : 0; }
-    SignInMode GetSignInMode() const { return m_nSignInMode; }
+    SignInMode GetSignInMode() const { return m_signInMode; }
     int GetMenuColumn() const { return m_nMenuColumn; }
     void SetMenuColumn(int column) { m_nMenuColumn = column; }
     // The session's result set at menu column - 5, or null.
@@ -151,9 +153,9 @@ private:
     CKeptPopup<QMenu> m_columnMenu;
     int m_bSortAscending = 1;
     int m_nSortColumn = -1;
-    SignInMode m_nSignInMode = SignInMode::Idle;
+    SignInMode m_signInMode = SignInMode::Idle;
     int m_nMenuColumn = 0;
-    RegisterLayout m_nLayout = RegisterLayout::NamesAndResults;
+    RegisterLayout m_layout = RegisterLayout::NamesAndResults;
     // Set once the register was made new or opened a file: a register given up before that (a
     // file that could not be read) leaves the class alone when it closes.
     bool m_bInUse = false;

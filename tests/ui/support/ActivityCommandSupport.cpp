@@ -15,7 +15,6 @@ void SendKey(QWidget* w, Qt::Key key) {
 }
 
 void ActivityCommands::SetUp() {
-    CRibbonGallery::ForgetLastSelectedItems();
     path = f.sandbox.Path() + "/sample.zkf";
     {
         CZephkoraDoc made;
