@@ -1,11 +1,11 @@
 #include "ui/MainFrameHosts.h"
-#include "handsets/SessionReceivers.h"
 
 #include "document/GameType.h"
 #include "document/Session.h"
 #include "document/ZephkoraDoc.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"
 #include "results/ResultsHost.h"
