@@ -93,12 +93,12 @@ void CZephkoraApp::OnToggleAutoJoin() {
 }
 
 void CZephkoraApp::OnAppAbout() {
-    CAboutDlg dialog(m_mainFrame);
+    CAboutDlg dialog(m_mainFrame.get());
     dialog.DoModal();
 }
 
 void CZephkoraApp::OnSettings() {
-    CSettingsDlg dialog({&receiverName, &autoJoin, &manualChannel}, m_mainFrame);
+    CSettingsDlg dialog({&receiverName, &autoJoin, &manualChannel}, m_mainFrame.get());
     dialog.DoModal();
 }
 
@@ -162,7 +162,7 @@ DownloadKind KindOfDownload(const QString& path) {
 
 CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const QString& localPath) {
     QString error;
-    if (!DownloadWithProgress(m_mainFrame, address, localPath, kMaxActivityDownload, &error)) {
+    if (!DownloadWithProgress(m_mainFrame.get(), address, localPath, kMaxActivityDownload, &error)) {
         if (!error.isEmpty())
             WriteLog("Download failed: " + error);
         AfxMessageBox(340, MB_ICONEXCLAMATION);

@@ -82,7 +82,7 @@ CZephkoraApp::~CZephkoraApp() {
     m_uploadCancel = true;
     m_uploadThread.reset();
     m_splash.reset();
-    delete m_mainFrame.data();
+    m_mainFrame.reset();
     // The last line of a normal run; the next start looks for its '#'.
     if (m_ownsLog) {
         WriteLog(QStringLiteral("Zephkora Exit#"));

@@ -190,15 +190,15 @@ void CZephkoraApp::ConnectWizard() {
 }
 
 bool CZephkoraApp::CreateMainFrame() {
-    m_mainFrame = new CMainFrame();
+    m_mainFrame = std::make_unique<CMainFrame>();
     WriteLog(QStringLiteral("mainframe created"));
     if (!m_mainFrame->LoadFrame()) {
-        delete m_mainFrame.data();
+        m_mainFrame.reset();
         return false;
     }
     WriteLog(QStringLiteral("mainframe resources loaded"));
     session.LoadHandsetFonts();
-    AfxSetMainWnd(m_mainFrame);
+    AfxSetMainWnd(m_mainFrame.get());
     m_mainFrame->AttachSession(&session);
     // A crowded radio on the first-generation receivers opens the radio level dialog over the window.
     CInterface_KV1::SetRadioDialogRunner([this](QWidget* parent) {
@@ -207,8 +207,8 @@ bool CZephkoraApp::CreateMainFrame() {
         return dialog.m_dontShow != 0;
     });
     // The first buzz in the class register's buzzer mode opens the buzzer window over the window.
-    CBuzzerDlg::InstallWindow(m_mainFrame.data());
-    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, m_mainFrame.data(),
+    CBuzzerDlg::InstallWindow(m_mainFrame.get());
+    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, m_mainFrame.get(),
             &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"));
     m_mainFrame->setAcceptDrops(true);
@@ -283,8 +283,7 @@ int CZephkoraApp::ExitInstance() {
     schemes.Clear();
     logOnceTexts.clear();
     webWizLinks.clear();
-    if (m_mainFrame)
-        delete m_mainFrame.data();
+    m_mainFrame.reset();
     if (newsEnabled && m_ownsLog)
         ShowNews();
     if (m_ownsLog)
@@ -293,7 +292,7 @@ int CZephkoraApp::ExitInstance() {
 }
 
 CMainFrame* CZephkoraApp::GetMainFrame() const {
-    return m_mainFrame.data();
+    return m_mainFrame.get();
 }
 
 CDocTemplate* CZephkoraApp::MakeActivityTemplate() {

@@ -17,7 +17,6 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -413,7 +412,9 @@ private:
     std::unique_ptr<CGameMaker> m_gameMaker;
     const CGameMaker* m_previousGameMaker = nullptr;
     std::unique_ptr<CSplashDlg> m_splash;
-    QPointer<CMainFrame> m_mainFrame;
+    // The main window, ended here in the order shut-down needs (after the save prompts, before
+    // the log's last line).
+    std::unique_ptr<CMainFrame> m_mainFrame;
 
     // The log's time base and whether this run started the log (a refused second instance never
     // does, so it leaves the running instance's log and files alone).
