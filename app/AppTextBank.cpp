@@ -14,28 +14,8 @@
 #include "wall/Wall.h"
 
 #include <QDir>
-#include <QMutex>
 
 namespace {
-// Tiles go on any thread (a page's copy drawn elsewhere too): the bank's tile links are guarded.
-QMutex g_bankMutex;
-QList<CTextResource*>* g_bank = nullptr;
-
-void ForgetTile(tile* gone) {
-    QMutexLocker lock(&g_bankMutex);
-    if (!g_bank)
-        return;
-    for (CTextResource* entry : *g_bank)
-        if (entry->m_tile == gone)
-            entry->m_tile = nullptr;
-}
-
-void WatchBank(QList<CTextResource*>* bank) {
-    QMutexLocker lock(&g_bankMutex);
-    g_bank = bank;
-    tile::SetDestroyedWatcher(bank && !bank->isEmpty() ? ForgetTile : nullptr);
-}
-
 // The firmware button's tip: why the update cannot go ahead (the reason's text), and where the
 // firmware files belong.
 constexpr int kTextFirmwareNotUpdatable = 1860;
@@ -61,12 +41,7 @@ int FirmwareRefusalText(FirmwareCheck check) {
 } // namespace
 
 void CZephkoraApp::ClearTextBank() {
-    {
-        QMutexLocker lock(&g_bankMutex);
-        qDeleteAll(textBank);
-        textBank.clear();
-    }
-    WatchBank(nullptr);
+    textBank.Clear();
     CBankPanes& panes = CBankPanes::Instance();
     if (!GetMainFrame() || !panes.HasTextBankPane())
         return;
@@ -76,12 +51,7 @@ void CZephkoraApp::ClearTextBank() {
 
 void CZephkoraApp::AddTextBankEntry(std::unique_ptr<CTextResource> owned) {
     // The bank owns its entries until it is cleared.
-    CTextResource* entry = owned.get();
-    {
-        QMutexLocker lock(&g_bankMutex);
-        textBank.append(owned.release());
-    }
-    WatchBank(&textBank);
+    CTextResource* entry = textBank.Add(std::move(owned));
     CBankPanes& panes = CBankPanes::Instance();
     if (!GetMainFrame() || !panes.HasTextBankPane())
         return;

@@ -2,6 +2,7 @@
 // The program's one application object: its services (log, texts, settings) and the session engine.
 
 #include "app/SoundEngine.h"
+#include "app/TextBank.h"
 #include "platform/Geometry.h"
 #include "platform/QtTranslations.h"
 #include "platform/Types.h"
@@ -216,7 +217,7 @@ public:
     void RefillTextBankPane(const tile* t) override;
     // 1 the image bank, 3 the text bank: the pane's query, trimmed, opens its search page.
     void SearchBank(int kind) override;
-    QList<CTextResource*> textBank;
+    CTextBank textBank;
 
     // --- maintenance commands (app/AppTextBank.cpp) ---
     void RegisterMaintenanceCommands();
