@@ -107,7 +107,7 @@ QString QtLocaleName(const QString& code) {
 } // namespace
 
 bool CZephkoraApp::ParseLanguageFile(const QString& path, const QString& wantedCode) {
-    return ReadLanguageFile(path, wantedCode, translation, &languageCodes);
+    return ReadLanguageFile(path, wantedCode, m_translation, &m_languageCodes);
 }
 
 bool CZephkoraApp::LoadLanguage() {
@@ -128,35 +128,35 @@ bool CZephkoraApp::LoadLanguage() {
         WriteLog("Read Language " + QFileInfo(path).completeBaseName());
     }
 
-    if (translation.IsEmpty() && wanted != QLatin1String("eng")) {
+    if (m_translation.IsEmpty() && wanted != QLatin1String("eng")) {
         for (const QString& path : files)
             ParseLanguageFile(path, QStringLiteral("eng"));
-        if (!translation.IsEmpty())
+        if (!m_translation.IsEmpty())
             WriteLog(QStringLiteral("Reverted to English"));
     }
     // Without any language the program has no usable texts at all, so it stops whichever
     // language was asked for.
-    if (translation.IsEmpty()) {
+    if (m_translation.IsEmpty()) {
         WriteLog(QStringLiteral("Language data not found"));
         AfxMessageBox(QStringLiteral("No language resources found.  Please reinstall Zephkora."),
                       MB_ICONERROR | MB_OK);
         return false;
     }
     // A text the language lacks shows in English rather than as its bare number.
-    if (translation.code != QLatin1String("eng")) {
+    if (m_translation.code != QLatin1String("eng")) {
         CTranslation english;
         for (const QString& path : files)
             ReadLanguageFile(path, QStringLiteral("eng"), english, nullptr);
-        translation.SetFallback(english.texts);
+        m_translation.SetFallback(english.texts);
     }
     // Qt's buttons and dialogs speak the language the program now runs in, and write its dates
     // and numbers.
-    qtTranslations.Use(QtLocaleName(translation.code));
+    m_qtTranslations.Use(QtLocaleName(m_translation.code));
     return true;
 }
 
 void CZephkoraApp::WithEnglishTexts(const std::function<void()>& action) {
-    if (!translation.IsEmpty()) {
+    if (!m_translation.IsEmpty()) {
         action();
         return;
     }
@@ -164,16 +164,16 @@ void CZephkoraApp::WithEnglishTexts(const std::function<void()>& action) {
     for (const QString& path : LanguageFiles())
         ParseLanguageFile(path, QStringLiteral("eng"));
     action();
-    translation = CTranslation();
-    languageCodes.clear();
+    m_translation = CTranslation();
+    m_languageCodes.clear();
 }
 
 bool CZephkoraApp::HasLanguage(const QString& code) const {
-    return languageCodes.contains(code, Qt::CaseSensitive);
+    return m_languageCodes.contains(code, Qt::CaseSensitive);
 }
 
 bool CZephkoraApp::IsCurrentLanguage(const QString& code) const {
-    return code == translation.code;
+    return code == m_translation.code;
 }
 
 const LanguageCommand* CZephkoraApp::FindLanguageCommand(UINT id) {

@@ -41,7 +41,7 @@ CRegistrationDoc* CZephkoraApp::ShowClassRegister(std::optional<RegisterLayout> 
         if (CRegistrationView* view = registration->GetRegistrationView())
             view->RefreshRows(-1);
         if (alreadyInFront || !frame)
-            session.IsReadyFor(registration);
+            m_session.IsReadyFor(registration);
     } else {
         if (!registerTemplate)
             return nullptr;
@@ -60,7 +60,7 @@ void CZephkoraApp::OpenClassRecord(const QString& path) {
     // in the register among them.
     if (CRegistrationDoc* registration = FindOpenClassRegister())
         registration->EndCellEdit();
-    if (!classList.SaveModified(true))
+    if (!m_classList.SaveModified(true))
         return;
     if (CRegistrationDoc* registration = ShowClassRegister(std::nullopt))
         registration->OnOpenDocument(path);

@@ -59,8 +59,8 @@ bool CZephkoraApp::IsSecondInstance() {
         QMutexLocker lock(&m_logMutex);
         m_refused = true;
     }
-    newsEnabled = false;
-    const CCommandLineInfo info = ParseCommandLine(commandLine);
+    m_newsEnabled = false;
+    const CCommandLineInfo info = ParseCommandLine(m_commandLine);
     LoadLanguage();
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
         // The running copy may have been started from another folder: it gets the whole path.
@@ -89,10 +89,10 @@ bool CZephkoraApp::InitInstance() {
     if (IsSecondInstance())
         return false;
     // The error report may be sent before the settings are read.
-    webServiceBase = ReadWebServiceBase();
+    m_webServiceBase = ReadWebServiceBase();
     CheckPreviousExit();
     WriteLog(QStringLiteral("Zephkora Start"), LogStart::NewLog);
-    WriteLog("Release " + IntToString(releaseNumber));
+    WriteLog("Release " + IntToString(m_releaseNumber));
     LogOsVersion();
 
     m_splash = std::make_unique<CSplashDlg>();
@@ -112,11 +112,11 @@ bool CZephkoraApp::InitInstance() {
     }
     ReadSettings();
     // The handsets' predictive text reads its word list when text entry first asks for a word.
-    dictionary.InitialiseWhenNeeded();
-    newsEnabled = true;
+    m_dictionary.InitialiseWhenNeeded();
+    m_newsEnabled = true;
     m_splash->SetText(GetVersionLabel(), QString());
 
-    uploadInProgress = false;
+    m_uploadInProgress = false;
 
     FetchWebWizLinksAsync(QString(), [this] {
         if (m_mainFrame)
@@ -151,7 +151,7 @@ bool CZephkoraApp::InitInstance() {
         return false;
     }
 
-    if (!ProcessShellCommand(ParseCommandLine(commandLine))) {
+    if (!ProcessShellCommand(ParseCommandLine(m_commandLine))) {
         DestroySplash();
         return false;
     }
@@ -197,12 +197,12 @@ bool CZephkoraApp::CreateMainFrame() {
         return false;
     }
     WriteLog(QStringLiteral("mainframe resources loaded"));
-    session.LoadHandsetFonts();
+    m_session.LoadHandsetFonts();
     AfxSetMainWnd(m_mainFrame.get());
-    m_mainFrame->AttachSession(&session);
+    m_mainFrame->AttachSession(&m_session);
     // A crowded radio on the first-generation receivers opens the radio level dialog over the window.
     CInterface_KV1::SetRadioDialogRunner([this](QWidget* parent) {
-        CRadioDlg dialog(&session, session.GetCurrentReceiver(), parent);
+        CRadioDlg dialog(&m_session, m_session.GetCurrentReceiver(), parent);
         dialog.DoModal();
         return dialog.m_dontShow != 0;
     });
@@ -279,12 +279,12 @@ int CZephkoraApp::ExitInstance() {
     ClearTextBank();
     CWinApp::ExitInstance(); // the recent-file list
     DeleteTemporaryFiles();
-    languageCodes.clear();
-    schemes.Clear();
-    logOnceTexts.clear();
+    m_languageCodes.clear();
+    m_schemes.Clear();
+    m_logOnceTexts.clear();
     webWizLinks.clear();
     m_mainFrame.reset();
-    if (newsEnabled && m_ownsLog)
+    if (m_newsEnabled && m_ownsLog)
         ShowNews();
     if (m_ownsLog)
         WriteLog(QStringLiteral("ExitInstance"));
@@ -304,8 +304,8 @@ QString CZephkoraApp::GetVersionLabel() const {
     // Worded in the program's language; before a language is read, as the command line words it.
     constexpr int kTextVersionLabel = 1429;
     if (IsTextMissing(kTextVersionLabel))
-        return VersionLabel(releaseNumber);
-    return GetText(kTextVersionLabel).arg(QStringLiteral(ZK_PROGRAM_VERSION)).arg(releaseNumber);
+        return VersionLabel(m_releaseNumber);
+    return GetText(kTextVersionLabel).arg(QStringLiteral(ZK_PROGRAM_VERSION)).arg(m_releaseNumber);
 }
 
 QString CZephkoraApp::VersionLabel(int release) {

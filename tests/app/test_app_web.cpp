@@ -66,17 +66,17 @@ TEST_F(AppTest, TheNewsAtExitIsFetchedWrittenAsUtf16AndShownAtItsSize) {
     server.Set("/news.php", {200, "320|200|<p>Neu</p>"});
     CZephkoraApp app;
     app.WriteLog("Zephkora Start", LogStart::NewLog);
-    app.webServiceBase = server.Base();
-    app.installNumber = "4711";
+    app.m_webServiceBase = server.Base();
+    app.m_installNumber = "4711";
     QString shownPath;
     int shownWidth = 0;
     int shownHeight = 0;
-    app.showNewsWindow = [&](const QString& path, int w, int h) {
+    app.m_showNewsWindow = [&](const QString& path, int w, int h) {
         shownPath = path;
         shownWidth = w;
         shownHeight = h;
     };
-    app.newsEnabled = true;
+    app.m_newsEnabled = true;
     app.ExitInstance();
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests[0].startsWith("GET /news.php?rid=99&userid=&install=4711&loc="));
@@ -95,17 +95,17 @@ TEST_F(AppTest, NoNewsIsShownForASmallWindowOrWithoutAService) {
     {
         CZephkoraApp app;
         app.WriteLog("Zephkora Start", LogStart::NewLog);
-        app.webServiceBase = server.Base();
-        app.newsEnabled = true;
-        app.showNewsWindow = [&](const QString&, int, int) { shown = true; };
+        app.m_webServiceBase = server.Base();
+        app.m_newsEnabled = true;
+        app.m_showNewsWindow = [&](const QString&, int, int) { shown = true; };
         app.ExitInstance();
     }
     EXPECT_EQ(server.requests.size(), 1);
     {
         CZephkoraApp app; // no service address: nothing is asked at all
         app.WriteLog("Zephkora Start", LogStart::NewLog);
-        app.newsEnabled = true;
-        app.showNewsWindow = [&](const QString&, int, int) { shown = true; };
+        app.m_newsEnabled = true;
+        app.m_showNewsWindow = [&](const QString&, int, int) { shown = true; };
         app.ExitInstance();
     }
     EXPECT_EQ(server.requests.size(), 1);
@@ -143,7 +143,7 @@ TEST_F(AppTest, TheWebActivityListIsFetchedOffTheUserInterfaceThread) {
     LocalHttpServer server;
     server.Set("/commands/webwiz.php", {200, "<item><title>One</title></item>"});
     CZephkoraApp app;
-    app.webServiceBase = server.Base();
+    app.m_webServiceBase = server.Base();
     app.webWizLinks = {CWebWizLink()};
     bool done = false;
     app.FetchWebWizLinksAsync("sub dir", [&] { done = true; });

@@ -237,7 +237,7 @@ TEST_F(AppTest, TheStartOpensAFileNamedAfterTwoDashesEvenWhenItBeginsWithADash) 
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(sandbox.Path()));
     TestApp app;
-    app.commandLine = {"-platformtheme", "--", "-lesson.zkf"};
+    app.m_commandLine = {"-platformtheme", "--", "-lesson.zkf"};
     const bool started = app.InitInstance();
     QDir::setCurrent(saved);
     ASSERT_TRUE(started);
@@ -276,7 +276,7 @@ protected:
             QStringLiteral("zkfirststart-%1").arg(QCoreApplication::applicationPid()));
         {
             CZephkoraApp first;
-            first.commandLine = {path};
+            first.m_commandLine = {path};
             if (first.InitInstance())
                 first.GetMainFrame()->close();
             first.ExitInstance();

@@ -29,7 +29,7 @@ TEST_F(AppTest, TheRadioWarningOpensTheRadioDialogOverTheMainWindow) {
         dialog->reject();
     });
     watcher.start(0);
-    ASSERT_TRUE(app.session.GetFirstGenSerialReceiver().OpenRadioDialogLater());
+    ASSERT_TRUE(app.m_session.GetFirstGenSerialReceiver().OpenRadioDialogLater());
     for (int turn = 0; turn < 50 && !shown; ++turn)
         QCoreApplication::processEvents();
     watcher.stop();

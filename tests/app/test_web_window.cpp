@@ -83,7 +83,7 @@ TEST_F(WebWindow, OpensTheStartPageWithTheAccountButThePasswordOnlyOverHttps) {
     const auto pages = RequestsFor(server, "/index.php");
     ASSERT_EQ(pages.size(), 1);
     // An http service gets the e-mail but never the password.
-    EXPECT_EQ(pages[0].Query(), "user=ann.teacher%40school.example&install=" + app.installNumber +
+    EXPECT_EQ(pages[0].Query(), "user=ann.teacher%40school.example&install=" + app.m_installNumber +
                                     "&rid=99&loc=" + app.GetLanguageCode());
     EXPECT_TRUE(view->findChild<QTextBrowser*>()->toPlainText().contains("Welcome"));
 
@@ -93,9 +93,9 @@ TEST_F(WebWindow, OpensTheStartPageWithTheAccountButThePasswordOnlyOverHttps) {
     view = WebView(app);
     ASSERT_TRUE(WaitForPage(view));
     EXPECT_EQ(view->m_startUrl, server.Base() + "sub/page.php?loc=" + app.GetLanguageCode());
-    EXPECT_EQ(server.requests.last().target, "/sub/page.php?loc=" + app.GetLanguageCode() +
-                                                 "&user=ann.teacher%40school.example&install=" +
-                                                 app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
+    EXPECT_EQ(server.requests.last().target,
+              "/sub/page.php?loc=" + app.GetLanguageCode() + "&user=ann.teacher%40school.example&install=" +
+                  app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 
     // The next relative page replaces the last one's name.
     auto* web = dynamic_cast<CWebDoc*>(app.webDocument);
@@ -111,7 +111,7 @@ TEST_F(WebWindow, OpensTheStartPageWithTheAccountButThePasswordOnlyOverHttps) {
     ASSERT_TRUE(WaitForPage(view));
     ASSERT_EQ(other.requests.size(), 1);
     EXPECT_EQ(other.requests[0].Query(),
-              "a=1&install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
+              "a=1&install=" + app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 }
 
 TEST_F(WebWindow, ActivityLinksAreDownloadedUnderASafeTitleAndThePageStays) {
@@ -186,7 +186,7 @@ TEST_F(WebWindow, WebIniGivesTheStartAddressTrimmed) {
     ASSERT_EQ(RequestsFor(server, "/start.php").size(), 1);
     // Not the service's host (there is none): no account at all.
     EXPECT_EQ(RequestsFor(server, "/start.php")[0].Query(),
-              "install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
+              "install=" + app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 }
 
 TEST_F(WebWindow, TheWelcomePanesEntriesOpenPagesAndNumberTheirDownloads) {

@@ -221,7 +221,7 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
     }
 
     // At exit, the news window.
-    app.newsEnabled = true;
+    app.m_newsEnabled = true;
     bool newsShown = false;
     AnswerWhenShown<CNewsDlg> news([&](CNewsDlg& dialog) {
         newsShown = true;

@@ -436,7 +436,7 @@ struct LabelledFrame {
         CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", QString::fromLatin1(language));
         app.LoadLanguage();
         app.ReadSettings();
-        app.soundEngine.Init(std::make_unique<COfflineAudioOutput>());
+        app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>());
         CRibbonGallery::ForgetLastSelectedItems();
         app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
         app.activityTemplate = app.GetDocManager()->GetTemplates().first();

@@ -35,7 +35,7 @@ struct FrameFixture {
     explicit FrameFixture(bool viewStatus = true) {
         app.LoadLanguage();
         app.ReadSettings();
-        app.windowSettings.viewStatus = viewStatus;
+        app.m_windowSettings.viewStatus = viewStatus;
         app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
         app.activityTemplate = app.GetDocManager()->GetTemplates().first();
         frame = new CMainFrame();
@@ -131,7 +131,7 @@ TEST(StatusBar, PageTextProgressStatesAndCaptionBarLayout) {
     const QString nbsp2 = QStringLiteral("\u00A0\u00A0");
     f.frame->SetPageStatus("Page", 3, 12);
     EXPECT_EQ(bar->m_pPageButton->text(), nbsp2 + "Page: 3 of 12" + nbsp2);
-    f.app.translation.code = "deu";
+    f.app.m_translation.code = "deu";
     f.frame->SetPageStatus("Seite", 3, 12);
     EXPECT_EQ(bar->m_pPageButton->text(), nbsp2 + "Seite: 3 / 12" + nbsp2);
 

@@ -55,7 +55,7 @@ struct RibbonFrame {
     explicit RibbonFrame(std::unique_ptr<CAudioOutput> output = std::make_unique<COfflineAudioOutput>()) {
         app.LoadLanguage();
         app.ReadSettings();
-        app.soundEngine.Init(std::move(output));
+        app.m_soundEngine.Init(std::move(output));
         CRibbonGallery::ForgetLastSelectedItems();
         app.activityTemplate =
             CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
@@ -164,7 +164,7 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
 
     // The scheme gallery hands out the application's own schemes.
     EXPECT_EQ(f.frame->GetSelectedScheme(), nullptr);
-    ASSERT_EQ(f.app.schemes.GetSchemeCount(), 24);
+    ASSERT_EQ(f.app.m_schemes.GetSchemeCount(), 24);
     f.frame->GetRibbonBar()->Find<CRibbonGallery>(ID_FORMAT_SCHEME)->SelectItem(7);
     EXPECT_EQ(f.frame->GetSelectedScheme(), f.app.GetScheme(7));
 
@@ -198,7 +198,7 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_EQ(status->m_pGridButton->text(), "Tiles: 6 x 4");
     documents.SelectTextStyle(0x103); // the low byte
     EXPECT_EQ(f.frame->GetTextStyleSelection(), 3);
-    EXPECT_TRUE(f.app.schemes.GetGroup(1).contains(const_cast<CScheme*>(documents.GetRandomScheme())));
+    EXPECT_TRUE(f.app.m_schemes.GetGroup(1).contains(const_cast<CScheme*>(documents.GetRandomScheme())));
     EXPECT_FALSE(documents.IsClosing());
     f.app.SetClosing(true);
     EXPECT_TRUE(documents.IsClosing());
@@ -403,7 +403,7 @@ TEST_F(AppTest, StartUpBuildsTheSchemesAndNewWizardRecordsDrawFromThem) {
     TestApp app;
     EXPECT_EQ(app.GetRandomScheme(), nullptr); // nothing built before start-up
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.schemes.GetSchemeCount(), 24);
+    ASSERT_EQ(app.m_schemes.GetSchemeCount(), 24);
     EXPECT_EQ(app.GetScheme(0)->m_fontName, "Tahoma");
     EXPECT_EQ(app.GetScheme(23)->m_fontName, "Impact");
 
@@ -415,27 +415,27 @@ TEST_F(AppTest, StartUpBuildsTheSchemesAndNewWizardRecordsDrawFromThem) {
         CScheme* drawn = group == 1   ? app.GetRandomScheme()
                          : group == 2 ? app.GetRandomScheme2()
                                       : app.GetRandomScheme3();
-        EXPECT_EQ(drawn, app.schemes.GetGroup(group)[expected]) << group;
+        EXPECT_EQ(drawn, app.m_schemes.GetGroup(group)[expected]) << group;
     }
-    EXPECT_TRUE(app.schemes.GetGroup(2).contains(app.GetRandomListScheme()));
-    EXPECT_TRUE(app.schemes.GetGroup(3).contains(app.GetRandomGroupScheme()));
+    EXPECT_TRUE(app.m_schemes.GetGroup(2).contains(app.GetRandomListScheme()));
+    EXPECT_TRUE(app.m_schemes.GetGroup(3).contains(app.GetRandomGroupScheme()));
     // A new wizard record takes a scheme of the second group.
     CrtSrand(99);
     const int expected = RandomIndex(6);
     CrtSrand(99);
     CWizardSettings settings;
-    EXPECT_EQ(settings.scheme, app.schemes.GetGroup(2)[expected]);
+    EXPECT_EQ(settings.scheme, app.m_schemes.GetGroup(2)[expected]);
 
     // The gallery's pictures are the strip's cells: face above, marked face below.
     const QList<QImage> pictures = app.GetSchemePictures();
     ASSERT_EQ(pictures.size(), 24);
-    EXPECT_EQ(pictures[5], app.schemes.GetGalleryStrip().copy(5 * 64, 0, 64, 48));
+    EXPECT_EQ(pictures[5], app.m_schemes.GetGalleryStrip().copy(5 * 64, 0, 64, 48));
     EXPECT_EQ(app.GetMainFrame()->GetRibbonBar()->Find<CRibbonGallery>(ID_FORMAT_SCHEME)->Pictures(),
               pictures);
 
     app.GetMainFrame()->close();
     app.ExitInstance();
-    EXPECT_EQ(app.schemes.GetSchemeCount(), 0);
+    EXPECT_EQ(app.m_schemes.GetSchemeCount(), 0);
     EXPECT_EQ(app.GetRandomScheme(), nullptr);
     EXPECT_EQ(CWizardSettings().scheme, nullptr);
 }
@@ -452,7 +452,7 @@ TEST_F(AppTest, QuickAccessLayoutIsSavedAtCloseAndRestoredAtTheNextStart) {
         // The teacher takes Save away and adds Print.
         bar->SetQuickAccessCommands({ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_PRINT});
         EXPECT_TRUE(app.GetMainFrame()->close());
-        EXPECT_EQ(app.windowSettings.qatLayout, "57600|57601|57643|57644|57607|");
+        EXPECT_EQ(app.m_windowSettings.qatLayout, "57600|57601|57643|57644|57607|");
         app.ExitInstance();
     }
     {
@@ -503,7 +503,7 @@ public:
 
 TEST(MainFrameRibbon, WithoutSoundTheSoundMenuStillListsTheBuiltInEffects) {
     RibbonFrame f(std::make_unique<NoDeviceOutput>());
-    ASSERT_FALSE(f.app.soundEngine.IsStarted());
+    ASSERT_FALSE(f.app.m_soundEngine.IsStarted());
     f.app.RegisterCommands();
     f.frame->show();
     QToolButton* menu = f.frame->GetRibbonBar()->findChild<QToolButton*>(QStringLiteral("cmd_8286"));

@@ -49,7 +49,7 @@ private:
 };
 
 struct ReceiverWindow : ReceiverRoom, SessionFixture<CRecordingDriver> {
-    ReceiverWindow() { app.session.SetCurrentReceiver(nullptr); }
+    ReceiverWindow() { app.m_session.SetCurrentReceiver(nullptr); }
     QString ConnectionLine() const { return frame->GetStatusBar()->m_pConnectionPane->text(); }
 };
 
@@ -58,12 +58,12 @@ struct ReceiverWindow : ReceiverRoom, SessionFixture<CRecordingDriver> {
 TEST(ReceiverAtRest, WithNoReceiverTheStatusLineNamesNoneAfterAClassRecordIsOpened) {
     ReceiverWindow f;
     f.sim.present = false;
-    f.app.session.ConnectReceiver();
-    ASSERT_FALSE(f.app.session.IsReceiverConnected());
+    f.app.m_session.ConnectReceiver();
+    ASSERT_FALSE(f.app.m_session.IsReceiverConnected());
     f.app.registerTemplate = f.app.MakeRegisterTemplate();
     f.app.AddDocTemplate(f.app.registerTemplate);
     const QString path = f.sandbox.Path() + QStringLiteral("/class.zcr");
-    ASSERT_TRUE(SaveClassRecordFile(path, f.app.classList));
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
 
     f.app.OpenDocumentFile(path);
     QCoreApplication::processEvents();
@@ -76,7 +76,7 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
     ReceiverWindow f;
     auto* monitor = new CFakeDeviceMonitor;
     f.frame->SetDeviceMonitor(monitor);
-    ASSERT_TRUE(f.app.session.HasDeviceNotices());
+    ASSERT_TRUE(f.app.m_session.HasDeviceNotices());
     SteppingClock stepping(5);
     f.sim.modeAnswer = -1;
     // Seconds of the window's session timer with nobody at the desk.
@@ -86,7 +86,7 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
             f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     };
     idle(20);
-    ASSERT_TRUE(f.app.session.HasGivenUpReceiver());
+    ASSERT_TRUE(f.app.m_session.HasGivenUpReceiver());
     const int opened = f.sim.Opens();
     EXPECT_EQ(opened, 3);
 
@@ -97,7 +97,7 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
     monitor->Plug(QStringLiteral("/dev/hidraw4"));
     idle(30);
     EXPECT_EQ(f.sim.Opens(), opened + 3);
-    EXPECT_TRUE(f.app.session.HasGivenUpReceiver());
+    EXPECT_TRUE(f.app.m_session.HasGivenUpReceiver());
 
     // Reset Receiver tries it again at once.
     ASSERT_TRUE(f.Ribbon(ID_HARDWARE_RESET));
@@ -107,11 +107,11 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
 TEST(ReceiverAtRest, AQuietColourReceiverLetsTheWindowSleepUntilItSpeaksOrAGameStarts) {
     ReceiverWindow f;
     LinkWaitClock clock(5);
-    CInterface_KV2_HID& driver = f.app.session.GetColourReceiver();
+    CInterface_KV2_HID& driver = f.app.m_session.GetColourReceiver();
     // The window's session timer finds the receiver, sets it up and asks for its channel.
     ASSERT_TRUE(WaitUntil([&] {
         f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-        return f.app.session.IsColourReceiver() && f.app.session.IsReceiverConnected() &&
+        return f.app.m_session.IsColourReceiver() && f.app.m_session.IsReceiverConnected() &&
                !driver.IsSetupPending() && !driver.IsChannelQueryRunning();
     })) << "the receiver was not found, or its set-up or its channel query never ended";
 

@@ -20,7 +20,7 @@ TEST(WelcomePane, TwentyOneTasksThenTheWebActivities) {
     TestSandbox sandbox;
     CZephkoraApp app;
     app.LoadLanguage();
-    app.webServiceBase = "http://example/";
+    app.m_webServiceBase = "http://example/";
     CWebWizLink folder;
     folder.m_title = "Maths";
     folder.m_folder = "maths";
@@ -101,7 +101,7 @@ TEST(WelcomePane, EveryTextShowsWholeAtThePanesWidthInEachLanguage) {
         CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", QString::fromLatin1(language));
         CZephkoraApp app;
         ASSERT_TRUE(app.LoadLanguage());
-        app.webServiceBase.clear(); // the group of web activities says that there is no service
+        app.m_webServiceBase.clear(); // the group of web activities says that there is no service
         CWelcomePane pane;
         pane.resize(CWelcomePane::kMinWidth, CWelcomePane::kMinHeight);
         pane.show();

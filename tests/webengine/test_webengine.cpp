@@ -170,7 +170,7 @@ TEST(WebEngineStart, NothingOfTheEngineRunsAfterStartUntilAPaneShowsAPage) {
             PumpUntil([&] { return PageText(view->page()).contains("Pictures of volcanoes"); }, 60000));
         // Only the pane that shows a page has a view.
         EXPECT_EQ(WebViews(), 1);
-        app.newsEnabled = false;
+        app.m_newsEnabled = false;
         frame->close();
         app.ExitInstance();
     }
@@ -266,7 +266,7 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
             ASSERT_NE(view, nullptr);
             pointAtEveryElement(qobject_cast<QWebEngineView*>(view->Browser()->Widget()), "web window");
         }
-        app.newsEnabled = false;
+        app.m_newsEnabled = false;
         frame->close();
         app.ExitInstance();
     }

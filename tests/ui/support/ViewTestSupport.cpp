@@ -13,7 +13,7 @@ ViewFixture::ViewFixture(bool realTemplate, const char* language) {
     app.LoadLanguage();
     app.ReadSettings();
     // The panes wait as tabs: the page keeps the frame's width the tests measure with.
-    app.windowSettings.hideHelp = true;
+    app.m_windowSettings.hideHelp = true;
     app.RegisterCommands();
     CDocTemplate* made = realTemplate ? app.MakeActivityTemplate()
                                       : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
