@@ -66,8 +66,8 @@ void CZephkoraApp::RegisterCommands() {
 }
 
 void CZephkoraApp::OnFileNew() {
-    if (activityTemplate)
-        activityTemplate->OpenDocumentFile(QString(), true, true);
+    if (GetActivityTemplate())
+        GetActivityTemplate()->OpenDocumentFile(QString(), true, true);
 }
 
 void CZephkoraApp::OnFileOpen() {
@@ -202,9 +202,9 @@ CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const Q
 }
 
 bool CZephkoraApp::IsDocumentTitleOpen(const QString& title) const {
-    if (!activityTemplate)
+    if (!GetActivityTemplate())
         return false;
-    for (CDocument* document : activityTemplate->GetDocuments())
+    for (CDocument* document : GetActivityTemplate()->GetDocuments())
         if (document->GetTitleStem() == title)
             return true;
     return false;

@@ -16,9 +16,9 @@ CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {
 }
 
 CRegistrationDoc* CZephkoraApp::FindOpenClassRegister() const {
-    if (!registerTemplate)
+    if (!GetRegisterTemplate())
         return nullptr;
-    for (CDocument* document : registerTemplate->GetDocuments())
+    for (CDocument* document : GetRegisterTemplate()->GetDocuments())
         if (auto* registration = dynamic_cast<CRegistrationDoc*>(document))
             return registration;
     return nullptr;
@@ -43,10 +43,10 @@ CRegistrationDoc* CZephkoraApp::ShowClassRegister(std::optional<RegisterLayout> 
         if (alreadyInFront || !frame)
             m_session.IsReadyFor(registration);
     } else {
-        if (!registerTemplate)
+        if (!GetRegisterTemplate())
             return nullptr;
         registration =
-            dynamic_cast<CRegistrationDoc*>(registerTemplate->OpenDocumentFile(QString(), false, true));
+            dynamic_cast<CRegistrationDoc*>(GetRegisterTemplate()->OpenDocumentFile(QString(), false, true));
         if (!registration)
             return nullptr;
     }

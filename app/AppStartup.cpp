@@ -123,23 +123,23 @@ bool CZephkoraApp::InitInstance() {
             m_mainFrame->RefreshWebWizardLinks();
     });
 
-    activityTemplate = MakeActivityTemplate();
+    SetActivityTemplate(MakeActivityTemplate());
 
     auto recentFiles =
         std::make_unique<CZKFileList>(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 7, 30);
     recentFiles->ReadList();
     SetRecentFileList(std::move(recentFiles));
-    webDocument = nullptr;
+    SetWebDocument(nullptr);
 
-    registerTemplate = MakeRegisterTemplate();
+    SetRegisterTemplate(MakeRegisterTemplate());
     m_analysisTemplate.reset(MakeAnalysisTemplate());
-    analysisTemplate = m_analysisTemplate.get();
+    SetAnalysisTemplate(m_analysisTemplate.get());
 
     // Only activities and class records open as files; the other windows open through commands.
-    if (activityTemplate)
-        AddDocTemplate(activityTemplate);
-    if (registerTemplate)
-        AddDocTemplate(registerTemplate);
+    if (GetActivityTemplate())
+        AddDocTemplate(GetActivityTemplate());
+    if (GetRegisterTemplate())
+        AddDocTemplate(GetRegisterTemplate());
     SetRegistryKey(QStringLiteral("Zephkora"));
     WriteLog(QStringLiteral("Documents Intialised"));
     WriteLog(QStringLiteral("SCKT Managers Intialised"));
@@ -237,7 +237,7 @@ bool CZephkoraApp::ProcessShellCommand(const CCommandLineInfo& info) {
             AfxMessageBox(NoActivityFileMessage(name), MB_OK);
             return false;
         }
-        if (!registerTemplate && IsClassRecordPath(info.m_strFileName)) {
+        if (!GetRegisterTemplate() && IsClassRecordPath(info.m_strFileName)) {
             // Said and passed over: a class record that cannot be opened yet ends no start.
             OpenClassRecord(info.m_strFileName);
             return true;
@@ -282,7 +282,7 @@ int CZephkoraApp::ExitInstance() {
     m_languageCodes.clear();
     m_schemes.Clear();
     m_logOnceTexts.clear();
-    webWizLinks.clear();
+    SetWebWizLinks({});
     m_mainFrame.reset();
     if (m_newsEnabled && m_ownsLog)
         ShowNews();

@@ -110,17 +110,17 @@ QString WebWizAddress(const QString& base, const QString& language, const QStrin
 } // namespace
 
 void CZephkoraApp::FetchWebWizLinks(const QString& folder) {
-    webWizLinks.clear();
+    SetWebWizLinks({});
     if (m_webServiceBase.isEmpty())
         return;
     QString reply;
     if (HttpGetText(WebWizAddress(m_webServiceBase, GetLanguageCode(), folder), reply, true,
                     kWebWizTimeoutMs))
-        webWizLinks = ParseWebWizLinks(reply);
+        SetWebWizLinks(ParseWebWizLinks(reply));
 }
 
 void CZephkoraApp::FetchWebWizLinksAsync(const QString& folder, std::function<void()> done) {
-    webWizLinks.clear();
+    SetWebWizLinks({});
     if (m_webServiceBase.isEmpty()) {
         if (done)
             done();
@@ -129,9 +129,9 @@ void CZephkoraApp::FetchWebWizLinksAsync(const QString& folder, std::function<vo
     CHttpTask* task = CHttpTask::Get(WebWizAddress(m_webServiceBase, GetLanguageCode(), folder),
                                      ServiceOptions(kWebWizTimeoutMs), this);
     connect(task, &CHttpTask::finished, this, [this, done](const HttpResult& result) {
-        webWizLinks.clear();
+        SetWebWizLinks({});
         if (result.ok && result.status == 200)
-            webWizLinks = ParseWebWizLinks(QString::fromUtf8(result.body));
+            SetWebWizLinks(ParseWebWizLinks(QString::fromUtf8(result.body)));
         if (done)
             done();
     });

@@ -119,11 +119,11 @@ TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
     server.Set("/a.zkf", {200, QByteArray("\x0F") + "ZEPHKORADATA011" + "tiles"});
     TestApp app;
     app.AddDocTemplate(app.MakeActivityTemplate());
-    app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+    app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
 
     app.OpenActivityFromUrl(server.Base() + "a.zkf");
     app.OpenActivityFromUrl(server.Base() + "a.zkf");
-    const QList<CDocument*> docs = app.activityTemplate->GetDocuments();
+    const QList<CDocument*> docs = app.GetActivityTemplate()->GetDocuments();
     ASSERT_EQ(docs.size(), 2);
     EXPECT_EQ(docs[0]->GetPathName(), app.GetTempFolder() + "~zkdownload1.zkf");
     EXPECT_EQ(docs[1]->GetPathName(), app.GetTempFolder() + "~zkdownload2.zkf");
@@ -135,7 +135,7 @@ TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
     EXPECT_EQ(asked.first(), GetText(340));
     EXPECT_EQ(types.first(), MB_ICONEXCLAMATION);
     EXPECT_FALSE(QFile::exists(app.GetTempFolder() + "~zkdownload3.zkf"));
-    EXPECT_EQ(app.activityTemplate->GetDocuments().size(), 2);
+    EXPECT_EQ(app.GetActivityTemplate()->GetDocuments().size(), 2);
 }
 
 TEST_F(AppTest, TheWebActivityListIsFetchedOffTheUserInterfaceThread) {
@@ -144,13 +144,13 @@ TEST_F(AppTest, TheWebActivityListIsFetchedOffTheUserInterfaceThread) {
     server.Set("/commands/webwiz.php", {200, "<item><title>One</title></item>"});
     CZephkoraApp app;
     app.m_webServiceBase = server.Base();
-    app.webWizLinks = {CWebWizLink()};
+    app.SetWebWizLinks({CWebWizLink()});
     bool done = false;
     app.FetchWebWizLinksAsync("sub dir", [&] { done = true; });
-    EXPECT_TRUE(app.webWizLinks.isEmpty());
+    EXPECT_TRUE(app.GetWebWizLinks().isEmpty());
     ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
-    ASSERT_EQ(app.webWizLinks.size(), 1);
-    EXPECT_EQ(app.webWizLinks[0].m_title, "One");
+    ASSERT_EQ(app.GetWebWizLinks().size(), 1);
+    EXPECT_EQ(app.GetWebWizLinks()[0].m_title, "One");
     EXPECT_EQ(server.requests.first(),
               "GET /commands/webwiz.php?loc=" + app.GetLanguageCode() + "&dir=sub%20dir");
 }

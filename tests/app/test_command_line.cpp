@@ -311,7 +311,7 @@ TEST_F(HandOverToARunningCopy, AFileThatCannotBeOpenedIsRefusedInTheWordsOfAFirs
     const bool started = running.InitInstance();
     qputenv("XDG_RUNTIME_DIR", saved);
     ASSERT_TRUE(started);
-    const auto activities = [&] { return running.activityTemplate->GetDocuments().size(); };
+    const auto activities = [&] { return running.GetActivityTemplate()->GetDocuments().size(); };
     const auto open = activities();
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());

@@ -62,8 +62,8 @@ TEST_F(AppCommands, TheProgramStartsWithANewActivityInItsView) {
     ASSERT_TRUE(app.InitInstance());
     CZephkoraDoc* doc = ActiveActivity(app);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetDocTemplate(), app.activityTemplate);
-    EXPECT_EQ(app.activityTemplate->GetResourceId(), 187u);
+    EXPECT_EQ(doc->GetDocTemplate(), app.GetActivityTemplate());
+    EXPECT_EQ(app.GetActivityTemplate()->GetResourceId(), 187u);
     EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_FALSE(doc->IsModified());
     auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
@@ -180,7 +180,7 @@ TEST_F(AppCommands, AFileThatIsNoActivityOrDamagedOpensNothingWhicheverWayItCome
             app.m_commandLine = {notes};
             EXPECT_FALSE(app.InitInstance());
             EXPECT_EQ(asked, QStringList{GetText(1949).arg(QDir::toNativeSeparators(notes))});
-            EXPECT_EQ(app.activityTemplate ? app.activityTemplate->GetDocuments().size() : 0, 0);
+            EXPECT_EQ(app.GetActivityTemplate() ? app.GetActivityTemplate()->GetDocuments().size() : 0, 0);
             app.ExitInstance();
         }
         asked.clear();
@@ -353,7 +353,7 @@ TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
     ASSERT_NE(frame, nullptr);
     CRegistrationDoc* registration = app.FindOpenClassRegister();
     ASSERT_NE(registration, nullptr);
-    EXPECT_EQ(registration->GetDocTemplate(), app.registerTemplate);
+    EXPECT_EQ(registration->GetDocTemplate(), app.GetRegisterTemplate());
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
     EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(record));
     EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));

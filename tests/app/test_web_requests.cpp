@@ -41,7 +41,7 @@ QList<RecordingHttpServer::Request> RequestsFor(const RecordingHttpServer& serve
 }
 
 CWebView* WebView(CZephkoraApp& app) {
-    auto* document = dynamic_cast<CWebDoc*>(app.webDocument);
+    auto* document = dynamic_cast<CWebDoc*>(app.GetWebDocument());
     return document ? dynamic_cast<CWebView*>(document->GetFirstView()) : nullptr;
 }
 
@@ -339,7 +339,7 @@ TEST_F(WebRequests, AnActivityOpenedFromTheWebWindowShowsItsRibbonTabs) {
     // Back to the web window and to the activity again: each shows its own tabs.
     frame->GetMdiArea()->activatePreviousSubWindow();
     QApplication::processEvents();
-    EXPECT_EQ(frame->GetActiveChildDocument(), app.webDocument);
+    EXPECT_EQ(frame->GetActiveChildDocument(), app.GetWebDocument());
     EXPECT_TRUE(shown().isEmpty()) << shown().join(',').toStdString();
     frame->GetMdiArea()->activateNextSubWindow();
     QApplication::processEvents();

@@ -78,7 +78,7 @@ struct AnalysisWindow : ViewFixture {
     AnalysisWindow() : ViewFixture(true) {
         frame->AttachSession(&app.m_session);
         analysis.reset(app.MakeAnalysisTemplate());
-        app.analysisTemplate = analysis.get();
+        app.SetAnalysisTemplate(analysis.get());
         const QStringList names{"Ada", "Ben", "Cleo", "Dev", "Eli", "Fay", "Gus", "Hana"};
         for (int i = 0; i < names.size(); ++i) {
             app.m_classList.GetStudent(i)->SetForename(names.at(i));
@@ -668,8 +668,8 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
     const QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/analysis-register-XXXXXX"));
     const QString path = dir.path() + QStringLiteral("/lesson.zcr");
     ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     f.app.OpenClassRecord(path);
     CRegistrationDoc* reg = f.app.FindOpenClassRegister();
     ASSERT_NE(reg, nullptr);
@@ -703,8 +703,8 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
 TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     AnalysisWindow f;
     SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     CRegistrationDoc* reg = f.app.ShowClassRegister(RegisterLayout::NamesAndResults);
     ASSERT_NE(reg, nullptr);
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));

@@ -439,7 +439,7 @@ struct LabelledFrame {
         app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>());
         CRibbonGallery::ForgetLastSelectedItems();
         app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-        app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+        app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);

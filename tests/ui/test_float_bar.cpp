@@ -57,12 +57,13 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
     CZephkoraApp app;
     app.LoadLanguage();
     app.ReadSettings();
-    app.activityTemplate = CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
-    app.analysisTemplate =
-        CMultiDocTemplate::Make<AnalysisKindDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka");
-    app.registerTemplate =
-        CMultiDocTemplate::Make<RegisterKindDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr");
-    for (CDocTemplate* t : {app.activityTemplate, app.analysisTemplate, app.registerTemplate})
+    app.SetActivityTemplate(
+        CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+    app.SetAnalysisTemplate(
+        CMultiDocTemplate::Make<AnalysisKindDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka"));
+    app.SetRegisterTemplate(
+        CMultiDocTemplate::Make<RegisterKindDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr"));
+    for (CDocTemplate* t : {app.GetActivityTemplate(), app.GetAnalysisTemplate(), app.GetRegisterTemplate()})
         app.AddDocTemplate(t);
     auto* frame = new CMainFrame();
     ASSERT_TRUE(frame->LoadFrame());
@@ -97,20 +98,20 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
                                 ID_ANALYSIS_TABLE_BY_PUPIL,
                                 ID_ANALYSIS_TABLE_BY_QUESTION};
 
-    CDocument* activity = open(app.activityTemplate);
+    CDocument* activity = open(app.GetActivityTemplate());
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(tab(), "edit");
     // Not one of ours with tiles, and no receiver: only the drawing tools.
     EXPECT_EQ(Visible(bar), kToolsOnly);
 
-    open(app.registerTemplate);
+    open(app.GetRegisterTemplate());
     EXPECT_EQ(tab(), "cr_edit");
     EXPECT_EQ(bar->GetDocumentKind(), 2);
     EXPECT_EQ(Visible(bar), QString(25, QLatin1Char('0')));
     for (UINT id : registerIds)
         EXPECT_TRUE(Shows(bar, id)) << id;
 
-    CDocument* analysis = open(app.analysisTemplate);
+    CDocument* analysis = open(app.GetAnalysisTemplate());
     EXPECT_EQ(tab(), "an_edit");
     EXPECT_EQ(Visible(bar), QString(25, QLatin1Char('0')));
     for (UINT id : registerIds)

@@ -100,13 +100,13 @@ template <class Driver> struct LessonBase : SessionFixture<Driver> {
 
     LessonBase() {
         analysisTemplate.reset(app.MakeAnalysisTemplate());
-        app.analysisTemplate = analysisTemplate.get();
+        app.SetAnalysisTemplate(analysisTemplate.get());
     }
     ~LessonBase() {
         for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
             analysis->OnCloseDocument();
         FlushDeletes();
-        app.analysisTemplate = nullptr;
+        app.SetAnalysisTemplate(nullptr);
     }
     void Join() {
         for (int id = 1; id <= kPupils; ++id)
@@ -609,8 +609,8 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
     TypeParam f;
     SCOPED_TRACE(TypeParam::kFamily);
     LessonSteps<TypeParam> lesson{f};
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     CZephkoraDoc* other = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     CZephkoraDoc* poll = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     ASSERT_TRUE(other && poll);

@@ -37,7 +37,7 @@ struct FrameFixture {
         app.ReadSettings();
         app.m_windowSettings.viewStatus = viewStatus;
         app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-        app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+        app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);
@@ -234,8 +234,8 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
 
     // A class record goes to the class register; this one cannot be read, and the teacher is told.
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     SetMessageBoxHandler([&](const QString& text, UINT) {
         told << text;
         return IDOK;

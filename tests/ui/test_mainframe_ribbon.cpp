@@ -57,13 +57,14 @@ struct RibbonFrame {
         app.ReadSettings();
         app.m_soundEngine.Init(std::move(output));
         CRibbonGallery::ForgetLastSelectedItems();
-        app.activityTemplate =
-            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
-        app.analysisTemplate =
-            CMultiDocTemplate::Make<AnalysisTestDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka");
-        app.registerTemplate =
-            CMultiDocTemplate::Make<RegisterTestDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr");
-        for (CDocTemplate* t : {app.activityTemplate, app.analysisTemplate, app.registerTemplate})
+        app.SetActivityTemplate(
+            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+        app.SetAnalysisTemplate(
+            CMultiDocTemplate::Make<AnalysisTestDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka"));
+        app.SetRegisterTemplate(
+            CMultiDocTemplate::Make<RegisterTestDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr"));
+        for (CDocTemplate* t :
+             {app.GetActivityTemplate(), app.GetAnalysisTemplate(), app.GetRegisterTemplate()})
             app.AddDocTemplate(t);
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
@@ -204,7 +205,7 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_TRUE(documents.IsClosing());
     f.app.SetClosing(false);
     EXPECT_EQ(documents.GetActiveChildDocument(), nullptr);
-    CDocument* doc = f.NewDocument(f.app.activityTemplate);
+    CDocument* doc = f.NewDocument(f.app.GetActivityTemplate());
     EXPECT_EQ(documents.GetActiveChildDocument(), doc);
 
     // Once the window is gone the plain hosts answer again.
@@ -222,18 +223,18 @@ TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
     RibbonFrame f;
     f.frame->resize(1400, 900);
     f.frame->show();
-    CDocument* activity = f.NewDocument(f.app.activityTemplate);
+    CDocument* activity = f.NewDocument(f.app.GetActivityTemplate());
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(f.ShownTabs(), kActivityTabs);
 
-    CDocument* reg = f.NewDocument(f.app.registerTemplate);
+    CDocument* reg = f.NewDocument(f.app.GetRegisterTemplate());
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(f.ShownTabs(), "cr_edit,cr_view,cr_handsets");
     CZephkoraStatusBar* status = f.frame->GetStatusBar();
     EXPECT_FALSE(status->m_pStatusPageGroup->isVisible());
     EXPECT_FALSE(status->m_pStatusViewGroup->isVisible());
 
-    CDocument* analysis = f.NewDocument(f.app.analysisTemplate);
+    CDocument* analysis = f.NewDocument(f.app.GetAnalysisTemplate());
     ASSERT_NE(analysis, nullptr);
     EXPECT_EQ(f.ShownTabs(), "an_edit,an_view,an_handsets");
     EXPECT_TRUE(status->m_pStatusPageGroup->isVisible());
@@ -248,7 +249,7 @@ TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
     FlushDeletes();
     EXPECT_EQ(f.ShownTabs(), "");
     // A document after all were closed gets its tabs again.
-    f.NewDocument(f.app.activityTemplate);
+    f.NewDocument(f.app.GetActivityTemplate());
     EXPECT_EQ(f.ShownTabs(), kActivityTabs);
 }
 
@@ -258,7 +259,7 @@ TEST(MainFrameRibbon, AnActivityDocumentGetsTheActivityTabsAndIsForgottenWhenItC
     f.frame->show();
     auto* activities = CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
     f.app.AddDocTemplate(activities);
-    CDocument* reg = f.NewDocument(f.app.registerTemplate);
+    CDocument* reg = f.NewDocument(f.app.GetRegisterTemplate());
     ASSERT_NE(reg, nullptr);
     CDocument* activity = f.NewDocument(activities);
     ASSERT_NE(dynamic_cast<CZephkoraDoc*>(activity), nullptr);
@@ -278,9 +279,9 @@ TEST(MainFrameRibbon, LeavingAnAnalysisViewTabForAnActivityFoldsTheRibbonButAnot
     f.frame->resize(1400, 900);
     f.frame->show();
     CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
-    CDocument* first = f.NewDocument(f.app.analysisTemplate);
-    CDocument* second = f.NewDocument(f.app.analysisTemplate);
-    CDocument* activity = f.NewDocument(f.app.activityTemplate);
+    CDocument* first = f.NewDocument(f.app.GetAnalysisTemplate());
+    CDocument* second = f.NewDocument(f.app.GetAnalysisTemplate());
+    CDocument* activity = f.NewDocument(f.app.GetActivityTemplate());
     ASSERT_TRUE(first && second && activity);
     EXPECT_FALSE(bar->IsMinimised()); // the Edit tab was open
 
@@ -299,7 +300,7 @@ TEST(MainFrameRibbon, ScreenshotsOfEveryActivityTabShowEachControlsLabelAndPictu
     RibbonFrame f;
     f.frame->resize(1600, 900);
     f.frame->show();
-    ASSERT_NE(f.NewDocument(f.app.activityTemplate), nullptr);
+    ASSERT_NE(f.NewDocument(f.app.GetActivityTemplate()), nullptr);
     CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
     const QString outDir = QDir::currentPath() + "/test-output/mainframe_ribbon";
     ASSERT_TRUE(QDir().mkpath(outDir));

@@ -35,9 +35,9 @@ namespace {
 struct RegisterRibbon : ActivityCommands {
     void SetUp() override {
         ActivityCommands::SetUp();
-        f.app.registerTemplate = f.app.MakeRegisterTemplate();
-        ASSERT_NE(f.app.registerTemplate, nullptr);
-        f.app.AddDocTemplate(f.app.registerTemplate);
+        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+        ASSERT_NE(f.app.GetRegisterTemplate(), nullptr);
+        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     }
     static CRegistrationDoc* Register() { return CRegistrationDoc::LiveDocuments().value(0); }
 

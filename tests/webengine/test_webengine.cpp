@@ -261,7 +261,7 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
         if (!::testing::Test::HasFatalFailure()) {
             CCommandRouter::Instance().UpdateAll();
             CCommandRouter::Instance().Action(ID_NEW_WEB_WINDOW)->trigger();
-            auto* document = dynamic_cast<CWebDoc*>(app.webDocument);
+            auto* document = dynamic_cast<CWebDoc*>(app.GetWebDocument());
             auto* view = document ? dynamic_cast<CWebView*>(document->GetFirstView()) : nullptr;
             ASSERT_NE(view, nullptr);
             pointAtEveryElement(qobject_cast<QWebEngineView*>(view->Browser()->Widget()), "web window");

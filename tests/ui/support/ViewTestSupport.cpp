@@ -18,7 +18,7 @@ ViewFixture::ViewFixture(bool realTemplate, const char* language) {
     CDocTemplate* made = realTemplate ? app.MakeActivityTemplate()
                                       : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
                                             187, QStringLiteral("\n\n\n\n.zkf"));
-    app.activityTemplate = made;
+    app.SetActivityTemplate(made);
     app.AddDocTemplate(made);
     frame = new CMainFrame();
     EXPECT_TRUE(frame->LoadFrame());
