@@ -47,8 +47,8 @@ void CZephkoraApp::RegisterCommands() {
     OnCommand(ID_TOGGLE_AUTO_JOIN, [this] { OnToggleAutoJoin(); });
     OnUpdate(ID_TOGGLE_AUTO_JOIN, [this](CCmdUI* cmdUI) {
         // Only a current receiver that offers automatic joining enables it.
-        cmdUI->Enable(session.SupportsHandsetOption() != 0);
-        cmdUI->SetCheck(autoJoin != 0 ? 1 : 0);
+        cmdUI->Enable(m_session.SupportsHandsetOption() != 0);
+        cmdUI->SetCheck(m_autoJoin != 0 ? 1 : 0);
     });
     OnCommand(ID_NEW_WITH_WIZARD, [this] { OnNewWithWizard(); });
     OnUpdate(ID_NEW_WITH_WIZARD, [](CCmdUI* cmdUI) { cmdUI->Enable(true); });
@@ -66,8 +66,8 @@ void CZephkoraApp::RegisterCommands() {
 }
 
 void CZephkoraApp::OnFileNew() {
-    if (activityTemplate)
-        activityTemplate->OpenDocumentFile(QString(), true, true);
+    if (GetActivityTemplate())
+        GetActivityTemplate()->OpenDocumentFile(QString(), true, true);
 }
 
 void CZephkoraApp::OnFileOpen() {
@@ -89,16 +89,16 @@ void CZephkoraApp::OnFileOpen() {
 
 void CZephkoraApp::OnToggleAutoJoin() {
     ToggleAutoJoin();
-    session.ApplyHandsetOption();
+    m_session.ApplyHandsetOption();
 }
 
 void CZephkoraApp::OnAppAbout() {
-    CAboutDlg dialog(m_mainFrame);
+    CAboutDlg dialog(m_mainFrame.get());
     dialog.DoModal();
 }
 
 void CZephkoraApp::OnSettings() {
-    CSettingsDlg dialog({&receiverName, &autoJoin, &manualChannel}, m_mainFrame);
+    CSettingsDlg dialog({&m_receiverName, &m_autoJoin, &m_manualChannel}, m_mainFrame.get());
     dialog.DoModal();
 }
 
@@ -127,8 +127,9 @@ CDocument* CZephkoraApp::OpenDocumentFile(const QString& path, bool addToRecentF
 }
 
 void CZephkoraApp::OpenActivityFromUrl(const QString& address) {
-    const QString local = tempFolder + QStringLiteral("~zkdownload") + IntToString(downloadCounter) + ".zkf";
-    ++downloadCounter;
+    const QString local =
+        m_tempFolder + QStringLiteral("~zkdownload") + IntToString(m_downloadCounter) + ".zkf";
+    ++m_downloadCounter;
     DownloadAndOpenActivity(address, local);
 }
 
@@ -162,7 +163,7 @@ DownloadKind KindOfDownload(const QString& path) {
 
 CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const QString& localPath) {
     QString error;
-    if (!DownloadWithProgress(m_mainFrame, address, localPath, kMaxActivityDownload, &error)) {
+    if (!DownloadWithProgress(m_mainFrame.get(), address, localPath, kMaxActivityDownload, &error)) {
         if (!error.isEmpty())
             WriteLog("Download failed: " + error);
         AfxMessageBox(340, MB_ICONEXCLAMATION);
@@ -201,9 +202,9 @@ CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const Q
 }
 
 bool CZephkoraApp::IsDocumentTitleOpen(const QString& title) const {
-    if (!activityTemplate)
+    if (!GetActivityTemplate())
         return false;
-    for (CDocument* document : activityTemplate->GetDocuments())
+    for (CDocument* document : GetActivityTemplate()->GetDocuments())
         if (document->GetTitleStem() == title)
             return true;
     return false;
@@ -219,6 +220,6 @@ QString CZephkoraApp::GetLocaleQuery() const {
 }
 
 void CZephkoraApp::InitSoundEngine() {
-    if (!soundEngine.IsStarted())
-        soundEngine.Init();
+    if (!m_soundEngine.IsStarted())
+        m_soundEngine.Init();
 }

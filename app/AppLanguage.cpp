@@ -5,7 +5,6 @@
 #include "platform/Paths.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/MessageBox.h"
-#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 
@@ -108,7 +107,7 @@ QString QtLocaleName(const QString& code) {
 } // namespace
 
 bool CZephkoraApp::ParseLanguageFile(const QString& path, const QString& wantedCode) {
-    return ReadLanguageFile(path, wantedCode, translation, &languageCodes);
+    return ReadLanguageFile(path, wantedCode, m_translation, &m_languageCodes);
 }
 
 bool CZephkoraApp::LoadLanguage() {
@@ -129,35 +128,35 @@ bool CZephkoraApp::LoadLanguage() {
         WriteLog("Read Language " + QFileInfo(path).completeBaseName());
     }
 
-    if (translation.IsEmpty() && wanted != QLatin1String("eng")) {
+    if (m_translation.IsEmpty() && wanted != QLatin1String("eng")) {
         for (const QString& path : files)
             ParseLanguageFile(path, QStringLiteral("eng"));
-        if (!translation.IsEmpty())
+        if (!m_translation.IsEmpty())
             WriteLog(QStringLiteral("Reverted to English"));
     }
     // Without any language the program has no usable texts at all, so it stops whichever
     // language was asked for.
-    if (translation.IsEmpty()) {
+    if (m_translation.IsEmpty()) {
         WriteLog(QStringLiteral("Language data not found"));
         AfxMessageBox(QStringLiteral("No language resources found.  Please reinstall Zephkora."),
                       MB_ICONERROR | MB_OK);
         return false;
     }
     // A text the language lacks shows in English rather than as its bare number.
-    if (translation.code != QLatin1String("eng")) {
+    if (m_translation.code != QLatin1String("eng")) {
         CTranslation english;
         for (const QString& path : files)
             ReadLanguageFile(path, QStringLiteral("eng"), english, nullptr);
-        translation.SetFallback(english.texts);
+        m_translation.SetFallback(english.texts);
     }
     // Qt's buttons and dialogs speak the language the program now runs in, and write its dates
     // and numbers.
-    qtTranslations.Use(QtLocaleName(translation.code));
+    m_qtTranslations.Use(QtLocaleName(m_translation.code));
     return true;
 }
 
 void CZephkoraApp::WithEnglishTexts(const std::function<void()>& action) {
-    if (!translation.IsEmpty()) {
+    if (!m_translation.IsEmpty()) {
         action();
         return;
     }
@@ -165,38 +164,16 @@ void CZephkoraApp::WithEnglishTexts(const std::function<void()>& action) {
     for (const QString& path : LanguageFiles())
         ParseLanguageFile(path, QStringLiteral("eng"));
     action();
-    translation = CTranslation();
-    languageCodes.clear();
+    m_translation = CTranslation();
+    m_languageCodes.clear();
 }
 
 bool CZephkoraApp::HasLanguage(const QString& code) const {
-    return languageCodes.contains(code, Qt::CaseSensitive);
+    return m_languageCodes.contains(code, Qt::CaseSensitive);
 }
 
 bool CZephkoraApp::IsCurrentLanguage(const QString& code) const {
-    return code == translation.code;
-}
-
-// The menu's entries are named in the program's language: "German - Deutsch" in English,
-// "Deutsch" in German.
-const QList<LanguageCommand>& CFrameApp::LanguageCommands() {
-    static const QList<LanguageCommand> commands = {
-        {ID_LANGUAGE_ENGLISH, "eng", 1430},   {ID_LANGUAGE_ARABIC, "ara", 1431},
-        {ID_LANGUAGE_DANISH, "dnk", 1432},    {ID_LANGUAGE_DUTCH, "nld", 1433},
-        {ID_LANGUAGE_ESTONIAN, "est", 1434},  {ID_LANGUAGE_FAROESE, "fro", 1435},
-        {ID_LANGUAGE_FINNISH, "fin", 1436},   {ID_LANGUAGE_FRENCH, "fra", 1437},
-        {ID_LANGUAGE_GERMAN, "deu", 1438},    {ID_LANGUAGE_HUNGARIAN, "hun", 1439},
-        {ID_LANGUAGE_ICELANDIC, "isl", 1440}, {ID_LANGUAGE_ITALIAN, "ita", 1441},
-        {ID_LANGUAGE_LATVIAN, "lva", 1442},   {ID_LANGUAGE_LITHUANIAN, "ltu", 1443},
-        {ID_LANGUAGE_NORWEGIAN, "nor", 1444}, {ID_LANGUAGE_POLISH, "pol", 1445},
-        {ID_LANGUAGE_RUSSIAN, "rus", 1446},   {ID_LANGUAGE_SERBIAN, "srb", 1447},
-        {ID_LANGUAGE_SLOVENIAN, "svn", 1448}, {ID_LANGUAGE_SPANISH, "esp", 1449},
-        {ID_LANGUAGE_SWEDISH, "swe", 1450},   {ID_LANGUAGE_CZECH, "cze", 0},
-        {ID_LANGUAGE_PORTUGUESE, "prt", 0},   {ID_LANGUAGE_ROMANIAN, "rou", 0},
-        {ID_LANGUAGE_TURKISH, "tur", 0},      {ID_LANGUAGE_CROATIAN, "hrv", 0},
-        {ID_LANGUAGE_NONE, "xxx", 0},
-    };
-    return commands;
+    return code == m_translation.code;
 }
 
 const LanguageCommand* CZephkoraApp::FindLanguageCommand(UINT id) {

@@ -60,22 +60,22 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
     theApp = this;
     CAppServices::SetInstance(this);
     CFrameApp::SetInstance(this);
-    CDocumentHost::SetSession(&session);
-    classList.SetSession(&session);
-    CClass::SetCurrent(&classList);
-    tileClipboard = std::make_unique<CTileClipboard>();
-    CTileClipboard::SetInstance(tileClipboard.get());
-    m_wallHost = std::make_unique<CSessionWallHost>(session);
+    CDocumentHost::SetSession(&m_session);
+    m_classList.SetSession(&m_session);
+    CClass::SetCurrent(&m_classList);
+    m_tileClipboard = std::make_unique<CTileClipboard>();
+    CTileClipboard::SetInstance(m_tileClipboard.get());
+    m_wallHost = std::make_unique<CSessionWallHost>(m_session);
     CWallHost::SetInstance(m_wallHost.get());
     // The session was made before its games could be: it makes them now.
     m_gameMaker = std::make_unique<CGameListMaker>();
     m_previousGameMaker = &CGameMaker::Instance();
     CGameMaker::SetInstance(m_gameMaker.get());
-    session.BuildGameList();
+    m_session.BuildGameList();
     m_receiverMaker = std::make_unique<CSessionReceiverMaker>();
     m_previousReceiverMaker = &CReceiverMaker::Instance();
     CReceiverMaker::SetInstance(m_receiverMaker.get());
-    session.MakeReceivers();
+    m_session.MakeReceivers();
     m_firmwareWindow = std::make_unique<CFirmwareDlgWindow>();
     m_previousFirmwareWindow = &CFirmwareWindow::Instance();
     CFirmwareWindow::SetInstance(m_firmwareWindow.get());
@@ -91,7 +91,7 @@ CZephkoraApp::~CZephkoraApp() {
     m_uploadCancel = true;
     m_uploadThread.reset();
     m_splash.reset();
-    delete m_mainFrame.data();
+    m_mainFrame.reset();
     // The last line of a normal run; the next start looks for its '#'.
     if (m_ownsLog) {
         WriteLog(QStringLiteral("Zephkora Exit#"));
@@ -120,14 +120,14 @@ CZephkoraApp* CZephkoraApp::Instance() {
 }
 
 void CZephkoraApp::CreateTempFolder() {
-    tempFolder = PrivateTempRoot() + QStringLiteral("zktemp0/");
-    mkdir(QFile::encodeName(tempFolder).constData(), 0700); // an existing folder is fine
+    m_tempFolder = PrivateTempRoot() + QStringLiteral("zktemp0/");
+    mkdir(QFile::encodeName(m_tempFolder).constData(), 0700); // an existing folder is fine
 }
 
 void CZephkoraApp::DeleteTemporaryFiles() {
-    if (!m_ownsLog || tempFolder.size() <= 5)
+    if (!m_ownsLog || m_tempFolder.size() <= 5)
         return;
-    QDir dir(tempFolder);
+    QDir dir(m_tempFolder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (name != QLatin1String("log.txt"))
             dir.remove(name);
@@ -163,9 +163,9 @@ void CZephkoraApp::WriteLog(const QString& text, LogStart start) {
 void CZephkoraApp::WriteLogOnce(const QString& text) {
     {
         QMutexLocker lock(&m_logMutex);
-        if (logOnceTexts.contains(text, Qt::CaseSensitive))
+        if (m_logOnceTexts.contains(text, Qt::CaseSensitive))
             return;
-        logOnceTexts.append(text);
+        m_logOnceTexts.append(text);
     }
     WriteLog(text);
 }
@@ -196,8 +196,8 @@ bool CZephkoraApp::PreviousRunNeedsReport() const {
 void CZephkoraApp::CheckPreviousExit() {
     // The report comes before the language is loaded: its messages use the English texts (the
     // report is offered only to English users).
-    if (PreviousRunNeedsReport() && showErrorReport)
-        WithEnglishTexts([this] { showErrorReport(LogFilePath()); });
+    if (PreviousRunNeedsReport() && m_showErrorReport)
+        WithEnglishTexts([this] { m_showErrorReport(LogFilePath()); });
 }
 
 void CZephkoraApp::LogOsVersion() {
@@ -211,11 +211,11 @@ void CZephkoraApp::LogOsVersion() {
     WriteLog("Platform ID = " + QSysInfo::kernelType());
     // Fonts here fall back glyph by glyph through fontconfig, as on the newer systems that need no
     // extra font for scripts beyond U+0530; record at least that level.
-    osMajorVersion = qMax(major, 6);
+    m_osMajorVersion = qMax(major, 6);
 }
 
 bool CZephkoraApp::NeedsUnicodeFontFallback(const QString& text) const {
-    if (osMajorVersion >= 6)
+    if (m_osMajorVersion >= 6)
         return false;
     for (QChar c : text)
         if (c.unicode() > 1328)

@@ -16,9 +16,9 @@ CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {
 }
 
 CRegistrationDoc* CZephkoraApp::FindOpenClassRegister() const {
-    if (!registerTemplate)
+    if (!GetRegisterTemplate())
         return nullptr;
-    for (CDocument* document : registerTemplate->GetDocuments())
+    for (CDocument* document : GetRegisterTemplate()->GetDocuments())
         if (auto* registration = dynamic_cast<CRegistrationDoc*>(document))
             return registration;
     return nullptr;
@@ -41,12 +41,12 @@ CRegistrationDoc* CZephkoraApp::ShowClassRegister(std::optional<RegisterLayout> 
         if (CRegistrationView* view = registration->GetRegistrationView())
             view->RefreshRows(-1);
         if (alreadyInFront || !frame)
-            session.IsReadyFor(registration);
+            m_session.IsReadyFor(registration);
     } else {
-        if (!registerTemplate)
+        if (!GetRegisterTemplate())
             return nullptr;
         registration =
-            dynamic_cast<CRegistrationDoc*>(registerTemplate->OpenDocumentFile(QString(), false, true));
+            dynamic_cast<CRegistrationDoc*>(GetRegisterTemplate()->OpenDocumentFile(QString(), false, true));
         if (!registration)
             return nullptr;
     }
@@ -60,7 +60,7 @@ void CZephkoraApp::OpenClassRecord(const QString& path) {
     // in the register among them.
     if (CRegistrationDoc* registration = FindOpenClassRegister())
         registration->EndCellEdit();
-    if (!classList.SaveModified(true))
+    if (!m_classList.SaveModified(true))
         return;
     if (CRegistrationDoc* registration = ShowClassRegister(std::nullopt))
         registration->OnOpenDocument(path);

@@ -7,15 +7,15 @@
 
 void CZephkoraApp::BuildSchemes() {
     CWallSchemePreview painter(GetAppFolder());
-    schemes.BuildSchemes(&painter);
+    m_schemes.BuildSchemes(&painter);
 }
 
 QList<QImage> CZephkoraApp::GetSchemePictures() const {
     QList<QImage> pictures;
-    const QImage& strip = schemes.GetGalleryStrip();
+    const QImage& strip = m_schemes.GetGalleryStrip();
     if (strip.isNull())
         return pictures;
-    for (int i = 0; i < schemes.GetSchemeCount(); ++i)
+    for (int i = 0; i < m_schemes.GetSchemeCount(); ++i)
         pictures << strip.copy(i * CSchemeLibrary::kCellWidth, 0, CSchemeLibrary::kCellWidth,
                                CSchemeLibrary::kCellHeight);
     return pictures;

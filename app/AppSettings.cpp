@@ -54,53 +54,53 @@ public:
 void CZephkoraApp::GenerateInstallNumber() {
     const QDateTime now = Clock::Instance().LocalTime();
     const auto two = [](int n) { return QString::number(n).rightJustified(2, '0'); };
-    installNumber = two(now.date().year() % 100) + two(now.date().month()) + two(now.date().day()) +
-                    two(now.time().hour()) + two(now.time().minute()) + two(now.time().second()) +
-                    QString::number(GetTickCount() % 1000);
+    m_installNumber = two(now.date().year() % 100) + two(now.date().month()) + two(now.date().day()) +
+                      two(now.time().hour()) + two(now.time().minute()) + two(now.time().second()) +
+                      QString::number(GetTickCount() % 1000);
     CRegistry(HKEY_LOCAL_MACHINE)
-        .WriteString(kAppRegistryKey, QStringLiteral("InstallNumber"), installNumber);
-    WriteLog("New Install Number " + installNumber);
+        .WriteString(kAppRegistryKey, QStringLiteral("InstallNumber"), m_installNumber);
+    WriteLog("New Install Number " + m_installNumber);
 }
 
 void CZephkoraApp::ReadSettings() {
     SettingsReader read;
-    settingsRead = true;
+    m_settingsRead = true;
     WriteLog(QStringLiteral("Read Settings from Registry"));
 
-    webServiceBase = ReadWebServiceBase();
+    m_webServiceBase = ReadWebServiceBase();
 
-    installNumber.clear();
-    read.m_machine.ReadString(kAppRegistryKey, QStringLiteral("InstallNumber"), installNumber);
-    if (installNumber.isEmpty())
+    m_installNumber.clear();
+    read.m_machine.ReadString(kAppRegistryKey, QStringLiteral("InstallNumber"), m_installNumber);
+    if (m_installNumber.isEmpty())
         GenerateInstallNumber();
     else
-        WriteLog("Install Number " + installNumber);
+        WriteLog("Install Number " + m_installNumber);
 
     DWORD channel = 0;
-    handsetChannel = read.m_machine.ReadDWORD(kAppRegistryKey, QStringLiteral("HandsetChannel"), channel)
-                         ? int32_t(channel)
-                         : 0;
+    m_handsetChannel = read.m_machine.ReadDWORD(kAppRegistryKey, QStringLiteral("HandsetChannel"), channel)
+                           ? int32_t(channel)
+                           : 0;
 
-    const QString defaultReceiverName = "ZK." + installNumber.right(3);
-    receiverName = defaultReceiverName;
-    enablePredictive = true;
-    defaultPredictive = false;
-    predictiveDictionary = GetText(409);
-    autoJoin = 0;
-    manualChannel = -1;
-    windowSettings.viewStatus = windowSettings.viewBanks = windowSettings.viewFloating = true;
-    windowSettings.floatPos = 0x2000;
-    windowSettings.floatPoint = CPoint(20, 250);
-    windowSettings.floatWidth = 0;
-    windowSettings.floatSize = 0;
-    windowSettings.fsFloatWidth = 77;
-    windowSettings.fsFloatPoint = CPoint(20, 250);
-    windowSettings.fsFloatSize = 0;
-    windowSettings.floatCommands.clear();
-    windowSettings.hideHelp = translation.code != QLatin1String("eng");
+    const QString defaultReceiverName = "ZK." + m_installNumber.right(3);
+    m_receiverName = defaultReceiverName;
+    m_enablePredictive = true;
+    m_defaultPredictive = false;
+    m_predictiveDictionary = GetText(409);
+    m_autoJoin = 0;
+    m_manualChannel = -1;
+    m_windowSettings.viewStatus = m_windowSettings.viewBanks = m_windowSettings.viewFloating = true;
+    m_windowSettings.floatPos = 0x2000;
+    m_windowSettings.floatPoint = CPoint(20, 250);
+    m_windowSettings.floatWidth = 0;
+    m_windowSettings.floatSize = 0;
+    m_windowSettings.fsFloatWidth = 77;
+    m_windowSettings.fsFloatPoint = CPoint(20, 250);
+    m_windowSettings.fsFloatSize = 0;
+    m_windowSettings.floatCommands.clear();
+    m_windowSettings.hideHelp = m_translation.code != QLatin1String("eng");
 
-    windowSettings.qatLayout.clear();
-    read.m_user.ReadString(kAppRegistryKey, QStringLiteral("QAT"), windowSettings.qatLayout);
+    m_windowSettings.qatLayout.clear();
+    read.m_user.ReadString(kAppRegistryKey, QStringLiteral("QAT"), m_windowSettings.qatLayout);
 
     // The stored sound choice is only looked at: sounds are on at every start.
     DWORD sound = 0;
@@ -108,67 +108,67 @@ void CZephkoraApp::ReadSettings() {
         WriteLog(QStringLiteral("HKCU Read Successful"));
     else if (read.m_machine.ReadDWORD(kAppRegistryKey, QStringLiteral("Sound"), sound))
         WriteLog(QStringLiteral("HKLM Read Successful"));
-    soundOn = true;
+    m_soundOn = true;
     WriteLog(QStringLiteral("Sound Enabled"));
 
     DWORD hide = 0;
     if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("HideHelp"), hide))
-        windowSettings.hideHelp = hide != 0;
+        m_windowSettings.hideHelp = hide != 0;
 
-    read.Text(QStringLiteral("ReceiverName"), receiverName);
-    if (receiverName.isEmpty()) {
-        receiverName = defaultReceiverName;
+    read.Text(QStringLiteral("ReceiverName"), m_receiverName);
+    if (m_receiverName.isEmpty()) {
+        m_receiverName = defaultReceiverName;
         WriteLog(QStringLiteral("Receiver Name Failed"));
     }
-    WriteLog("Receiver Name '" + receiverName + "'");
+    WriteLog("Receiver Name '" + m_receiverName + "'");
 
-    spinSpeed = 2;
-    spinDuration = 2;
-    read.Number(QStringLiteral("SpinSpeed"), spinSpeed);
-    read.Number(QStringLiteral("SpinDuration"), spinDuration);
+    m_spinSpeed = 2;
+    m_spinDuration = 2;
+    read.Number(QStringLiteral("SpinSpeed"), m_spinSpeed);
+    read.Number(QStringLiteral("SpinDuration"), m_spinDuration);
 
     bool lockOut = false;
     if (read.Flag(QStringLiteral("AnswerLockOut"), lockOut)) {
-        answerLockOutSetting = lockOut ? 1 : 0;
-        session.SetAnswerLockOut(lockOut);
+        m_answerLockOutSetting = lockOut ? 1 : 0;
+        m_session.SetAnswerLockOut(lockOut);
     }
     int threshold = 0;
     if (read.Number(QStringLiteral("AnswerFlip"), threshold)) {
-        answerFlipSetting = threshold;
-        session.SetRevealThreshold(threshold);
+        m_answerFlipSetting = threshold;
+        m_session.SetRevealThreshold(threshold);
     }
 
-    read.Flag(QStringLiteral("EnablePredictive"), enablePredictive);
-    if (enablePredictive)
+    read.Flag(QStringLiteral("EnablePredictive"), m_enablePredictive);
+    if (m_enablePredictive)
         WriteLog(QStringLiteral("Predictive Enabled"));
-    read.Flag(QStringLiteral("DefaultPredictive"), defaultPredictive);
-    if (defaultPredictive)
+    read.Flag(QStringLiteral("DefaultPredictive"), m_defaultPredictive);
+    if (m_defaultPredictive)
         WriteLog(QStringLiteral("Predictive Set As Default"));
 
-    read.Text(QStringLiteral("PredictiveDictionary"), predictiveDictionary);
-    WriteLog("Select Dictionary '" + predictiveDictionary + "'");
+    read.Text(QStringLiteral("PredictiveDictionary"), m_predictiveDictionary);
+    WriteLog("Select Dictionary '" + m_predictiveDictionary + "'");
 
-    read.Number(QStringLiteral("AutoJoin"), autoJoin);
-    if (autoJoin != 0)
+    read.Number(QStringLiteral("AutoJoin"), m_autoJoin);
+    if (m_autoJoin != 0)
         WriteLog(QStringLiteral("Auto Join Enabled"));
 
-    read.Number(QStringLiteral("ManualChannel"), manualChannel);
-    WriteLog("Manual Channel " + IntToString(manualChannel));
+    read.Number(QStringLiteral("ManualChannel"), m_manualChannel);
+    WriteLog("Manual Channel " + IntToString(m_manualChannel));
 
-    read.Flag(QStringLiteral("ViewStatus"), windowSettings.viewStatus);
-    if (windowSettings.viewStatus)
+    read.Flag(QStringLiteral("ViewStatus"), m_windowSettings.viewStatus);
+    if (m_windowSettings.viewStatus)
         WriteLog(QStringLiteral("Status Bar Enabled"));
-    read.Flag(QStringLiteral("ViewBanks"), windowSettings.viewBanks);
-    if (windowSettings.viewBanks)
+    read.Flag(QStringLiteral("ViewBanks"), m_windowSettings.viewBanks);
+    if (m_windowSettings.viewBanks)
         WriteLog(QStringLiteral("Banks Enabled"));
-    read.Flag(QStringLiteral("ViewFloating"), windowSettings.viewFloating);
-    if (windowSettings.viewFloating)
+    read.Flag(QStringLiteral("ViewFloating"), m_windowSettings.viewFloating);
+    if (m_windowSettings.viewFloating)
         WriteLog(QStringLiteral("Toolbar Enabled"));
 
     DWORD pos = 0;
     if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("FloatPos"), pos))
-        windowSettings.floatPos = int32_t(pos);
-    WriteLog("Toolbar Pos = " + IntToString(windowSettings.floatPos));
+        m_windowSettings.floatPos = int32_t(pos);
+    WriteLog("Toolbar Pos = " + IntToString(m_windowSettings.floatPos));
 
     // Where the floating toolbar stands and how large it is, in the window and in full screen
     // (whose names and log lines start with "FS").
@@ -181,17 +181,17 @@ void CZephkoraApp::ReadSettings() {
         WriteLog(logPrefix + "Toolbar Width = " + IntToString(width));
         WriteLog(logPrefix + "Toolbar Size = " + IntToString(size));
     };
-    readToolbarPlace(QString(), windowSettings.floatPoint, windowSettings.floatWidth,
-                     windowSettings.floatSize);
-    readToolbarPlace(QStringLiteral("FS"), windowSettings.fsFloatPoint, windowSettings.fsFloatWidth,
-                     windowSettings.fsFloatSize);
+    readToolbarPlace(QString(), m_windowSettings.floatPoint, m_windowSettings.floatWidth,
+                     m_windowSettings.floatSize);
+    readToolbarPlace(QStringLiteral("FS"), m_windowSettings.fsFloatPoint, m_windowSettings.fsFloatWidth,
+                     m_windowSettings.fsFloatSize);
 
-    read.Text(QStringLiteral("FloatCommands"), windowSettings.floatCommands);
-    WriteLog("Toolbar Commands = " + windowSettings.floatCommands);
+    read.Text(QStringLiteral("FloatCommands"), m_windowSettings.floatCommands);
+    WriteLog("Toolbar Commands = " + m_windowSettings.floatCommands);
 }
 
 void CZephkoraApp::SaveSettings() {
-    if (!settingsRead)
+    if (!m_settingsRead)
         return;
     WriteLog(QStringLiteral("Save Settings to Registry"));
     CRegistry user(HKEY_CURRENT_USER);
@@ -203,55 +203,55 @@ void CZephkoraApp::SaveSettings() {
         hive.WriteString(kAppRegistryKey, QString::fromLatin1(name), value);
     };
 
-    if (number(machine, "HandsetChannel", handsetChannel))
+    if (number(machine, "HandsetChannel", m_handsetChannel))
         WriteLog(QStringLiteral("HKLM Write Successful"));
-    if (number(user, "Sound", soundOn ? 1 : 0))
+    if (number(user, "Sound", m_soundOn ? 1 : 0))
         WriteLog(QStringLiteral("HKCU Write Successful"));
 
-    const int lockOut = session.GetAnswerCheckOption() ? 1 : 0;
-    const int threshold = session.GetRevealThreshold();
+    const int lockOut = m_session.GetAnswerCheckOption() ? 1 : 0;
+    const int threshold = m_session.GetRevealThreshold();
 
-    text(user, "QAT", windowSettings.qatLayout);
+    text(user, "QAT", m_windowSettings.qatLayout);
     number(user, "AnswerLockOut", lockOut);
     number(user, "AnswerFlip", threshold);
-    number(user, "HideHelp", windowSettings.hideHelp ? 1 : 0);
-    number(user, "EnablePredictive", enablePredictive ? 1 : 0);
-    number(user, "DefaultPredictive", defaultPredictive ? 1 : 0);
-    text(user, "PredictiveDictionary", predictiveDictionary);
-    number(user, "AutoJoin", autoJoin);
-    number(user, "ManualChannel", manualChannel);
-    number(user, "HandsetChannel", handsetChannel);
-    text(user, "ReceiverName", receiverName);
-    number(user, "SpinDuration", spinDuration);
-    number(user, "SpinSpeed", spinSpeed);
+    number(user, "HideHelp", m_windowSettings.hideHelp ? 1 : 0);
+    number(user, "EnablePredictive", m_enablePredictive ? 1 : 0);
+    number(user, "DefaultPredictive", m_defaultPredictive ? 1 : 0);
+    text(user, "PredictiveDictionary", m_predictiveDictionary);
+    number(user, "AutoJoin", m_autoJoin);
+    number(user, "ManualChannel", m_manualChannel);
+    number(user, "HandsetChannel", m_handsetChannel);
+    text(user, "ReceiverName", m_receiverName);
+    number(user, "SpinDuration", m_spinDuration);
+    number(user, "SpinSpeed", m_spinSpeed);
 
-    number(machine, "SpinSpeed", spinSpeed);
-    number(machine, "SpinDuration", spinDuration);
-    text(machine, "QAT", windowSettings.qatLayout);
+    number(machine, "SpinSpeed", m_spinSpeed);
+    number(machine, "SpinDuration", m_spinDuration);
+    text(machine, "QAT", m_windowSettings.qatLayout);
     number(machine, "AnswerLockOut", lockOut);
     number(machine, "AnswerFlip", threshold);
-    number(machine, "Sound", soundOn ? 1 : 0);
-    number(machine, "EnablePredictive", enablePredictive ? 1 : 0);
-    number(machine, "DefaultPredictive", defaultPredictive ? 1 : 0);
-    text(machine, "PredictiveDictionary", predictiveDictionary);
-    number(machine, "AutoJoin", autoJoin);
-    number(machine, "ManualChannel", manualChannel);
-    text(machine, "ReceiverName", receiverName);
+    number(machine, "Sound", m_soundOn ? 1 : 0);
+    number(machine, "EnablePredictive", m_enablePredictive ? 1 : 0);
+    number(machine, "DefaultPredictive", m_defaultPredictive ? 1 : 0);
+    text(machine, "PredictiveDictionary", m_predictiveDictionary);
+    number(machine, "AutoJoin", m_autoJoin);
+    number(machine, "ManualChannel", m_manualChannel);
+    text(machine, "ReceiverName", m_receiverName);
 
     for (CRegistry* hive : {&user, &machine}) {
-        number(*hive, "ViewStatus", windowSettings.viewStatus ? 1 : 0);
-        number(*hive, "ViewBanks", windowSettings.viewBanks ? 1 : 0);
-        number(*hive, "ViewFloating", windowSettings.viewFloating ? 1 : 0);
-        number(*hive, "FloatPos", windowSettings.floatPos);
-        number(*hive, "FloatX", windowSettings.floatPoint.x);
-        number(*hive, "FloatY", windowSettings.floatPoint.y);
-        number(*hive, "FloatWidth", windowSettings.floatWidth);
-        number(*hive, "FloatSize", windowSettings.floatSize);
-        number(*hive, "FSFloatX", windowSettings.fsFloatPoint.x);
-        number(*hive, "FSFloatY", windowSettings.fsFloatPoint.y);
-        number(*hive, "FSFloatWidth", windowSettings.fsFloatWidth);
-        number(*hive, "FSFloatSize", windowSettings.fsFloatSize);
-        text(*hive, "FloatCommands", windowSettings.floatCommands);
+        number(*hive, "ViewStatus", m_windowSettings.viewStatus ? 1 : 0);
+        number(*hive, "ViewBanks", m_windowSettings.viewBanks ? 1 : 0);
+        number(*hive, "ViewFloating", m_windowSettings.viewFloating ? 1 : 0);
+        number(*hive, "FloatPos", m_windowSettings.floatPos);
+        number(*hive, "FloatX", m_windowSettings.floatPoint.x);
+        number(*hive, "FloatY", m_windowSettings.floatPoint.y);
+        number(*hive, "FloatWidth", m_windowSettings.floatWidth);
+        number(*hive, "FloatSize", m_windowSettings.floatSize);
+        number(*hive, "FSFloatX", m_windowSettings.fsFloatPoint.x);
+        number(*hive, "FSFloatY", m_windowSettings.fsFloatPoint.y);
+        number(*hive, "FSFloatWidth", m_windowSettings.fsFloatWidth);
+        number(*hive, "FSFloatSize", m_windowSettings.fsFloatSize);
+        text(*hive, "FloatCommands", m_windowSettings.floatCommands);
     }
 }
 
@@ -261,5 +261,5 @@ void CZephkoraApp::SetLanguage(const QString& code) {
         hive.WriteString(kAppRegistryKey, QStringLiteral("Language"), code);
         hive.WriteString(kAppRegistryKey, QStringLiteral("PredictiveDictionary"), QString());
     }
-    predictiveDictionary.clear();
+    m_predictiveDictionary.clear();
 }

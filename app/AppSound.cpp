@@ -14,10 +14,10 @@ CZephkoraDoc* ActiveActivityDocument() {
 } // namespace
 
 void CZephkoraApp::PlaySound(int number, int volume, int pan, int frequency) {
-    if (!soundOn)
+    if (!m_soundOn)
         return;
     if (number < 100) {
-        soundEngine.Play(number, volume, pan, frequency);
+        m_soundEngine.Play(number, volume, pan, frequency);
         return;
     }
     // Numbers from 100 up are the active activity document's own sounds (number - 100), played
@@ -29,10 +29,10 @@ void CZephkoraApp::PlaySound(int number, int volume, int pan, int frequency) {
 QString CZephkoraApp::GetSoundName(int number) const {
     // Names list the active activity document's own sounds right after the built-in effects;
     // with no activity document active there are none.
-    const int count = soundEngine.GetCount();
+    const int count = m_soundEngine.GetCount();
     if (number > count) {
         const CZephkoraDoc* document = ActiveActivityDocument();
         return document ? document->GetSoundName(number - count - 1) : QString();
     }
-    return soundEngine.GetName(number);
+    return m_soundEngine.GetName(number);
 }

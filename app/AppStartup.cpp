@@ -59,8 +59,8 @@ bool CZephkoraApp::IsSecondInstance() {
         QMutexLocker lock(&m_logMutex);
         m_refused = true;
     }
-    newsEnabled = false;
-    const CCommandLineInfo info = ParseCommandLine(commandLine);
+    m_newsEnabled = false;
+    const CCommandLineInfo info = ParseCommandLine(m_commandLine);
     LoadLanguage();
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
         // The running copy may have been started from another folder: it gets the whole path.
@@ -89,10 +89,10 @@ bool CZephkoraApp::InitInstance() {
     if (IsSecondInstance())
         return false;
     // The error report may be sent before the settings are read.
-    webServiceBase = ReadWebServiceBase();
+    m_webServiceBase = ReadWebServiceBase();
     CheckPreviousExit();
     WriteLog(QStringLiteral("Zephkora Start"), LogStart::NewLog);
-    WriteLog("Release " + IntToString(releaseNumber));
+    WriteLog("Release " + IntToString(m_releaseNumber));
     LogOsVersion();
 
     m_splash = std::make_unique<CSplashDlg>();
@@ -112,34 +112,34 @@ bool CZephkoraApp::InitInstance() {
     }
     ReadSettings();
     // The handsets' predictive text reads its word list when text entry first asks for a word.
-    dictionary.InitialiseWhenNeeded();
-    newsEnabled = true;
+    m_dictionary.InitialiseWhenNeeded();
+    m_newsEnabled = true;
     m_splash->SetText(GetVersionLabel(), QString());
 
-    uploadInProgress = false;
+    m_uploadInProgress = false;
 
     FetchWebWizLinksAsync(QString(), [this] {
         if (m_mainFrame)
             m_mainFrame->RefreshWebWizardLinks();
     });
 
-    activityTemplate = MakeActivityTemplate();
+    SetActivityTemplate(MakeActivityTemplate());
 
     auto recentFiles =
         std::make_unique<CZKFileList>(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 7, 30);
     recentFiles->ReadList();
     SetRecentFileList(std::move(recentFiles));
-    webDocument = nullptr;
+    SetWebDocument(nullptr);
 
-    registerTemplate = MakeRegisterTemplate();
+    SetRegisterTemplate(MakeRegisterTemplate());
     m_analysisTemplate.reset(MakeAnalysisTemplate());
-    analysisTemplate = m_analysisTemplate.get();
+    SetAnalysisTemplate(m_analysisTemplate.get());
 
     // Only activities and class records open as files; the other windows open through commands.
-    if (activityTemplate)
-        AddDocTemplate(activityTemplate);
-    if (registerTemplate)
-        AddDocTemplate(registerTemplate);
+    if (GetActivityTemplate())
+        AddDocTemplate(GetActivityTemplate());
+    if (GetRegisterTemplate())
+        AddDocTemplate(GetRegisterTemplate());
     SetRegistryKey(QStringLiteral("Zephkora"));
     WriteLog(QStringLiteral("Documents Intialised"));
     WriteLog(QStringLiteral("SCKT Managers Intialised"));
@@ -151,7 +151,7 @@ bool CZephkoraApp::InitInstance() {
         return false;
     }
 
-    if (!ProcessShellCommand(ParseCommandLine(commandLine))) {
+    if (!ProcessShellCommand(ParseCommandLine(m_commandLine))) {
         DestroySplash();
         return false;
     }
@@ -190,25 +190,25 @@ void CZephkoraApp::ConnectWizard() {
 }
 
 bool CZephkoraApp::CreateMainFrame() {
-    m_mainFrame = new CMainFrame();
+    m_mainFrame = std::make_unique<CMainFrame>();
     WriteLog(QStringLiteral("mainframe created"));
     if (!m_mainFrame->LoadFrame()) {
-        delete m_mainFrame.data();
+        m_mainFrame.reset();
         return false;
     }
     WriteLog(QStringLiteral("mainframe resources loaded"));
-    session.LoadHandsetFonts();
-    AfxSetMainWnd(m_mainFrame);
-    m_mainFrame->AttachSession(&session);
+    m_session.LoadHandsetFonts();
+    AfxSetMainWnd(m_mainFrame.get());
+    m_mainFrame->AttachSession(&m_session);
     // A crowded radio on the first-generation receivers opens the radio level dialog over the window.
     CInterface_KV1::SetRadioDialogRunner([this](QWidget* parent) {
-        CRadioDlg dialog(&session, session.GetCurrentReceiver(), parent);
+        CRadioDlg dialog(&m_session, m_session.GetCurrentReceiver(), parent);
         dialog.DoModal();
         return dialog.m_dontShow != 0;
     });
     // The first buzz in the class register's buzzer mode opens the buzzer window over the window.
-    CBuzzerDlg::InstallWindow(m_mainFrame.data());
-    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, m_mainFrame.data(),
+    CBuzzerDlg::InstallWindow(m_mainFrame.get());
+    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, m_mainFrame.get(),
             &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"));
     m_mainFrame->setAcceptDrops(true);
@@ -237,7 +237,7 @@ bool CZephkoraApp::ProcessShellCommand(const CCommandLineInfo& info) {
             AfxMessageBox(NoActivityFileMessage(name), MB_OK);
             return false;
         }
-        if (!registerTemplate && IsClassRecordPath(info.m_strFileName)) {
+        if (!GetRegisterTemplate() && IsClassRecordPath(info.m_strFileName)) {
             // Said and passed over: a class record that cannot be opened yet ends no start.
             OpenClassRecord(info.m_strFileName);
             return true;
@@ -279,13 +279,12 @@ int CZephkoraApp::ExitInstance() {
     ClearTextBank();
     CWinApp::ExitInstance(); // the recent-file list
     DeleteTemporaryFiles();
-    languageCodes.clear();
-    schemes.Clear();
-    logOnceTexts.clear();
-    webWizLinks.clear();
-    if (m_mainFrame)
-        delete m_mainFrame.data();
-    if (newsEnabled && m_ownsLog)
+    m_languageCodes.clear();
+    m_schemes.Clear();
+    m_logOnceTexts.clear();
+    SetWebWizLinks({});
+    m_mainFrame.reset();
+    if (m_newsEnabled && m_ownsLog)
         ShowNews();
     if (m_ownsLog)
         WriteLog(QStringLiteral("ExitInstance"));
@@ -293,7 +292,7 @@ int CZephkoraApp::ExitInstance() {
 }
 
 CMainFrame* CZephkoraApp::GetMainFrame() const {
-    return m_mainFrame.data();
+    return m_mainFrame.get();
 }
 
 CDocTemplate* CZephkoraApp::MakeActivityTemplate() {
@@ -305,8 +304,8 @@ QString CZephkoraApp::GetVersionLabel() const {
     // Worded in the program's language; before a language is read, as the command line words it.
     constexpr int kTextVersionLabel = 1429;
     if (IsTextMissing(kTextVersionLabel))
-        return VersionLabel(releaseNumber);
-    return GetText(kTextVersionLabel).arg(QStringLiteral(ZK_PROGRAM_VERSION)).arg(releaseNumber);
+        return VersionLabel(m_releaseNumber);
+    return GetText(kTextVersionLabel).arg(QStringLiteral(ZK_PROGRAM_VERSION)).arg(m_releaseNumber);
 }
 
 QString CZephkoraApp::VersionLabel(int release) {

@@ -14,28 +14,8 @@
 #include "wall/Wall.h"
 
 #include <QDir>
-#include <QMutex>
 
 namespace {
-// Tiles go on any thread (a page's copy drawn elsewhere too): the bank's tile links are guarded.
-QMutex g_bankMutex;
-QList<CTextResource*>* g_bank = nullptr;
-
-void ForgetTile(tile* gone) {
-    QMutexLocker lock(&g_bankMutex);
-    if (!g_bank)
-        return;
-    for (CTextResource* entry : *g_bank)
-        if (entry->m_tile == gone)
-            entry->m_tile = nullptr;
-}
-
-void WatchBank(QList<CTextResource*>* bank) {
-    QMutexLocker lock(&g_bankMutex);
-    g_bank = bank;
-    tile::SetDestroyedWatcher(bank && !bank->isEmpty() ? ForgetTile : nullptr);
-}
-
 // The firmware button's tip: why the update cannot go ahead (the reason's text), and where the
 // firmware files belong.
 constexpr int kTextFirmwareNotUpdatable = 1860;
@@ -61,12 +41,7 @@ int FirmwareRefusalText(FirmwareCheck check) {
 } // namespace
 
 void CZephkoraApp::ClearTextBank() {
-    {
-        QMutexLocker lock(&g_bankMutex);
-        qDeleteAll(textBank);
-        textBank.clear();
-    }
-    WatchBank(nullptr);
+    m_textBank.Clear();
     CBankPanes& panes = CBankPanes::Instance();
     if (!GetMainFrame() || !panes.HasTextBankPane())
         return;
@@ -76,17 +51,12 @@ void CZephkoraApp::ClearTextBank() {
 
 void CZephkoraApp::AddTextBankEntry(std::unique_ptr<CTextResource> owned) {
     // The bank owns its entries until it is cleared.
-    CTextResource* entry = owned.get();
-    {
-        QMutexLocker lock(&g_bankMutex);
-        textBank.append(owned.release());
-    }
-    WatchBank(&textBank);
+    CTextResource* entry = m_textBank.Add(std::move(owned));
     CBankPanes& panes = CBankPanes::Instance();
     if (!GetMainFrame() || !panes.HasTextBankPane())
         return;
-    if (session.IsJoypadTextGameCurrent()) {
-        auto* document = dynamic_cast<CZephkoraDoc*>(session.GetGameDocument());
+    if (m_session.IsJoypadTextGameCurrent()) {
+        auto* document = dynamic_cast<CZephkoraDoc*>(m_session.GetGameDocument());
         if (document && document->GetWall()) {
             const tile* selected = document->GetWall()->GetSingleSelectedTile();
             if (!selected || !entry->m_tile || selected == entry->m_tile)
@@ -95,12 +65,12 @@ void CZephkoraApp::AddTextBankEntry(std::unique_ptr<CTextResource> owned) {
     } else {
         panes.AddTextBankItem(entry);
     }
-    panes.SetTextBankCaption(GetText(1202) + " (" + IntToString(int(textBank.size())) + ")");
+    panes.SetTextBankCaption(GetText(1202) + " (" + IntToString(int(m_textBank.size())) + ")");
 }
 
 int CZephkoraApp::CountTextBankEntries(const tile* t) const {
     int n = 0;
-    for (const CTextResource* entry : textBank)
+    for (const CTextResource* entry : m_textBank)
         n += entry->m_tile == t ? 1 : 0;
     return n;
 }
@@ -110,7 +80,7 @@ void CZephkoraApp::RefillTextBankPane(const tile* t) {
         return;
     CBankPanes& panes = CBankPanes::Instance();
     panes.ClearTextBankList();
-    for (CTextResource* entry : textBank)
+    for (CTextResource* entry : m_textBank)
         if (!t || !entry->m_tile || entry->m_tile == t)
             panes.AddTextBankItem(entry);
 }
@@ -139,7 +109,7 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
 
     OnCommand(ID_FIRMWARE_UPDATE, [this] { OnFirmwareUpdate(); });
     OnUpdate(ID_FIRMWARE_UPDATE, [this](CCmdUI* ui) {
-        if (!session.IsReceiverConnected() || !session.IsColourReceiver()) {
+        if (!m_session.IsReceiverConnected() || !m_session.IsColourReceiver()) {
             ui->Enable(false);
             ui->SetTip(QString());
             return;
@@ -156,30 +126,30 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
     OnUpdate(ID_HARDWARE_RESET, [this](CCmdUI* ui) {
         // A receiver given up (a colour receiver that never confirmed its mode, a serial port that
         // never answered) is tried again from here.
-        ui->Enable((session.IsReceiverConnected() && session.IsFirstGenerationReceiver()) ||
-                   session.HasGivenUpReceiver());
+        ui->Enable((m_session.IsReceiverConnected() && m_session.IsFirstGenerationReceiver()) ||
+                   m_session.HasGivenUpReceiver());
     });
     OnCommand(ID_MANUAL_CHANNEL, [this] { OnManualChannel(); });
     OnUpdate(ID_MANUAL_CHANNEL, [this](CCmdUI* ui) {
-        ui->Enable(session.IsSerialReceiver() ||
-                   (session.IsReceiverConnected() && session.IsColourReceiver()));
+        ui->Enable(m_session.IsSerialReceiver() ||
+                   (m_session.IsReceiverConnected() && m_session.IsColourReceiver()));
     });
     OnCommand(ID_SWITCH_OFF_RECEIVER, [this] { OnSwitchOffReceiver(); });
     OnUpdate(ID_SWITCH_OFF_RECEIVER, [this](CCmdUI* ui) {
-        ui->Enable(session.IsReceiverConnected() && !session.IsColourReceiver());
+        ui->Enable(m_session.IsReceiverConnected() && !m_session.IsColourReceiver());
     });
 
     // Speeds run from 5 down to 1 as the ids rise; durations from 0 up to 4.
     for (int i = 0; i < 5; ++i) {
         const UINT speedId = ID_SPIN_SPEED_FIRST + UINT(i);
         const int speed = 5 - i;
-        OnCommand(speedId, [this, speed] { spinSpeed = speed; });
-        OnUpdate(speedId, [this, speed](CCmdUI* ui) { ui->SetCheck(spinSpeed == speed ? 1 : 0); });
+        OnCommand(speedId, [this, speed] { m_spinSpeed = speed; });
+        OnUpdate(speedId, [this, speed](CCmdUI* ui) { ui->SetCheck(m_spinSpeed == speed ? 1 : 0); });
         const UINT durationId = ID_SPIN_DURATION_FIRST + UINT(i);
         const int duration = i;
-        OnCommand(durationId, [this, duration] { spinDuration = duration; });
+        OnCommand(durationId, [this, duration] { m_spinDuration = duration; });
         OnUpdate(durationId,
-                 [this, duration](CCmdUI* ui) { ui->SetCheck(spinDuration == duration ? 1 : 0); });
+                 [this, duration](CCmdUI* ui) { ui->SetCheck(m_spinDuration == duration ? 1 : 0); });
     }
 }
 
@@ -195,24 +165,24 @@ FirmwareCheck CZephkoraApp::CheckFirmwareImagesLogged() {
 
 void CZephkoraApp::OnFirmwareUpdate() {
     WriteLog(QStringLiteral("firmware update started"));
-    session.StartFirmwareUpdate();
+    m_session.StartFirmwareUpdate();
 }
 
 void CZephkoraApp::OnHardwareReset() {
     WriteLog(QStringLiteral("manual hardware reset"));
-    session.ConnectReceiver();
+    m_session.ConnectReceiver();
 }
 
 void CZephkoraApp::OnManualChannel() {
-    if (session.m_receiverKind == CInteractive::Receiver::SecondGeneration) {
+    if (m_session.m_receiverKind == CInteractive::Receiver::SecondGeneration) {
         WriteLog(QStringLiteral("manual channel change"));
-        session.QueryRadioChannel();
-    } else if (session.m_receiverKind == CInteractive::Receiver::Serial) {
-        const SessionMode mode = session.GetMode();
-        session.SetMode(SessionMode::Busy); // the engine leaves the receiver alone meanwhile
-        session.RunChannelDialog();
+        m_session.QueryRadioChannel();
+    } else if (m_session.m_receiverKind == CInteractive::Receiver::Serial) {
+        const SessionMode mode = m_session.GetMode();
+        m_session.SetMode(SessionMode::Busy); // the engine leaves the receiver alone meanwhile
+        m_session.RunChannelDialog();
         SaveSettings();
-        session.SetMode(mode);
+        m_session.SetMode(mode);
         // The click that closed the dialog must not reach the wall.
         if (CMainFrame* frame = GetMainFrame())
             if (auto* document = dynamic_cast<CZephkoraDoc*>(frame->GetActiveChildDocument()))
@@ -227,5 +197,5 @@ void CZephkoraApp::OnSwitchOffReceiver() {
     if (auto* document = dynamic_cast<CZephkoraDoc*>(frame->GetActiveChildDocument()))
         if (!document->StopGame(0))
             return;
-    session.ShutdownReceiver();
+    m_session.ShutdownReceiver();
 }

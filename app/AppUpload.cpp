@@ -33,21 +33,21 @@ private:
 } // namespace
 
 void CZephkoraApp::QueueUpload(const UploadInfo& info) {
-    uploadQueue.append(info);
+    m_uploadQueue.append(info);
 }
 
 void CZephkoraApp::StartPendingUploads() {
-    if (uploadQueue.isEmpty() || uploadInProgress)
+    if (m_uploadQueue.isEmpty() || m_uploadInProgress)
         return;
     m_uploadThread.reset(); // the last one has reported its end; its thread is finishing
-    const UploadInfo info = uploadQueue.takeFirst();
+    const UploadInfo info = m_uploadQueue.takeFirst();
     PostTransferStart(info.m_title);
     WriteLog("Start Upload " + info.m_title);
     UploadEnvironment environment;
-    environment.base = webServiceBase;
+    environment.base = m_webServiceBase;
     environment.language = GetLanguageCode();
-    environment.install = installNumber;
-    environment.release = releaseNumber;
+    environment.install = m_installNumber;
+    environment.release = m_releaseNumber;
     m_uploadCancel = false;
     m_uploadThread.reset(QThread::create([this, info, environment] {
         PostingReporter reporter(this);
@@ -58,20 +58,20 @@ void CZephkoraApp::StartPendingUploads() {
         if (code != 10)
             PostTransferEnd(code);
         else
-            uploadInProgress = false;
+            m_uploadInProgress = false;
     }));
     m_uploadThread->start(QThread::LowestPriority);
 }
 
 bool CZephkoraApp::CancelUploads(int waitMs) {
-    uploadQueue.clear();
+    m_uploadQueue.clear();
     if (!m_uploadThread)
         return true;
     m_uploadCancel = true;
     if (!m_uploadThread->wait(waitMs))
         return false;
     m_uploadThread.reset();
-    uploadInProgress = false;
+    m_uploadInProgress = false;
     return true;
 }
 
@@ -80,8 +80,8 @@ void Post(CZephkoraApp* app, const QString& text, int position, int total) {
     QMetaObject::invokeMethod(
         app,
         [app, text, position, total] {
-            if (app->showTransferProgress)
-                app->showTransferProgress(text, position, total);
+            if (app->m_showTransferProgress)
+                app->m_showTransferProgress(text, position, total);
             else if (CMainFrame* frame = app->GetMainFrame())
                 frame->SetProgress(text, position, total);
         },
@@ -90,30 +90,30 @@ void Post(CZephkoraApp* app, const QString& text, int position, int total) {
 } // namespace
 
 void CZephkoraApp::PostTransferStart(const QString& name) {
-    uploadInProgress = true;
-    transferName = name;
-    transferTotal = 0;
+    m_uploadInProgress = true;
+    m_transferName = name;
+    m_transferTotal = 0;
     Post(this, GetText(343) + " [" + name + "]", 0, 0);
 }
 
 void CZephkoraApp::PostTransferTotal(int total) {
-    transferTotal = total;
+    m_transferTotal = total;
     PostTransferProgress(0);
 }
 
 void CZephkoraApp::PostTransferProgress(int position) {
-    const int total = transferTotal;
+    const int total = m_transferTotal;
     if (total < position)
         return;
-    Post(this, GetText(343) + " [" + transferName + "]", position, total);
+    Post(this, GetText(343) + " [" + m_transferName + "]", position, total);
 }
 
 void CZephkoraApp::PostTransferEnd(int code) {
-    uploadInProgress = false;
+    m_uploadInProgress = false;
     if (code != 0)
         Post(this, GetText(145) + " (E" + IntToString(code) + ")", -1, 0);
     else
-        Post(this, GetText(102) + " [" + transferName + "]", -1, 0);
+        Post(this, GetText(102) + " [" + m_transferName + "]", -1, 0);
 }
 
 void CZephkoraApp::ThreadJoiner::operator()(QThread* thread) const {

@@ -36,9 +36,9 @@ bool CZephkoraApp::HttpGetText(const QString& page, QString& text, bool decodeUt
     QString address = page;
     // A complete address is used as it is, over https too (the service's base may be https).
     if (!page.startsWith(QLatin1String("http:")) && !page.startsWith(QLatin1String("https:"))) {
-        if (webServiceBase.isEmpty())
+        if (m_webServiceBase.isEmpty())
             return false;
-        address = webServiceBase + page;
+        address = m_webServiceBase + page;
     }
     const HttpResult result = CHttpTask::RunAndWait(
         [&address](const HttpOptions& o) { return HttpGet(address, o); }, ServiceOptions(timeoutMs));
@@ -50,7 +50,7 @@ bool CZephkoraApp::HttpGetText(const QString& page, QString& text, bool decodeUt
 
 bool CZephkoraApp::PostFileToWeb(const QString& page, const QString& localFile, const QString& pathValue,
                                  bool showReply) {
-    if (webServiceBase.isEmpty()) {
+    if (m_webServiceBase.isEmpty()) {
         AfxMessageBox(kTextNoWebService, MB_ICONINFORMATION);
         return false;
     }
@@ -62,7 +62,7 @@ bool CZephkoraApp::PostFileToWeb(const QString& page, const QString& localFile, 
         size = file.size();
     }
     const QString address =
-        AppendQuery(webServiceBase + page,
+        AppendQuery(m_webServiceBase + page,
                     {{QStringLiteral("path"), pathValue}, {QStringLiteral("size"), QString::number(size)}});
     HttpPostBody body;
     body.contentType = MultipartContentType();
@@ -110,27 +110,28 @@ QString WebWizAddress(const QString& base, const QString& language, const QStrin
 } // namespace
 
 void CZephkoraApp::FetchWebWizLinks(const QString& folder) {
-    webWizLinks.clear();
-    if (webServiceBase.isEmpty())
+    SetWebWizLinks({});
+    if (m_webServiceBase.isEmpty())
         return;
     QString reply;
-    if (HttpGetText(WebWizAddress(webServiceBase, GetLanguageCode(), folder), reply, true, kWebWizTimeoutMs))
-        webWizLinks = ParseWebWizLinks(reply);
+    if (HttpGetText(WebWizAddress(m_webServiceBase, GetLanguageCode(), folder), reply, true,
+                    kWebWizTimeoutMs))
+        SetWebWizLinks(ParseWebWizLinks(reply));
 }
 
 void CZephkoraApp::FetchWebWizLinksAsync(const QString& folder, std::function<void()> done) {
-    webWizLinks.clear();
-    if (webServiceBase.isEmpty()) {
+    SetWebWizLinks({});
+    if (m_webServiceBase.isEmpty()) {
         if (done)
             done();
         return;
     }
-    CHttpTask* task = CHttpTask::Get(WebWizAddress(webServiceBase, GetLanguageCode(), folder),
+    CHttpTask* task = CHttpTask::Get(WebWizAddress(m_webServiceBase, GetLanguageCode(), folder),
                                      ServiceOptions(kWebWizTimeoutMs), this);
     connect(task, &CHttpTask::finished, this, [this, done](const HttpResult& result) {
-        webWizLinks.clear();
+        SetWebWizLinks({});
         if (result.ok && result.status == 200)
-            webWizLinks = ParseWebWizLinks(QString::fromUtf8(result.body));
+            SetWebWizLinks(ParseWebWizLinks(QString::fromUtf8(result.body)));
         if (done)
             done();
     });
@@ -194,31 +195,31 @@ bool CZephkoraApp::ParseNewsReply(const QString& reply, int& width, int& height,
 
 void CZephkoraApp::ShowNews() {
     // The news goes without a service, and carries the e-mail only to the service's own host.
-    if (webServiceBase.isEmpty())
+    if (m_webServiceBase.isEmpty())
         return;
     QString user;
     CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kWebAccountRegistryKey, QStringLiteral("1"), user);
     user.replace('!', '.');
 
-    const QString page = AppendQuery(webServiceBase + QStringLiteral("news.php"),
-                                     {{QStringLiteral("rid"), IntToString(releaseNumber)},
+    const QString page = AppendQuery(m_webServiceBase + QStringLiteral("news.php"),
+                                     {{QStringLiteral("rid"), IntToString(m_releaseNumber)},
                                       {QStringLiteral("userid"), user},
-                                      {QStringLiteral("install"), installNumber},
+                                      {QStringLiteral("install"), m_installNumber},
                                       {QStringLiteral("loc"), GetLanguageCode()}});
 
     QString reply;
-    if (!HttpGetText(page, reply, true, newsTimeoutMs) || reply.isEmpty())
+    if (!HttpGetText(page, reply, true, m_newsTimeoutMs) || reply.isEmpty())
         return;
     int width = 0;
     int height = 0;
     QString html;
     if (!ParseNewsReply(reply, width, height, html))
         return;
-    const QString path = tempFolder + QStringLiteral("news.html");
+    const QString path = m_tempFolder + QStringLiteral("news.html");
     if (!SaveTextFileUnicode(path, html))
         return;
-    if (showNewsWindow) {
-        showNewsWindow(path, width, height);
+    if (m_showNewsWindow) {
+        m_showNewsWindow(path, width, height);
         return;
     }
     CNewsDlg dialog;

@@ -15,19 +15,19 @@ CDocTemplate* CZephkoraApp::MakeWebTemplate() {
 
 namespace {
 CWebDoc* NewWebDocument(CZephkoraApp& app, std::unique_ptr<CDocTemplate>& owned) {
-    if (app.webDocument) {
-        CDocument* open = app.webDocument;
-        app.webDocument = nullptr;
+    if (app.GetWebDocument()) {
+        CDocument* open = app.GetWebDocument();
+        app.SetWebDocument(nullptr);
         open->OnCloseDocument();
     }
-    if (!app.webTemplate) {
+    if (!app.GetWebTemplate()) {
         owned.reset(app.MakeWebTemplate());
-        app.webTemplate = owned.get();
+        app.SetWebTemplate(owned.get());
     }
-    if (!app.webTemplate)
+    if (!app.GetWebTemplate())
         return nullptr;
-    auto* document = dynamic_cast<CWebDoc*>(app.webTemplate->OpenDocumentFile(QString(), false, true));
-    app.webDocument = document;
+    auto* document = dynamic_cast<CWebDoc*>(app.GetWebTemplate()->OpenDocumentFile(QString(), false, true));
+    app.SetWebDocument(document);
     return document;
 }
 } // namespace

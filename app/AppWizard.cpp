@@ -24,13 +24,13 @@ void NewThroughWizard(CDocTemplate* activityTemplate, WizardKind kind) {
 } // namespace
 
 void CZephkoraApp::OnNewWithWizard() {
-    NewThroughWizard(activityTemplate, WizardKind::None);
+    NewThroughWizard(GetActivityTemplate(), WizardKind::None);
 }
 
 void CZephkoraApp::NewActivityOfKind(WizardKind kind) {
     if (!IsWizardKind(kind))
         return;
-    NewThroughWizard(activityTemplate, kind);
+    NewThroughWizard(GetActivityTemplate(), kind);
 }
 
 CZephkoraDoc* CZephkoraApp::ConvertActivity(CZephkoraDoc& source) {

@@ -2,6 +2,7 @@
 // The program's one application object: its services (log, texts, settings) and the session engine.
 
 #include "app/SoundEngine.h"
+#include "app/TextBank.h"
 #include "platform/Geometry.h"
 #include "platform/QtTranslations.h"
 #include "platform/Types.h"
@@ -17,7 +18,6 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -66,7 +66,7 @@ public:
     // files, main frame, command line. False when the program must end at once.
     bool InitInstance();
     // The command line the program was started with (without the program's own name).
-    QStringList commandLine;
+    QStringList m_commandLine;
     // True when another copy runs; a file to open has then been handed over to it.
     bool IsSecondInstance();
     // Saves the settings and the recent-file list, removes this run's temporary files, may show
@@ -130,7 +130,7 @@ public:
     void OnFileOpen();
     void OnAppAbout();
     void OnSettings();
-    void OnToggleSound() { soundOn = !soundOn; }
+    void OnToggleSound() { m_soundOn = !m_soundOn; }
     void OnToggleAutoJoin();
     CDocument* OpenActivity(const QString& path) override;
     // --- the class register (app/AppRegister.cpp) ---
@@ -164,8 +164,8 @@ public:
     // The release number this build reports to the web service and in its version.
     static constexpr int kReleaseNumber = 99;
     QString GetLocaleQuery() const;
-    bool IsResourceDragActive() const { return resourceDrag != 0; }
-    void EndResourceDrag() { resourceDrag = 0; }
+    bool IsResourceDragActive() const { return m_resourceDrag != 0; }
+    void EndResourceDrag() { m_resourceDrag = 0; }
     void InitSoundEngine() override;
 
     // --- web service ---
@@ -179,9 +179,9 @@ public:
                        bool showReply) override;
     // The web service's root address ending in "/" (the setting "WebService"); empty while no
     // service is configured, and then every request fails at once.
-    QString webServiceBase;
-    QString GetWebServiceBase() const override { return webServiceBase; }
-    QString GetInstallNumber() const override { return installNumber; }
+    QString m_webServiceBase;
+    QString GetWebServiceBase() const override { return m_webServiceBase; }
+    QString GetInstallNumber() const override { return m_installNumber; }
 
     // --- web window (app/AppWebWindow.cpp) ---
     // Command ID_NEW_WEB_WINDOW: a new empty web window (closing the open one).
@@ -201,7 +201,7 @@ public:
     static bool ParseNewsReply(const QString& reply, int& width, int& height, QString& page);
     void ShowNews();
     // Shows the news window (replaceable for tests).
-    std::function<void(const QString& path, int width, int height)> showNewsWindow;
+    std::function<void(const QString& path, int width, int height)> m_showNewsWindow;
 
     // --- text bank and bank searches (app/AppTextBank.cpp) ---
     // Deletes every entry; the pane's caption becomes text 1202 and its list empties.
@@ -211,15 +211,15 @@ public:
     void AddTextBankEntry(std::unique_ptr<CTextResource> entry) override;
 
     // --- the window's settings, read and saved with the others ---
-    CWindowSettings windowSettings;
-    const CWindowSettings& GetWindowSettings() const override { return windowSettings; }
-    void SetWindowSettings(const CWindowSettings& settings) override { windowSettings = settings; }
+    CWindowSettings m_windowSettings;
+    const CWindowSettings& GetWindowSettings() const override { return m_windowSettings; }
+    void SetWindowSettings(const CWindowSettings& settings) override { m_windowSettings = settings; }
     int CountTextBankEntries(const tile* t) const override;
     // Lists again the entries of the tile and those without a tile (all for null).
     void RefillTextBankPane(const tile* t) override;
     // 1 the image bank, 3 the text bank: the pane's query, trimmed, opens its search page.
     void SearchBank(int kind) override;
-    QList<CTextResource*> textBank;
+    CTextBank m_textBank;
 
     // --- maintenance commands (app/AppTextBank.cpp) ---
     void RegisterMaintenanceCommands();
@@ -236,26 +236,26 @@ public:
     // walls); the main window asks for it while it builds its ribbon.
     void BuildSchemes() override;
     // Random schemes of groups 1, 2 and 3; null while the schemes are not built.
-    CScheme* GetRandomScheme() const override { return schemes.GetRandomScheme(); }
-    CScheme* GetRandomScheme2() const { return schemes.GetRandomScheme2(); }
-    CScheme* GetRandomScheme3() const { return schemes.GetRandomScheme3(); }
+    CScheme* GetRandomScheme() const override { return m_schemes.GetRandomScheme(); }
+    CScheme* GetRandomScheme2() const { return m_schemes.GetRandomScheme2(); }
+    CScheme* GetRandomScheme3() const { return m_schemes.GetRandomScheme3(); }
     // The wizard's names for the second and third groups.
     CScheme* GetRandomListScheme() const { return GetRandomScheme2(); }
     CScheme* GetRandomGroupScheme() const { return GetRandomScheme3(); }
     // Scheme n of the list of all schemes (the scheme gallery's item n), or null.
-    const CScheme* GetScheme(int index) const override { return schemes.GetScheme(index); }
+    const CScheme* GetScheme(int index) const override { return m_schemes.GetScheme(index); }
     // The scheme gallery's pictures: one 64 x 48 cell of the strip per scheme.
     QList<QImage> GetSchemePictures() const override;
-    CSchemeLibrary schemes;
+    CSchemeLibrary m_schemes;
 
     // --- temporary folder ---
     void CreateTempFolder();
-    QString GetTempFolder() const override { return tempFolder; }
+    QString GetTempFolder() const override { return m_tempFolder; }
     // Deletes this run's files of the temporary folder, keeping "log.txt".
     void DeleteTemporaryFiles();
 
     // --- diagnostic log ---
-    QString LogFilePath() const { return tempFolder + QStringLiteral("log.txt"); }
+    QString LogFilePath() const { return m_tempFolder + QStringLiteral("log.txt"); }
     // append 1 appends, 0 starts a new log and restarts its time base.
     void WriteLog(const QString& text, LogStart start = LogStart::Continue) override;
     void WriteLogOnce(const QString& text) override;
@@ -264,15 +264,15 @@ public:
     void CheckPreviousExit();
     void LogOsVersion();
     bool NeedsUnicodeFontFallback(const QString& text) const override;
-    int GetSpinSpeed() const override { return spinSpeed; }
-    QString GetReceiverName() const override { return receiverName; }
-    int GetHandsetChannel() const override { return handsetChannel; }
-    void SetHandsetChannel(int channel) override { handsetChannel = channel; }
-    int GetAutoJoin() const override { return autoJoin; }
-    int GetAnswerLockOutSetting() const override { return answerLockOutSetting; }
-    int GetAnswerFlipSetting() const override { return answerFlipSetting; }
-    int GetManualChannel() const override { return manualChannel; }
-    int GetSpinDuration() const override { return spinDuration; }
+    int GetSpinSpeed() const override { return m_spinSpeed; }
+    QString GetReceiverName() const override { return m_receiverName; }
+    int GetHandsetChannel() const override { return m_handsetChannel; }
+    void SetHandsetChannel(int channel) override { m_handsetChannel = channel; }
+    int GetAutoJoin() const override { return m_autoJoin; }
+    int GetAnswerLockOutSetting() const override { return m_answerLockOutSetting; }
+    int GetAnswerFlipSetting() const override { return m_answerFlipSetting; }
+    int GetManualChannel() const override { return m_manualChannel; }
+    int GetSpinDuration() const override { return m_spinDuration; }
     bool LogFileExists() const override;
     // Asks where to, then copies the log; a copy cut short is reported.
     void ExportLog() override;
@@ -280,7 +280,7 @@ public:
     // that could not be opened (which the export passes over quietly).
     bool ExportLogTo(const QString& path, bool* writeFailed = nullptr) const;
     // Shows the error report for the previous run's log; set by the user interface.
-    std::function<void(const QString& logPath)> showErrorReport;
+    std::function<void(const QString& logPath)> m_showErrorReport;
 
     // --- language ---
     bool LoadLanguage();
@@ -290,13 +290,13 @@ public:
     bool ParseLanguageFile(const QString& path, const QString& wantedCode);
     bool HasLanguage(const QString& code) const;
     bool IsCurrentLanguage(const QString& code) const;
-    QString GetLanguageCode() const override { return translation.code; }
-    const CTranslation& GetTranslation() const override { return translation; }
+    QString GetLanguageCode() const override { return m_translation.code; }
+    const CTranslation& GetTranslation() const override { return m_translation; }
     static const LanguageCommand* FindLanguageCommand(UINT id);
     void OnLanguageCommand(UINT id);
     void OnUpdateLanguageCommand(CCmdUI* cmdUI) const;
 
-    bool IsReceiverConnected() const override { return session.IsReceiverConnected(); }
+    bool IsReceiverConnected() const override { return m_session.IsReceiverConnected(); }
     bool BringUpClassRegister(std::optional<RegisterLayout> layout) override {
         return ShowClassRegister(layout) != nullptr;
     }
@@ -307,26 +307,26 @@ public:
     void SaveSettings() override;
     // Predictive text on the handsets (the settings EnablePredictive, DefaultPredictive and
     // PredictiveDictionary) and the one dictionary the handsets' text entry uses.
-    bool IsPredictiveTextOn() const override { return enablePredictive; }
-    void SetPredictiveTextOn(bool on) override { enablePredictive = on; }
-    bool IsPredictiveTextDefault() const override { return defaultPredictive; }
-    void SetPredictiveTextDefault(bool on) override { defaultPredictive = on; }
-    QString GetDictionaryName() const override { return predictiveDictionary; }
-    void SetDictionaryName(const QString& name) override { predictiveDictionary = name; }
-    CDictionary* GetDictionary() override { return &dictionary; }
+    bool IsPredictiveTextOn() const override { return m_enablePredictive; }
+    void SetPredictiveTextOn(bool on) override { m_enablePredictive = on; }
+    bool IsPredictiveTextDefault() const override { return m_defaultPredictive; }
+    void SetPredictiveTextDefault(bool on) override { m_defaultPredictive = on; }
+    QString GetDictionaryName() const override { return m_predictiveDictionary; }
+    void SetDictionaryName(const QString& name) override { m_predictiveDictionary = name; }
+    CDictionary* GetDictionary() override { return &m_dictionary; }
     void SetLanguage(const QString& code);
 
     // --- small members ---
-    void SetReleaseNumber(int n) { releaseNumber = n; }
-    int GetReleaseNumber() const override { return releaseNumber; }
-    bool IsSoundOn() const { return soundOn; }
+    void SetReleaseNumber(int n) { m_releaseNumber = n; }
+    int GetReleaseNumber() const override { return m_releaseNumber; }
+    bool IsSoundOn() const { return m_soundOn; }
     void PlaySound(int number, int volume, int pan, int frequency) override;
     bool PlaySoundFile(const QString& path, QString* error = nullptr) override {
-        return soundEngine.PlayFile(path, error);
+        return m_soundEngine.PlayFile(path, error);
     }
-    int GetSoundCount() const override { return soundEngine.GetCount(); }
+    int GetSoundCount() const override { return m_soundEngine.GetCount(); }
     QString GetSoundName(int number) const override;
-    bool HasPendingUploads() const { return uploadInProgress || !uploadQueue.isEmpty(); }
+    bool HasPendingUploads() const { return m_uploadInProgress || !m_uploadQueue.isEmpty(); }
 
     // --- activity uploads (app/AppUpload.cpp) ---
     void QueueUpload(const UploadInfo& info) override;
@@ -340,57 +340,57 @@ public:
     void PostTransferProgress(int position);
     void PostTransferEnd(int code);
     // Replaces the status bar for tests: text, position, total.
-    std::function<void(const QString&, int, int)> showTransferProgress;
-    QList<UploadInfo> uploadQueue;
-    QString transferName;
-    std::atomic<int> transferTotal{0};
-    void ToggleAutoJoin() { autoJoin = !autoJoin; }
+    std::function<void(const QString&, int, int)> m_showTransferProgress;
+    QList<UploadInfo> m_uploadQueue;
+    QString m_transferName;
+    std::atomic<int> m_transferTotal{0};
+    void ToggleAutoJoin() { m_autoJoin = !m_autoJoin; }
     void OnImageOpened(const QString&) {}
 
-    bool newsEnabled = false;
-    int resourceDrag = 0;
-    int downloadCounter = 1;
+    bool m_newsEnabled = false;
+    int m_resourceDrag = 0;
+    int m_downloadCounter = 1;
     // How long to wait for the news at exit, in milliseconds.
-    int newsTimeoutMs = 3000;
+    int m_newsTimeoutMs = 3000;
 
     // Text table and languages.
-    CTranslation translation;
-    QStringList languageCodes;
+    CTranslation m_translation;
+    QStringList m_languageCodes;
     // Qt's own texts in the language of the table.
-    CQtTranslations qtTranslations;
+    CQtTranslations m_qtTranslations;
 
     // Log.
-    QStringList logOnceTexts;
-    int osMajorVersion = 0;
+    QStringList m_logOnceTexts;
+    int m_osMajorVersion = 0;
 
     // Settings.
-    bool settingsRead = false;
-    QString installNumber;
-    int handsetChannel = 0;
-    bool soundOn = true;
-    QString receiverName;
-    int spinSpeed = 2;
-    int spinDuration = 2;
-    bool enablePredictive = true;
-    bool defaultPredictive = false;
-    QString predictiveDictionary;
-    int autoJoin = 0;
+    bool m_settingsRead = false;
+    QString m_installNumber;
+    int m_handsetChannel = 0;
+    bool m_soundOn = true;
+    QString m_receiverName;
+    int m_spinSpeed = 2;
+    int m_spinDuration = 2;
+    bool m_enablePredictive = true;
+    bool m_defaultPredictive = false;
+    QString m_predictiveDictionary;
+    int m_autoJoin = 0;
     // "AnswerLockOut" (0 or 1) and "AnswerFlip" as read; -1 when the registry holds none.
-    int answerLockOutSetting = -1;
-    int answerFlipSetting = -1;
-    int manualChannel = -1;
+    int m_answerLockOutSetting = -1;
+    int m_answerFlipSetting = -1;
+    int m_manualChannel = -1;
 
-    int releaseNumber = kReleaseNumber;
-    std::atomic_bool uploadInProgress{false};
-    QString tempFolder;
+    int m_releaseNumber = kReleaseNumber;
+    std::atomic_bool m_uploadInProgress{false};
+    QString m_tempFolder;
 
-    CInteractive session;
+    CInteractive m_session;
     // The class list of pupils that handsets are bound to.
-    CClass classList;
-    CSoundEngine soundEngine;
-    CDictionary dictionary;
+    CClass m_classList;
+    CSoundEngine m_soundEngine;
+    CDictionary m_dictionary;
     // The tile that Copy and Cut keep for Paste Tile in every open activity.
-    std::unique_ptr<CTileClipboard> tileClipboard;
+    std::unique_ptr<CTileClipboard> m_tileClipboard;
 
 private:
     void GenerateInstallNumber();
@@ -420,7 +420,9 @@ private:
     std::unique_ptr<CFirmwareWindow> m_firmwareWindow;
     const CFirmwareWindow* m_previousFirmwareWindow = nullptr;
     std::unique_ptr<CSplashDlg> m_splash;
-    QPointer<CMainFrame> m_mainFrame;
+    // The main window, ended here in the order shut-down needs (after the save prompts, before
+    // the log's last line).
+    std::unique_ptr<CMainFrame> m_mainFrame;
 
     // The log's time base and whether this run started the log (a refused second instance never
     // does, so it leaves the running instance's log and files alone).

@@ -181,9 +181,9 @@ int main(int argc, char* argv[]) {
 
     CZephkoraApp app;
     // The files after "--", so that none is taken for an option again.
-    app.commandLine = QStringList{QStringLiteral("--")} + request.files;
+    app.m_commandLine = QStringList{QStringLiteral("--")} + request.files;
     // A previous run that did not end normally offers its log as an error report.
-    app.showErrorReport = ShowErrorReport;
+    app.m_showErrorReport = ShowErrorReport;
     return app.Run([&app, webSandboxOff] {
         if (webSandboxOff)
             app.WriteLog(QStringLiteral("Web engine sandbox off (running as root)"));

@@ -272,7 +272,7 @@ CMainFrame* StartProgram(benchmark::State& state, CZephkoraApp& app) {
         state.SkipWithError("no activity open after the start");
         return nullptr;
     }
-    app.newsEnabled = false;
+    app.m_newsEnabled = false;
     return frame;
 }
 
@@ -303,14 +303,14 @@ void IdleWithAnActivity(benchmark::State& state) {
         // variant with notices puts a quiet monitor in its place.
         if (notices)
             frame->SetDeviceMonitor(new QuietNoticesMonitor);
-        if (app.session.HasDeviceNotices() != notices) {
+        if (app.m_session.HasDeviceNotices() != notices) {
             state.SkipWithError("the session does not run the device-notice variant asked for");
             return;
         }
         Settle(500, 50);
         const RestFigures figures = MeasureRest(state);
         // What was measured must be the program at rest without a receiver.
-        if (app.session.IsReceiverConnected()) {
+        if (app.m_session.IsReceiverConnected()) {
             state.SkipWithError("a receiver is connected: not the idle program");
             return;
         }
@@ -328,7 +328,7 @@ void IdleWithAColourReceiver(benchmark::State& state) {
         if (!frame)
             return;
         // The session finds the receiver at its first tick and the driver sets it up.
-        CInteractive& session = app.session;
+        CInteractive& session = app.m_session;
         const auto started = [&] {
             return session.IsColourReceiver() && session.IsReceiverConnected() &&
                    !ColourReceiverOf(session).IsSetupPending();
@@ -383,7 +383,7 @@ void IdleWithASerialReceiver(benchmark::State& state) {
             return;
         // The session finds the receiver at its first tick and the driver runs its set-up (the
         // radio channel's search takes 150 of its steps).
-        CInteractive& session = app.session;
+        CInteractive& session = app.m_session;
         CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
         const auto started = [&] {
             return session.GetCurrentReceiver() == &driver && session.IsReceiverConnected() &&

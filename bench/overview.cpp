@@ -202,7 +202,7 @@ struct OpenedProgram {
             state.SkipWithError("the start failed");
             return;
         }
-        app.newsEnabled = false;
+        app.m_newsEnabled = false;
         frame = app.GetMainFrame();
         doc = dynamic_cast<CZephkoraDoc*>(app.OpenActivity(Long().file));
         if (!frame || !doc || doc->GetPageCount() != kLongPages) {

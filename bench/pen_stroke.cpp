@@ -63,8 +63,8 @@ struct Stage {
         app.LoadLanguage();
         app.ReadSettings();
         app.RegisterCommands();
-        app.activityTemplate = app.MakeActivityTemplate();
-        app.AddDocTemplate(app.activityTemplate);
+        app.SetActivityTemplate(app.MakeActivityTemplate());
+        app.AddDocTemplate(app.GetActivityTemplate());
         frame = new CMainFrame();
         frame->LoadFrame();
         AfxSetMainWnd(frame);

@@ -45,7 +45,7 @@ double StartOnce() {
             QCoreApplication::processEvents();
             if (frame && frame->isVisible() && app.GetDocManager()->GetOpenDocumentCount() == 1)
                 millis = double(clock.nsecsElapsed()) / 1e6;
-            app.newsEnabled = false;
+            app.m_newsEnabled = false;
             if (frame)
                 frame->close();
         }

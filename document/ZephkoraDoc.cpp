@@ -25,8 +25,6 @@
 
 const QString kActivityDocString = QStringLiteral("\nZephkora\nZephkora\nZephkora activity\n.zkf\n");
 
-bool CZephkoraDoc::s_skipNewInit = false;
-
 namespace {
 
 QList<CZephkoraDoc*>& Live() {
@@ -173,18 +171,20 @@ void CZephkoraDoc::RemoveTempFolder() {
 
 // --- new documents and path names ---
 
-bool CZephkoraDoc::OnNewDocument() {
+bool CZephkoraDoc::MayStartNewActivity() {
     AppendToLog(QStringLiteral("New ZKF"));
-    CDocumentHost& host = CDocumentHost::Instance();
-    if (auto* active = dynamic_cast<CZephkoraDoc*>(host.GetActiveChildDocument())) {
+    if (auto* active = dynamic_cast<CZephkoraDoc*>(CDocumentHost::Instance().GetActiveChildDocument())) {
         if (active->m_pSession && !active->m_pSession->IsMode(SessionMode::Idle) &&
             active->ConfirmStopSession())
             return false;
     }
-    if (s_skipNewInit) {
-        s_skipNewInit = false;
-        return true;
-    }
+    return true;
+}
+
+bool CZephkoraDoc::OnNewDocument() {
+    if (!MayStartNewActivity())
+        return false;
+    CDocumentHost& host = CDocumentHost::Instance();
     if (!CVoteDoc::OnNewDocument())
         return false;
 

@@ -716,12 +716,13 @@ public:
     bool m_bInputGuardArmed = false;
     QStringList m_soundFiles;
 
-    // Set just before the framework is asked for a document that a copy will fill.
-    static bool s_skipNewInit;
     // Every activity document alive, in order of construction.
     static const QList<CZephkoraDoc*>& LiveDocuments();
 
 private:
+    // Logs a new activity; false when the active activity's running session is kept and the new
+    // one must not start.
+    static bool MayStartNewActivity();
     void RegisterCommands();
     // Moves the stored content between the document and a stream's content record.
     void TakeContent(ActivityContent& content);

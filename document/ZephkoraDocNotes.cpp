@@ -94,9 +94,9 @@ CZephkoraDoc* CZephkoraDoc::DuplicateActivity(CZephkoraDoc& source) {
     CDocTemplate* docTemplate = source.GetDocTemplate();
     if (!docTemplate)
         return nullptr;
-    s_skipNewInit = true;
-    auto* copy = dynamic_cast<CZephkoraDoc*>(docTemplate->OpenDocumentFile(QString(), true, true));
-    s_skipNewInit = false;
+    // The copy is filled here: it skips the set-up of an empty activity.
+    auto* copy = dynamic_cast<CZephkoraDoc*>(docTemplate->OpenDocumentFile(
+        QString(), true, true, [](CDocument&) { return MayStartNewActivity(); }));
     if (!copy)
         return nullptr;
 

@@ -1,5 +1,6 @@
 #include "ui/FrameApp.h"
 
+#include "services/CommandIds.h"
 #include "session/TextResource.h"
 
 #include <QPrinter>
@@ -61,18 +62,40 @@ CFrameApp::~CFrameApp() = default;
 void CFrameApp::AddTextBankEntry(std::unique_ptr<CTextResource>) {}
 
 QPrinter& CFrameApp::Printer() {
-    if (!printer)
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer;
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
 }
 
 void CFrameApp::SetCharacterPickerSet(int set) {
     // The stand-in serves every window test of the run alike, so it remembers nothing.
     if (this != &PlainFrameApp())
-        characterPickerSet = set;
+        m_characterPickerSet = set;
 }
 
 const CWindowSettings& CFrameApp::GetWindowSettings() const {
     static const CWindowSettings defaults;
     return defaults;
+}
+
+// The menu's entries are named in the program's language: "German - Deutsch" in English,
+// "Deutsch" in German.
+const QList<LanguageCommand>& CFrameApp::LanguageCommands() {
+    static const QList<LanguageCommand> commands = {
+        {ID_LANGUAGE_ENGLISH, "eng", 1430},   {ID_LANGUAGE_ARABIC, "ara", 1431},
+        {ID_LANGUAGE_DANISH, "dnk", 1432},    {ID_LANGUAGE_DUTCH, "nld", 1433},
+        {ID_LANGUAGE_ESTONIAN, "est", 1434},  {ID_LANGUAGE_FAROESE, "fro", 1435},
+        {ID_LANGUAGE_FINNISH, "fin", 1436},   {ID_LANGUAGE_FRENCH, "fra", 1437},
+        {ID_LANGUAGE_GERMAN, "deu", 1438},    {ID_LANGUAGE_HUNGARIAN, "hun", 1439},
+        {ID_LANGUAGE_ICELANDIC, "isl", 1440}, {ID_LANGUAGE_ITALIAN, "ita", 1441},
+        {ID_LANGUAGE_LATVIAN, "lva", 1442},   {ID_LANGUAGE_LITHUANIAN, "ltu", 1443},
+        {ID_LANGUAGE_NORWEGIAN, "nor", 1444}, {ID_LANGUAGE_POLISH, "pol", 1445},
+        {ID_LANGUAGE_RUSSIAN, "rus", 1446},   {ID_LANGUAGE_SERBIAN, "srb", 1447},
+        {ID_LANGUAGE_SLOVENIAN, "svn", 1448}, {ID_LANGUAGE_SPANISH, "esp", 1449},
+        {ID_LANGUAGE_SWEDISH, "swe", 1450},   {ID_LANGUAGE_CZECH, "cze", 0},
+        {ID_LANGUAGE_PORTUGUESE, "prt", 0},   {ID_LANGUAGE_ROMANIAN, "rou", 0},
+        {ID_LANGUAGE_TURKISH, "tur", 0},      {ID_LANGUAGE_CROATIAN, "hrv", 0},
+        {ID_LANGUAGE_NONE, "xxx", 0},
+    };
+    return commands;
 }

@@ -81,8 +81,8 @@ public:
     // A new activity made by the creation wizard started on kind 0..18; the new document closes
     // again when the wizard is cancelled. Without an application nothing happens.
     virtual void NewActivityOfKind(WizardKind kind) {}
-    bool IsClosing() const { return closing != 0; }
-    void SetClosing(bool on) { closing = on ? 1 : 0; }
+    bool IsClosing() const { return m_closing; }
+    void SetClosing(bool on) { m_closing = on; }
 
     // --- web service ---
     // Replaces the web-wizard list with the folder's list on a worker thread: done runs on this
@@ -99,7 +99,8 @@ public:
     // Searches the image bank (kind 1) or the text bank (kind 3) for the text of that pane's box.
     virtual void SearchBank(int kind) {}
     // The open web window's document, or null.
-    CDocument* webDocument = nullptr;
+    CDocument* GetWebDocument() const { return m_webDocument; }
+    void SetWebDocument(CDocument* document) { m_webDocument = document; }
     // Uploads a file to a page of the service; true when the service accepted it.
     virtual bool PostFileToWeb(const QString& page, const QString& localFile, const QString& pathValue,
                                bool showReply) {
@@ -109,7 +110,10 @@ public:
     virtual void QueueUpload(const UploadInfo& info) {}
     // The number of the next upload's copy: 1 for the first of this application's run, then one
     // more per upload.
-    int NextUploadNumber() { return uploadNumber++; }
+    int NextUploadNumber() { return m_uploadNumber++; }
+    // The service's activity list for the welcome pane, as last fetched.
+    const QList<CWebWizLink>& GetWebWizLinks() const { return m_webWizLinks; }
+    void SetWebWizLinks(const QList<CWebWizLink>& links) { m_webWizLinks = links; }
 
     // --- colour schemes ---
     virtual void BuildSchemes() = 0;
@@ -144,12 +148,17 @@ public:
     virtual int GetSoundCount() const = 0;
     virtual QString GetSoundName(int number) const = 0;
 
-    QList<CWebWizLink> webWizLinks;
-    CDocTemplate* activityTemplate = nullptr;
-    CDocTemplate* webTemplate = nullptr;
-    CDocTemplate* analysisTemplate = nullptr;
-    CDocTemplate* registerTemplate = nullptr;
-    int closing = 0;
+    // --- document templates ---
+    // The templates of activities, web windows, analysis windows and class registers; null while
+    // the application has made none. The application keeps them.
+    CDocTemplate* GetActivityTemplate() const { return m_activityTemplate; }
+    void SetActivityTemplate(CDocTemplate* made) { m_activityTemplate = made; }
+    CDocTemplate* GetWebTemplate() const { return m_webTemplate; }
+    void SetWebTemplate(CDocTemplate* made) { m_webTemplate = made; }
+    CDocTemplate* GetAnalysisTemplate() const { return m_analysisTemplate; }
+    void SetAnalysisTemplate(CDocTemplate* made) { m_analysisTemplate = made; }
+    CDocTemplate* GetRegisterTemplate() const { return m_registerTemplate; }
+    void SetRegisterTemplate(CDocTemplate* made) { m_registerTemplate = made; }
 
     // --- the window's settings ---
     // The application's settings; the stand-in answers the defaults.
@@ -160,7 +169,7 @@ public:
     // --- the character picker ---
     // The set the next character picker opens on: the one shown last in this run. The stand-in
     // keeps none.
-    int GetCharacterPickerSet() const { return characterPickerSet; }
+    int GetCharacterPickerSet() const { return m_characterPickerSet; }
     void SetCharacterPickerSet(int set);
 
     // --- printing ---
@@ -175,7 +184,14 @@ protected:
     static void SetInstance(CFrameApp* app);
 
 private:
-    int uploadNumber = 1;
-    int characterPickerSet = 0;
-    std::unique_ptr<QPrinter> printer;
+    CDocument* m_webDocument = nullptr;
+    int m_uploadNumber = 1;
+    QList<CWebWizLink> m_webWizLinks;
+    CDocTemplate* m_activityTemplate = nullptr;
+    CDocTemplate* m_webTemplate = nullptr;
+    CDocTemplate* m_analysisTemplate = nullptr;
+    CDocTemplate* m_registerTemplate = nullptr;
+    bool m_closing = false;
+    int m_characterPickerSet = 0;
+    std::unique_ptr<QPrinter> m_printer;
 };

@@ -27,12 +27,12 @@ CFrameResultsHost::~CFrameResultsHost() {
 void CFrameResultsHost::ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int page) {
     m_lastShown = nullptr;
     const CFrameApp& app = CFrameApp::Instance();
-    if (!set || !app.analysisTemplate)
+    if (!set || !app.GetAnalysisTemplate())
         return;
     ShowHelpPage(QStringLiteral("ribbon_an_view.html"));
     if (m_frame && m_frame->GetWindowMode() != WindowMode::Normal)
         m_frame->OnWindowNormal();
-    CAnalysisDoc* document = CAnalysisDoc::Show(*app.analysisTemplate, set, grouping);
+    CAnalysisDoc* document = CAnalysisDoc::Show(*app.GetAnalysisTemplate(), set, grouping);
     if (document && grouping == AnalysisGrouping::ByItem && page >= 0 && !document->IsClosing())
         document->GoToQuestion(page);
     m_lastShown = document;

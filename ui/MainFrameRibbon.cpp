@@ -105,11 +105,11 @@ RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {
         return RibbonDocKind::None;
     const CFrameApp& app = CFrameApp::Instance();
     const CDocTemplate* made = document->GetDocTemplate();
-    if (made == app.activityTemplate)
+    if (made == app.GetActivityTemplate())
         return RibbonDocKind::Activity;
-    if (made == app.analysisTemplate)
+    if (made == app.GetAnalysisTemplate())
         return RibbonDocKind::Analysis;
-    if (made == app.registerTemplate)
+    if (made == app.GetRegisterTemplate())
         return RibbonDocKind::Register;
     return RibbonDocKind::None;
 }

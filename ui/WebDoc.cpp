@@ -36,8 +36,8 @@ CWebDoc::CWebDoc() {
 
 void CWebDoc::OnCloseDocument() {
     CFrameApp& app = CFrameApp::Instance();
-    if (app.webDocument == this)
-        app.webDocument = nullptr;
+    if (app.GetWebDocument() == this)
+        app.SetWebDocument(nullptr);
     CDocument::OnCloseDocument();
 }
 

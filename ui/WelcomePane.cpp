@@ -101,7 +101,7 @@ void CWelcomePane::FillWebWizardGroup() {
             links.note->setStyleSheet(QStringLiteral("QLabel { padding: 3px 4px; color: rgb(96,96,96); }"));
             links.box->layout()->addWidget(links.note);
         } else {
-            for (const CWebWizLink& link : app.webWizLinks)
+            for (const CWebWizLink& link : app.GetWebWizLinks())
                 AddTask(links, LinkText(link), LinkIcon(link));
         }
     }
@@ -135,9 +135,9 @@ void CWelcomePane::OnClickTask(int group, int task) {
             app->NewActivityOfKind(WizardKindAt(task - 2));
         return;
     }
-    if (group != 1 || task < 0 || task >= app->webWizLinks.size())
+    if (group != 1 || task < 0 || task >= app->GetWebWizLinks().size())
         return;
-    const CWebWizLink link = app->webWizLinks[task];
+    const CWebWizLink link = app->GetWebWizLinks()[task];
     if (!link.m_dlg.isEmpty()) {
         app->OpenWebPage(link.m_dlg);
         return;

@@ -28,16 +28,16 @@ tile::tile(const tile& source) : tile() {
 }
 
 namespace {
-std::atomic<void (*)(tile*)> g_destroyedWatcher{nullptr};
+std::atomic<CTileWatcher*> g_destroyedWatcher{nullptr};
 }
 
-void tile::SetDestroyedWatcher(void (*watcher)(tile* gone)) {
+void tile::SetDestroyedWatcher(CTileWatcher* watcher) {
     g_destroyedWatcher = watcher;
 }
 
 tile::~tile() {
-    if (auto watcher = g_destroyedWatcher.load())
-        watcher(this);
+    if (CTileWatcher* watcher = g_destroyedWatcher.load())
+        watcher->TileDestroyed(this);
     ClearPictures();
 }
 

@@ -23,6 +23,16 @@ class CWallChip;
 class CScheme;
 class CSketchArea;
 class QPainter;
+class tile;
+
+// Hears of every tile destroyed (its page or document going takes it too), so that what refers to
+// a tile from outside the wall can let go of it. A higher floor implements it and installs it with
+// tile::SetDestroyedWatcher; with none installed nobody hears. Tiles go on any thread.
+class CTileWatcher {
+public:
+    virtual ~CTileWatcher() = default;
+    virtual void TileDestroyed(tile* gone) = 0;
+};
 
 // Renders of tiles given up, kept for the next tiles rendered at the same size: a fresh picture
 // costs the system's work of handing out its memory page by page, a kept one is only cleared.
@@ -58,9 +68,8 @@ public:
     tile& operator=(const tile&) = delete;
     ~tile();
 
-    // Called with every tile that is destroyed (its page or document going takes it too), so that
-    // what refers to a tile from outside the wall can let go of it. One watcher; null for none.
-    static void SetDestroyedWatcher(void (*watcher)(tile* gone));
+    // The one watcher told of every tile destroyed; null for none.
+    static void SetDestroyedWatcher(CTileWatcher* watcher);
 
     // The initial values of every field; new empty layers; no pictures.
     void Init();

@@ -89,7 +89,8 @@ void CDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, 
         frame->ActivateFrame();
 }
 
-CDocument* CDocTemplate::OpenDocumentFile(const QString& path, bool addToRecentFiles, bool makeVisible) {
+CDocument* CDocTemplate::OpenDocumentFile(const QString& path, bool addToRecentFiles, bool makeVisible,
+                                          const NewDocumentStart& start) {
     CDocument* document = CreateNewDocument();
     if (!document)
         return nullptr;
@@ -105,7 +106,7 @@ CDocument* CDocTemplate::OpenDocumentFile(const QString& path, bool addToRecentF
     };
     if (path.isEmpty()) {
         SetDefaultTitle(document);
-        if (!document->OnNewDocument()) {
+        if (!(start ? start(*document) : document->OnNewDocument())) {
             discard();
             return nullptr;
         }

@@ -37,6 +37,9 @@ public:
     using DocumentFactory = std::function<CDocument*()>;
     using FrameFactory = std::function<CMDIChildWnd*()>;
     using ViewFactory = std::function<CView*()>;
+    // How a new document starts in place of its own OnNewDocument: a caller that fills it at once
+    // (a copy of another) skips the set-up of an empty one. False discards the document.
+    using NewDocumentStart = std::function<bool(CDocument& document)>;
 
     CDocTemplate(UINT resourceId, const QString& docString, DocumentFactory document, FrameFactory frame,
                  ViewFactory view);
@@ -60,10 +63,10 @@ public:
     virtual CMDIChildWnd* CreateNewFrame(CDocument* document);
     // The view's initial update, then the frame is shown and activated when asked.
     virtual void InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible = true);
-    // An empty path makes a new document (OnNewDocument), any other opens the file
-    // (OnOpenDocument, then SetPathName). Null when that fails; the document is then gone.
+    // An empty path makes a new document (OnNewDocument, or the start given), any other opens the
+    // file (OnOpenDocument, then SetPathName). Null when that fails; the document is then gone.
     virtual CDocument* OpenDocumentFile(const QString& path, bool addToRecentFiles = true,
-                                        bool makeVisible = true);
+                                        bool makeVisible = true, const NewDocumentStart& start = {});
     // The title of a new document: the template's document name (or "Untitled") and a number.
     virtual void SetDefaultTitle(CDocument* document);
 

@@ -66,17 +66,17 @@ TEST_F(AppTest, TheNewsAtExitIsFetchedWrittenAsUtf16AndShownAtItsSize) {
     server.Set("/news.php", {200, "320|200|<p>Neu</p>"});
     CZephkoraApp app;
     app.WriteLog("Zephkora Start", LogStart::NewLog);
-    app.webServiceBase = server.Base();
-    app.installNumber = "4711";
+    app.m_webServiceBase = server.Base();
+    app.m_installNumber = "4711";
     QString shownPath;
     int shownWidth = 0;
     int shownHeight = 0;
-    app.showNewsWindow = [&](const QString& path, int w, int h) {
+    app.m_showNewsWindow = [&](const QString& path, int w, int h) {
         shownPath = path;
         shownWidth = w;
         shownHeight = h;
     };
-    app.newsEnabled = true;
+    app.m_newsEnabled = true;
     app.ExitInstance();
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests[0].startsWith("GET /news.php?rid=99&userid=&install=4711&loc="));
@@ -95,17 +95,17 @@ TEST_F(AppTest, NoNewsIsShownForASmallWindowOrWithoutAService) {
     {
         CZephkoraApp app;
         app.WriteLog("Zephkora Start", LogStart::NewLog);
-        app.webServiceBase = server.Base();
-        app.newsEnabled = true;
-        app.showNewsWindow = [&](const QString&, int, int) { shown = true; };
+        app.m_webServiceBase = server.Base();
+        app.m_newsEnabled = true;
+        app.m_showNewsWindow = [&](const QString&, int, int) { shown = true; };
         app.ExitInstance();
     }
     EXPECT_EQ(server.requests.size(), 1);
     {
         CZephkoraApp app; // no service address: nothing is asked at all
         app.WriteLog("Zephkora Start", LogStart::NewLog);
-        app.newsEnabled = true;
-        app.showNewsWindow = [&](const QString&, int, int) { shown = true; };
+        app.m_newsEnabled = true;
+        app.m_showNewsWindow = [&](const QString&, int, int) { shown = true; };
         app.ExitInstance();
     }
     EXPECT_EQ(server.requests.size(), 1);
@@ -119,11 +119,11 @@ TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
     server.Set("/a.zkf", {200, QByteArray("\x0F") + "ZEPHKORADATA011" + "tiles"});
     TestApp app;
     app.AddDocTemplate(app.MakeActivityTemplate());
-    app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+    app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
 
     app.OpenActivityFromUrl(server.Base() + "a.zkf");
     app.OpenActivityFromUrl(server.Base() + "a.zkf");
-    const QList<CDocument*> docs = app.activityTemplate->GetDocuments();
+    const QList<CDocument*> docs = app.GetActivityTemplate()->GetDocuments();
     ASSERT_EQ(docs.size(), 2);
     EXPECT_EQ(docs[0]->GetPathName(), app.GetTempFolder() + "~zkdownload1.zkf");
     EXPECT_EQ(docs[1]->GetPathName(), app.GetTempFolder() + "~zkdownload2.zkf");
@@ -135,7 +135,7 @@ TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
     EXPECT_EQ(asked.first(), GetText(340));
     EXPECT_EQ(types.first(), MB_ICONEXCLAMATION);
     EXPECT_FALSE(QFile::exists(app.GetTempFolder() + "~zkdownload3.zkf"));
-    EXPECT_EQ(app.activityTemplate->GetDocuments().size(), 2);
+    EXPECT_EQ(app.GetActivityTemplate()->GetDocuments().size(), 2);
 }
 
 TEST_F(AppTest, TheWebActivityListIsFetchedOffTheUserInterfaceThread) {
@@ -143,14 +143,14 @@ TEST_F(AppTest, TheWebActivityListIsFetchedOffTheUserInterfaceThread) {
     LocalHttpServer server;
     server.Set("/commands/webwiz.php", {200, "<item><title>One</title></item>"});
     CZephkoraApp app;
-    app.webServiceBase = server.Base();
-    app.webWizLinks = {CWebWizLink()};
+    app.m_webServiceBase = server.Base();
+    app.SetWebWizLinks({CWebWizLink()});
     bool done = false;
     app.FetchWebWizLinksAsync("sub dir", [&] { done = true; });
-    EXPECT_TRUE(app.webWizLinks.isEmpty());
+    EXPECT_TRUE(app.GetWebWizLinks().isEmpty());
     ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
-    ASSERT_EQ(app.webWizLinks.size(), 1);
-    EXPECT_EQ(app.webWizLinks[0].m_title, "One");
+    ASSERT_EQ(app.GetWebWizLinks().size(), 1);
+    EXPECT_EQ(app.GetWebWizLinks()[0].m_title, "One");
     EXPECT_EQ(server.requests.first(),
               "GET /commands/webwiz.php?loc=" + app.GetLanguageCode() + "&dir=sub%20dir");
 }

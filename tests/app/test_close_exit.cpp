@@ -118,7 +118,7 @@ TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestar
 
         // Exit: every changed activity is asked about; Cancel keeps the program and its documents.
         CZephkoraDoc* other = nullptr;
-        for (CDocument* d : app.activityTemplate->GetDocuments())
+        for (CDocument* d : app.GetActivityTemplate()->GetDocuments())
             if (d->GetPathName() == fractions)
                 other = dynamic_cast<CZephkoraDoc*>(d);
         ASSERT_NE(other, nullptr);

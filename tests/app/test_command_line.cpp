@@ -237,7 +237,7 @@ TEST_F(AppTest, TheStartOpensAFileNamedAfterTwoDashesEvenWhenItBeginsWithADash) 
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(sandbox.Path()));
     TestApp app;
-    app.commandLine = {"-platformtheme", "--", "-lesson.zkf"};
+    app.m_commandLine = {"-platformtheme", "--", "-lesson.zkf"};
     const bool started = app.InitInstance();
     QDir::setCurrent(saved);
     ASSERT_TRUE(started);
@@ -276,7 +276,7 @@ protected:
             QStringLiteral("zkfirststart-%1").arg(QCoreApplication::applicationPid()));
         {
             CZephkoraApp first;
-            first.commandLine = {path};
+            first.m_commandLine = {path};
             if (first.InitInstance())
                 first.GetMainFrame()->close();
             first.ExitInstance();
@@ -311,7 +311,7 @@ TEST_F(HandOverToARunningCopy, AFileThatCannotBeOpenedIsRefusedInTheWordsOfAFirs
     const bool started = running.InitInstance();
     qputenv("XDG_RUNTIME_DIR", saved);
     ASSERT_TRUE(started);
-    const auto activities = [&] { return running.activityTemplate->GetDocuments().size(); };
+    const auto activities = [&] { return running.GetActivityTemplate()->GetDocuments().size(); };
     const auto open = activities();
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());

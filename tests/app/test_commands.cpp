@@ -62,8 +62,8 @@ TEST_F(AppCommands, TheProgramStartsWithANewActivityInItsView) {
     ASSERT_TRUE(app.InitInstance());
     CZephkoraDoc* doc = ActiveActivity(app);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetDocTemplate(), app.activityTemplate);
-    EXPECT_EQ(app.activityTemplate->GetResourceId(), 187u);
+    EXPECT_EQ(doc->GetDocTemplate(), app.GetActivityTemplate());
+    EXPECT_EQ(app.GetActivityTemplate()->GetResourceId(), 187u);
     EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_FALSE(doc->IsModified());
     auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
@@ -92,7 +92,7 @@ TEST_F(AppCommands, AnActivityOnTheCommandLineOpensOnItsFirstPageAndAHandedOverO
     ASSERT_TRUE(ReadFileBytes(lesson).startsWith("PK"));
 
     CZephkoraApp app;
-    app.commandLine = {lesson};
+    app.m_commandLine = {lesson};
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.GetMainFrame();
     CZephkoraDoc* doc = ActiveActivity(app);
@@ -177,16 +177,16 @@ TEST_F(AppCommands, AFileThatIsNoActivityOrDamagedOpensNothingWhicheverWayItCome
         // Started with such a file, the program says so and ends: nothing stays open.
         {
             CZephkoraApp app;
-            app.commandLine = {notes};
+            app.m_commandLine = {notes};
             EXPECT_FALSE(app.InitInstance());
             EXPECT_EQ(asked, QStringList{GetText(1949).arg(QDir::toNativeSeparators(notes))});
-            EXPECT_EQ(app.activityTemplate ? app.activityTemplate->GetDocuments().size() : 0, 0);
+            EXPECT_EQ(app.GetActivityTemplate() ? app.GetActivityTemplate()->GetDocuments().size() : 0, 0);
             app.ExitInstance();
         }
         asked.clear();
 
         CZephkoraApp app;
-        app.commandLine = {lesson};
+        app.m_commandLine = {lesson};
         ASSERT_TRUE(app.InitInstance());
         if (language == QLatin1String("deu")) {
             ASSERT_TRUE(GetText(1949).contains(QStringLiteral("keine Zephkora-Aktivität")));
@@ -313,7 +313,7 @@ TEST_F(AppCommands, TheRecentFileListOutlivesARestartAndANewActivityAddsNothing)
     }
     {
         CZephkoraApp app;
-        app.commandLine = {lesson};
+        app.m_commandLine = {lesson};
         ASSERT_TRUE(app.InitInstance());
         ASSERT_NE(app.OpenActivity(other), nullptr);
         // A new activity has a name but no file yet.
@@ -345,7 +345,7 @@ TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
 
     // On the command line: the register opens it, and no activity is made.
     CZephkoraApp app;
-    app.commandLine = {record};
+    app.m_commandLine = {record};
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
     EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("Command Line Processed"));
@@ -353,16 +353,16 @@ TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
     ASSERT_NE(frame, nullptr);
     CRegistrationDoc* registration = app.FindOpenClassRegister();
     ASSERT_NE(registration, nullptr);
-    EXPECT_EQ(registration->GetDocTemplate(), app.registerTemplate);
+    EXPECT_EQ(registration->GetDocTemplate(), app.GetRegisterTemplate());
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
     EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(record));
-    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
     EXPECT_TRUE(app.IsClassRegisterActive());
 
     // Handed over by a second start, dropped, named in a shell command and chosen in the open
     // dialog: always the same register.
     frame->OnCopyData(QFile::encodeName(other));
-    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Ben"));
+    EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Ben"));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(record)});
     QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -370,16 +370,16 @@ TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(frame, &drop);
-    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
     EXPECT_TRUE(app.OnDDECommand(QStringLiteral("Open(\"%1\")").arg(other)));
-    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Ben"));
+    EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Ben"));
     CFileDialog::SetHandler([&](CFileDialog& dialog) {
         dialog.SetChosenPath(record);
         return true;
     });
     app.OnFileOpen();
     CFileDialog::SetHandler({});
-    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
     EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
     EXPECT_EQ(app.ShowClassRegister(std::nullopt), registration);
@@ -391,16 +391,16 @@ TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
     app.OpenClassRecord(damaged);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].startsWith(GetText(139))) << asked[0].toStdString();
-    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
     EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(record));
 
     // Unsaved changes are asked about first; Cancel keeps the class as it is.
-    app.classList.SetChanged();
+    app.m_classList.SetChanged();
     answers = {IDCANCEL};
     app.OpenClassRecord(other);
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
-    app.classList.ClearChanged();
+    EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    app.m_classList.ClearChanged();
 
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
@@ -460,7 +460,7 @@ TEST_F(AppCommands, AnActivityOrAClassRecordOpensAlikeFromTheOpenDialogAHandOver
     }
 
     CZephkoraApp app;
-    app.commandLine = {lesson};
+    app.m_commandLine = {lesson};
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.GetMainFrame();
     CZephkoraDoc* page = ActiveActivity(app);
@@ -516,7 +516,7 @@ TEST_F(AppCommands, AnActivityOrAClassRecordOpensAlikeFromTheOpenDialogAHandOver
                 CRegistrationDoc* registration = app.FindOpenClassRegister();
                 ASSERT_NE(registration, nullptr);
                 EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(file.path));
-                EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QFileInfo(file.path).baseName());
+                EXPECT_EQ(app.m_classList.GetStudent(0)->GetForename(), QFileInfo(file.path).baseName());
                 EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
                 registration->OnCloseDocument();
                 FlushDeletes();

@@ -72,7 +72,7 @@ class ErrorReport : public AppTest {
 protected:
     void Crash() {
         WriteFileBytes(app.LogFilePath(), "[0]Zephkora Start\r\n[15]the last line\r\n");
-        app.showErrorReport = ShowErrorReport;
+        app.m_showErrorReport = ShowErrorReport;
     }
     void TearDown() override {
         if (app.GetMainFrame())

@@ -20,23 +20,23 @@ TEST_F(AppTest, TheAutoJoinCommandFollowsTheCurrentReceiversHandsetOption) {
     };
 
     EXPECT_FALSE(enabled()); // no receiver
-    app.session.SetCurrentReceiver(&driver);
+    app.m_session.SetCurrentReceiver(&driver);
     for (int option : {0, 1, 0}) {
         driver.handsetOption = option;
         EXPECT_EQ(enabled(), option != 0) << option;
     }
     driver.handsetOption = 1;
-    app.autoJoin = 0;
+    app.m_autoJoin = 0;
     ASSERT_TRUE(app.ExecuteCommand(ID_TOGGLE_AUTO_JOIN));
-    EXPECT_EQ(app.autoJoin, 1);
+    EXPECT_EQ(app.m_autoJoin, 1);
     EXPECT_EQ(app.GetAutoJoin(), 1); // what the driver reads when it sends the option
     ASSERT_TRUE(app.ExecuteCommand(ID_TOGGLE_AUTO_JOIN));
-    EXPECT_EQ(app.autoJoin, 0);
+    EXPECT_EQ(app.m_autoJoin, 0);
     EXPECT_EQ(driver.calls, QStringList({"SendAutoJoinOption", "SendAutoJoinOption"}));
 
     // The colour receiver does not offer it.
-    app.session.SetCurrentReceiver(&ColourReceiverOf(app.session));
+    app.m_session.SetCurrentReceiver(&ColourReceiverOf(app.m_session));
     EXPECT_FALSE(enabled());
-    app.session.SetCurrentReceiver(nullptr);
+    app.m_session.SetCurrentReceiver(nullptr);
     EXPECT_FALSE(enabled());
 }

@@ -112,8 +112,8 @@ TEST(LanguageFile, ItemsEscapesAndIds) {
                                                "<item id=\"16\">back\\slash</item>"));
     CZephkoraApp app;
     EXPECT_TRUE(app.ParseLanguageFile(path, "eng"));
-    EXPECT_EQ(app.translation.code, "eng");
-    EXPECT_EQ(app.translation.title, "T-eng");
+    EXPECT_EQ(app.m_translation.code, "eng");
+    EXPECT_EQ(app.m_translation.title, "T-eng");
     EXPECT_EQ(GetText(12), "one\r\ntwo");
     EXPECT_EQ(GetText(13), "ab");
     EXPECT_EQ(GetText(14), "&amp; stays");
@@ -130,17 +130,17 @@ TEST(LanguageFile, MalformedFilesNeverStopLoading) {
     CZephkoraApp app;
     // No "<lang": contributes nothing.
     EXPECT_TRUE(app.ParseLanguageFile(folder.Add("a.xml", "<item id=\"1\">x</item>"), "eng"));
-    EXPECT_TRUE(app.languageCodes.isEmpty());
+    EXPECT_TRUE(app.m_languageCodes.isEmpty());
     // No "</lang": code and title, no texts.
     EXPECT_TRUE(
         app.ParseLanguageFile(folder.Add("b.xml", "<lang code=\"eng\"><item id=\"1\">x</item>"), "eng"));
-    EXPECT_EQ(app.translation.code, "eng");
-    EXPECT_TRUE(app.translation.IsMissing(1));
+    EXPECT_EQ(app.m_translation.code, "eng");
+    EXPECT_TRUE(app.m_translation.IsMissing(1));
     // The text ends at a NUL: here the "</lang" behind it is never seen.
     EXPECT_TRUE(app.ParseLanguageFile(
         folder.Add("c.xml", "<lang code=\"eng\"><item id=\"1\">y</item>" + QString(QChar(0)) + "</lang>"),
         "eng"));
-    EXPECT_TRUE(app.translation.IsMissing(1));
+    EXPECT_TRUE(app.m_translation.IsMissing(1));
     EXPECT_TRUE(
         app.ParseLanguageFile(folder.Add("e.xml", LangFile("eng", "<item id=\"1\">x</item>")), "eng"));
     EXPECT_EQ(GetText(1), "x");
@@ -194,7 +194,7 @@ TEST(LoadLanguage, MachineChoiceCountsAndTheLastOfTwoFilesWins) {
     ASSERT_TRUE(app.LoadLanguage());
     EXPECT_EQ(GetText(1), "<1>");
     EXPECT_EQ(GetText(2), "second");
-    EXPECT_EQ(app.languageCodes, (QStringList{"fra", "fra"}));
+    EXPECT_EQ(app.m_languageCodes, (QStringList{"fra", "fra"}));
 }
 
 TEST(LoadLanguage, NoUsableLanguageStopsWhateverWasAsked) {
@@ -220,7 +220,7 @@ TEST(LanguageCommands, ChoosingStoresTheCodeForTheNextStart) {
     MessageRecorder messages;
     CZephkoraApp app;
     ASSERT_TRUE(app.LoadLanguage());
-    app.predictiveDictionary = "English";
+    app.m_predictiveDictionary = "English";
     app.OnLanguageCommand(ID_LANGUAGE_GERMAN);
     EXPECT_EQ(messages.shown, QStringList{"Restart to change the language."});
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
@@ -230,7 +230,7 @@ TEST(LanguageCommands, ChoosingStoresTheCodeForTheNextStart) {
         EXPECT_TRUE(CRegistry(root).ReadString(kAppRegistryKey, "PredictiveDictionary", dictionary));
         EXPECT_EQ(dictionary, "");
     }
-    EXPECT_TRUE(app.predictiveDictionary.isEmpty());
+    EXPECT_TRUE(app.m_predictiveDictionary.isEmpty());
     EXPECT_EQ(app.GetLanguageCode(), "eng"); // the running program keeps its texts
 }
 

@@ -131,7 +131,7 @@ TEST(PreviousExit, ReportIsOfferedOnlyAfterAnAbnormalEnd) {
         if (*c.language)
             CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", c.language);
         QString offered;
-        app.showErrorReport = [&](const QString& path) { offered = path; };
+        app.m_showErrorReport = [&](const QString& path) { offered = path; };
         app.CheckPreviousExit();
         EXPECT_EQ(!offered.isEmpty(), c.report) << c.name;
         if (c.report) {
@@ -235,11 +235,11 @@ TEST_F(AppTest, AnExportedLogThatCannotBeWrittenWholeIsReported) {
 TEST(FontFallback, OnlyOldSystemsWithScriptsBeyondArmenianNeedIt) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.osMajorVersion = 5;
+    app.m_osMajorVersion = 5;
     EXPECT_TRUE(app.NeedsUnicodeFontFallback(QString::fromUtf8("Shalom שלום")));
     EXPECT_TRUE(app.NeedsUnicodeFontFallback(QString::fromUtf8("Բարեւ"))); // Armenian, above U+0530
     EXPECT_FALSE(app.NeedsUnicodeFontFallback(QString::fromUtf8("Latin Ελληνικά Кириллица")));
-    app.osMajorVersion = 6;
+    app.m_osMajorVersion = 6;
     EXPECT_FALSE(app.NeedsUnicodeFontFallback(QString::fromUtf8("שלום")));
 }
 
@@ -252,5 +252,5 @@ TEST(Log, OsVersionLinesAreWrittenInOrder) {
     const qsizetype build = log.indexOf("OS Build = "), major = log.indexOf("Major Version = "),
                     minor = log.indexOf("Minor Version = "), platform = log.indexOf("Platform ID = ");
     EXPECT_TRUE(build > 0 && build < major && major < minor && minor < platform);
-    EXPECT_GE(app.osMajorVersion, 6);
+    EXPECT_GE(app.m_osMajorVersion, 6);
 }

@@ -27,14 +27,14 @@ TEST_F(AppTest, ResetReceiverTriesAGivenUpColourReceiverAgain) {
     };
     // About 20 s of the session's ticks: a start-up every 3 s until the device is given up.
     for (int i = 0; i < 4000; ++i)
-        app.session.PollTick(nullptr);
+        app.m_session.PollTick(nullptr);
     const int given = modeRequests();
     ASSERT_EQ(given, CInterface_KV2_HID::kModeFailuresBeforeGivingUp * CInterface_KV2_HID::kModeAttempts);
-    ASSERT_TRUE(app.session.HasGivenUpReceiver());
+    ASSERT_TRUE(app.m_session.HasGivenUpReceiver());
     EXPECT_TRUE(offered());
 
     ASSERT_TRUE(app.ExecuteCommand(ID_HARDWARE_RESET));
     EXPECT_EQ(modeRequests(), given + CInterface_KV2_HID::kModeAttempts);
-    EXPECT_FALSE(app.session.HasGivenUpReceiver());
+    EXPECT_FALSE(app.m_session.HasGivenUpReceiver());
     EXPECT_FALSE(offered()); // nothing connected, nothing given up
 }

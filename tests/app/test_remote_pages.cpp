@@ -82,8 +82,8 @@ TEST_F(AppTest, TheNewsWindowShowsThePagesTextAndReadsNothingThePageNames) {
     server.Set("/huge.png", {200, QByteArray(8 << 20, 'x')});
     CZephkoraApp app;
     app.WriteLog("Zephkora Start", LogStart::NewLog);
-    app.webServiceBase = server.Base();
-    app.newsEnabled = true;
+    app.m_webServiceBase = server.Base();
+    app.m_newsEnabled = true;
 
     QString shownText;
     int red = -1;
@@ -109,7 +109,7 @@ TEST_F(AppTest, TheServicesWordsShowInAMessageBoxAsWrittenAndNameNoPicture) {
     const remote_pages::LocalFiles files(sandbox.Path());
     RecordingHttpServer server;
     CZephkoraApp app;
-    app.webServiceBase = server.Base();
+    app.m_webServiceBase = server.Base();
     const QString path = sandbox.Path() + "/upload.zkf";
     WriteFileBytes(path, "data");
     const QString said = "Danke <img src=\"" + files.picture + "\"> <b>fett</b>";
@@ -211,8 +211,8 @@ TEST_F(AppTest, TheNewsWindowShowsWhatItCannotLayOutSoonAsTextAndTheProgramEnds)
         server.Set("/news.php", {200, ("400|300|" + c.page).toUtf8()});
         CZephkoraApp app;
         app.WriteLog("Zephkora Start", LogStart::NewLog);
-        app.webServiceBase = server.Base();
-        app.newsEnabled = true;
+        app.m_webServiceBase = server.Base();
+        app.m_newsEnabled = true;
 
         RemotePageShown shown = RemotePageShown::Text;
         QString text;

@@ -37,8 +37,8 @@ struct SettingsFixture : ::testing::Test {
 TEST_F(SettingsFixture, AFreshMachineGetsItsInstallationNumberOnce) {
     clock.ticks = 123456;
     app->ReadSettings();
-    EXPECT_EQ(app->installNumber, "260304050607456");
-    EXPECT_EQ(app->receiverName, "ZK.456");
+    EXPECT_EQ(app->m_installNumber, "260304050607456");
+    EXPECT_EQ(app->m_receiverName, "ZK.456");
     EXPECT_TRUE(Log().contains("]New Install Number 260304050607456\r\n"));
     QString stored;
     EXPECT_TRUE(CRegistry(HKEY_LOCAL_MACHINE).ReadString(kAppRegistryKey, "InstallNumber", stored));
@@ -49,34 +49,34 @@ TEST_F(SettingsFixture, AFreshMachineGetsItsInstallationNumberOnce) {
     clock.ticks = 7;
     CZephkoraApp second;
     second.ReadSettings();
-    EXPECT_EQ(second.installNumber, "260304050607456");
+    EXPECT_EQ(second.m_installNumber, "260304050607456");
     EXPECT_TRUE(Log().contains("]Install Number 260304050607456\r\n"));
 }
 
 TEST_F(SettingsFixture, TheRemainderOfTheTickIsNotPadded) {
     clock.ticks = 2005;
     app->ReadSettings();
-    EXPECT_EQ(app->installNumber, "2603040506075");
+    EXPECT_EQ(app->m_installNumber, "2603040506075");
 }
 
 TEST_F(SettingsFixture, DefaultsWhenNothingIsStored) {
     app->ReadSettings();
-    EXPECT_TRUE(app->settingsRead);
-    EXPECT_EQ(app->handsetChannel, 0);
-    EXPECT_TRUE(app->soundOn);
-    EXPECT_FALSE(app->windowSettings.hideHelp); // English
-    EXPECT_EQ(app->spinSpeed, 2);
-    EXPECT_EQ(app->spinDuration, 2);
-    EXPECT_TRUE(app->enablePredictive);
-    EXPECT_FALSE(app->defaultPredictive);
-    EXPECT_EQ(app->predictiveDictionary, "English"); // text 409
-    EXPECT_EQ(app->autoJoin, 0);
-    EXPECT_EQ(app->manualChannel, -1);
-    EXPECT_EQ(app->windowSettings.floatPos, 0x2000);
-    EXPECT_EQ(app->windowSettings.GetFloatPoint(false), CPoint(20, 250));
-    EXPECT_EQ(app->windowSettings.GetFloatPoint(true), CPoint(20, 250));
-    EXPECT_EQ(app->windowSettings.GetFloatWidth(true), 77);
-    EXPECT_EQ(app->windowSettings.GetFloatWidth(false), 0);
+    EXPECT_TRUE(app->m_settingsRead);
+    EXPECT_EQ(app->m_handsetChannel, 0);
+    EXPECT_TRUE(app->m_soundOn);
+    EXPECT_FALSE(app->m_windowSettings.hideHelp); // English
+    EXPECT_EQ(app->m_spinSpeed, 2);
+    EXPECT_EQ(app->m_spinDuration, 2);
+    EXPECT_TRUE(app->m_enablePredictive);
+    EXPECT_FALSE(app->m_defaultPredictive);
+    EXPECT_EQ(app->m_predictiveDictionary, "English"); // text 409
+    EXPECT_EQ(app->m_autoJoin, 0);
+    EXPECT_EQ(app->m_manualChannel, -1);
+    EXPECT_EQ(app->m_windowSettings.floatPos, 0x2000);
+    EXPECT_EQ(app->m_windowSettings.GetFloatPoint(false), CPoint(20, 250));
+    EXPECT_EQ(app->m_windowSettings.GetFloatPoint(true), CPoint(20, 250));
+    EXPECT_EQ(app->m_windowSettings.GetFloatWidth(true), 77);
+    EXPECT_EQ(app->m_windowSettings.GetFloatWidth(false), 0);
     const QByteArray log = Log();
     for (const char* line :
          {"Read Settings from Registry", "Sound Enabled", "Predictive Enabled", "Select Dictionary 'English'",
@@ -98,14 +98,14 @@ TEST_F(SettingsFixture, UserValuesWinAndMachineValuesFillIn) {
     Machine("AnswerFlip", 60);
     CRegistry(HKEY_LOCAL_MACHINE).WriteString(kAppRegistryKey, "FloatCommands", "1,2,3");
     app->ReadSettings();
-    EXPECT_EQ(app->spinSpeed, 5);
-    EXPECT_EQ(app->spinDuration, 4);
-    EXPECT_EQ(app->autoJoin, 1);
-    EXPECT_EQ(app->manualChannel, 12);
-    EXPECT_FALSE(app->windowSettings.viewBanks);
-    EXPECT_TRUE(app->session.GetAnswerCheckOption());
-    EXPECT_EQ(app->session.GetRevealThreshold(), 60);
-    EXPECT_EQ(app->windowSettings.floatCommands, "1,2,3");
+    EXPECT_EQ(app->m_spinSpeed, 5);
+    EXPECT_EQ(app->m_spinDuration, 4);
+    EXPECT_EQ(app->m_autoJoin, 1);
+    EXPECT_EQ(app->m_manualChannel, 12);
+    EXPECT_FALSE(app->m_windowSettings.viewBanks);
+    EXPECT_TRUE(app->m_session.GetAnswerCheckOption());
+    EXPECT_EQ(app->m_session.GetRevealThreshold(), 60);
+    EXPECT_EQ(app->m_windowSettings.floatCommands, "1,2,3");
     EXPECT_TRUE(Log().contains("]Auto Join Enabled\r\n"));
     EXPECT_FALSE(Log().contains("]Banks Enabled\r\n"));
 }
@@ -113,7 +113,7 @@ TEST_F(SettingsFixture, UserValuesWinAndMachineValuesFillIn) {
 TEST_F(SettingsFixture, SoundIsOnAtEveryStartWhateverIsStored) {
     User("Sound", 0);
     app->ReadSettings();
-    EXPECT_TRUE(app->soundOn);
+    EXPECT_TRUE(app->m_soundOn);
     EXPECT_TRUE(Log().contains("]HKCU Read Successful\r\n[0]Sound Enabled\r\n"));
 }
 
@@ -121,8 +121,8 @@ TEST_F(SettingsFixture, HandsetChannelAndFloatPosComeFromOneHiveOnly) {
     User("HandsetChannel", 7); // only the machine's value counts
     Machine("FloatPos", 3);    // only the user's value counts
     app->ReadSettings();
-    EXPECT_EQ(app->handsetChannel, 0);
-    EXPECT_EQ(app->windowSettings.floatPos, 0x2000);
+    EXPECT_EQ(app->m_handsetChannel, 0);
+    EXPECT_EQ(app->m_windowSettings.floatPos, 0x2000);
 }
 
 TEST_F(SettingsFixture, CoordinatePairsComeWholeFromOneHive) {
@@ -131,8 +131,8 @@ TEST_F(SettingsFixture, CoordinatePairsComeWholeFromOneHive) {
     Machine("FloatY", 400);
     User("FSFloatX", 5); // and no pair at all on the machine for FS
     app->ReadSettings();
-    EXPECT_EQ(app->windowSettings.GetFloatPoint(false), CPoint(300, 400));
-    EXPECT_EQ(app->windowSettings.GetFloatPoint(true), CPoint(20, 250));
+    EXPECT_EQ(app->m_windowSettings.GetFloatPoint(false), CPoint(300, 400));
+    EXPECT_EQ(app->m_windowSettings.GetFloatPoint(true), CPoint(20, 250));
     EXPECT_TRUE(Log().contains("]Toolbar Co-ords = 300,400\r\n"));
     EXPECT_FALSE(Log().contains("FS Toolbar Co-ords"));
 }
@@ -141,7 +141,7 @@ TEST_F(SettingsFixture, AnEmptyReceiverNameGetsTheDefault) {
     CRegistry(HKEY_LOCAL_MACHINE).WriteString(kAppRegistryKey, "InstallNumber", "26010100000042");
     CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "ReceiverName", "");
     app->ReadSettings();
-    EXPECT_EQ(app->receiverName, "ZK.042");
+    EXPECT_EQ(app->m_receiverName, "ZK.042");
     EXPECT_TRUE(Log().contains("]Receiver Name Failed\r\n[0]Receiver Name 'ZK.042'\r\n"));
 }
 
@@ -149,8 +149,8 @@ TEST_F(SettingsFixture, NumbersStoredAsTextAreIgnored) {
     CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "SpinSpeed", "7");
     CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "HideHelp", "1");
     app->ReadSettings();
-    EXPECT_EQ(app->spinSpeed, 2);
-    EXPECT_FALSE(app->windowSettings.hideHelp);
+    EXPECT_EQ(app->m_spinSpeed, 2);
+    EXPECT_FALSE(app->m_windowSettings.hideHelp);
 }
 
 TEST_F(SettingsFixture, HandEditedNumbersBeyondThirtyTwoBitsReadAsDamagedValues) {
@@ -167,12 +167,12 @@ TEST_F(SettingsFixture, HandEditedNumbersBeyondThirtyTwoBitsReadAsDamagedValues)
             {"name": "FloatY", "type": 4, "dword": 30},
             {"name": "HideHelp", "type": 4, "dword": 1}]}]}]}})");
     app->ReadSettings();
-    EXPECT_EQ(app->spinSpeed, 2);
-    EXPECT_EQ(app->spinDuration, 5);
-    EXPECT_EQ(app->manualChannel, -1);
-    EXPECT_EQ(app->windowSettings.GetFloatPoint(false),
-              CPoint(20, 250));                // the pair is not whole in either hive
-    EXPECT_TRUE(app->windowSettings.hideHelp); // the good values of the file still count
+    EXPECT_EQ(app->m_spinSpeed, 2);
+    EXPECT_EQ(app->m_spinDuration, 5);
+    EXPECT_EQ(app->m_manualChannel, -1);
+    EXPECT_EQ(app->m_windowSettings.GetFloatPoint(false),
+              CPoint(20, 250));                  // the pair is not whole in either hive
+    EXPECT_TRUE(app->m_windowSettings.hideHelp); // the good values of the file still count
 
     // Saving writes whole values over the damaged ones.
     app->SaveSettings();
@@ -182,18 +182,18 @@ TEST_F(SettingsFixture, HandEditedNumbersBeyondThirtyTwoBitsReadAsDamagedValues)
 }
 
 TEST_F(SettingsFixture, HelpIsHiddenByDefaultOutsideEnglish) {
-    app->translation.SetCode("deu");
+    app->m_translation.SetCode("deu");
     app->ReadSettings();
-    EXPECT_TRUE(app->windowSettings.hideHelp);
+    EXPECT_TRUE(app->m_windowSettings.hideHelp);
 }
 
 TEST_F(SettingsFixture, SavingWritesBothHivesExceptTheUserOnlyValues) {
     app->ReadSettings();
-    app->spinSpeed = 3;
-    app->windowSettings.hideHelp = true;
-    app->windowSettings.SetFloatPoint(true, CPoint(11, 22));
-    app->session.SetRevealThreshold(75);
-    app->windowSettings.qatLayout = "layout";
+    app->m_spinSpeed = 3;
+    app->m_windowSettings.hideHelp = true;
+    app->m_windowSettings.SetFloatPoint(true, CPoint(11, 22));
+    app->m_session.SetRevealThreshold(75);
+    app->m_windowSettings.qatLayout = "layout";
     app->SaveSettings();
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         EXPECT_EQ(Read(root, "SpinSpeed"), 3u);
@@ -216,12 +216,12 @@ TEST_F(SettingsFixture, SavingWritesBothHivesExceptTheUserOnlyValues) {
 
     // What was saved is what the next start reads.
     CZephkoraApp next;
-    next.translation = app->translation;
+    next.m_translation = app->m_translation;
     next.ReadSettings();
-    EXPECT_EQ(next.spinSpeed, 3);
-    EXPECT_TRUE(next.windowSettings.hideHelp);
-    EXPECT_EQ(next.windowSettings.GetFloatPoint(true), CPoint(11, 22));
-    EXPECT_EQ(next.session.GetRevealThreshold(), 75);
+    EXPECT_EQ(next.m_spinSpeed, 3);
+    EXPECT_TRUE(next.m_windowSettings.hideHelp);
+    EXPECT_EQ(next.m_windowSettings.GetFloatPoint(true), CPoint(11, 22));
+    EXPECT_EQ(next.m_session.GetRevealThreshold(), 75);
 }
 
 TEST_F(SettingsFixture, NothingIsSavedBeforeTheSettingsWereRead) {

@@ -455,16 +455,16 @@ TEST(SoundEngine, AFileTheDecodersRefuseIsLogged) {
 TEST(AppSound, PlaySoundRoutesByNumberAndObeysTheSwitch) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    ASSERT_TRUE(app.soundEngine.Init(Offline()));
-    CAudioMixer& mixer = app.soundEngine.Mixer();
+    ASSERT_TRUE(app.m_soundEngine.Init(Offline()));
+    CAudioMixer& mixer = app.m_soundEngine.Mixer();
     EXPECT_EQ(app.GetSoundCount(), 21);
 
-    app.soundOn = false;
+    app.m_soundOn = false;
     app.PlaySound(1, 0, 0, 22050);
     app.PlaySound(100, 0, 0, 22050);
     EXPECT_EQ(mixer.PlayingVoiceCount(), 0);
 
-    app.soundOn = true;
+    app.m_soundOn = true;
     for (int n : {0, -5, 22, 99, 100, 150})
         app.PlaySound(n, 0, 0, 22050);
     EXPECT_EQ(mixer.PlayingVoiceCount(), 0); // 100 and up: no activity document is active

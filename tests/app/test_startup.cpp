@@ -67,14 +67,14 @@ TEST_F(AppTest, StartAndShutDownWriteTheirLinesInOrderAndEndWithTheExitMark) {
         // Without a file on the command line the program starts with one new activity.
         EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
         EXPECT_NE(dynamic_cast<CZKFileList*>(app.GetRecentFileList()), nullptr);
-        EXPECT_TRUE(app.newsEnabled);
-        EXPECT_TRUE(app.settingsRead);
+        EXPECT_TRUE(app.m_newsEnabled);
+        EXPECT_TRUE(app.m_settingsRead);
         // The settings name the shipped word list; the start leaves it on disk and the first
         // question reads it.
-        EXPECT_TRUE(app.dictionary.IsPending());
-        EXPECT_GT(app.dictionary.GetWordCount(), 0);
-        EXPECT_EQ(app.dictionary.GetName(), "English");
-        EXPECT_TRUE(app.enablePredictive);
+        EXPECT_TRUE(app.m_dictionary.IsPending());
+        EXPECT_GT(app.m_dictionary.GetWordCount(), 0);
+        EXPECT_EQ(app.m_dictionary.GetName(), "English");
+        EXPECT_TRUE(app.m_enablePredictive);
         EXPECT_TRUE(frame->close());
         EXPECT_EQ(app.ExitInstance(), 0);
     }
@@ -102,7 +102,7 @@ TEST_F(AppTest, AFileOnTheCommandLineOpensAndAFileThatFailsEndsTheStart) {
     WriteFileBytes(lesson, "tiles");
     {
         TestApp app;
-        app.commandLine = {"-platformtheme", lesson};
+        app.m_commandLine = {"-platformtheme", lesson};
         ASSERT_TRUE(app.InitInstance());
         CDocument* doc = app.GetActiveDocument();
         ASSERT_NE(doc, nullptr);
@@ -112,7 +112,7 @@ TEST_F(AppTest, AFileOnTheCommandLineOpensAndAFileThatFailsEndsTheStart) {
     }
     WriteFileBytes(sandbox.Path() + "/bad.zkf", "BAD");
     TestApp app;
-    app.commandLine = {sandbox.Path() + "/bad.zkf"};
+    app.m_commandLine = {sandbox.Path() + "/bad.zkf"};
     EXPECT_FALSE(app.InitInstance());
     EXPECT_FALSE(LogTexts(app.LogFilePath()).contains("Command Line Processed"));
     EXPECT_FALSE(SplashShown());
@@ -151,9 +151,9 @@ TEST_F(AppTest, ASecondCopyHandsItsFileOverAndLeavesTheFirstCopysLogAndFilesAlon
     logBefore = ReadFileBytes(logPath);
     {
         CZephkoraApp second;
-        second.commandLine = {lesson};
+        second.m_commandLine = {lesson};
         EXPECT_FALSE(second.InitInstance());
-        EXPECT_FALSE(second.newsEnabled);
+        EXPECT_FALSE(second.m_newsEnabled);
         second.ExitInstance();
     }
     ASSERT_TRUE(PumpUntil([&] { return !received.isEmpty(); }, 5000));
@@ -197,7 +197,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     EXPECT_FALSE(LogTexts(app.LogFilePath()).contains("all documents closed"));
 
     // Pending uploads ask once more after the documents.
-    app.uploadQueue.append(UploadInfo());
+    app.m_uploadQueue.append(UploadInfo());
     answers = {IDNO, IDNO};
     asked.clear();
     types.clear();
@@ -207,7 +207,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     EXPECT_EQ(types[1], MB_YESNO | MB_ICONEXCLAMATION);
     EXPECT_FALSE(app.IsClosing());
 
-    app.uploadQueue.clear();
+    app.m_uploadQueue.clear();
     answers = {IDNO};
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(app.IsClosing());
@@ -269,16 +269,16 @@ TEST_F(AppTest, ShellOpenCommandsChooseByExactExtensionAndTheOpenDialogByTheEndi
 TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     TestSandbox sandbox;
     TestApp app;
-    app.soundOn = true;
+    app.m_soundOn = true;
     CCmdUI sound(ID_TOGGLE_SOUND);
     ASSERT_TRUE(app.UpdateCommand(&sound));
     EXPECT_EQ(sound.checked, 1);
     ASSERT_TRUE(app.ExecuteCommand(ID_TOGGLE_SOUND));
     EXPECT_FALSE(app.IsSoundOn());
 
-    app.autoJoin = 0;
+    app.m_autoJoin = 0;
     ASSERT_TRUE(app.ExecuteCommand(ID_TOGGLE_AUTO_JOIN));
-    EXPECT_EQ(app.autoJoin, 1);
+    EXPECT_EQ(app.m_autoJoin, 1);
     CCmdUI join(ID_TOGGLE_AUTO_JOIN);
     app.UpdateCommand(&join);
     EXPECT_FALSE(join.enabled); // no receiver offers automatic joining
@@ -312,8 +312,8 @@ TEST_F(AppTest, TheApplicationsSessionOffersTheTwentyGamesWithNothingInstalledBe
     CGameMaker::SetInstance(nullptr);
     {
         CZephkoraApp app;
-        ASSERT_EQ(app.session.GetGameList().size(), 20u);
-        EXPECT_NE(app.session.GetGameOfType(GameType::PrivateRank), nullptr);
+        ASSERT_EQ(app.m_session.GetGameList().size(), 20u);
+        EXPECT_NE(app.m_session.GetGameOfType(GameType::PrivateRank), nullptr);
         EXPECT_EQ(CInteractive().GetGameList().size(), 20u);
     }
     EXPECT_TRUE(CInteractive().GetGameList().empty());
@@ -466,7 +466,7 @@ TEST_F(AppTest, ASecondCopyEndsWithStatusZeroOnceTheRunningCopyHasItsFile) {
     };
     for (const auto& c : cases) {
         CZephkoraApp second;
-        second.commandLine = c.commandLine;
+        second.m_commandLine = c.commandLine;
         // Should the start go on into the event loop, it ends there at once, with another status.
         QTimer stray;
         stray.setSingleShot(true);

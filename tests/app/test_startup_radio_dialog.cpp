@@ -30,7 +30,7 @@ TEST_F(AppTest, TheRadioWarningOpensTheRadioDialogOverTheMainWindow) {
         dialog->reject();
     });
     watcher.start(0);
-    ASSERT_TRUE(FirstGenSerialReceiverOf(app.session).OpenRadioDialogLater());
+    ASSERT_TRUE(FirstGenSerialReceiverOf(app.m_session).OpenRadioDialogLater());
     for (int turn = 0; turn < 50 && !shown; ++turn)
         QCoreApplication::processEvents();
     watcher.stop();

@@ -84,7 +84,7 @@ TEST_F(TextBank, TextsAreListedAndCountedInTheCaptionUntilCleared) {
     EXPECT_EQ(Listed(panes), QStringList({"one", "two", "three"}));
     EXPECT_EQ(panes.textBankCaption, GetText(1202) + " (3)");
     app.ClearTextBank();
-    EXPECT_TRUE(app.textBank.isEmpty());
+    EXPECT_TRUE(app.m_textBank.isEmpty());
     EXPECT_TRUE(panes.listed.isEmpty());
     EXPECT_EQ(panes.textBankCaption, GetText(1202));
 }
@@ -93,8 +93,8 @@ TEST_F(TextBank, JoypadTextListsOnlyTheSelectedTilesTexts) {
     Start();
     tile* a = doc->m_pWall->AddTile(0, 0, 1, 1);
     tile* b = doc->m_pWall->AddTile(1, 0, 1, 1);
-    app.session.joypadTextGame = true;
-    app.session.m_gameDocument = doc;
+    app.m_session.joypadTextGame = true;
+    app.m_session.m_gameDocument = doc;
     doc->m_pWall->SelectTile(a, 0);
     ASSERT_EQ(doc->m_pWall->GetSingleSelectedTile(), a);
 
@@ -117,8 +117,8 @@ TEST_F(TextBank, AnEntryLetsGoOfItsTileWhenTheTileGoes) {
     tile* a = doc->m_pWall->AddTile(0, 0, 1, 1);
     app.AddTextBankEntry(Entry("for a", a));
     app.AddTextBankEntry(Entry("free"));
-    CTextResource* entry = app.textBank.first();
-    app.session.m_gameDocument = nullptr;
+    CTextResource* entry = app.m_textBank.first();
+    app.m_session.m_gameDocument = nullptr;
     doc->OnCloseDocument(); // its pages and tiles go with it
     EXPECT_EQ(entry->m_tile, nullptr);
     EXPECT_EQ(app.CountTextBankEntries(nullptr), 2);
@@ -135,7 +135,7 @@ TEST_F(TextBank, SearchesOpenTheServicePagesForTheTrimmedQuery) {
     ASSERT_TRUE(app.ExecuteCommand(ID_SEARCH_TEXT_BANK));
     ASSERT_TRUE(app.ExecuteCommand(ID_SEARCH_IMAGE_BANK));
     ASSERT_TRUE(app.ExecuteCommand(ID_BANK_SEARCH_BUTTON));
-    const QString rest = "&install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode();
+    const QString rest = "&install=" + app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode();
     ASSERT_EQ(panes.shown.size(), 2);
     EXPECT_EQ(panes.shown[0].first, CBankPanes::TextBank);
     EXPECT_EQ(panes.shown[0].second,
@@ -180,8 +180,8 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
         {R::Serial, true, false, false, true, true},
     };
     for (const auto& c : cases) {
-        app.session.m_receiverKind = c.receiver;
-        app.session.m_receiverConnected = c.connected;
+        app.m_session.m_receiverKind = c.receiver;
+        app.m_session.m_receiverConnected = c.connected;
         EXPECT_EQ(Enabled(ID_FIRMWARE_UPDATE), c.firmware) << int(c.receiver) << c.connected;
         EXPECT_EQ(Enabled(ID_HARDWARE_RESET), c.reset) << int(c.receiver) << c.connected;
         EXPECT_EQ(Enabled(ID_MANUAL_CHANNEL), c.channel) << int(c.receiver) << c.connected;
@@ -189,8 +189,8 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
     }
 
     // The update needs firmware images that pass their checks; why not is logged once.
-    app.session.m_receiverKind = R::SecondGeneration;
-    app.session.m_receiverConnected = true;
+    app.m_session.m_receiverKind = R::SecondGeneration;
+    app.m_session.m_receiverConnected = true;
     EXPECT_FALSE(Enabled(ID_FIRMWARE_UPDATE));
     EXPECT_EQ(LogTexts(app.LogFilePath()).filter("firmware update not available: ").size(), 1);
     {
@@ -203,10 +203,10 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
     }
     app.ExecuteCommand(ID_FIRMWARE_UPDATE);
     app.ExecuteCommand(ID_MANUAL_CHANNEL);
-    app.session.m_receiverKind = R::Serial;
-    app.session.SetMode(SessionMode::Paused);
+    app.m_session.m_receiverKind = R::Serial;
+    app.m_session.SetMode(SessionMode::Paused);
     app.ExecuteCommand(ID_MANUAL_CHANNEL);
-    EXPECT_EQ(app.session.GetMode(), SessionMode::Paused);
+    EXPECT_EQ(app.m_session.GetMode(), SessionMode::Paused);
     app.ExecuteCommand(ID_HARDWARE_RESET);
     app.ExecuteCommand(ID_SWITCH_OFF_RECEIVER);
     const QStringList log = LogTexts(app.LogFilePath());
@@ -233,16 +233,16 @@ TEST_F(Maintenance, ReceiverCommandsReachTheColourReceiver) {
     };
 
     ASSERT_TRUE(app.ExecuteCommand(ID_HARDWARE_RESET));
-    ASSERT_EQ(app.session.m_receiverKind, CInteractive::Receiver::SecondGeneration);
-    EXPECT_TRUE(app.session.IsReceiverConnected());
+    ASSERT_EQ(app.m_session.m_receiverKind, CInteractive::Receiver::SecondGeneration);
+    EXPECT_TRUE(app.m_session.IsReceiverConnected());
     ASSERT_TRUE(waitForChannelRequests(1)) << "a receiver that starts is asked for its channel";
 
     ASSERT_TRUE(app.ExecuteCommand(ID_MANUAL_CHANNEL));
     EXPECT_TRUE(waitForChannelRequests(2));
 
     ASSERT_TRUE(app.ExecuteCommand(ID_SWITCH_OFF_RECEIVER));
-    EXPECT_EQ(app.session.m_receiverKind, CInteractive::Receiver::None);
-    EXPECT_FALSE(app.session.IsReceiverConnected());
+    EXPECT_EQ(app.m_session.m_receiverKind, CInteractive::Receiver::None);
+    EXPECT_FALSE(app.m_session.IsReceiverConnected());
     const QStringList log = LogTexts(app.LogFilePath());
     EXPECT_TRUE(log.contains("manual hardware reset"));
     EXPECT_TRUE(log.contains("manual channel change"));
@@ -252,13 +252,13 @@ TEST_F(Maintenance, ReceiverCommandsReachTheColourReceiver) {
 TEST_F(Maintenance, SpinChoicesMoveTheirCheckMarksAndAreSaved) {
     Start();
     ASSERT_TRUE(app.ExecuteCommand(ID_SPIN_SPEED_FIRST + 2));
-    EXPECT_EQ(app.spinSpeed, 3);
+    EXPECT_EQ(app.m_spinSpeed, 3);
     for (UINT id = ID_SPIN_SPEED_FIRST; id <= ID_SPIN_SPEED_FIRST + 4; ++id)
         EXPECT_EQ(Checked(id), id == ID_SPIN_SPEED_FIRST + 2) << id;
     ASSERT_TRUE(app.ExecuteCommand(ID_SPIN_DURATION_FIRST));
-    EXPECT_EQ(app.spinDuration, 0);
+    EXPECT_EQ(app.m_spinDuration, 0);
     ASSERT_TRUE(app.ExecuteCommand(ID_SPIN_DURATION_FIRST + 4));
-    EXPECT_EQ(app.spinDuration, 4);
+    EXPECT_EQ(app.m_spinDuration, 4);
     EXPECT_TRUE(Checked(ID_SPIN_DURATION_FIRST + 4));
     EXPECT_FALSE(Checked(ID_SPIN_DURATION_FIRST));
     app.SaveSettings();
@@ -270,7 +270,7 @@ TEST_F(Maintenance, SpinChoicesMoveTheirCheckMarksAndAreSaved) {
 TEST_F(TransferProgress, PostedRecordsSayStartEmptyFileAndErrorCode) {
     Start();
     QList<std::tuple<QString, int, int>> shown;
-    app.showTransferProgress = [&](const QString& text, int position, int total) {
+    app.m_showTransferProgress = [&](const QString& text, int position, int total) {
         shown.append({text, position, total});
     };
     app.PostTransferStart("Lesson");
@@ -281,7 +281,7 @@ TEST_F(TransferProgress, PostedRecordsSayStartEmptyFileAndErrorCode) {
     EXPECT_EQ(shown[0], std::make_tuple(GetText(343) + " [Lesson]", 0, 0));
     EXPECT_EQ(shown[1], std::make_tuple(GetText(343) + " [Lesson]", 0, 0));
     EXPECT_EQ(shown[2], std::make_tuple(GetText(145) + " (E12029)", -1, 0));
-    EXPECT_FALSE(app.uploadInProgress);
+    EXPECT_FALSE(app.m_uploadInProgress);
 }
 
 // A greyed firmware button says in the program's language why, and where the files belong.
@@ -289,8 +289,8 @@ TEST_F(Maintenance, TheFirmwareButtonsTipSaysWhyInTheProgramsLanguage) {
     CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "Language", "deu");
     Start();
     ASSERT_EQ(app.GetLanguageCode(), "deu");
-    app.session.m_receiverKind = CInteractive::Receiver::SecondGeneration;
-    app.session.m_receiverConnected = true;
+    app.m_session.m_receiverKind = CInteractive::Receiver::SecondGeneration;
+    app.m_session.m_receiverConnected = true;
     const auto tip = [&] {
         CCmdUI ui(ID_FIRMWARE_UPDATE);
         app.UpdateCommand(&ui);

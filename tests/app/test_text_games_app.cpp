@@ -45,9 +45,9 @@ protected:
         doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
         ASSERT_NE(doc, nullptr);
         // The receiver the session works with: the first-generation driver on the simulated one.
-        app.session.SetCurrentReceiver(nullptr);
-        ASSERT_EQ(driver.Initialise(&app.session), 1);
-        app.session.SetCurrentReceiver(&driver);
+        app.m_session.SetCurrentReceiver(nullptr);
+        ASSERT_EQ(driver.Initialise(&app.m_session), 1);
+        app.m_session.SetCurrentReceiver(&driver);
         for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
             Tick();
         ASSERT_FALSE(driver.IsSetupPending());
@@ -66,14 +66,14 @@ protected:
         wall.UpdateAllShades();
         wall.SetType(WizardKind::BlankGrid);
         for (int id = 1; id <= kPupils; ++id)
-            ASSERT_NE(app.session.ConnectHandset(id, -1, true, 0), nullptr);
+            ASSERT_NE(app.m_session.ConnectHandset(id, -1, true, 0), nullptr);
     }
     void TearDown() override {
-        if (app.session.GetGameDocument())
+        if (app.m_session.GetGameDocument())
             doc->ExecuteCommand(ID_GAME_STOP);
-        app.session.SetCurrentGame(nullptr, kIdleGameType);
-        app.session.m_gameDocument = nullptr;
-        app.session.SetCurrentReceiver(nullptr);
+        app.m_session.SetCurrentGame(nullptr, kIdleGameType);
+        app.m_session.m_gameDocument = nullptr;
+        app.m_session.SetCurrentReceiver(nullptr);
         if (frame)
             frame->close();
         app.ExitInstance();
@@ -102,7 +102,7 @@ protected:
                     QTimer::singleShot(5, *next);
                 return;
             }
-            dialog->SetGame(app.session.GetGameOfType(type));
+            dialog->SetGame(app.m_session.GetGameOfType(type));
             if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK))
                 start->click();
             if (dialog->isVisible())
@@ -111,7 +111,7 @@ protected:
         QTimer::singleShot(0, *answer);
         const bool ran = doc->ExecuteCommand(ID_GAME_START);
         *done = true;
-        return ran && app.session.GetGameDocument() == doc;
+        return ran && app.m_session.GetGameDocument() == doc;
     }
     CListCtrl2* List() const { return frame->GetTextBank()->List(); }
     // The texts the pane lists, in alphabetical order.
@@ -136,7 +136,7 @@ protected:
 } // namespace
 
 TEST_F(TextGamesApp, EveryMessageSentIntoTheBankIsARowOfThePane) {
-    app.session.SetTextEntryChoice(1);
+    app.m_session.SetTextEntryChoice(1);
     ASSERT_TRUE(StartFromRibbon(GameType::Text));
     CSearchBar* pane = frame->GetTextBank();
     ASSERT_NE(pane, nullptr);
@@ -148,7 +148,7 @@ TEST_F(TextGamesApp, EveryMessageSentIntoTheBankIsARowOfThePane) {
         // Sent again with nothing typed: no row.
         Press(id, kSendKey);
     }
-    ASSERT_EQ(app.textBank.size(), kPupils);
+    ASSERT_EQ(app.m_textBank.size(), kPupils);
     // One row per message under the handsets' header: the message, and as its tooltip the
     // entry's description, which holds the message.
     ASSERT_EQ(List()->count(), kPupils + 1);
@@ -156,7 +156,7 @@ TEST_F(TextGamesApp, EveryMessageSentIntoTheBankIsARowOfThePane) {
     QStringList rows, entries;
     for (int row = 1; row <= kPupils; ++row)
         rows << List()->item(row)->text() + '|' + List()->TipText(row);
-    for (const CTextResource* entry : app.textBank) {
+    for (const CTextResource* entry : app.m_textBank) {
         EXPECT_FALSE(entry->m_text.isEmpty());
         EXPECT_TRUE(entry->m_description.contains(entry->m_text));
         entries << entry->m_text + '|' + entry->m_description;
@@ -169,20 +169,20 @@ TEST_F(TextGamesApp, EveryMessageSentIntoTheBankIsARowOfThePane) {
 }
 
 TEST_F(TextGamesApp, AClickOnATileListsItsJoypadTextsInThePane) {
-    CGame* game = app.session.GetGameOfType(GameType::JoypadText);
+    CGame* game = app.m_session.GetGameOfType(GameType::JoypadText);
     ASSERT_NE(game, nullptr);
-    app.session.SetCurrentGame(game, GameType::JoypadText);
-    app.session.m_gameDocument = doc;
-    ASSERT_TRUE(app.session.IsJoypadTextGameCurrent());
+    app.m_session.SetCurrentGame(game, GameType::JoypadText);
+    app.m_session.m_gameDocument = doc;
+    ASSERT_TRUE(app.m_session.IsJoypadTextGameCurrent());
     CWall& wall = *doc->m_pWall;
     tile* first = wall.GetTile(0);
     tile* second = wall.GetTile(7);
     // The texts reach the bank as the receivers hand them over, through the session's host.
     auto send = [&](int handset, const QString& text, tile* t) {
-        CChip* chip = app.session.FindChip(handset);
+        CChip* chip = app.m_session.FindChip(handset);
         ASSERT_NE(chip, nullptr);
         chip->m_text = text;
-        app.session.GetHost().AddTextBankEntry(std::make_unique<CTextResource>(*chip, t));
+        app.m_session.GetHost().AddTextBankEntry(std::make_unique<CTextResource>(*chip, t));
         chip->m_text.clear();
     };
     send(3, QStringLiteral("lava"), first);

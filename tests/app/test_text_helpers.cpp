@@ -56,9 +56,9 @@ TEST(HexStringToInt, AcceptsThePrefixAndClamps) {
 TEST(GetText, MissingIdShowsItsNumber) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.translation.Reset();
-    app.translation.SetCode("eng");
-    app.translation.SetText(5, "Five");
+    app.m_translation.Reset();
+    app.m_translation.SetCode("eng");
+    app.m_translation.SetText(5, "Five");
     EXPECT_EQ(GetText(5), "Five");
     EXPECT_EQ(GetText(6), "<6>");
     EXPECT_EQ(GetText(-1), "<-1>");
@@ -69,13 +69,13 @@ TEST(GetText, MissingIdShowsItsNumber) {
 TEST(IsVowel, FollowsTheLanguageListOrTheBuiltInOne) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.translation.Reset();
-    app.translation.SetCode("eng");
+    app.m_translation.Reset();
+    app.m_translation.SetCode("eng");
     EXPECT_TRUE(IsVowel('a'));
     EXPECT_TRUE(IsVowel('U'));
     EXPECT_FALSE(IsVowel('y'));
 
-    app.translation.SetText(410, "yäA");
+    app.m_translation.SetText(410, "yäA");
     EXPECT_TRUE(IsVowel('y'));
     EXPECT_TRUE(IsVowel(QChar(0xE4)));
     EXPECT_FALSE(IsVowel('a')); // case-sensitive: only "A" is listed

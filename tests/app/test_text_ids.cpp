@@ -473,7 +473,7 @@ QString LanguageCodeOf(const QString& path) {
 struct AppWithSounds {
     TestSandbox sandbox;
     CZephkoraApp app;
-    AppWithSounds() { app.soundEngine.Init(std::make_unique<COfflineAudioOutput>()); }
+    AppWithSounds() { app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>()); }
 };
 
 // The list made by a program that runs in English.

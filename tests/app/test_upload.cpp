@@ -46,7 +46,7 @@ protected:
     void Start(const QString& base) {
         CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "WebService", base);
         ASSERT_TRUE(app.InitInstance());
-        app.showTransferProgress = [this](const QString& text, int position, int total) {
+        app.m_showTransferProgress = [this](const QString& text, int position, int total) {
             shown.append({text, position, total});
         };
     }
@@ -62,7 +62,7 @@ protected:
     QString RunToEnd() {
         app.StartPendingUploads();
         EXPECT_TRUE(PumpUntil(
-            [&] { return !app.uploadInProgress && !shown.isEmpty() && shown.last().position < 0; }, 10000));
+            [&] { return !app.m_uploadInProgress && !shown.isEmpty() && shown.last().position < 0; }, 10000));
         return shown.isEmpty() ? QString() : shown.last().text;
     }
     QString EndText(int code) const { return GetText(145) + " (E" + IntToString(code) + ")"; }
@@ -134,8 +134,8 @@ TEST_F(Upload, SaveAsAsksPermissionThenTheThreeRequestsCarryTheActivity) {
     const QString subject = AllowDlgList(GetText(363))[3].toLower();
     EXPECT_EQ(doc->m_wizard.subject, subject);
     EXPECT_EQ(doc->m_wizard.target, "");
-    ASSERT_EQ(app.uploadQueue.size(), 1);
-    const UploadInfo info = app.uploadQueue.first();
+    ASSERT_EQ(app.m_uploadQueue.size(), 1);
+    const UploadInfo info = app.m_uploadQueue.first();
     EXPECT_EQ(info.m_file, app.GetTempFolder() + "~zkupload1.zkf");
     EXPECT_EQ(info.m_thumbnail, app.GetTempFolder() + "~zkupload1.jpg");
     EXPECT_EQ(info.m_md5.size(), 32);
@@ -159,7 +159,7 @@ TEST_F(Upload, SaveAsAsksPermissionThenTheThreeRequestsCarryTheActivity) {
                   "&title=Lesson&words=cats%20elephant%20&notes=first%20line%20second%20line&wiz=" +
                   IntToString(StoredValue(doc->m_wizard.kind)) + "&user=ann.teacher%40school.example&un=UN" +
                   doc->m_strActivityId + "&size=" + QString::number(copy.size()) +
-                  "&subject=" + QUrl::toPercentEncoding(subject) + "&target=&install=" + app.installNumber +
+                  "&subject=" + QUrl::toPercentEncoding(subject) + "&target=&install=" + app.m_installNumber +
                   "&rid=99&md5=" + info.m_md5);
     EXPECT_FALSE(submit.raw.contains("secret-pw")) << "no password to an http service";
     EXPECT_TRUE(submit.body.contains("filename=\"~zkupload1.zkf\"\r\n"));
@@ -179,8 +179,8 @@ TEST_F(Upload, SaveAsAsksPermissionThenTheThreeRequestsCarryTheActivity) {
 
     // A later save queues again.
     doc->OnFileSave();
-    EXPECT_EQ(app.uploadQueue.size(), 1);
-    app.uploadQueue.clear();
+    EXPECT_EQ(app.m_uploadQueue.size(), 1);
+    app.m_uploadQueue.clear();
 }
 
 TEST_F(Upload, EachEarlyEndHasItsCode) {
@@ -251,7 +251,7 @@ TEST_F(Upload, ExitDuringAnUploadStopsItWithinTwoSeconds) {
     PumpUntil([&] { return shown.size() > 3; }, 2000);
 
     // The status bar mid-upload, as the teacher sees it.
-    app.showTransferProgress = nullptr;
+    app.m_showTransferProgress = nullptr;
     CMainFrame* frame = app.GetMainFrame();
     frame->SetProgress(shown.last().text, shown.last().position, shown.last().total);
     frame->resize(900, 600);
@@ -264,7 +264,7 @@ TEST_F(Upload, ExitDuringAnUploadStopsItWithinTwoSeconds) {
     app.ExitInstance();
     exited = true;
     // The exit waits two seconds at most for the upload; it is over only if it stopped within them.
-    EXPECT_FALSE(app.uploadInProgress);
+    EXPECT_FALSE(app.m_uploadInProgress);
     EXPECT_TRUE(UploadCopies(app.GetTempFolder()).isEmpty());
 }
 
@@ -277,7 +277,7 @@ TEST_F(Upload, TheStatusBarShowsAnUploadsTitleAsWrittenAndOpensNothingItNames) {
     server.Set("/file_enquire.php", {200, "0"});
     server.Set("/file_submit.php", {200, "", true}); // the service never answers: the text stays
     Start(server.Base());
-    app.showTransferProgress = nullptr; // the status bar itself
+    app.m_showTransferProgress = nullptr; // the status bar itself
     UploadInfo info = MadeRecord(3000, 10);
     info.m_title = "<img src=\"" + files.picture + "\"> Brüche";
     app.QueueUpload(info);
@@ -317,7 +317,7 @@ TEST_F(Upload, WithoutAServiceSaveAsOffersNoSharing) {
     CFileDialog::SetHandler({});
     EXPECT_FALSE(dialogShown);
     EXPECT_TRUE(doc->m_bShareDenied);
-    EXPECT_TRUE(app.uploadQueue.isEmpty());
+    EXPECT_TRUE(app.m_uploadQueue.isEmpty());
     EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("Upload Share Denied"));
 }
 
@@ -349,5 +349,5 @@ TEST_F(Upload, ASeatingPlanIsNeverShared) {
     EXPECT_TRUE(doc->m_bShareDenied);
     doc->OnFileSave();
     EXPECT_EQ(LogTexts(app.LogFilePath()).last(), "Upload Share Denied");
-    EXPECT_TRUE(app.uploadQueue.isEmpty());
+    EXPECT_TRUE(app.m_uploadQueue.isEmpty());
 }

@@ -12,7 +12,7 @@ TEST_F(AppTest, AGetSendsTheHeaderBlockAndDecodesItsUtf8Reply) {
                                            "e \xF0\x9F\x98\x80"});
     server.Set("/gone.php", {404, "error page"});
     CZephkoraApp app;
-    app.webServiceBase = server.Base();
+    app.m_webServiceBase = server.Base();
 
     QString text = "kept";
     ASSERT_TRUE(app.HttpGetText("commands/page.php?loc=eng", text, true));
@@ -47,7 +47,7 @@ TEST_F(AppTest, TextRepliesAreCappedAndRequestsTimeOut) {
     server.Set("/fits", {200, QByteArray(kMaxTextReply, 'x')});
     server.Set("/silent", {200, "", true});
     CZephkoraApp app;
-    app.webServiceBase = server.Base();
+    app.m_webServiceBase = server.Base();
     QString text;
     EXPECT_FALSE(app.HttpGetText("huge", text, false));
     EXPECT_TRUE(text.isEmpty());
@@ -72,7 +72,7 @@ TEST_F(AppTest, PostFileToWebSendsTheMultipartBodyByteForByte) {
     RecordingHttpServer server;
     server.Set("/error_report.php", {200, "0"});
     CZephkoraApp app;
-    app.webServiceBase = server.Base();
+    app.m_webServiceBase = server.Base();
     QByteArray file;
     for (int i = 0; i < 10000; ++i)
         file += char(i * 7);
@@ -106,7 +106,7 @@ TEST_F(AppTest, PostFileToWebReportsTheServicesAnswer) {
     TestSandbox sandbox;
     RecordingHttpServer server;
     CZephkoraApp app;
-    app.webServiceBase = server.Base();
+    app.m_webServiceBase = server.Base();
     const QString path = WriteUpload(sandbox.Path(), "data");
     const struct {
         int status;
@@ -152,7 +152,7 @@ TEST_F(AppTest, PostFileToWebShowsTheServicesTextOnlyWhenItIsShortAndPrintable) 
     RecordingHttpServer server;
     CZephkoraApp app;
     app.LoadLanguage();
-    app.webServiceBase = server.Base();
+    app.m_webServiceBase = server.Base();
     const QString path = WriteUpload(sandbox.Path(), "data");
     QByteArray noise = "1";
     for (int i = 0; i < 1200; ++i)
@@ -190,7 +190,7 @@ TEST_F(AppTest, PostFileToWebShowsTheServicesTextOnlyWhenItIsShortAndPrintable) 
 TEST_F(AppTest, WithoutAServiceTheWebFeaturesSaySo) {
     TestSandbox sandbox;
     CZephkoraApp app;
-    ASSERT_TRUE(app.webServiceBase.isEmpty());
+    ASSERT_TRUE(app.m_webServiceBase.isEmpty());
     const QString path = WriteUpload(sandbox.Path(), "data");
     EXPECT_FALSE(app.PostFileToWeb("error_report.php", path, "p", false));
     ASSERT_EQ(asked.size(), 1);

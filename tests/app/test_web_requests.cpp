@@ -41,7 +41,7 @@ QList<RecordingHttpServer::Request> RequestsFor(const RecordingHttpServer& serve
 }
 
 CWebView* WebView(CZephkoraApp& app) {
-    auto* document = dynamic_cast<CWebDoc*>(app.webDocument);
+    auto* document = dynamic_cast<CWebDoc*>(app.GetWebDocument());
     return document ? dynamic_cast<CWebView*>(document->GetFirstView()) : nullptr;
 }
 
@@ -170,7 +170,7 @@ TEST_F(WebRequests, SearchesAndTheActivityBankSendEachValueEncodedOnce) {
     QTest::mouseClick(frame->GetAutoHideStrip()->TabOf(frame->GetActivityBank()), Qt::LeftButton);
     ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, "/commands/search3.php").isEmpty(); }, 5000));
     EXPECT_EQ(RequestsFor(server, "/commands/search3.php")[0].Query(),
-              "q=&user=a.b%40c.d&install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
+              "q=&user=a.b%40c.d&install=" + app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 
     const struct {
         CSearchBar* bank;
@@ -200,7 +200,7 @@ TEST_F(WebRequests, SearchesAndTheActivityBankSendEachValueEncodedOnce) {
         QTest::keyClick(c.bank->SearchBox(), Qt::Key_Return);
         ASSERT_TRUE(PumpUntil([&] { return RequestsFor(server, c.page).size() > before; }, 5000)) << c.typed;
         EXPECT_EQ(RequestsFor(server, c.page).last().Query(), QString::fromLatin1(c.query) +
-                                                                  "&install=" + app.installNumber +
+                                                                  "&install=" + app.m_installNumber +
                                                                   "&rid=99&loc=" + app.GetLanguageCode())
             << c.typed;
     }
@@ -217,7 +217,7 @@ TEST_F(WebRequests, OverHttpsTheActivityBankSignsInWithThePasswordAsTyped) {
     SetHttpTrustedCertificatesForTests(QString());
     ASSERT_TRUE(signedIn);
     const QString query = tls.QueryOf("/commands/search3.php");
-    EXPECT_EQ(query, "q=&user=a.b%40c.d&install=" + app.installNumber +
+    EXPECT_EQ(query, "q=&user=a.b%40c.d&install=" + app.m_installNumber +
                          "&rid=99&pw=p%2Bw%20%2541%26%3Dx&loc=" + app.GetLanguageCode());
     // What the service reads back: the e-mail and the password exactly as the teacher typed them.
     const QUrlQuery read(query);
@@ -339,7 +339,7 @@ TEST_F(WebRequests, AnActivityOpenedFromTheWebWindowShowsItsRibbonTabs) {
     // Back to the web window and to the activity again: each shows its own tabs.
     frame->GetMdiArea()->activatePreviousSubWindow();
     QApplication::processEvents();
-    EXPECT_EQ(frame->GetActiveChildDocument(), app.webDocument);
+    EXPECT_EQ(frame->GetActiveChildDocument(), app.GetWebDocument());
     EXPECT_TRUE(shown().isEmpty()) << shown().join(',').toStdString();
     frame->GetMdiArea()->activateNextSubWindow();
     QApplication::processEvents();

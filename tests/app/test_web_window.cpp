@@ -39,7 +39,7 @@ QList<RecordingHttpServer::Request> RequestsFor(const RecordingHttpServer& serve
 }
 
 CWebView* WebView(CZephkoraApp& app) {
-    auto* document = dynamic_cast<CWebDoc*>(app.webDocument);
+    auto* document = dynamic_cast<CWebDoc*>(app.GetWebDocument());
     return document ? dynamic_cast<CWebView*>(document->GetFirstView()) : nullptr;
 }
 
@@ -79,26 +79,26 @@ TEST_F(WebWindow, OpensTheStartPageWithTheAccountButThePasswordOnlyOverHttps) {
     CWebView* view = WebView(app);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitForPage(view));
-    EXPECT_EQ(app.webDocument->GetTitle(), GetText(154));
+    EXPECT_EQ(app.GetWebDocument()->GetTitle(), GetText(154));
     const auto pages = RequestsFor(server, "/index.php");
     ASSERT_EQ(pages.size(), 1);
     // An http service gets the e-mail but never the password.
-    EXPECT_EQ(pages[0].Query(), "user=ann.teacher%40school.example&install=" + app.installNumber +
+    EXPECT_EQ(pages[0].Query(), "user=ann.teacher%40school.example&install=" + app.m_installNumber +
                                     "&rid=99&loc=" + app.GetLanguageCode());
     EXPECT_TRUE(view->findChild<QTextBrowser*>()->toPlainText().contains("Welcome"));
 
     // A second window replaces the first; a relative page is opened beside the start page.
     app.OpenWebPage("sub/page.php");
-    ASSERT_EQ(app.webTemplate->GetDocuments().size(), 1) << "the first window was closed";
+    ASSERT_EQ(app.GetWebTemplate()->GetDocuments().size(), 1) << "the first window was closed";
     view = WebView(app);
     ASSERT_TRUE(WaitForPage(view));
     EXPECT_EQ(view->m_startUrl, server.Base() + "sub/page.php?loc=" + app.GetLanguageCode());
-    EXPECT_EQ(server.requests.last().target, "/sub/page.php?loc=" + app.GetLanguageCode() +
-                                                 "&user=ann.teacher%40school.example&install=" +
-                                                 app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
+    EXPECT_EQ(server.requests.last().target,
+              "/sub/page.php?loc=" + app.GetLanguageCode() + "&user=ann.teacher%40school.example&install=" +
+                  app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 
     // The next relative page replaces the last one's name.
-    auto* web = dynamic_cast<CWebDoc*>(app.webDocument);
+    auto* web = dynamic_cast<CWebDoc*>(app.GetWebDocument());
     web->Navigate("other.php");
     ASSERT_TRUE(WaitForPage(view));
     EXPECT_EQ(view->m_startUrl, server.Base() + "sub/other.php");
@@ -111,7 +111,7 @@ TEST_F(WebWindow, OpensTheStartPageWithTheAccountButThePasswordOnlyOverHttps) {
     ASSERT_TRUE(WaitForPage(view));
     ASSERT_EQ(other.requests.size(), 1);
     EXPECT_EQ(other.requests[0].Query(),
-              "a=1&install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
+              "a=1&install=" + app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 }
 
 TEST_F(WebWindow, ActivityLinksAreDownloadedUnderASafeTitleAndThePageStays) {
@@ -186,7 +186,7 @@ TEST_F(WebWindow, WebIniGivesTheStartAddressTrimmed) {
     ASSERT_EQ(RequestsFor(server, "/start.php").size(), 1);
     // Not the service's host (there is none): no account at all.
     EXPECT_EQ(RequestsFor(server, "/start.php")[0].Query(),
-              "install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
+              "install=" + app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 }
 
 TEST_F(WebWindow, TheWelcomePanesEntriesOpenPagesAndNumberTheirDownloads) {
@@ -202,7 +202,7 @@ TEST_F(WebWindow, TheWelcomePanesEntriesOpenPagesAndNumberTheirDownloads) {
     CWebWizLink file;
     file.m_title = "File";
     file.m_url = server.Base() + "a.zkf";
-    app.webWizLinks = {page, file, file};
+    app.SetWebWizLinks({page, file, file});
     CWelcomePane* pane = app.GetMainFrame()->GetWelcomePane();
     pane->FillWebWizardGroup();
     pane->GetTask(1, 0)->click();
@@ -213,7 +213,7 @@ TEST_F(WebWindow, TheWelcomePanesEntriesOpenPagesAndNumberTheirDownloads) {
     pane->GetTask(1, 1)->click();
     pane->GetTask(1, 2)->click();
     QStringList paths;
-    for (CDocument* document : app.activityTemplate->GetDocuments())
+    for (CDocument* document : app.GetActivityTemplate()->GetDocuments())
         paths << document->GetPathName();
     EXPECT_TRUE(paths.contains(app.GetTempFolder() + "~zkwiz1.zkf")) << paths.join(',').toStdString();
     EXPECT_TRUE(paths.contains(app.GetTempFolder() + "~zkwiz2.zkf")) << paths.join(',').toStdString();

@@ -68,18 +68,18 @@ TEST_F(DocLifecycle, NewDocumentsTakeTheFirstFreeUntitledNameAndStartEmptyInPenM
 TEST_F(DocLifecycle, NewIsRefusedWhileTheTeacherKeepsAnotherActivitysSessionRunning) {
     auto running = std::make_unique<CZephkoraDoc>();
     host.activeDocument = running.get();
-    app->session.SetMode(SessionMode::Running);
+    app->m_session.SetMode(SessionMode::Running);
     answer = IDNO;
     auto doc = std::make_unique<CZephkoraDoc>();
     EXPECT_FALSE(doc->OnNewDocument());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], GetText(1775));
     EXPECT_EQ(types[0], MB_YESNO | MB_ICONQUESTION);
-    EXPECT_TRUE(app->session.IsMode(SessionMode::Running)) << "the session returns to its display state";
+    EXPECT_TRUE(app->m_session.IsMode(SessionMode::Running)) << "the session returns to its display state";
 
     answer = IDYES;
     EXPECT_TRUE(doc->OnNewDocument());
-    app->session.SetMode(SessionMode::Idle);
+    app->m_session.SetMode(SessionMode::Idle);
 }
 
 TEST_F(DocLifecycle, PathNamesGetTheActivityExtension) {
@@ -134,11 +134,11 @@ TEST_F(DocLifecycle, ClosingLogsTheDocumentKind) {
     EXPECT_TRUE(log.contains("closed document\r\n"));
 
     // A document in a game display is voting.
-    app->session.SetMode(SessionMode::Paused);
+    app->m_session.SetMode(SessionMode::Paused);
     auto* voting = new CZephkoraDoc;
     voting->OnCloseDocument();
     EXPECT_TRUE(Log().contains("closing document [zephkora/voting]"));
-    app->session.SetMode(SessionMode::Idle);
+    app->m_session.SetMode(SessionMode::Idle);
 }
 
 TEST_F(DocLifecycle, SaveModifiedAsksWithTheTitleAndSavesOnYes) {

@@ -27,16 +27,16 @@ private:
 TEST_F(DocSession, AGameTickRunsAtMostOnceInAQuarterSecondWhicheverDocumentAsks) {
     // Each test starts a new application: its session paces its own game from the start.
     FakeClock clock;
-    TickingHost ticking(app->session);
+    TickingHost ticking(app->m_session);
     CDocumentHost::SetInstance(&ticking);
     CZephkoraDoc doc;
     doc.OnSessionTick();
     EXPECT_EQ(ticking.ticks, 0) << "no tick asked for";
-    app->session.RequestGameTick();
+    app->m_session.RequestGameTick();
     doc.OnSessionTick();
     EXPECT_EQ(ticking.ticks, 1);
     // The next request waits until a quarter second has gone by, and is kept until then.
-    app->session.RequestGameTick();
+    app->m_session.RequestGameTick();
     clock.ticks += 250;
     doc.OnSessionTick();
     EXPECT_EQ(ticking.ticks, 1);
@@ -45,7 +45,7 @@ TEST_F(DocSession, AGameTickRunsAtMostOnceInAQuarterSecondWhicheverDocumentAsks)
     EXPECT_EQ(ticking.ticks, 2);
     // Another document showing the game keeps the same pace.
     CZephkoraDoc other;
-    app->session.RequestGameTick();
+    app->m_session.RequestGameTick();
     clock.ticks += 100;
     other.OnSessionTick();
     EXPECT_EQ(ticking.ticks, 2);
@@ -57,15 +57,15 @@ TEST_F(DocSession, AGameTickRunsAtMostOnceInAQuarterSecondWhicheverDocumentAsks)
 
 TEST_F(DocSession, WithoutAMainWindowNoGameStarts) {
     CZephkoraDoc doc;
-    ASSERT_EQ(doc.m_pSession, &app->session);
-    app->session.SetMode(SessionMode::Paused);
+    ASSERT_EQ(doc.m_pSession, &app->m_session);
+    app->m_session.SetMode(SessionMode::Paused);
     EXPECT_FALSE(doc.StartGame(1));
     EXPECT_FALSE(doc.StartGame(0));
     EXPECT_TRUE(messages.isEmpty()) << "nothing is asked";
-    EXPECT_TRUE(app->session.IsMode(SessionMode::Paused));
-    EXPECT_EQ(app->session.GetCurrentGame(), nullptr);
+    EXPECT_TRUE(app->m_session.IsMode(SessionMode::Paused));
+    EXPECT_EQ(app->m_session.GetCurrentGame(), nullptr);
     EXPECT_EQ(doc.m_pVotedSet, nullptr);
-    app->session.SetMode(SessionMode::Idle);
+    app->m_session.SetMode(SessionMode::Idle);
 }
 
 TEST_F(DocSession, StopEndsTheGameAndClearsEveryPagesNumbersWithoutAReceiver) {
@@ -76,13 +76,13 @@ TEST_F(DocSession, StopEndsTheGameAndClearsEveryPagesNumbersWithoutAReceiver) {
         tile* t = doc.GetPage(page)->AddTile(0, 0, 1, 1);
         t->m_number = page + 1;
     }
-    app->session.SetCurrentGame(app->session.GetGameOfType(GameType::PublicPoll));
-    app->session.SetMode(SessionMode::Running);
-    ASSERT_EQ(app->session.GetCurrentReceiver(), nullptr);
+    app->m_session.SetCurrentGame(app->m_session.GetGameOfType(GameType::PublicPoll));
+    app->m_session.SetMode(SessionMode::Running);
+    ASSERT_EQ(app->m_session.GetCurrentReceiver(), nullptr);
 
     EXPECT_TRUE(doc.StopGame(0));
-    EXPECT_TRUE(app->session.IsMode(SessionMode::Idle));
-    EXPECT_EQ(app->session.GetCurrentGame(), nullptr);
+    EXPECT_TRUE(app->m_session.IsMode(SessionMode::Idle));
+    EXPECT_EQ(app->m_session.GetCurrentGame(), nullptr);
     for (int page = 0; page < 2; ++page)
         EXPECT_EQ(doc.GetPage(page)->CountNumberedTiles(), 0) << page;
 }
@@ -95,7 +95,7 @@ TEST_F(DocSession, TheSessionCommandsDoNothingWithoutASession) {
     doc.PollSnapshot();
     doc.ShowVotedSetAnalysis(0);
     doc.OnChangeView();
-    EXPECT_TRUE(app->session.IsMode(SessionMode::Idle));
+    EXPECT_TRUE(app->m_session.IsMode(SessionMode::Idle));
     const QString added = Log().mid(before.size());
     EXPECT_FALSE(added.contains("Pause")) << added.toStdString();
     EXPECT_FALSE(added.contains("Poll Snapshot"));

@@ -91,44 +91,44 @@ TEST_F(DocSounds, ImportsThatASaveCouldNotCarryAreRefused) {
 }
 
 TEST_F(DocSounds, TheActivitysSoundsPlayThroughTheSoundEngineFromTheApplication) {
-    ASSERT_TRUE(app->soundEngine.Init(std::make_unique<COfflineAudioOutput>()));
+    ASSERT_TRUE(app->m_soundEngine.Init(std::make_unique<COfflineAudioOutput>()));
     CZephkoraDoc doc;
     AddSounds(*this, doc, 2);
 
     // Without an active activity document nothing plays and no name is given.
     app->PlaySound(100, 0, 0, 22050);
-    EXPECT_FALSE(app->soundEngine.IsFilePlaying());
+    EXPECT_FALSE(app->m_soundEngine.IsFilePlaying());
     EXPECT_EQ(app->GetSoundName(22), QString());
 
     host.activeDocument = &doc;
-    EXPECT_EQ(app->GetSoundName(21), app->soundEngine.GetName(21));
+    EXPECT_EQ(app->GetSoundName(21), app->m_soundEngine.GetName(21));
     EXPECT_EQ(app->GetSoundName(22), QStringLiteral("s0.wav"));
     EXPECT_EQ(app->GetSoundName(23), QStringLiteral("s1.wav"));
     EXPECT_EQ(app->GetSoundName(24), QString());
 
     app->PlaySound(101, 0, 0, 22050);
-    EXPECT_TRUE(app->soundEngine.IsFilePlaying());
-    EXPECT_EQ(app->soundEngine.Mixer().PlayingVoiceCount(), 1);
+    EXPECT_TRUE(app->m_soundEngine.IsFilePlaying());
+    EXPECT_EQ(app->m_soundEngine.Mixer().PlayingVoiceCount(), 1);
     // The sound's samples come out of the mixer: 200 samples at 8000 per second.
     std::vector<int16_t> out(2 * 22050);
-    app->soundEngine.Mixer().Render(out.data(), 22050);
+    app->m_soundEngine.Mixer().Render(out.data(), 22050);
     int sounding = 0;
     for (size_t i = 0; i < out.size(); i += 2)
         sounding += out[i] != 0 ? 1 : 0;
-    EXPECT_NEAR(sounding, int(200 * app->soundEngine.Mixer().OutputRate() / 8000), 3);
+    EXPECT_NEAR(sounding, int(200 * app->m_soundEngine.Mixer().OutputRate() / 8000), 3);
 
     // A number past the list plays nothing and stops nothing; playing another replaces it.
     app->PlaySound(100, 0, 0, 22050);
     app->PlaySound(102, 0, 0, 22050);
-    EXPECT_TRUE(app->soundEngine.IsFilePlaying());
-    EXPECT_EQ(app->soundEngine.Mixer().PlayingVoiceCount(), 1);
-    app->soundOn = false;
-    app->soundEngine.StopFile();
+    EXPECT_TRUE(app->m_soundEngine.IsFilePlaying());
+    EXPECT_EQ(app->m_soundEngine.Mixer().PlayingVoiceCount(), 1);
+    app->m_soundOn = false;
+    app->m_soundEngine.StopFile();
     app->PlaySound(100, 0, 0, 22050);
-    EXPECT_FALSE(app->soundEngine.IsFilePlaying());
+    EXPECT_FALSE(app->m_soundEngine.IsFilePlaying());
 
     // A file that cannot be opened is written to the log.
-    app->soundOn = true;
+    app->m_soundOn = true;
     QFile::remove(doc.m_soundFiles[0]);
     doc.PlayCustomSound(0);
     EXPECT_TRUE(Log().contains("Sound Open Error: "));

@@ -137,7 +137,7 @@ TEST_F(PageDrawing, APageIsComposedOffScreenWithTilesDrawingsAndAnAnimation) {
 
     // The third tile is being marked: the animation steps into the page until it ends, and the
     // composition presents only its rectangle until the last step.
-    app->session.SetMode(SessionMode::Running);
+    app->m_session.SetMode(SessionMode::Running);
     doc.DrawPage(*std::make_unique<QPainter>(&screen), view);
     EXPECT_EQ(doc.m_rcWall, CRect(20, 2, 620, 478)) << "a game display leaves room for the chips";
     tile* marked = doc.m_pWall->GetTile(2);
@@ -167,14 +167,14 @@ TEST_F(PageDrawing, APageIsComposedOffScreenWithTilesDrawingsAndAnAnimation) {
     EXPECT_LT(end.red(), 100);
     EXPECT_NE(face, screen.pixelColor(m.CenterPoint().x, m.bottom - 8));
     EXPECT_EQ(screen.pixelColor(5, 240), frame.pixelColor(5, 240)) << "the chip column is left alone";
-    app->session.SetMode(SessionMode::Idle);
+    app->m_session.SetMode(SessionMode::Idle);
 }
 
 TEST_F(PageDrawing, TheBannerFadesInStaysAndFadesOut) {
     FakeClock clock;
     CZephkoraDoc doc;
     Fill(doc);
-    app->session.SetMode(SessionMode::Paused);
+    app->m_session.SetMode(SessionMode::Paused);
     const CRect view(0, 0, 640, 480);
     QImage screen(640, 480, QImage::Format_ARGB32_Premultiplied);
     {
@@ -203,7 +203,7 @@ TEST_F(PageDrawing, TheBannerFadesInStaysAndFadesOut) {
     EXPECT_NE(doc.m_dwBannerStart, 0u);
     whitest(5001);
     EXPECT_EQ(doc.m_dwBannerStart, 0u) << "gone after five seconds";
-    app->session.SetMode(SessionMode::Idle);
+    app->m_session.SetMode(SessionMode::Idle);
 }
 
 // 2 x 2 blocks of device pixels whose four pixels are not all alike: a page drawn at ratio 1 and

@@ -276,14 +276,14 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         SetMessageBoxHandler({});
         CFileDialog::SetHandler({});
         f.app.ConnectWizard();
-        f.app.registerTemplate = f.app.MakeRegisterTemplate();
-        f.app.AddDocTemplate(f.app.registerTemplate);
-        f.frame->AttachSession(&f.app.session);
+        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+        f.frame->AttachSession(&f.app.m_session);
         const QStringList names{"Ada", "Ben", "Cleo"};
         for (int i = 0; i < names.size(); ++i)
-            f.app.classList.GetStudent(i)->SetForename(names.at(i));
-        f.app.classList.UpdateAllDisplayNames();
-        f.app.classList.RebuildListed();
+            f.app.m_classList.GetStudent(i)->SetForename(names.at(i));
+        f.app.m_classList.UpdateAllDisplayNames();
+        f.app.m_classList.RebuildListed();
         // Exports are handed to the desktop to open; here the test takes them.
         Input()->SetUrlOpener([this](const QUrl& url) {
             opened << url.toLocalFile();
@@ -302,7 +302,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         }
         f.app.CloseAllDocuments(false);
         FlushDeletes();
-        f.app.session.RemoveAllResultSets();
+        f.app.m_session.RemoveAllResultSets();
         f.frame->AttachSession(nullptr);
         SetWizardSymbolPicker(nullptr);
         DesktopActivityCommands::TearDown();
@@ -332,12 +332,12 @@ struct ContextMenuDialogs : DesktopActivityCommands {
 
     // The session's sets, made anew, and the register showing them.
     CRegistrationDoc* PrepareRegister() {
-        f.app.session.RemoveAllResultSets();
+        f.app.m_session.RemoveAllResultSets();
         auto words = std::make_unique<CTextSet>(QStringLiteral("Words"));
         const QStringList texts{"apple", "pear", "apple"};
         for (int i = 0; i < texts.size(); ++i)
-            words->AddText(f.app.classList.GetStudent(i)->GetNumber(), texts.at(i));
-        f.app.session.AddResultSet(std::move(words));
+            words->AddText(f.app.m_classList.GetStudent(i)->GetNumber(), texts.at(i));
+        f.app.m_session.AddResultSet(std::move(words));
         auto quiz = std::make_unique<CQuestionSet>(QStringLiteral("Quiz"));
         auto record = std::make_unique<CRecord>();
         record->m_question = QStringLiteral("Two and two?");
@@ -347,7 +347,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         for (int p = 0; p < 3; ++p)
             record->GetEntry(p).m_answerIndex = p % 2;
         quiz->AppendRecord(std::move(record));
-        f.app.session.AddResultSet(std::move(quiz));
+        f.app.m_session.AddResultSet(std::move(quiz));
         CRegistrationDoc* registration = CRegistrationDoc::LiveDocuments().value(0);
         if (!registration) {
             Trigger(ID_SHOW_CLASS_REGISTER);

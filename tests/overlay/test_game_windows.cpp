@@ -49,24 +49,24 @@ struct ColourJoypadAnswers : ColourReceiverHolder, SessionFixture<CRecordingDriv
     SteppingClock steps{5};
 
     ColourJoypadAnswers() {
-        app.session.SetCurrentReceiver(nullptr);
-        app.session.ConnectReceiver();
-        EXPECT_TRUE(app.session.IsColourReceiver());
+        app.m_session.SetCurrentReceiver(nullptr);
+        app.m_session.ConnectReceiver();
+        EXPECT_TRUE(app.m_session.IsColourReceiver());
         for (int i = 0; i < 400 && Colour().IsSetupPending(); ++i)
             Tick();
         EXPECT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() >= 1; }));
         Tick();
         // Back to the activity in case the register came forward.
         frame->MDIActivate(doc->GetFirstView()->GetParentFrame());
-        app.session.ConnectHandset(kColourHandset, -1, true, 0);
+        app.m_session.ConnectHandset(kColourHandset, -1, true, 0);
     }
     ~ColourJoypadAnswers() {
         SetMessageBoxHandler({});
-        if (app.session.GetGameDocument())
+        if (app.m_session.GetGameDocument())
             doc->StopGame(0);
-        app.session.ShutdownReceiver();
+        app.m_session.ShutdownReceiver();
     }
-    CInterface_KV2_HID& Colour() { return ColourReceiverOf(app.session); }
+    CInterface_KV2_HID& Colour() { return ColourReceiverOf(app.m_session); }
     void Tick() {
         steps.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
@@ -80,7 +80,7 @@ struct ColourJoypadAnswers : ColourReceiverHolder, SessionFixture<CRecordingDriv
     void Press(int key) {
         Deliver([&] { sim.InjectKeys({{kColourHandset, key}}); });
     }
-    CChip* Pupil() const { return app.session.FindChip(kColourHandset); }
+    CChip* Pupil() const { return app.m_session.FindChip(kColourHandset); }
     // Arrow keys until the pupil's chip stands on the tile.
     bool WalkTo(const tile* target) {
         CWall* wall = doc->m_pWall;
@@ -118,9 +118,9 @@ TEST(GameWindows, EachKindThatProposesTheJoypadAnswerGameTakesTheAnswerItsTilesH
         CCreateDlg::FillSampleRecord(settings, kind);
         settings.kind = kind;
         ASSERT_TRUE(GenerateFromWizard(*f.doc->m_pWall, settings));
-        ASSERT_EQ(f.app.session.GetDefaultGame(kind)->GetType(), GameType::JoypadAnswer);
+        ASSERT_EQ(f.app.m_session.GetDefaultGame(kind)->GetType(), GameType::JoypadAnswer);
         ASSERT_TRUE(f.StartFromRibbon());
-        ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::JoypadAnswer);
+        ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::JoypadAnswer);
         CWall& wall = *f.doc->m_pWall;
 
         // The tile to answer: on a word search an end letter of a word, which the action key
@@ -227,7 +227,7 @@ TEST(GameWindows, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
     ASSERT_NE(pause, nullptr);
     CCommandRouter::Instance().UpdateAll();
     pause->click();
-    ASSERT_EQ(f.app.session.GetMode(), SessionMode::Paused);
+    ASSERT_EQ(f.app.m_session.GetMode(), SessionMode::Paused);
     ASSERT_TRUE(pause->isChecked());
 
     // The teacher closes the activity while the game is paused: nothing is open any more.

@@ -69,9 +69,9 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
         if (!X11Overlay::IsAvailable())
             GTEST_SKIP() << "no X display (run under xvfb-run)";
         ASSERT_TRUE(X11Overlay::HasWindowManager());
-        f.app.registerTemplate = f.app.MakeRegisterTemplate();
-        f.app.AddDocTemplate(f.app.registerTemplate);
-        f.frame->AttachSession(&f.app.session);
+        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+        f.frame->AttachSession(&f.app.m_session);
         f.app.OnFileNew();
         doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
         ASSERT_NE(doc, nullptr);
@@ -79,14 +79,14 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
     }
     void TearDown() override {
         SetMessageBoxHandler({});
-        if (doc && f.app.session.GetGameDocument() == doc)
+        if (doc && f.app.m_session.GetGameDocument() == doc)
             doc->StopGame(0);
-        f.app.session.ShutdownReceiver();
+        f.app.m_session.ShutdownReceiver();
         f.frame->AttachSession(nullptr);
     }
 
-    CInteractive& Session() { return f.app.session; }
-    CInterface_KV2_HID& Colour() { return ColourReceiverOf(f.app.session); }
+    CInteractive& Session() { return f.app.m_session; }
+    CInterface_KV2_HID& Colour() { return ColourReceiverOf(f.app.m_session); }
     // One tick of the main window's session timer.
     void Tick() {
         clock.now += 300;
@@ -287,9 +287,9 @@ TEST(HandsetPollPace, ThePollWaitsForTheNextCheckWithoutAReceiverAndTicksShortWi
         ViewFixture f{true};
         auto* monitor = notices ? new CFakeDeviceMonitor : nullptr;
         f.frame->SetDeviceMonitor(monitor);
-        f.frame->AttachSession(&f.app.session);
+        f.frame->AttachSession(&f.app.m_session);
         f.app.OnFileNew();
-        ASSERT_EQ(f.app.session.HasDeviceNotices(), notices);
+        ASSERT_EQ(f.app.m_session.HasDeviceNotices(), notices);
         const auto interval = [&] { return f.frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL); };
         const auto tick = [&](uint32_t ms) {
             clock.ticks += ms;
@@ -299,7 +299,7 @@ TEST(HandsetPollPace, ThePollWaitsForTheNextCheckWithoutAReceiverAndTicksShortWi
         // The first ticks look for a receiver, find none and start the wait for the next check.
         tick(0);
         tick(10);
-        ASSERT_EQ(f.app.session.GetCurrentReceiver(), nullptr);
+        ASSERT_EQ(f.app.m_session.GetCurrentReceiver(), nullptr);
         EXPECT_EQ(interval(), 3000);
         tick(1000);
         EXPECT_EQ(interval(), 2000) << "the wait ends at the check, not later";
@@ -319,26 +319,26 @@ TEST(HandsetPollPace, ThePollWaitsForTheNextCheckWithoutAReceiverAndTicksShortWi
         } else {
             tick(3000);
         }
-        ASSERT_TRUE(f.app.session.IsColourReceiver());
+        ASSERT_TRUE(f.app.m_session.IsColourReceiver());
         EXPECT_EQ(interval(), 10) << "keys, set-up and output are due at every tick";
         tick(10);
         EXPECT_EQ(interval(), 10);
 
         // Pulled out (past the moment after the start when removals are not believed).
         clock.ticks += 2000;
-        const QString node = ColourReceiverOf(f.app.session).GetDevicePath();
+        const QString node = ColourReceiverOf(f.app.m_session).GetDevicePath();
         sim.Lose();
         if (monitor) {
             monitor->Unplug(node);
         } else {
             // Without notices the driver's reader finds the device gone.
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (ColourReceiverOf(f.app.session).IsDeviceOpen() && std::chrono::steady_clock::now() < end)
+            while (ColourReceiverOf(f.app.m_session).IsDeviceOpen() && std::chrono::steady_clock::now() < end)
                 std::this_thread::yield();
         }
-        for (int i = 0; i < 3 && f.app.session.GetCurrentReceiver(); ++i)
+        for (int i = 0; i < 3 && f.app.m_session.GetCurrentReceiver(); ++i)
             tick(3000);
-        EXPECT_EQ(f.app.session.GetCurrentReceiver(), nullptr);
+        EXPECT_EQ(f.app.m_session.GetCurrentReceiver(), nullptr);
         tick(10);
         EXPECT_EQ(interval(), 3000);
 

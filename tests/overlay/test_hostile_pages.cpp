@@ -186,7 +186,7 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
     if (!HasFatalFailure()) {
         CCommandRouter::Instance().UpdateAll();
         CCommandRouter::Instance().Action(ID_NEW_WEB_WINDOW)->trigger();
-        auto* document = dynamic_cast<CWebDoc*>(app.webDocument);
+        auto* document = dynamic_cast<CWebDoc*>(app.GetWebDocument());
         ASSERT_NE(document, nullptr);
         auto* view = dynamic_cast<CWebView*>(document->GetFirstView());
         ASSERT_NE(view, nullptr);
@@ -221,7 +221,7 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
     }
 
     // At exit, the news window.
-    app.newsEnabled = true;
+    app.m_newsEnabled = true;
     bool newsShown = false;
     AnswerWhenShown<CNewsDlg> news([&](CNewsDlg& dialog) {
         newsShown = true;

@@ -232,7 +232,7 @@ protected:
     TestSandbox sandbox;
     SimulatedColourReceiver sim;
     CZephkoraApp app;
-    CInteractive& session = app.session;
+    CInteractive& session = app.m_session;
     CMainFrame* frame = nullptr;
 };
 

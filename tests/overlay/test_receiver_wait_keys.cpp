@@ -84,11 +84,11 @@ TEST(ReceiverWaitKeys, ARealKeyReachesTheWindowWhileTheReceiverWaitRuns) {
             // The mode's waits end by the program's clock, which a reading moves on by 1 ms: the
             // wait lasts hundreds of turns of the event loop.
             SteppingClock clock(1);
-            app.session.ConnectReceiver();
+            app.m_session.ConnectReceiver();
         }
         presser.stop();
         ASSERT_TRUE(pressed);
-        EXPECT_EQ(app.session.GetCurrentReceiver(), nullptr);
+        EXPECT_EQ(app.m_session.GetCurrentReceiver(), nullptr);
         PumpUntil([&] { return watch.duringWait + watch.afterWait > 0; }, 2000);
         EXPECT_EQ(watch.duringWait, 1) << "the key arrived while the wait ran";
         EXPECT_EQ(watch.afterWait, 0);

@@ -44,7 +44,7 @@ TEST(StartupReport, TheErrorReportOpensAboveTheWindowInFrontAndTakesTheKeyboard)
     CZephkoraApp app;
     // The previous run's log ends without its exit mark.
     WriteFileBytes(app.LogFilePath(), "[0]Zephkora Start\r\n[5]crash\r\n");
-    app.showErrorReport = ShowErrorReport;
+    app.m_showErrorReport = ShowErrorReport;
     bool seen = false;
     bool onTop = false;
     bool active = false;

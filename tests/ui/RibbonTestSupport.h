@@ -20,7 +20,7 @@ struct RibbonEnvironment {
     CZephkoraApp app;
     RibbonEnvironment() {
         app.LoadLanguage();
-        app.soundEngine.Init(std::make_unique<COfflineAudioOutput>());
+        app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>());
     }
 };
 

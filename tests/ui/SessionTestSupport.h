@@ -159,20 +159,20 @@ template <class Driver> struct SessionFixture : ViewFixture {
 
     SessionFixture() : ViewFixture(true) {
         SetResultsHost(&analysis);
-        frame->AttachSession(&app.session);
-        driver.Initialise(&app.session);
-        app.session.SetCurrentReceiver(&driver);
+        frame->AttachSession(&app.m_session);
+        driver.Initialise(&app.m_session);
+        app.m_session.SetCurrentReceiver(&driver);
         doc = NewActivity(WizardKind::WordGrid);
         for (int id : {3, 4, 5})
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
         spy.sounds.clear();
     }
     ~SessionFixture() {
         SetMessageBoxHandler({});
         for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
-            if (d->IsVoting() && app.session.GetGameDocument() == d)
+            if (d->IsVoting() && app.m_session.GetGameDocument() == d)
                 d->StopGame(0);
-        app.session.SetCurrentReceiver(nullptr);
+        app.m_session.SetCurrentReceiver(nullptr);
         frame->AttachSession(nullptr);
         SetResultsHost(nullptr);
     }
@@ -182,7 +182,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
     void Tick(CDocument* active = nullptr) {
         clock.ticks += 300;
         if (active)
-            app.session.PollTick(active);
+            app.m_session.PollTick(active);
         else
             frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
@@ -202,7 +202,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
 
     // ===== the sets the games record in
     // The set the game records in, as the document and the session hold it.
-    CRecordSet* Set() const { return app.session.GetResultSet(); }
+    CRecordSet* Set() const { return app.m_session.GetResultSet(); }
     CChoiceSet* Choices() const { return dynamic_cast<CChoiceSet*>(Set()); }
     CMedalSet* MedalTable() const { return dynamic_cast<CMedalSet*>(Set()); }
     CTextSet* Texts() const { return dynamic_cast<CTextSet*>(Set()); }
@@ -251,7 +251,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
     // Start Game from the ribbon with the game dialog answered: the game of that type chosen
     // (-1 keeps the dialog's proposal) and the start button pressed, or the dialog cancelled.
     bool StartFromRibbon(GameType type = GameType::None, bool press = true, bool* dialogShown = nullptr) {
-        const bool ran = StartGameFromRibbon(app.session, type, press, dialogShown);
-        return ran && app.session.GetGameDocument() == frame->GetActiveDocument();
+        const bool ran = StartGameFromRibbon(app.m_session, type, press, dialogShown);
+        return ran && app.m_session.GetGameDocument() == frame->GetActiveDocument();
     }
 };

@@ -76,29 +76,29 @@ struct AnalysisWindow : ViewFixture {
     std::unique_ptr<CDocTemplate> analysis;
 
     AnalysisWindow() : ViewFixture(true) {
-        frame->AttachSession(&app.session);
+        frame->AttachSession(&app.m_session);
         analysis.reset(app.MakeAnalysisTemplate());
-        app.analysisTemplate = analysis.get();
+        app.SetAnalysisTemplate(analysis.get());
         const QStringList names{"Ada", "Ben", "Cleo", "Dev", "Eli", "Fay", "Gus", "Hana"};
         for (int i = 0; i < names.size(); ++i) {
-            app.classList.GetStudent(i)->SetForename(names.at(i));
-            app.classList.GetStudent(i)->SetSurname(QStringLiteral("Stone"));
+            app.m_classList.GetStudent(i)->SetForename(names.at(i));
+            app.m_classList.GetStudent(i)->SetSurname(QStringLiteral("Stone"));
         }
-        app.classList.UpdateAllDisplayNames();
-        app.classList.RebuildListed();
+        app.m_classList.UpdateAllDisplayNames();
+        app.m_classList.RebuildListed();
     }
     ~AnalysisWindow() {
         app.CloseAllDocuments(false);
         analysis.reset();
         FlushDeletes();
-        app.session.RemoveAllResultSets();
+        app.m_session.RemoveAllResultSets();
         frame->AttachSession(nullptr);
     }
 
     // A set of the session, as a game leaves it.
     template <class Set> Set* Add(std::unique_ptr<Set> set) {
         Set* added = set.get();
-        app.session.AddResultSet(std::move(set));
+        app.m_session.AddResultSet(std::move(set));
         return added;
     }
     CAnalysisDoc* Show(CRecordSet* set, AnalysisGrouping grouping) {
@@ -154,7 +154,7 @@ TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
     EXPECT_EQ(doc->GetQuestionIndex(), 0);
 
     // The session deletes the set: the window closes.
-    f.app.session.RemoveResultSet(quiz);
+    f.app.m_session.RemoveResultSet(quiz);
     FlushDeletes();
     EXPECT_FALSE(CAnalysisDoc::LiveDocuments().contains(doc));
 }
@@ -498,8 +498,8 @@ TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
 TEST(AnalysisWindow, FormulaLikeTextsOfPupilsStayTextInTheCsvFileAndTheCopiedText) {
     AnalysisWindow f;
     // A pupil's own name and answers typed on the handsets, as a spreadsheet would run them.
-    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("@SUM(A1)"));
-    f.app.classList.UpdateAllDisplayNames();
+    f.app.m_classList.GetStudent(0)->SetForename(QStringLiteral("@SUM(A1)"));
+    f.app.m_classList.UpdateAllDisplayNames();
     auto* texts = f.Add(std::make_unique<CTextSet>(QStringLiteral("Words")));
     texts->AddText(0, QStringLiteral("=HYPERLINK(\"http://x.example\",\"Prize\")"));
     texts->AddText(1, QStringLiteral("+1+1"));
@@ -593,15 +593,15 @@ TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {
     AnalysisWindow f;
     RecordingHttpServer server;
     server.Set("/commands/export.php", {200, "0"});
-    f.app.webServiceBase = server.Base();
+    f.app.m_webServiceBase = server.Base();
     QStringList messages;
     SetMessageBoxHandler([&](const QString& text, UINT) {
         messages << text;
         return IDOK;
     });
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Planets <&> 'x'", 3, 8));
-    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("<b>&"));
-    f.app.classList.UpdateAllDisplayNames();
+    f.app.m_classList.GetStudent(0)->SetForename(QStringLiteral("<b>&"));
+    f.app.m_classList.UpdateAllDisplayNames();
     CAnalysisDoc* doc = f.Show(quiz, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_CLASS));
@@ -628,7 +628,7 @@ TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {
               QStringList{"ann!teacher@school!example&size=1"});
     const QStringList names = query.allQueryItemValues("path", QUrl::FullyDecoded);
     ASSERT_EQ(names.size(), 1);
-    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(f.app.installNumber) + "_\\d+\\.html$")
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(f.app.m_installNumber) + "_\\d+\\.html$")
                     .match(names[0])
                     .hasMatch())
         << names[0].toStdString();
@@ -653,10 +653,10 @@ TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {
     EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_EMAIL_EXPORT));
     ASSERT_EQ(server.requests.size(), 2);
     EXPECT_EQ(QUrlQuery(server.requests[1].Query()).queryItemValue("path"),
-              f.app.installNumber + "_" + QString::number(n + 1) + ".html");
+              f.app.m_installNumber + "_" + QString::number(n + 1) + ".html");
 
     // Without a web service the teacher is told and nothing is sent.
-    f.app.webServiceBase.clear();
+    f.app.m_webServiceBase.clear();
     EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_EMAIL_EXPORT));
     EXPECT_EQ(server.requests.size(), 2);
     EXPECT_EQ(messages, QStringList{GetText(kTextNoWebService)});
@@ -667,9 +667,9 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
     SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
     const QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/analysis-register-XXXXXX"));
     const QString path = dir.path() + QStringLiteral("/lesson.zcr");
-    ASSERT_TRUE(SaveClassRecordFile(path, f.app.classList));
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     f.app.OpenClassRecord(path);
     CRegistrationDoc* reg = f.app.FindOpenClassRegister();
     ASSERT_NE(reg, nullptr);
@@ -679,8 +679,8 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
     EXPECT_TRUE(f.Update(ID_FILE_SAVE).enabled);
     EXPECT_TRUE(f.Update(ID_FILE_SAVE_AS).enabled);
 
-    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("Ada-Mae"));
-    f.app.classList.SetChanged();
+    f.app.m_classList.GetStudent(0)->SetForename(QStringLiteral("Ada-Mae"));
+    f.app.m_classList.SetChanged();
     EXPECT_TRUE(f.Ribbon(ID_FILE_SAVE));
     CClass saved;
     ASSERT_TRUE(OpenClassRecordFile(path, saved));
@@ -703,8 +703,8 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
 TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     AnalysisWindow f;
     SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     CRegistrationDoc* reg = f.app.ShowClassRegister(RegisterLayout::NamesAndResults);
     ASSERT_NE(reg, nullptr);
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
@@ -747,13 +747,13 @@ TEST(AnalysisWindow, TheMainWindowAnswersTheResultsSide) {
     ASSERT_NE(bar, nullptr);
     bar->Find<CRibbonEditBox>(ID_REGISTER_EMAIL_BOX)->SetEditText("office@school.example");
     EXPECT_EQ(host.GetRegisterEmailText(), "office@school.example");
-    EXPECT_EQ(host.GetInstallationNumber(), f.app.installNumber);
+    EXPECT_EQ(host.GetInstallationNumber(), f.app.m_installNumber);
     EXPECT_FALSE(host.GetInstallationNumber().isEmpty());
 
     // The teams box: a number 1..8 as typed, else the session's teams written back.
     auto* teams = bar->Find<CRibbonEditBox>(ID_TEAMS_BOX);
     ASSERT_NE(teams, nullptr);
-    f.app.session.SetTeamCount(3);
+    f.app.m_session.SetTeamCount(3);
     teams->SetEditText("5");
     EXPECT_EQ(host.GetTeamCountBox(), 5);
     teams->SetEditText("9");
@@ -761,11 +761,11 @@ TEST(AnalysisWindow, TheMainWindowAnswersTheResultsSide) {
     EXPECT_EQ(teams->GetEditText(), "3");
     // Also before the window attached the session: the class's session answers.
     f.frame->AttachSession(nullptr);
-    f.app.session.SetTeamCount(4);
+    f.app.m_session.SetTeamCount(4);
     teams->SetEditText("");
     EXPECT_EQ(host.GetTeamCountBox(), 4);
     EXPECT_EQ(teams->GetEditText(), "4");
-    f.frame->AttachSession(&f.app.session);
+    f.frame->AttachSession(&f.app.m_session);
 
     // Files are opened through the window's opener of links.
     auto* input = f.frame->findChild<CFrameDocInputHost*>();

@@ -90,7 +90,7 @@ struct AnswerGames : ReceiverHolder, SessionFixture<SteppedColourDriver> {
             clue->m_group = 1;
         }
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
         stepClock.step = 0;
     }
     // Whatever the window does on closing may wait on the driver again.
@@ -111,7 +111,7 @@ struct AnswerGames : ReceiverHolder, SessionFixture<SteppedColourDriver> {
             sim.InjectKeys({{handset, key}});
         Tick(keys.size());
     }
-    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    CChip* Chip(int handset) const { return app.m_session.FindChip(handset); }
     int Pupil(int handset) const { return Chip(handset)->GetStudent()->m_id; }
     int Medals(int list) { return MedalTotal(list); }
     static int ClueOf(int handset) { return (handset - 1) % kClues; }
@@ -148,14 +148,14 @@ TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
     f.stepClock.step = 5;
     ASSERT_TRUE(f.StartFromRibbon(GameType::Answer));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::Answer);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::Answer);
     ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
                 f.MedalTable() == f.doc->m_pVotedSet);
     ASSERT_EQ(f.driver.GetCrossword().clueCount, kClues);
     for (int clue = 0; clue < kClues; ++clue)
         EXPECT_FALSE(f.ClueMarked(clue)) << clue;
     // Three pupils must solve a clue before the wall shows it.
-    f.app.session.SetRevealThreshold(3);
+    f.app.m_session.SetRevealThreshold(3);
     f.ClearMedalCalls();
     f.spy.sounds.clear();
 
@@ -242,7 +242,7 @@ struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
             t->m_shown = 0;
         }
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
     static int Answer(int tileIndex) { return 13 + 11 * tileIndex; }
     static int TileOf(int handset) { return (handset - 1) % kTiles; }
@@ -261,7 +261,7 @@ struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
             sim.InjectKey(id, kX);
         Tick();
     }
-    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    CChip* Chip(int handset) const { return app.m_session.FindChip(handset); }
     int Medals(int list) { return MedalTotal(list); }
 };
 
@@ -270,13 +270,13 @@ struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
 TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder) {
     KeypadAnswerGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::Answer));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::Answer);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::Answer);
     ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
                 f.MedalTable() == f.doc->m_pVotedSet);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
-    f.app.session.SetRevealThreshold(3);
+    f.app.m_session.SetRevealThreshold(3);
     for (int id = 1; id <= kPupils; ++id)
         ASSERT_EQ(f.Chip(id)->m_textMode, TextEntryMode::Numeric) << id;
     f.ClearMedalCalls();

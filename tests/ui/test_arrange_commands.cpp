@@ -225,8 +225,8 @@ TEST_F(Arrange, F5MarksRowByRowOnEverySecondTickAndOneUndoRestoresThePage) {
 TEST_F(Arrange, EachActivitysSweepAndPickCountTheirOwnTicks) {
     // One activity's sweep and another's pick each stop half way to their next step; a third
     // activity opened then starts its own from the beginning.
-    f.app.spinDuration = 2;
-    f.app.spinSpeed = 5;
+    f.app.m_spinDuration = 2;
+    f.app.m_spinSpeed = 5;
     const auto tiles = [&] {
         tile* first = Tile(2, 1);
         Tile(4, 1);
@@ -752,7 +752,7 @@ TEST_F(Arrange, ThePickFollowsTheSpinSettingsAndWithoutStepsMakesOneMove) {
     tile* a = Tile(1, 1);
     tile* b = Tile(3, 1);
     Show();
-    f.app.spinDuration = 0;
+    f.app.m_spinDuration = 0;
     CrtSrand(1); // the first draw of 2 gives 0
     Trigger(ID_RANDOM_PICK);
     EXPECT_EQ(doc->m_nPickSteps, 0);
@@ -761,8 +761,8 @@ TEST_F(Arrange, ThePickFollowsTheSpinSettingsAndWithoutStepsMakesOneMove) {
     EXPECT_EQ(wall->GetSingleSelectedTile(), b) << "one move from the first tile";
     EXPECT_TRUE(doc->IsSequenceIdle());
 
-    f.app.spinDuration = 2;
-    f.app.spinSpeed = 5;
+    f.app.m_spinDuration = 2;
+    f.app.m_spinSpeed = 5;
     wall->m_selectedTiles.clear();
     Trigger(ID_RANDOM_PICK);
     EXPECT_EQ(doc->m_nPickDelay, 5);

@@ -50,12 +50,12 @@ struct ColourClassHolder {
 struct BadgeTexts : ColourClassHolder, SessionFixture<CRecordingDriver> {
     SteppingClock stepClock;
 
-    BadgeTexts() { ConnectColourClass(app.session, stepClock, kPupils); }
-    ~BadgeTexts() { StopColourClass(app.session, stepClock); }
+    BadgeTexts() { ConnectColourClass(app.m_session, stepClock, kPupils); }
+    ~BadgeTexts() { StopColourClass(app.m_session, stepClock); }
 
     // Every pupil presses the key the function gives for his handset; one tick.
     void EveryPupil(const std::function<int(int)>& keyOf) {
-        ASSERT_TRUE(PressOnEveryHandset(sim, ColourReceiverOf(app.session), kPupils, keyOf));
+        ASSERT_TRUE(PressOnEveryHandset(sim, ColourReceiverOf(app.m_session), kPupils, keyOf));
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
@@ -148,11 +148,11 @@ TEST(BadgeTexts, EveryTileThatCarriesACountKeepsItsTextClearOfItAtEveryWindowSiz
          // A keyword clicked: the matches show how many paired them with it.
          [](BadgeTexts& f) {
              ASSERT_TRUE(f.Ribbon(ID_MODE_SELECT));
-             const CPoint at = f.app.session.GetItemTile(0)->m_rect.CenterPoint();
+             const CPoint at = f.app.m_session.GetItemTile(0)->m_rect.CenterPoint();
              CZephkoraView* view = f.ViewOf(f.doc);
              SendMouse(view, QEvent::MouseButtonPress, QPoint(at.x, at.y), Qt::LeftButton, Qt::LeftButton);
              SendMouse(view, QEvent::MouseButtonRelease, QPoint(at.x, at.y), Qt::LeftButton, Qt::NoButton);
-             ASSERT_EQ(f.doc->m_pWall->GetSingleSelectedTile(), f.app.session.GetItemTile(0));
+             ASSERT_EQ(f.doc->m_pWall->GetSingleSelectedTile(), f.app.m_session.GetItemTile(0));
          }},
         {"public rank", GameType::PublicRank, LongNamesGrid,
          [](BadgeTexts& f) {
@@ -168,8 +168,8 @@ TEST(BadgeTexts, EveryTileThatCarriesACountKeepsItsTextClearOfItAtEveryWindowSiz
         f.stepClock.step = 5;
         ASSERT_TRUE(f.StartFromRibbon(game.type));
         f.stepClock.step = 0;
-        ASSERT_EQ(f.app.session.GetRunningGameType(), game.type);
-        ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+        ASSERT_EQ(f.app.m_session.GetRunningGameType(), game.type);
+        ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
         game.answers(f);
         std::vector<tile*> badged;
         for (tile* t : f.doc->m_pWall->m_tiles)

@@ -34,24 +34,24 @@ struct ChipFrame : ViewFixture {
     CWall otherPage;
 
     ChipFrame() {
-        frame->AttachSession(&app.session);
-        game.Attach(&app.session);
-        app.session.SetCurrentGame(&game, GameType::PrivatePoll);
-        app.session.SetMode(SessionMode::Running);
+        frame->AttachSession(&app.m_session);
+        game.Attach(&app.m_session);
+        app.m_session.SetCurrentGame(&game, GameType::PrivatePoll);
+        app.m_session.SetMode(SessionMode::Running);
         doc = std::make_unique<CZephkoraDoc>();
         FillSamplePage(*doc->m_pWall);
         screen.fill(Qt::black);
     }
     ~ChipFrame() {
-        app.session.SetCurrentGame(nullptr, kIdleGameType);
-        app.session.SetMode(SessionMode::Idle);
-        app.session.RemoveAllChips();
+        app.m_session.SetCurrentGame(nullptr, kIdleGameType);
+        app.m_session.SetMode(SessionMode::Idle);
+        app.m_session.RemoveAllChips();
         doc.reset();
         frame->AttachSession(nullptr);
     }
 
     CChip* Chip(int id, int team, int x, int y) {
-        CChip* chip = app.session.ConnectHandset(id, team, false, 0);
+        CChip* chip = app.m_session.ConnectHandset(id, team, false, 0);
         chip->m_wall = doc->m_pWall;
         chip->m_x = chip->m_targetX = x;
         chip->m_y = chip->m_targetY = y;

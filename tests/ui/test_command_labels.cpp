@@ -436,9 +436,9 @@ struct LabelledFrame {
         CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", QString::fromLatin1(language));
         app.LoadLanguage();
         app.ReadSettings();
-        app.soundEngine.Init(std::make_unique<COfflineAudioOutput>());
+        app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>());
         app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-        app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+        app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);

@@ -565,8 +565,8 @@ TEST_F(DocEdits, GeneratedTitlesCountOnAndSkipOpenOnes) {
 
 TEST_F(DocEdits, ADuplicateKeepsItsPicturesAndSoundsAfterItsSourceClosed) {
     // The source: a tile picture from a file, an MP3 attached to a tile, notes.
-    ASSERT_TRUE(f.app.soundEngine.Init(std::make_unique<COfflineAudioOutput>()));
-    f.app.soundOn = true;
+    ASSERT_TRUE(f.app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>()));
+    f.app.m_soundOn = true;
     tile* t = wall->m_tiles[0];
     ChooseFile(WritePicture(QStringLiteral("cyan.png"), Qt::cyan, 120, 90));
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); });
@@ -636,7 +636,7 @@ TEST_F(DocEdits, ADuplicateKeepsItsPicturesAndSoundsAfterItsSourceClosed) {
     EXPECT_TRUE(reopened->m_soundFiles[0].endsWith(QStringLiteral(".wav")));
     EXPECT_EQ(ReadFileBytes(reopened->m_soundFiles[0]), mp3);
     EXPECT_EQ(back->m_markSound, 100);
-    CSoundEngine& engine = f.app.soundEngine;
+    CSoundEngine& engine = f.app.m_soundEngine;
     f.app.PlaySound(back->m_markSound, 0, 0, 22050);
     EXPECT_TRUE(engine.IsFilePlaying());
     QElapsedTimer timer;

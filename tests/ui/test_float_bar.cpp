@@ -57,12 +57,13 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
     CZephkoraApp app;
     app.LoadLanguage();
     app.ReadSettings();
-    app.activityTemplate = CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
-    app.analysisTemplate =
-        CMultiDocTemplate::Make<AnalysisKindDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka");
-    app.registerTemplate =
-        CMultiDocTemplate::Make<RegisterKindDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr");
-    for (CDocTemplate* t : {app.activityTemplate, app.analysisTemplate, app.registerTemplate})
+    app.SetActivityTemplate(
+        CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+    app.SetAnalysisTemplate(
+        CMultiDocTemplate::Make<AnalysisKindDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka"));
+    app.SetRegisterTemplate(
+        CMultiDocTemplate::Make<RegisterKindDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr"));
+    for (CDocTemplate* t : {app.GetActivityTemplate(), app.GetAnalysisTemplate(), app.GetRegisterTemplate()})
         app.AddDocTemplate(t);
     auto* frame = new CMainFrame();
     ASSERT_TRUE(frame->LoadFrame());
@@ -97,20 +98,20 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
                                 ID_ANALYSIS_TABLE_BY_PUPIL,
                                 ID_ANALYSIS_TABLE_BY_QUESTION};
 
-    CDocument* activity = open(app.activityTemplate);
+    CDocument* activity = open(app.GetActivityTemplate());
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(tab(), "edit");
     // Not one of ours with tiles, and no receiver: only the drawing tools.
     EXPECT_EQ(Visible(bar), kToolsOnly);
 
-    open(app.registerTemplate);
+    open(app.GetRegisterTemplate());
     EXPECT_EQ(tab(), "cr_edit");
     EXPECT_EQ(bar->GetDocumentKind(), RibbonDocKind::Register);
     EXPECT_EQ(Visible(bar), QString(25, QLatin1Char('0')));
     for (UINT id : registerIds)
         EXPECT_TRUE(Shows(bar, id)) << id;
 
-    CDocument* analysis = open(app.analysisTemplate);
+    CDocument* analysis = open(app.GetAnalysisTemplate());
     EXPECT_EQ(tab(), "an_edit");
     EXPECT_EQ(Visible(bar), QString(25, QLatin1Char('0')));
     for (UINT id : registerIds)
@@ -166,7 +167,7 @@ TEST_F(FloatBar, TheCustomiseTogglesHideAndShowButtonsAndAShortFloatCommandsSets
     EXPECT_EQ(App()->GetWindowSettings().floatCommands, "1111111111111010111111111");
 
     // At the next start a short text sets the first entries only; other characters hide.
-    f.app.windowSettings.floatCommands = QStringLiteral("10x1");
+    f.app.m_windowSettings.floatCommands = QStringLiteral("10x1");
     CFloatBar next(f.frame);
     next.CreateBar();
     EXPECT_FALSE(next.IsButtonShown(ID_PEN_GALLERY));
@@ -182,41 +183,41 @@ TEST_F(FloatBar, AStoredPlaceOffTheScreenComesBackClampedAndAFloatingPlaceComesB
     EXPECT_EQ(CMainFrame::FloatBarPlace(CPoint(20, 250), 77, QSize(1920, 1080)), QPoint(17, 229));
 
     // Normal set: floating at a stored place; saving and restoring keeps it there.
-    f.app.windowSettings.floatPos = 0;
-    f.app.windowSettings.floatPoint = CPoint(120, 150);
-    f.app.windowSettings.floatWidth = 77;
+    f.app.m_windowSettings.floatPos = 0;
+    f.app.m_windowSettings.floatPoint = CPoint(120, 150);
+    f.app.m_windowSettings.floatWidth = 77;
     f.frame->RestoreFloatBarPosition();
     ASSERT_TRUE(Bar()->IsFloatingBar());
     CFloatBarWindow* window = Bar()->FloatWindow();
     EXPECT_EQ(window->pos(), QPoint(117, 129));
     EXPECT_FALSE(window->HasCloseButton());
     f.frame->SaveFloatBarPosition();
-    EXPECT_EQ(f.app.windowSettings.floatPoint, CPoint(120, 150));
-    EXPECT_EQ(f.app.windowSettings.floatPos, 0);
+    EXPECT_EQ(f.app.m_windowSettings.floatPoint, CPoint(120, 150));
+    EXPECT_EQ(f.app.m_windowSettings.floatPos, 0);
     f.frame->RestoreFloatBarPosition();
     EXPECT_EQ(window->pos(), QPoint(117, 129));
 
     // Off the screen it comes back inside it.
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    f.app.windowSettings.floatPoint = CPoint(-50, 5000);
-    f.app.windowSettings.floatWidth = 77;
+    f.app.m_windowSettings.floatPoint = CPoint(-50, 5000);
+    f.app.m_windowSettings.floatWidth = 77;
     f.frame->RestoreFloatBarPosition();
     EXPECT_EQ(window->pos(), QPoint(0, screen.height() - 77));
 
     // Docked at the left, the side is what is saved.
-    f.app.windowSettings.floatPos = 0x1000;
+    f.app.m_windowSettings.floatPos = 0x1000;
     f.frame->RestoreFloatBarPosition();
     EXPECT_FALSE(Bar()->IsFloatingBar());
     EXPECT_EQ(f.frame->toolBarArea(Bar()), Qt::LeftToolBarArea);
-    f.app.windowSettings.floatPos = 0;
+    f.app.m_windowSettings.floatPos = 0;
     f.frame->SaveFloatBarPosition();
-    EXPECT_EQ(f.app.windowSettings.floatPos, 0x1000);
+    EXPECT_EQ(f.app.m_windowSettings.floatPos, 0x1000);
 }
 
 TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheDockedPlaceBack) {
-    f.app.windowSettings.floatPos = 0x2000;
-    f.app.windowSettings.viewFloating = false;
-    f.app.windowSettings.fsFloatPoint = CPoint(40, 60);
+    f.app.m_windowSettings.floatPos = 0x2000;
+    f.app.m_windowSettings.viewFloating = false;
+    f.app.m_windowSettings.fsFloatPoint = CPoint(40, 60);
     f.frame->RestoreFloatBarPosition();
     ASSERT_FALSE(Bar()->IsFloatingBar());
     EXPECT_FALSE(Bar()->IsBarShown());
@@ -224,7 +225,7 @@ TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheD
     Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(Mode(), WindowMode::FullScreen);
     ASSERT_TRUE(Bar()->IsFloatingBar());
-    EXPECT_TRUE(f.app.windowSettings.viewFloating);
+    EXPECT_TRUE(f.app.m_windowSettings.viewFloating);
     CFloatBarWindow* window = Bar()->FloatWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -239,7 +240,7 @@ TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheD
     SendMouse(close, QEvent::MouseButtonRelease, QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(Mode(), WindowMode::Normal);
-    EXPECT_EQ(f.app.windowSettings.fsFloatPoint, CPoint(303, 221));
+    EXPECT_EQ(f.app.m_windowSettings.fsFloatPoint, CPoint(303, 221));
     EXPECT_FALSE(Bar()->IsFloatingBar());
     EXPECT_EQ(f.frame->toolBarArea(Bar()), Qt::TopToolBarArea);
     EXPECT_TRUE(Bar()->IsBarShown());
@@ -257,7 +258,7 @@ TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheD
     // ID_VIEW_FLOATING_TOOLBAR hides and shows it.
     Trigger(ID_VIEW_FLOATING_TOOLBAR);
     EXPECT_FALSE(Bar()->IsBarShown());
-    EXPECT_FALSE(f.app.windowSettings.viewFloating);
+    EXPECT_FALSE(f.app.m_windowSettings.viewFloating);
     EXPECT_FALSE(Checked(ID_VIEW_FLOATING_TOOLBAR));
     Trigger(ID_VIEW_FLOATING_TOOLBAR);
     EXPECT_TRUE(Bar()->IsBarShown());
@@ -301,9 +302,9 @@ TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {
         EXPECT_TRUE(shot.save(out + QStringLiteral("/float_bar_%1.png").arg(side)));
     }
     f.frame->SaveFloatBarPosition();
-    EXPECT_EQ(f.app.windowSettings.fsFloatSize, 1);
+    EXPECT_EQ(f.app.m_windowSettings.fsFloatSize, 1);
     // A wide row lays the buttons out side by side.
-    f.app.windowSettings.fsFloatWidth = 1400;
+    f.app.m_windowSettings.fsFloatWidth = 1400;
     f.frame->RestoreFloatBarPosition();
     EXPECT_EQ(Bar()->orientation(), Qt::Horizontal);
     EXPECT_TRUE(window->grab().save(out + QStringLiteral("/float_bar_40_row.png")));
@@ -340,16 +341,16 @@ TEST_F(FloatBar, TheMenuOfTheToolbarAreasListsTheToolbarAndTheCustomiseMenuOnly)
 
 TEST_F(FloatBar, ClosingTheWindowStoresTheShownButtonsAndThePlace) {
     Trigger(ID_MARK_ROW_BY_ROW + PopupMenus::kCustomiseButton);
-    f.app.windowSettings.floatPos = 0x2000;
+    f.app.m_windowSettings.floatPos = 0x2000;
     f.frame->RestoreFloatBarPosition();
     f.frame->addToolBar(Qt::BottomToolBarArea, Bar());
     ASSERT_TRUE(f.frame->OnClose());
-    EXPECT_EQ(f.app.windowSettings.floatCommands, "1111111111110010111111111");
-    EXPECT_EQ(f.app.windowSettings.floatPos, 0x8000);
+    EXPECT_EQ(f.app.m_windowSettings.floatCommands, "1111111111110010111111111");
+    EXPECT_EQ(f.app.m_windowSettings.floatPos, 0x8000);
 }
 
 TEST_F(FloatBar, DoubleClicksFloatTheDockedToolbarAndDockItBackToItsSide) {
-    f.app.windowSettings.floatPos = 0x8000;
+    f.app.m_windowSettings.floatPos = 0x8000;
     f.frame->RestoreFloatBarPosition();
     ASSERT_FALSE(Bar()->IsFloatingBar());
     QCoreApplication::processEvents();
@@ -360,7 +361,7 @@ TEST_F(FloatBar, DoubleClicksFloatTheDockedToolbarAndDockItBackToItsSide) {
     ASSERT_TRUE(Bar()->IsFloatingBar());
     EXPECT_TRUE(Bar()->IsBarShown());
     f.frame->SaveFloatBarPosition();
-    EXPECT_EQ(f.app.windowSettings.floatPos, 0);
+    EXPECT_EQ(f.app.m_windowSettings.floatPos, 0);
 
     SendMouse(Bar()->FloatWindow(), QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton,
               Qt::LeftButton);

@@ -49,9 +49,9 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
     // Grid marks show while the session is idle and not while a handset game runs.
     CWall wall;
     EXPECT_NE(MarkedBackground(wall).pixelColor(20, 20), white);
-    f.app.session.SetMode(SessionMode::Unused);
+    f.app.m_session.SetMode(SessionMode::Unused);
     EXPECT_EQ(MarkedBackground(wall).pixelColor(20, 20), white);
-    f.app.session.SetMode(SessionMode::Idle);
+    f.app.m_session.SetMode(SessionMode::Idle);
     EXPECT_NE(MarkedBackground(wall).pixelColor(20, 20), white);
 
     // Game type 14 hangs the chips below their tiles, down to the wall's bottom edge.
@@ -66,10 +66,10 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
         t->m_chips.append(&chip);
     board.LayoutAllChips(r, false);
     EXPECT_EQ(chips[0].m_y, 4);
-    f.app.session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
+    f.app.m_session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
     board.LayoutAllChips(r, false);
     EXPECT_EQ(chips[0].m_y, 100 + 4);
-    f.app.session.SetCurrentGame(nullptr, kIdleGameType);
+    f.app.m_session.SetCurrentGame(nullptr, kIdleGameType);
     board.LayoutAllChips(r, false);
     EXPECT_EQ(chips[0].m_y, 4);
 }

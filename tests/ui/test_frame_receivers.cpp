@@ -111,10 +111,10 @@ TEST(MainFrameReceivers, TheSessionsOpenColourReceiverIsTheNodeWhoseRemovalCount
     ReceiverFrame f;
     auto* monitor = new CFakeDeviceMonitor;
     f.frame->SetDeviceMonitor(monitor);
-    f.frame->AttachSession(&f.app.session);
-    f.app.session.ConnectReceiver();
-    ASSERT_TRUE(f.app.session.IsColourReceiver());
-    const QString node = ColourReceiverOf(f.app.session).GetDevicePath();
+    f.frame->AttachSession(&f.app.m_session);
+    f.app.m_session.ConnectReceiver();
+    ASSERT_TRUE(f.app.m_session.IsColourReceiver());
+    const QString node = ColourReceiverOf(f.app.m_session).GetDevicePath();
     ASSERT_FALSE(node.isEmpty());
 
     monitor->Unplug(node + "9");
@@ -122,7 +122,7 @@ TEST(MainFrameReceivers, TheSessionsOpenColourReceiverIsTheNodeWhoseRemovalCount
     monitor->Unplug(node);
     EXPECT_EQ(f.seen, QStringList{"removed " + node});
 
-    f.app.session.ShutdownReceiver();
+    f.app.m_session.ShutdownReceiver();
     f.frame->AttachSession(nullptr);
     // Without a session nothing is open, so no removal is passed on.
     f.seen.clear();
@@ -134,8 +134,8 @@ TEST(MainFrameReceivers, SerialPortsOfTheReceiverBridgesAreNoticedAndTheSessionK
     ReceiverFrame f;
     auto* monitor = new CFakeDeviceMonitor;
     f.frame->SetDeviceMonitor(monitor);
-    f.frame->AttachSession(&f.app.session);
-    EXPECT_TRUE(f.app.session.HasDeviceNotices());
+    f.frame->AttachSession(&f.app.m_session);
+    EXPECT_TRUE(f.app.m_session.HasDeviceNotices());
     QStringList ports;
     QObject::connect(monitor, &CDeviceMonitor::serialPortArrived, [&](const QString& p) { ports << p; });
     const struct {
@@ -153,7 +153,7 @@ TEST(MainFrameReceivers, SerialPortsOfTheReceiverBridgesAreNoticedAndTheSessionK
 
     // A monitor whose notices do not come leaves the session to its retries.
     f.frame->SetDeviceMonitor(nullptr);
-    EXPECT_FALSE(f.app.session.HasDeviceNotices());
+    EXPECT_FALSE(f.app.m_session.HasDeviceNotices());
     f.frame->AttachSession(nullptr);
 }
 
@@ -162,9 +162,9 @@ TEST(MainFrameReceivers, TheFirmwareButtonSaysWhyItIsGreyedWhileTheImagesAreRefu
     SimulatedColourReceiver receiver;
     ReceiverFrame f;
     FirmwareDataFolder images; // its firmware folder is empty
-    f.app.session.ConnectReceiver();
-    ASSERT_TRUE(f.app.session.IsReceiverConnected());
-    ASSERT_TRUE(f.app.session.IsColourReceiver());
+    f.app.m_session.ConnectReceiver();
+    ASSERT_TRUE(f.app.m_session.IsReceiverConnected());
+    ASSERT_TRUE(f.app.m_session.IsColourReceiver());
     // The button is on the activity's and the analysis window's Handsets tabs.
     const QList<QToolButton*> buttons = f.frame->findChildren<QToolButton*>(QStringLiteral("cmd_8626"));
     ASSERT_FALSE(buttons.isEmpty());
@@ -194,5 +194,5 @@ TEST(MainFrameReceivers, TheFirmwareButtonSaysWhyItIsGreyedWhileTheImagesAreRefu
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(button->toolTip(), button->text());
     }
-    f.app.session.ShutdownReceiver();
+    f.app.m_session.ShutdownReceiver();
 }

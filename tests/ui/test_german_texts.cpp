@@ -195,8 +195,8 @@ TEST_F(GermanRun, EveryDialogShowsItsTextsWhole) {
              auto* doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
              return std::make_unique<CPollDlg>(doc->GetWall(), doc);
          }},
-        {"results data", [&] { return std::make_unique<CDataDlg>(f.app.session); }},
-        {"correlation", [&] { return std::make_unique<CCorrelationDlg>(f.app.session); }},
+        {"results data", [&] { return std::make_unique<CDataDlg>(f.app.m_session); }},
+        {"correlation", [&] { return std::make_unique<CCorrelationDlg>(f.app.m_session); }},
         {"games", [] { return std::make_unique<CGameDlg>(); }},
         {"worksheet print",
          [&] {

@@ -151,7 +151,7 @@ struct GuidePictures : ::testing::Test {
         ASSERT_EQ(doc->m_bRelaid, 0);
     }
     void TearDown() override {
-        CInteractive& session = f.app.session;
+        CInteractive& session = f.app.m_session;
         session.SetMode(SessionMode::Idle);
         session.SetCurrentGame(nullptr);
         session.ClearGameDocument();
@@ -256,7 +256,7 @@ struct ColourReceiverHolder {
 
 struct GuidePoll : ColourReceiverHolder, GuidePictures {
     void TearDown() override {
-        StopColourClass(f.app.session, clock);
+        StopColourClass(f.app.m_session, clock);
         GuidePictures::TearDown();
     }
     static bool Enabled(UINT id) {
@@ -266,7 +266,7 @@ struct GuidePoll : ColourReceiverHolder, GuidePictures {
     }
     // The letter the tile of the pupil's chip shows, or '-' for no answer.
     char LetterChosen(int handset) const {
-        const CChip* chip = f.app.session.FindChip(handset);
+        const CChip* chip = f.app.m_session.FindChip(handset);
         if (!chip || !chip->HasChoice() || chip->GetChoice() >= wall->GetTileCount())
             return '-';
         return char('A' + wall->GetTile(chip->GetChoice())->m_number - 1);
@@ -275,7 +275,7 @@ struct GuidePoll : ColourReceiverHolder, GuidePictures {
 
 TEST_F(GuidePoll, APrivatePollInTheChipsView) {
     ShowRibbonTab("handsets");
-    CInteractive& session = f.app.session;
+    CInteractive& session = f.app.m_session;
     f.frame->AttachSession(&session);
     ConnectColourClass(session, clock, kGuidePupils);
     ASSERT_EQ(session.GetChipCount(), kGuidePupils);

@@ -65,9 +65,9 @@ struct SerialRoom {
 };
 
 struct IdleSerialWindow : SerialRoom, SessionFixture<CRecordingDriver> {
-    IdleSerialWindow() { app.session.SetCurrentReceiver(nullptr); }
-    ~IdleSerialWindow() { app.session.ShutdownReceiver(); }
-    CInterface_KV1_VCOM& Serial() { return FirstGenSerialReceiverOf(app.session); }
+    IdleSerialWindow() { app.m_session.SetCurrentReceiver(nullptr); }
+    ~IdleSerialWindow() { app.m_session.ShutdownReceiver(); }
+    CInterface_KV1_VCOM& Serial() { return FirstGenSerialReceiverOf(app.m_session); }
     int Interval() const { return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL); }
     // The window's session timer for ms of the clock: the clock moves by the interval the window
     // gave the timer, then it fires. Answers the number of ticks.
@@ -91,7 +91,7 @@ struct ColourRoom {
 };
 
 struct GivenUpWindow : ColourRoom, SessionFixture<CRecordingDriver> {
-    GivenUpWindow() { app.session.SetCurrentReceiver(nullptr); }
+    GivenUpWindow() { app.m_session.SetCurrentReceiver(nullptr); }
 };
 
 } // namespace
@@ -99,9 +99,9 @@ struct GivenUpWindow : ColourRoom, SessionFixture<CRecordingDriver> {
 TEST(IdleReceivers, AnIdleSerialReceiverLetsTheWindowSleepBetweenItsKeepAlivesUntilAKeyComes) {
     IdleSerialWindow f;
     // The window's session timer finds the receiver and runs its set-up.
-    for (int i = 0; i < 1000 && f.app.session.GetCurrentReceiver() != &f.Serial(); ++i)
+    for (int i = 0; i < 1000 && f.app.m_session.GetCurrentReceiver() != &f.Serial(); ++i)
         f.TicksIn(1);
-    ASSERT_EQ(f.app.session.GetCurrentReceiver(), &f.Serial()) << "the serial receiver was not found";
+    ASSERT_EQ(f.app.m_session.GetCurrentReceiver(), &f.Serial()) << "the serial receiver was not found";
     for (int i = 0; i < 1000 && f.Serial().IsSetupPending(); ++i)
         f.TicksIn(1);
     ASSERT_FALSE(f.Serial().IsSetupPending());
@@ -121,18 +121,18 @@ TEST(IdleReceivers, AnIdleSerialReceiverLetsTheWindowSleepBetweenItsKeepAlivesUn
     EXPECT_EQ(sent, QByteArray(int(sent.size()), '\0')) << sent.toHex().toStdString();
     EXPECT_GE(sent.size(), keepAlives - 1) << "the idle link is not kept alive";
     EXPECT_LE(sent.size(), keepAlives + 1);
-    ASSERT_TRUE(f.app.session.IsReceiverConnected());
+    ASSERT_TRUE(f.app.m_session.IsReceiverConnected());
 
     // Handset 7 presses a key (7E 03 61 07 0E CE): its bytes on the port wake the window at once,
     // and the next tick joins the handset.
-    ASSERT_EQ(f.app.session.FindChip(7), nullptr);
+    ASSERT_EQ(f.app.m_session.FindChip(7), nullptr);
     f.receiver.pty.Send(QByteArray::fromHex("7E0361070ECE"));
     ASSERT_TRUE(WaitUntil([&] {
         QCoreApplication::processEvents();
         return f.Interval() == kShortPoll;
     })) << "the key on the port did not wake the window's session timer";
     f.TicksIn(1);
-    EXPECT_NE(f.app.session.FindChip(7), nullptr);
+    EXPECT_NE(f.app.m_session.FindChip(7), nullptr);
 
     // Quiet again, then the teacher starts a poll: every tick counts again from its start.
     f.TicksIn(5000);
@@ -145,7 +145,7 @@ TEST(IdleReceivers, AnIdleSerialReceiverLetsTheWindowSleepBetweenItsKeepAlivesUn
 
 TEST(IdleReceivers, WithoutDeviceNoticesAColourReceiverGivenUpIsNotOpenedUntilItIsPluggedInAgainOrReset) {
     GivenUpWindow f;
-    ASSERT_FALSE(f.app.session.HasDeviceNotices());
+    ASSERT_FALSE(f.app.m_session.HasDeviceNotices());
     SteppingClock stepping(5);
     f.sim.modeAnswer = -1;
     // Seconds of the window's session timer with nobody at the desk.
@@ -155,7 +155,7 @@ TEST(IdleReceivers, WithoutDeviceNoticesAColourReceiverGivenUpIsNotOpenedUntilIt
             f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     };
     idle(20);
-    ASSERT_TRUE(f.app.session.HasGivenUpReceiver());
+    ASSERT_TRUE(f.app.m_session.HasGivenUpReceiver());
     const int opened = f.sim.Opens();
     EXPECT_EQ(opened, 3);
     idle(30);
@@ -182,7 +182,7 @@ TEST(IdleReceivers, WithoutDeviceNoticesAColourReceiverGivenUpIsNotOpenedUntilIt
         comeback.plug();
         idle(30);
         EXPECT_EQ(f.sim.Opens(), before + comeback.startUps);
-        EXPECT_TRUE(f.app.session.HasGivenUpReceiver());
+        EXPECT_TRUE(f.app.m_session.HasGivenUpReceiver());
         // And left alone again.
         const int givenUp = f.sim.Opens();
         idle(15);

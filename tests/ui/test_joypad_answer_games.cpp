@@ -39,11 +39,11 @@ struct JoypadAnswerGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
             t->m_shown = 0;
         }
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
 
     void Press(int handset, int key) { sim.InjectKey(handset, key); }
-    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    CChip* Chip(int handset) const { return app.m_session.FindChip(handset); }
     // The answer of the tile in the chip's row.
     int RowAnswer(int handset) const { return Chip(handset)->m_row + 1; }
     int Medals(int list) { return MedalTotal(list); }
@@ -54,7 +54,7 @@ struct JoypadAnswerGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
 TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheCelebration) {
     JoypadAnswerGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::JoypadAnswer));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::JoypadAnswer);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::JoypadAnswer);
     ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
                 f.MedalTable() == f.doc->m_pVotedSet);
     // The receiver's set-up steps run on the session's ticks first.
@@ -62,7 +62,7 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
     // No tile is revealed while the class answers.
-    f.app.session.SetRevealThreshold(kPupils + 1);
+    f.app.m_session.SetRevealThreshold(kPupils + 1);
 
     // Onto the wall, then right onto the row's tile.
     for (int key = 0; key < 2; ++key) {
@@ -86,10 +86,10 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
         EXPECT_EQ(f.Chip(id)->GetLettersTyped(f.Chip(id)->m_row), id == 2 ? -1 : 1) << id;
     for (const tile* t : f.doc->m_pWall->m_tiles)
         EXPECT_FALSE(t->m_shown);
-    EXPECT_EQ(f.app.session.GetCelebration(), 0);
+    EXPECT_EQ(f.app.m_session.GetCelebration(), 0);
 
     // A handset that joins mid-game: with the threshold at 1 each of his answers reveals a tile.
-    f.app.session.SetRevealThreshold(1);
+    f.app.m_session.SetRevealThreshold(1);
     f.Press(31, kRight);
     f.Tick();
     ASSERT_NE(f.Chip(31), nullptr);
@@ -112,12 +112,12 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
         f.Tick();
         EXPECT_TRUE(f.doc->m_pWall->m_tiles[row]->m_shown) << row;
         if (row + 1 < kRows) {
-            EXPECT_EQ(f.app.session.GetCelebration(), 0);
+            EXPECT_EQ(f.app.m_session.GetCelebration(), 0);
             f.Press(31, kDown);
             f.Tick();
         }
     }
-    EXPECT_GT(f.app.session.GetCelebration(), 0);
+    EXPECT_GT(f.app.m_session.GetCelebration(), 0);
     EXPECT_EQ(f.Medals(0), kPupils - 1 + kRows);
     EXPECT_EQ(f.Medals(1), 1);
     // Every medal is the pupil's own, for the tile he answered.

@@ -24,15 +24,15 @@ constexpr BYTE kAction = 17;
 struct JoypadGames : SessionFixture<CRecordingDriver> {
     JoypadGames() {
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
     void Press(int handset, BYTE key) {
         driver.incoming.push_back(Key(handset, key));
         Tick();
     }
     CChip* ActiveOfTeam(int team) const {
-        for (int i = 0; i < app.session.GetChipCount(); ++i)
-            if (CChip* chip = app.session.GetChip(i); chip->m_colour == team && chip->m_teamActive)
+        for (int i = 0; i < app.m_session.GetChipCount(); ++i)
+            if (CChip* chip = app.m_session.GetChip(i); chip->m_colour == team && chip->m_teamActive)
                 return chip;
         return nullptr;
     }
@@ -65,14 +65,14 @@ struct JoypadKeypads : SessionFixture<CInterface_KV1_HID> {
 
     JoypadKeypads() {
         // The receiver is there now: the driver starts again on it.
-        app.session.SetCurrentReceiver(nullptr);
-        EXPECT_EQ(driver.Initialise(&app.session), 1);
-        app.session.SetCurrentReceiver(&driver);
+        app.m_session.SetCurrentReceiver(nullptr);
+        EXPECT_EQ(driver.Initialise(&app.m_session), 1);
+        app.m_session.SetCurrentReceiver(&driver);
         for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
             Tick();
         EXPECT_FALSE(driver.IsSetupPending());
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
     void Press(int handset, int key) {
         sim.InjectKey(handset, key);
@@ -93,8 +93,8 @@ struct JoypadKeypads : SessionFixture<CInterface_KV1_HID> {
 TEST(JoypadGames, APinballRunIsSteppedWithThePageFrames) {
     PinballGame f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::Pinball));
-    ASSERT_EQ(f.app.session.GetCurrentGameType(), GameType::Pinball);
-    CChip* chip = f.app.session.FindChip(3);
+    ASSERT_EQ(f.app.m_session.GetCurrentGameType(), GameType::Pinball);
+    CChip* chip = f.app.m_session.FindChip(3);
     ASSERT_NE(chip, nullptr);
     f.Press(3);
     ASSERT_EQ(chip->m_pinballState, PinballState::Swinging);
@@ -122,10 +122,10 @@ TEST(JoypadGames, APinballRunIsSteppedWithThePageFrames) {
 TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     JoypadGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::JoypadGrab));
-    ASSERT_EQ(f.app.session.GetCurrentGameType(), GameType::JoypadGrab);
-    f.app.session.SetPlayMode(PlayMode::TeamTurns);
-    f.app.session.InitTeamTurns();
-    ASSERT_TRUE(f.app.session.IsGrabAllowed());
+    ASSERT_EQ(f.app.m_session.GetCurrentGameType(), GameType::JoypadGrab);
+    f.app.m_session.SetPlayMode(PlayMode::TeamTurns);
+    f.app.m_session.InitTeamTurns();
+    ASSERT_TRUE(f.app.m_session.IsGrabAllowed());
     CWall* wall = f.doc->m_pWall;
     tile* carried = wall->m_tiles[0];
     ASSERT_EQ(carried->m_column, 1);
@@ -135,8 +135,8 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     ASSERT_NE(player, nullptr);
     // A team mate who is not playing cannot come on.
     CChip* mate = nullptr;
-    for (int i = 0; i < f.app.session.GetChipCount() && !mate; ++i)
-        if (CChip* chip = f.app.session.GetChip(i); chip->m_colour == 0 && chip != player)
+    for (int i = 0; i < f.app.m_session.GetChipCount() && !mate; ++i)
+        if (CChip* chip = f.app.m_session.GetChip(i); chip->m_colour == 0 && chip != player)
             mate = chip;
     ASSERT_NE(mate, nullptr);
     f.Press(mate->m_handset, kRight);
@@ -180,32 +180,32 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     EXPECT_EQ(carried->m_column, 1);
 
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Idle);
 }
 
 TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
     JoypadKeypads f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::JoypadGrab));
-    ASSERT_EQ(f.app.session.GetCurrentGameType(), GameType::JoypadGrab);
-    ASSERT_EQ(f.app.session.GetChipCount(), kPupils);
+    ASSERT_EQ(f.app.m_session.GetCurrentGameType(), GameType::JoypadGrab);
+    ASSERT_EQ(f.app.m_session.GetChipCount(), kPupils);
 
     // In team play a new keypad's key is dropped: no chip, nothing sent to it.
-    f.app.session.SetPlayMode(PlayMode::TeamTurns);
-    f.app.session.InitTeamTurns();
+    f.app.m_session.SetPlayMode(PlayMode::TeamTurns);
+    f.app.m_session.InitTeamTurns();
     f.Sent();
     f.Press(31, kRight);
-    EXPECT_EQ(f.app.session.FindChip(31), nullptr);
-    EXPECT_EQ(f.app.session.GetChipCount(), kPupils);
+    EXPECT_EQ(f.app.m_session.FindChip(31), nullptr);
+    EXPECT_EQ(f.app.m_session.GetChipCount(), kPupils);
     for (const QString& report : f.Sent())
         EXPECT_FALSE(report.startsWith(QStringLiteral("00 02 20 1F"))) << report.toStdString();
 
     // Each for himself, the keypad joins: its chip waits at home and the handset gets its waiting
     // screen, the idle command; its next arrow key takes it onto the wall.
-    f.app.session.SetPlayMode(PlayMode::Everyone);
+    f.app.m_session.SetPlayMode(PlayMode::Everyone);
     f.Press(32, kAction);
-    CChip* joined = f.app.session.FindChip(32);
+    CChip* joined = f.app.m_session.FindChip(32);
     ASSERT_NE(joined, nullptr);
-    EXPECT_EQ(f.app.session.GetChipCount(), kPupils + 1);
+    EXPECT_EQ(f.app.m_session.GetChipCount(), kPupils + 1);
     EXPECT_TRUE(joined->IsWaiting());
     EXPECT_EQ(joined->m_screenState, 0);
     EXPECT_EQ(joined->m_wall, f.doc->m_pWall);
@@ -220,9 +220,9 @@ TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
 TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
     JoypadKeypads f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::Pinball));
-    ASSERT_EQ(f.app.session.GetCurrentGameType(), GameType::Pinball);
+    ASSERT_EQ(f.app.m_session.GetCurrentGameType(), GameType::Pinball);
     f.Sent();
-    CChip* chip = f.app.session.FindChip(3);
+    CChip* chip = f.app.m_session.FindChip(3);
     ASSERT_NE(chip, nullptr);
     f.Press(3, kAction);
     ASSERT_EQ(chip->m_pinballState, PinballState::Swinging);

@@ -101,19 +101,19 @@ template <class Driver> struct LessonBase : SessionFixture<Driver> {
 
     LessonBase() {
         analysisTemplate.reset(app.MakeAnalysisTemplate());
-        app.analysisTemplate = analysisTemplate.get();
+        app.SetAnalysisTemplate(analysisTemplate.get());
     }
     ~LessonBase() {
         for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
             analysis->OnCloseDocument();
         FlushDeletes();
-        app.analysisTemplate = nullptr;
+        app.SetAnalysisTemplate(nullptr);
     }
     void Join() {
         for (int id = 1; id <= kPupils; ++id)
-            ASSERT_NE(app.session.ConnectHandset(id, -1, true, 0), nullptr) << id;
+            ASSERT_NE(app.m_session.ConnectHandset(id, -1, true, 0), nullptr) << id;
     }
-    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    CChip* Chip(int handset) const { return app.m_session.FindChip(handset); }
     int PupilId(int handset) const { return Chip(handset)->GetStudentId(); }
     int ChipsOnWall() const {
         int count = 0;
@@ -141,20 +141,20 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
     ColourScreenDecoder screens;
 
     ColourLesson() {
-        app.session.SetCurrentReceiver(nullptr);
+        app.m_session.SetCurrentReceiver(nullptr);
         stepClock.step = 5;
         stepClock.lookBlockMs = 5;
-        app.session.ConnectReceiver();
+        app.m_session.ConnectReceiver();
         stepClock.step = 0;
         stepClock.lookBlockMs = 1;
-        EXPECT_TRUE(app.session.IsColourReceiver());
-        app.session.PollTick(nullptr);
+        EXPECT_TRUE(app.m_session.IsColourReceiver());
+        app.m_session.PollTick(nullptr);
         EXPECT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() >= 1; }));
-        app.session.PollTick(nullptr);
+        app.m_session.PollTick(nullptr);
         for (int i = 0; i < 400 && Colour().IsSetupPending(); ++i)
             Tick();
         EXPECT_FALSE(Colour().IsSetupPending());
-        app.session.BuildGameList();
+        app.m_session.BuildGameList();
         Join();
         Colour().SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
     }
@@ -162,11 +162,11 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
         Colour().SetCommitObserver(nullptr);
         stepClock.step = 5;
         for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
-            if (d->IsVoting() && app.session.GetGameDocument() == d)
+            if (d->IsVoting() && app.m_session.GetGameDocument() == d)
                 d->StopGame(0);
-        app.session.ShutdownReceiver();
+        app.m_session.ShutdownReceiver();
     }
-    CInterface_KV2_HID& Colour() { return ColourReceiverOf(app.session); }
+    CInterface_KV2_HID& Colour() { return ColourReceiverOf(app.m_session); }
     void Tick() {
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
@@ -326,16 +326,16 @@ struct SerialLesson : SerialLessonHolder, LessonBase<CRecordingDriver>, FirstGen
 
     SerialLesson() {
         EXPECT_TRUE(receiver.pty.IsValid());
-        app.session.SetCurrentReceiver(nullptr);
-        app.session.ConnectReceiver();
-        EXPECT_EQ(app.session.GetCurrentReceiver(), &Serial());
+        app.m_session.SetCurrentReceiver(nullptr);
+        app.m_session.ConnectReceiver();
+        EXPECT_EQ(app.m_session.GetCurrentReceiver(), &Serial());
         for (int i = 0; i < 400 && Serial().IsSetupPending(); ++i)
             Tick();
         EXPECT_FALSE(Serial().IsSetupPending());
         Join();
     }
-    ~SerialLesson() { app.session.ShutdownReceiver(); }
-    CInterface_KV1_VCOM& Serial() { return FirstGenSerialReceiverOf(app.session); }
+    ~SerialLesson() { app.m_session.ShutdownReceiver(); }
+    CInterface_KV1_VCOM& Serial() { return FirstGenSerialReceiverOf(app.m_session); }
     void Tick() {
         receiver.Take();
         clock.ticks += 300;
@@ -363,7 +363,7 @@ template <class Family> struct LessonSteps {
 
     bool Start(GameType type) {
         return f.Stepped([&] { return f.StartFromRibbon(type); }) &&
-               f.app.session.GetRunningGameType() == type;
+               f.app.m_session.GetRunningGameType() == type;
     }
     bool Stop() {
         return f.Stepped([&] { return f.Ribbon(ID_GAME_STOP); });
@@ -437,13 +437,13 @@ TYPED_TEST(LessonSets, TheJoypadGamesAfterAPollLeaveThePollsSetAsThePupilsMadeIt
         ids[size_t(id)] = f.PupilId(id);
     ExpectVotes(*poll, ids);
     const QByteArray made = StoredBytes(*poll);
-    const int sets = f.app.session.GetResultSetCount();
+    const int sets = f.app.m_session.GetResultSetCount();
 
     for (GameType type : kJoypadGames) {
         SCOPED_TRACE(StoredValue(type));
         ASSERT_TRUE(lesson.Start(type));
         // The game starts from its own state: no chip stands where the poll's votes put it.
-        EXPECT_EQ(f.app.session.GetResultSet(), nullptr);
+        EXPECT_EQ(f.app.m_session.GetResultSet(), nullptr);
         for (int id = 1; id <= kPupils; ++id)
             EXPECT_FALSE(f.Chip(id)->IsStacked()) << "handset " << id;
         lesson.EveryPupilPresses(TypeParam::MoveKeys());
@@ -455,7 +455,7 @@ TYPED_TEST(LessonSets, TheJoypadGamesAfterAPollLeaveThePollsSetAsThePupilsMadeIt
         EXPECT_EQ(f.doc->m_pVotedSet, poll);
         EXPECT_EQ(f.doc->m_pWall->m_recordSet, poll);
     }
-    EXPECT_EQ(f.app.session.GetResultSetCount(), sets);
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), sets);
     ExpectVotes(*poll, ids);
 }
 
@@ -478,19 +478,19 @@ TYPED_TEST(LessonSets, APollAJoypadGameAndAQuizKeepEverySetThroughSavingTheClass
     ExpectVotes(*poll, ids);
     ExpectQuizAnswers(*quiz, ids);
     // The joypad game made no set of its own.
-    ASSERT_EQ(f.app.session.GetResultSetCount(), 2);
-    ASSERT_EQ(f.app.session.GetResultSetAt(0), poll);
-    ASSERT_EQ(f.app.session.GetResultSetAt(1), quiz);
+    ASSERT_EQ(f.app.m_session.GetResultSetCount(), 2);
+    ASSERT_EQ(f.app.m_session.GetResultSetAt(0), poll);
+    ASSERT_EQ(f.app.m_session.GetResultSetAt(1), quiz);
     EXPECT_EQ(FirstDifference(StoredBytes(*poll), pollBytes), "");
     const QByteArray quizBytes = StoredBytes(*quiz);
 
     // Saved and read back, the register's sets are the ones the pupils made.
     const QString path = f.sandbox.Path() + QStringLiteral("/lesson.zcr");
-    ASSERT_TRUE(SaveClassRecordFile(path, f.app.classList));
-    ASSERT_TRUE(OpenClassRecordFile(path, f.app.classList));
-    ASSERT_EQ(f.app.session.GetResultSetCount(), 2);
-    CRecordSet* pollRead = f.app.session.GetResultSetAt(0);
-    CRecordSet* quizRead = f.app.session.GetResultSetAt(1);
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
+    ASSERT_TRUE(OpenClassRecordFile(path, f.app.m_classList));
+    ASSERT_EQ(f.app.m_session.GetResultSetCount(), 2);
+    CRecordSet* pollRead = f.app.m_session.GetResultSetAt(0);
+    CRecordSet* quizRead = f.app.m_session.GetResultSetAt(1);
     ASSERT_TRUE(pollRead && pollRead->IsPollSet());
     ASSERT_TRUE(quizRead && quizRead->GetSetType() == CRecordSet::QuestionType);
     EXPECT_EQ(FirstDifference(StoredBytes(*pollRead), pollBytes), "");
@@ -517,7 +517,7 @@ TYPED_TEST(LessonSets, AWrongJoypadAnswerCountsOnceAsWrongAndNoLongerAsUnanswere
     }
     ASSERT_TRUE(lesson.Start(kJoypadAnswer));
     // Nothing is revealed while the class answers.
-    f.app.session.SetRevealThreshold(kPupils + 1);
+    f.app.m_session.SetRevealThreshold(kPupils + 1);
     // Pupil 1 answers the second tile wrong; pupil 2 the first tile right.
     f.EnterWall(1);
     f.StepRight(1);
@@ -610,8 +610,8 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
     TypeParam f;
     SCOPED_TRACE(TypeParam::kFamily);
     LessonSteps<TypeParam> lesson{f};
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     CZephkoraDoc* other = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     CZephkoraDoc* poll = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     ASSERT_TRUE(other && poll);
@@ -626,7 +626,7 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
     // The page after the game's own ticks: the banner gone, the badges and chips at rest.
     const auto settled = [&] {
         for (int i = 0; i < 40; ++i) {
-            PlaceChipsAtTheirTargets(f.app.session);
+            PlaceChipsAtTheirTargets(f.app.m_session);
             f.Tick();
         }
         QCoreApplication::processEvents();
@@ -717,11 +717,11 @@ struct SerialOnItsChannel : SerialLessonHolder, SessionFixture<CRecordingDriver>
 
 TEST(LessonStatusLine, ASerialReceiverOnChannelElevenIsShownOnIt) {
     SerialOnItsChannel f;
-    f.app.manualChannel = 10;
-    f.app.session.SetCurrentReceiver(nullptr);
-    f.app.session.ConnectReceiver();
-    CInterface_KV1_VCOM& serial = FirstGenSerialReceiverOf(f.app.session);
-    ASSERT_EQ(f.app.session.GetCurrentReceiver(), &serial);
+    f.app.m_manualChannel = 10;
+    f.app.m_session.SetCurrentReceiver(nullptr);
+    f.app.m_session.ConnectReceiver();
+    CInterface_KV1_VCOM& serial = FirstGenSerialReceiverOf(f.app.m_session);
+    ASSERT_EQ(f.app.m_session.GetCurrentReceiver(), &serial);
     for (int i = 0; i < 400 && serial.IsSetupPending(); ++i) {
         f.receiver.Take();
         f.Tick();
@@ -730,11 +730,11 @@ TEST(LessonStatusLine, ASerialReceiverOnChannelElevenIsShownOnIt) {
     f.receiver.SendKey(7, FirstGenKeys::kDigitKey[1]);
     f.receiver.Take();
     f.Tick();
-    ASSERT_NE(f.app.session.FindChip(7), nullptr);
+    ASSERT_NE(f.app.m_session.FindChip(7), nullptr);
     const QString line = f.frame->GetStatusBar()->m_pConnectionPane->text();
     EXPECT_EQ(line, CAppServices::Instance().GetReceiverName() + QStringLiteral("  |  4") + QChar(0x00D7) +
                         GetText(1018) + QStringLiteral("  |  Channel 11"));
-    f.app.session.ShutdownReceiver();
+    f.app.m_session.ShutdownReceiver();
 }
 
 // The status line of a connected receiver: its name, the handsets joined and the radio channel.
@@ -760,11 +760,11 @@ TEST(LessonStatusLine, TheChannelAReceiverReportsByItselfIsShownWithinASecond) {
     {
         SCOPED_TRACE("a serial receiver's own channel search, before a handset joins");
         SerialOnItsChannel f;
-        f.app.manualChannel = -1;
-        f.app.session.SetCurrentReceiver(nullptr);
-        f.app.session.ConnectReceiver();
-        CInterface_KV1_VCOM& serial = FirstGenSerialReceiverOf(f.app.session);
-        ASSERT_EQ(f.app.session.GetCurrentReceiver(), &serial);
+        f.app.m_manualChannel = -1;
+        f.app.m_session.SetCurrentReceiver(nullptr);
+        f.app.m_session.ConnectReceiver();
+        CInterface_KV1_VCOM& serial = FirstGenSerialReceiverOf(f.app.m_session);
+        ASSERT_EQ(f.app.m_session.GetCurrentReceiver(), &serial);
         const auto tick = [&] {
             f.receiver.Take();
             f.clock.ticks += 100;
@@ -774,12 +774,12 @@ TEST(LessonStatusLine, TheChannelAReceiverReportsByItselfIsShownWithinASecond) {
             tick();
         ASSERT_FALSE(serial.IsSetupPending());
         const QLabel* pane = f.frame->GetStatusBar()->m_pConnectionPane;
-        const int handsets = f.app.session.GetChipCount();
+        const int handsets = f.app.m_session.GetChipCount();
         ASSERT_EQ(pane->text(), ReceiverLine(handsets, -1)) << "a channel shown before the receiver told it";
         // 7E 03 6F <channel> <byte> CE: the receiver is on its channel 6 (the teacher's 7).
         f.receiver.pty.Send(QByteArray::fromHex("7E036F0600CE"));
         EXPECT_EQ(LineWithinASecond(f, ReceiverLine(handsets, 7), tick), ReceiverLine(handsets, 7));
-        f.app.session.ShutdownReceiver();
+        f.app.m_session.ShutdownReceiver();
     }
     {
         SCOPED_TRACE("a colour receiver that changed its channel by itself");
@@ -812,9 +812,9 @@ struct UnopenableColourReceiver : ColourLessonHolder, SessionFixture<CRecordingD
 
 TEST(LessonStatusLine, AReceiverThatCannotBeOpenedIsNamedWholeWithTheGuidesPlace) {
     UnopenableColourReceiver f;
-    f.app.session.SetCurrentReceiver(nullptr);
-    f.app.session.ConnectReceiver();
-    ASSERT_FALSE(f.app.session.IsReceiverConnected());
+    f.app.m_session.SetCurrentReceiver(nullptr);
+    f.app.m_session.ConnectReceiver();
+    ASSERT_FALSE(f.app.m_session.IsReceiverConnected());
     CStatusPane* pane = f.frame->GetStatusBar()->m_pConnectionPane;
     const QString message = pane->text();
     const QString guide = QFileInfo(QStringLiteral(ZK_FIXTURES_DIR "/../../README.md")).canonicalFilePath();

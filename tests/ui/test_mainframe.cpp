@@ -35,9 +35,9 @@ struct FrameFixture {
     explicit FrameFixture(bool viewStatus = true) {
         app.LoadLanguage();
         app.ReadSettings();
-        app.windowSettings.viewStatus = viewStatus;
+        app.m_windowSettings.viewStatus = viewStatus;
         app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-        app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+        app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);
@@ -131,7 +131,7 @@ TEST(StatusBar, PageTextProgressStatesAndCaptionBarLayout) {
     const QString nbsp2 = QStringLiteral("\u00A0\u00A0");
     f.frame->SetPageStatus("Page", 3, 12);
     EXPECT_EQ(bar->m_pPageButton->text(), nbsp2 + "Page: 3 of 12" + nbsp2);
-    f.app.translation.code = "deu";
+    f.app.m_translation.code = "deu";
     f.frame->SetPageStatus("Seite", 3, 12);
     EXPECT_EQ(bar->m_pPageButton->text(), nbsp2 + "Seite: 3 / 12" + nbsp2);
 
@@ -234,8 +234,8 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
 
     // A class record goes to the class register; this one cannot be read, and the teacher is told.
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     SetMessageBoxHandler([&](const QString& text, UINT) {
         told << text;
         return IDOK;

@@ -55,14 +55,15 @@ struct RibbonFrame {
     explicit RibbonFrame(std::unique_ptr<CAudioOutput> output = std::make_unique<COfflineAudioOutput>()) {
         app.LoadLanguage();
         app.ReadSettings();
-        app.soundEngine.Init(std::move(output));
-        app.activityTemplate =
-            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
-        app.analysisTemplate =
-            CMultiDocTemplate::Make<AnalysisTestDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka");
-        app.registerTemplate =
-            CMultiDocTemplate::Make<RegisterTestDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr");
-        for (CDocTemplate* t : {app.activityTemplate, app.analysisTemplate, app.registerTemplate})
+        app.m_soundEngine.Init(std::move(output));
+        app.SetActivityTemplate(
+            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+        app.SetAnalysisTemplate(
+            CMultiDocTemplate::Make<AnalysisTestDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka"));
+        app.SetRegisterTemplate(
+            CMultiDocTemplate::Make<RegisterTestDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr"));
+        for (CDocTemplate* t :
+             {app.GetActivityTemplate(), app.GetAnalysisTemplate(), app.GetRegisterTemplate()})
             app.AddDocTemplate(t);
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
@@ -163,7 +164,7 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
 
     // The scheme gallery hands out the application's own schemes.
     EXPECT_EQ(f.frame->GetSelectedScheme(), nullptr);
-    ASSERT_EQ(f.app.schemes.GetSchemeCount(), 24);
+    ASSERT_EQ(f.app.m_schemes.GetSchemeCount(), 24);
     f.frame->GetRibbonBar()->Find<CRibbonGallery>(ID_FORMAT_SCHEME)->SelectItem(7);
     EXPECT_EQ(f.frame->GetSelectedScheme(), f.app.GetScheme(7));
 
@@ -197,13 +198,13 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_EQ(status->m_pGridButton->text(), "Tiles: 6 x 4");
     documents.SelectTextStyle(0x103); // the low byte
     EXPECT_EQ(f.frame->GetTextStyleSelection(), 3);
-    EXPECT_TRUE(f.app.schemes.GetGroup(1).contains(const_cast<CScheme*>(documents.GetRandomScheme())));
+    EXPECT_TRUE(f.app.m_schemes.GetGroup(1).contains(const_cast<CScheme*>(documents.GetRandomScheme())));
     EXPECT_FALSE(documents.IsClosing());
     f.app.SetClosing(true);
     EXPECT_TRUE(documents.IsClosing());
     f.app.SetClosing(false);
     EXPECT_EQ(documents.GetActiveChildDocument(), nullptr);
-    CDocument* doc = f.NewDocument(f.app.activityTemplate);
+    CDocument* doc = f.NewDocument(f.app.GetActivityTemplate());
     EXPECT_EQ(documents.GetActiveChildDocument(), doc);
 
     // Once the window is gone the plain hosts answer again.
@@ -221,18 +222,18 @@ TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
     RibbonFrame f;
     f.frame->resize(1400, 900);
     f.frame->show();
-    CDocument* activity = f.NewDocument(f.app.activityTemplate);
+    CDocument* activity = f.NewDocument(f.app.GetActivityTemplate());
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(f.ShownTabs(), kActivityTabs);
 
-    CDocument* reg = f.NewDocument(f.app.registerTemplate);
+    CDocument* reg = f.NewDocument(f.app.GetRegisterTemplate());
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(f.ShownTabs(), "cr_edit,cr_view,cr_handsets");
     CZephkoraStatusBar* status = f.frame->GetStatusBar();
     EXPECT_FALSE(status->m_pStatusPageGroup->isVisible());
     EXPECT_FALSE(status->m_pStatusViewGroup->isVisible());
 
-    CDocument* analysis = f.NewDocument(f.app.analysisTemplate);
+    CDocument* analysis = f.NewDocument(f.app.GetAnalysisTemplate());
     ASSERT_NE(analysis, nullptr);
     EXPECT_EQ(f.ShownTabs(), "an_edit,an_view,an_handsets");
     EXPECT_TRUE(status->m_pStatusPageGroup->isVisible());
@@ -247,7 +248,7 @@ TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
     FlushDeletes();
     EXPECT_EQ(f.ShownTabs(), "");
     // A document after all were closed gets its tabs again.
-    f.NewDocument(f.app.activityTemplate);
+    f.NewDocument(f.app.GetActivityTemplate());
     EXPECT_EQ(f.ShownTabs(), kActivityTabs);
 }
 
@@ -257,7 +258,7 @@ TEST(MainFrameRibbon, AnActivityDocumentGetsTheActivityTabsAndIsForgottenWhenItC
     f.frame->show();
     auto* activities = CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
     f.app.AddDocTemplate(activities);
-    CDocument* reg = f.NewDocument(f.app.registerTemplate);
+    CDocument* reg = f.NewDocument(f.app.GetRegisterTemplate());
     ASSERT_NE(reg, nullptr);
     CDocument* activity = f.NewDocument(activities);
     ASSERT_NE(dynamic_cast<CZephkoraDoc*>(activity), nullptr);
@@ -277,9 +278,9 @@ TEST(MainFrameRibbon, LeavingAnAnalysisViewTabForAnActivityFoldsTheRibbonButAnot
     f.frame->resize(1400, 900);
     f.frame->show();
     CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
-    CDocument* first = f.NewDocument(f.app.analysisTemplate);
-    CDocument* second = f.NewDocument(f.app.analysisTemplate);
-    CDocument* activity = f.NewDocument(f.app.activityTemplate);
+    CDocument* first = f.NewDocument(f.app.GetAnalysisTemplate());
+    CDocument* second = f.NewDocument(f.app.GetAnalysisTemplate());
+    CDocument* activity = f.NewDocument(f.app.GetActivityTemplate());
     ASSERT_TRUE(first && second && activity);
     EXPECT_FALSE(bar->IsMinimised()); // the Edit tab was open
 
@@ -298,7 +299,7 @@ TEST(MainFrameRibbon, ScreenshotsOfEveryActivityTabShowEachControlsLabelAndPictu
     RibbonFrame f;
     f.frame->resize(1600, 900);
     f.frame->show();
-    ASSERT_NE(f.NewDocument(f.app.activityTemplate), nullptr);
+    ASSERT_NE(f.NewDocument(f.app.GetActivityTemplate()), nullptr);
     CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
     const QString outDir = QDir::currentPath() + "/test-output/mainframe_ribbon";
     ASSERT_TRUE(QDir().mkpath(outDir));
@@ -402,7 +403,7 @@ TEST_F(AppTest, StartUpBuildsTheSchemesAndNewWizardRecordsDrawFromThem) {
     TestApp app;
     EXPECT_EQ(app.GetRandomScheme(), nullptr); // nothing built before start-up
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(app.schemes.GetSchemeCount(), 24);
+    ASSERT_EQ(app.m_schemes.GetSchemeCount(), 24);
     EXPECT_EQ(app.GetScheme(0)->m_fontName, "Tahoma");
     EXPECT_EQ(app.GetScheme(23)->m_fontName, "Impact");
 
@@ -414,27 +415,27 @@ TEST_F(AppTest, StartUpBuildsTheSchemesAndNewWizardRecordsDrawFromThem) {
         CScheme* drawn = group == 1   ? app.GetRandomScheme()
                          : group == 2 ? app.GetRandomScheme2()
                                       : app.GetRandomScheme3();
-        EXPECT_EQ(drawn, app.schemes.GetGroup(group)[expected]) << group;
+        EXPECT_EQ(drawn, app.m_schemes.GetGroup(group)[expected]) << group;
     }
-    EXPECT_TRUE(app.schemes.GetGroup(2).contains(app.GetRandomListScheme()));
-    EXPECT_TRUE(app.schemes.GetGroup(3).contains(app.GetRandomGroupScheme()));
+    EXPECT_TRUE(app.m_schemes.GetGroup(2).contains(app.GetRandomListScheme()));
+    EXPECT_TRUE(app.m_schemes.GetGroup(3).contains(app.GetRandomGroupScheme()));
     // A new wizard record takes a scheme of the second group.
     CrtSrand(99);
     const int expected = RandomIndex(6);
     CrtSrand(99);
     CWizardSettings settings;
-    EXPECT_EQ(settings.scheme, app.schemes.GetGroup(2)[expected]);
+    EXPECT_EQ(settings.scheme, app.m_schemes.GetGroup(2)[expected]);
 
     // The gallery's pictures are the strip's cells: face above, marked face below.
     const QList<QImage> pictures = app.GetSchemePictures();
     ASSERT_EQ(pictures.size(), 24);
-    EXPECT_EQ(pictures[5], app.schemes.GetGalleryStrip().copy(5 * 64, 0, 64, 48));
+    EXPECT_EQ(pictures[5], app.m_schemes.GetGalleryStrip().copy(5 * 64, 0, 64, 48));
     EXPECT_EQ(app.GetMainFrame()->GetRibbonBar()->Find<CRibbonGallery>(ID_FORMAT_SCHEME)->Pictures(),
               pictures);
 
     app.GetMainFrame()->close();
     app.ExitInstance();
-    EXPECT_EQ(app.schemes.GetSchemeCount(), 0);
+    EXPECT_EQ(app.m_schemes.GetSchemeCount(), 0);
     EXPECT_EQ(app.GetRandomScheme(), nullptr);
     EXPECT_EQ(CWizardSettings().scheme, nullptr);
 }
@@ -451,7 +452,7 @@ TEST_F(AppTest, QuickAccessLayoutIsSavedAtCloseAndRestoredAtTheNextStart) {
         // The teacher takes Save away and adds Print.
         bar->SetQuickAccessCommands({ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_PRINT});
         EXPECT_TRUE(app.GetMainFrame()->close());
-        EXPECT_EQ(app.windowSettings.qatLayout, "57600|57601|57643|57644|57607|");
+        EXPECT_EQ(app.m_windowSettings.qatLayout, "57600|57601|57643|57644|57607|");
         app.ExitInstance();
     }
     {
@@ -502,7 +503,7 @@ public:
 
 TEST(MainFrameRibbon, WithoutSoundTheSoundMenuStillListsTheBuiltInEffects) {
     RibbonFrame f(std::make_unique<NoDeviceOutput>());
-    ASSERT_FALSE(f.app.soundEngine.IsStarted());
+    ASSERT_FALSE(f.app.m_soundEngine.IsStarted());
     f.app.RegisterCommands();
     f.frame->show();
     QToolButton* menu = f.frame->GetRibbonBar()->findChild<QToolButton*>(QStringLiteral("cmd_8286"));

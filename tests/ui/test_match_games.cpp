@@ -60,11 +60,11 @@ struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
             m->m_faceText = QString::fromLatin1(matches[i]);
         }
         // The colour receiver takes over from the fixture's driver.
-        ConnectColourClass(app.session, stepClock, kPupils);
+        ConnectColourClass(app.m_session, stepClock, kPupils);
     }
-    ~MatchGames() { StopColourClass(app.session, stepClock); }
+    ~MatchGames() { StopColourClass(app.m_session, stepClock); }
 
-    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.session); }
+    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.m_session); }
     // Every pupil presses one key (the key the function gives for his handset); one tick.
     template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
         ASSERT_TRUE(PressOnEveryHandset(sim, Driver(), kPupils, keyOf));
@@ -77,7 +77,7 @@ struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
 
     const CLinkSet* LinkSet() const { return dynamic_cast<const CLinkSet*>(doc->m_pVotedSet); }
     int PupilOf(int handset) const {
-        const CChip* chip = app.session.FindChip(handset);
+        const CChip* chip = app.m_session.FindChip(handset);
         return chip && chip->GetStudent() ? chip->GetStudent()->m_id : -1;
     }
 };
@@ -95,12 +95,12 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
     f.stepClock.step = 5;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicMatch));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicMatch);
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
-    ASSERT_TRUE(f.app.session.IsColourReceiver());
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PublicMatch);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
+    ASSERT_TRUE(f.app.m_session.IsColourReceiver());
     // The game records in a link set of its own.
     ASSERT_NE(f.LinkSet(), nullptr);
-    EXPECT_EQ(f.LinkSet(), f.app.session.GetResultSet());
+    EXPECT_EQ(f.LinkSet(), f.app.m_session.GetResultSet());
 
     // Past the introduction, then every keyword paired by its letter and a number.
     f.EveryPupil([](int) { return kExitKey; });
@@ -109,7 +109,7 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
         f.EveryPupil([i](int id) { return kDigitKey[MatchGames::PairOf(id, i) + 1]; });
     }
     for (int id = 1; id <= kPupils; ++id) {
-        const CChip* chip = f.app.session.FindChip(id);
+        const CChip* chip = f.app.m_session.FindChip(id);
         ASSERT_NE(chip, nullptr);
         for (int i = 0; i < kPairs; ++i)
             EXPECT_EQ(chip->GetItemChoice(i), MatchGames::PairOf(id, i)) << id << " " << i;
@@ -118,20 +118,20 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
 
     // The wall was arranged as the pupils answered: each match beside its keyword.
     for (int i = 0; i < kPairs; ++i) {
-        const tile* keyword = f.app.session.GetItemTile(i);
-        const tile* match = f.app.session.GetOptionTile((i + 1) % kPairs);
+        const tile* keyword = f.app.m_session.GetItemTile(i);
+        const tile* match = f.app.m_session.GetOptionTile((i + 1) % kPairs);
         EXPECT_EQ(match->m_row, keyword->m_row) << i;
         EXPECT_EQ(match->m_column, keyword->m_column + keyword->m_columnSpan) << i;
-        EXPECT_EQ(f.app.session.GetItemResponseCount(i), kPupils);
-        EXPECT_EQ(f.app.session.GetMatchedOptionCount(i), 20);
+        EXPECT_EQ(f.app.m_session.GetItemResponseCount(i), kPupils);
+        EXPECT_EQ(f.app.m_session.GetMatchedOptionCount(i), 20);
     }
     // The keywords carry their letters, the matches their numbers.
-    EXPECT_EQ(f.app.session.GetItemTile(2)->m_number, 1003);
-    EXPECT_EQ(f.app.session.GetOptionTile(2)->m_number, 3);
+    EXPECT_EQ(f.app.m_session.GetItemTile(2)->m_number, 1003);
+    EXPECT_EQ(f.app.m_session.GetOptionTile(2)->m_number, 3);
 
     // The arranged wall with the answer counts on the keywords.
     CZephkoraView* view = f.ViewOf(f.doc);
-    PlaceChipsAtTheirTargets(f.app.session);
+    PlaceChipsAtTheirTargets(f.app.m_session);
     for (int i = 0; i < 22; ++i)
         view->repaint();
     const QImage shot = f.frame->grab().toImage();
@@ -171,13 +171,13 @@ TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewCha
     f.stepClock.step = 5;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateMatch));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateMatch);
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PrivateMatch);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     const CWall& wall = *f.doc->m_pWall;
     auto rowsOfMatches = [&] {
         std::vector<int> rows;
         for (int k = 0; k < kPairs; ++k)
-            rows.push_back(f.app.session.GetOptionTile(k)->m_row);
+            rows.push_back(f.app.m_session.GetOptionTile(k)->m_row);
         return rows;
     };
     const std::vector<int> before = rowsOfMatches();
@@ -186,27 +186,27 @@ TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewCha
     f.EveryPupil([](int) { return kExitKey; });
     f.EveryPupil([](int) { return kLetterKey[0]; });
     f.EveryPupil([](int) { return kDigitKey[3]; });
-    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 2);
+    EXPECT_EQ(f.app.m_session.FindChip(7)->GetItemChoice(0), 2);
     EXPECT_EQ(rowsOfMatches(), before);
 
     // The teacher changes the view: the wall is arranged and the handsets' answers are locked.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
-    const tile* keyword = f.app.session.GetItemTile(0);
-    EXPECT_EQ(f.app.session.GetOptionTile(2)->m_row, keyword->m_row);
-    EXPECT_EQ(f.app.session.GetOptionTile(2)->m_column, keyword->m_column + keyword->m_columnSpan);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
+    const tile* keyword = f.app.m_session.GetItemTile(0);
+    EXPECT_EQ(f.app.m_session.GetOptionTile(2)->m_row, keyword->m_row);
+    EXPECT_EQ(f.app.m_session.GetOptionTile(2)->m_column, keyword->m_column + keyword->m_columnSpan);
     EXPECT_EQ(wall.m_columns, 4);
     f.EveryPupil([](int) { return kRightKeyCode; });
-    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 2);
+    EXPECT_EQ(f.app.m_session.FindChip(7)->GetItemChoice(0), 2);
 
     // Round to hidden again: the pupils may change their pairs.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     f.EveryPupil([](int) { return kRightKeyCode; });
-    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 3);
+    EXPECT_EQ(f.app.m_session.FindChip(7)->GetItemChoice(0), 3);
     for (int id = 1; id <= kPupils; ++id)
-        EXPECT_TRUE(f.app.session.FindChip(id)->IsWaiting()) << id;
+        EXPECT_TRUE(f.app.m_session.FindChip(id)->IsWaiting()) << id;
 }
 
 namespace {
@@ -225,16 +225,16 @@ TotalsShown ShowTotalsOfAPrivateMatch(UINT command) {
     f.stepClock.step = 5;
     EXPECT_TRUE(f.StartFromRibbon(GameType::PrivateMatch));
     f.stepClock.step = 0;
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     f.EveryPupil([](int) { return kExitKey; });
     f.EveryPupil([](int) { return kLetterKey[0]; });
     f.EveryPupil([](int) { return kDigitKey[3]; });
     EXPECT_TRUE(f.Ribbon(command));
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1772));
 
     CZephkoraView* view = f.ViewOf(f.doc);
-    PlaceChipsAtTheirTargets(f.app.session);
+    PlaceChipsAtTheirTargets(f.app.m_session);
     // Past the banner and the badges' fading in.
     f.stepClock.now += 6000;
     for (int i = 0; i < 22; ++i)
@@ -242,11 +242,11 @@ TotalsShown ShowTotalsOfAPrivateMatch(UINT command) {
     const CRect& area = f.doc->m_rcWall;
     shown.wall = view->grab().toImage().copy(area.left, area.top, area.Width(), area.Height());
     for (int k = 0; k < kPairs; ++k) {
-        const tile* match = f.app.session.GetOptionTile(k);
+        const tile* match = f.app.m_session.GetOptionTile(k);
         shown.matchCells.emplace_back(match->m_column, match->m_row);
     }
     for (int i = 0; i < kPairs; ++i)
-        shown.keywordBadges.push_back(f.app.session.GetItemTile(i)->m_badgeValue);
+        shown.keywordBadges.push_back(f.app.m_session.GetItemTile(i)->m_badgeValue);
     return shown;
 }
 

@@ -76,11 +76,11 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
         FillOpinionPage(*doc->m_pWall, {"no", "maybe", "yes"}, {"Trips", "Sport", "Music"});
         doc->OnPageFirst();
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
 
     void Press(int handset, int key) { sim.InjectKey(handset, key); }
-    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    CChip* Chip(int handset) const { return app.m_session.FindChip(handset); }
     // Every pupil gives topic after topic the choice that opinion(pupil, topic) names.
     template <class Opinion> void AnswerAll(int topics, Opinion opinion) {
         for (int topic = 0; topic < topics; ++topic) {
@@ -106,7 +106,7 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
     QImage Shoot(const QString& name) {
         // The session's tick lays the arranged wall out again.
         Tick();
-        PlaceChipsAtTheirTargets(app.session);
+        PlaceChipsAtTheirTargets(app.m_session);
         CZephkoraView* view = ViewOf(doc);
         // The badges fade in over 20 drawings; the last shows them at rest.
         for (int i = 0; i < 22; ++i)
@@ -147,10 +147,10 @@ struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDrive
         FillOpinionPage(*doc->m_pWall, {"never", "rarely", "sometimes", "often", "always"},
                         {"Homework helps", "School starts too early"});
         // The colour receiver takes over from the fixture's driver.
-        ConnectColourClass(app.session, stepClock, kPupils);
+        ConnectColourClass(app.m_session, stepClock, kPupils);
     }
-    ~ColourOpinionGames() { StopColourClass(app.session, stepClock); }
-    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.session); }
+    ~ColourOpinionGames() { StopColourClass(app.m_session, stepClock); }
+    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.m_session); }
     // Every pupil presses the key the function gives for his handset; one tick.
     template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
         ASSERT_TRUE(PressOnEveryHandset(sim, Driver(), kPupils, keyOf));
@@ -162,7 +162,7 @@ struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDrive
     int Recorded(int topic, int handset) const {
         const CLinkSet* set = LinkSet();
         const CRecord* record = set ? set->GetRecord(topic) : nullptr;
-        const CChip* chip = app.session.FindChip(handset);
+        const CChip* chip = app.m_session.FindChip(handset);
         if (!record || !chip || !chip->GetStudent() || !record->HasEntry(chip->GetStudent()->m_id))
             return -2;
         return record->GetEntries().at(chip->GetStudent()->m_id).m_answerIndex;
@@ -189,8 +189,8 @@ void GenerateBoard(CWall& wall, const QStringList& choices, const QStringList& t
 TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNoneOver) {
     OpinionGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateOpinion));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateOpinion);
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PrivateOpinion);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
@@ -207,14 +207,14 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     }
     // A private game leaves the wall as it is while the pupils answer.
     for (int topic = 0; topic < 4; ++topic)
-        EXPECT_EQ(f.app.session.GetItemTile(topic)->m_column, 8);
+        EXPECT_EQ(f.app.m_session.GetItemTile(topic)->m_column, 8);
 
     // The teacher shows the opinions: each topic moves to the average of its row's opinions.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
     const int columns[4] = {0, 16, 6, 8};
     for (int topic = 0; topic < 4; ++topic) {
-        const tile* t = f.app.session.GetItemTile(topic);
+        const tile* t = f.app.m_session.GetItemTile(topic);
         EXPECT_EQ(t->m_column, columns[topic]) << topic;
         EXPECT_EQ(t->m_row, topic + 1) << topic;
     }
@@ -222,15 +222,15 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     EXPECT_EQ(first.m_rows, 7);
     f.Shoot(QStringLiteral("opinion_private_arranged.png"));
     // The view shows the topics where the arrangement put them: left to right 0, 2, 3, 1.
-    auto left = [&f](int topic) { return f.app.session.GetItemTile(topic)->m_rect.left; };
+    auto left = [&f](int topic) { return f.app.m_session.GetItemTile(topic)->m_rect.left; };
     EXPECT_LT(left(0), left(2));
     EXPECT_LT(left(2), left(3));
     EXPECT_LT(left(3), left(1));
     // Every topic carries the count of pupils who gave it an opinion.
     for (int topic = 0; topic < 4; ++topic)
-        EXPECT_EQ(f.app.session.GetItemTile(topic)->m_badgeValue, kPupils) << topic;
+        EXPECT_EQ(f.app.m_session.GetItemTile(topic)->m_badgeValue, kPupils) << topic;
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(f.app.session.GetOptionTile(k)->m_badgeValue, 0) << k;
+        EXPECT_EQ(f.app.m_session.GetOptionTile(k)->m_badgeValue, 0) << k;
 
     // The opinions are locked while the wall shows them.
     f.Press(1, kDigitKey[5]);
@@ -249,9 +249,9 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     // The next page starts without the first page's opinions: nobody has answered there.
     ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateOpinion);
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
-    EXPECT_EQ(f.app.session.GetItemCount(), 3);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PrivateOpinion);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(f.app.m_session.GetItemCount(), 3);
     for (int id = 1; id <= kPupils; ++id) {
         for (int topic = 0; topic < 4; ++topic)
             EXPECT_EQ(f.Chip(id)->GetItemChoice(topic), -1) << id << " " << topic;
@@ -268,7 +268,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     // page's four, whose opinions stay.
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     ASSERT_EQ(f.LinkSet()->GetItemCount(), 7);
-    EXPECT_EQ(f.LinkSet()->GetItemText(4), f.app.session.GetItemText(0));
+    EXPECT_EQ(f.LinkSet()->GetItemText(4), f.app.m_session.GetItemText(0));
     EXPECT_EQ(f.LinkSet()->GetItemText(2), "Lunch is long enough");
     for (int id = 1; id <= kPupils; ++id) {
         EXPECT_EQ(f.Recorded(4, id), id % 2 ? 2 : -1) << id;
@@ -282,10 +282,10 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
 TEST(OpinionGames, APublicOpinionFollowsEveryKeyOnTheWall) {
     OpinionGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicOpinion));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
-    const tile* topic = f.app.session.GetItemTile(0);
+    const tile* topic = f.app.m_session.GetItemTile(0);
     f.Press(1, kDigitKey[5]);
     f.Tick();
     EXPECT_EQ(topic->m_column, 16);
@@ -293,10 +293,10 @@ TEST(OpinionGames, APublicOpinionFollowsEveryKeyOnTheWall) {
     f.Tick();
     EXPECT_EQ(topic->m_column, 8);
     f.AnswerAll(4, FirstPageOpinion);
-    EXPECT_EQ(f.app.session.GetItemTile(1)->m_column, 16);
-    EXPECT_EQ(f.app.session.GetItemTile(2)->m_column, 6);
+    EXPECT_EQ(f.app.m_session.GetItemTile(1)->m_column, 16);
+    EXPECT_EQ(f.app.m_session.GetItemTile(2)->m_column, 6);
     f.Shoot(QStringLiteral("opinion_public_arranged.png"));
-    EXPECT_EQ(f.app.session.GetItemTile(3)->m_badgeValue, kPupils);
+    EXPECT_EQ(f.app.m_session.GetItemTile(3)->m_badgeValue, kPupils);
 }
 
 TEST(OpinionGames, ThirtyColourHandsetsMoveTheirPointersAndThePublicWallFollows) {
@@ -305,23 +305,23 @@ TEST(OpinionGames, ThirtyColourHandsetsMoveTheirPointersAndThePublicWallFollows)
     f.stepClock.step = 5;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicOpinion));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicOpinion);
-    ASSERT_TRUE(f.app.session.IsColourReceiver());
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PublicOpinion);
+    ASSERT_TRUE(f.app.m_session.IsColourReceiver());
 
     // The first key leaves the introduction; the first move puts the pointer in the middle.
     f.EveryPupil([](int) { return kAnyKey; });
     f.EveryPupil([](int) { return kRightKey; });
     for (int id = 1; id <= kPupils; ++id)
-        ASSERT_EQ(f.app.session.FindChip(id)->GetItemChoice(0), 2) << id;
+        ASSERT_EQ(f.app.m_session.FindChip(id)->GetItemChoice(0), 2) << id;
     // Twenty pupils one step right, ten one step left: 4 x (20 x 3 + 10 x 1) / 30.
     f.EveryPupil([=](int id) { return id <= 20 ? kRightKey : kLeftKey; });
-    EXPECT_EQ(f.app.session.GetItemTile(0)->m_column, 9);
+    EXPECT_EQ(f.app.m_session.GetItemTile(0)->m_column, 9);
     // The second topic, everyone "always" by its digit.
     f.EveryPupil([=](int) { return kDownKey; });
     f.EveryPupil([=](int) { return kFiveKey; });
-    EXPECT_EQ(f.app.session.GetItemTile(1)->m_column, 16);
+    EXPECT_EQ(f.app.m_session.GetItemTile(1)->m_column, 16);
     for (int id = 1; id <= kPupils; ++id)
-        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+        EXPECT_TRUE(f.app.m_session.FindChip(id)->IsStacked()) << id;
 
     f.stepClock.step = 5;
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
@@ -354,7 +354,7 @@ TEST(OpinionGames, TheCountBadgesOnAWizardsBoardLeaveEveryTopicsTextInSightAtEve
         ASSERT_TRUE(f.StartFromRibbon(GameType::PublicOpinion));
         f.stepClock.step = 0;
         const int topics = int(board.topics.size());
-        ASSERT_EQ(f.app.session.GetItemCount(), topics);
+        ASSERT_EQ(f.app.m_session.GetItemCount(), topics);
         // Every pupil gives every topic an opinion: each topic carries the class's count.
         f.EveryPupil([](int) { return kAnyKey; });
         for (int topic = 0; topic < topics; ++topic) {
@@ -364,7 +364,7 @@ TEST(OpinionGames, TheCountBadgesOnAWizardsBoardLeaveEveryTopicsTextInSightAtEve
         }
         std::vector<tile*> topicTiles;
         for (int topic = 0; topic < topics; ++topic)
-            topicTiles.push_back(f.app.session.GetItemTile(topic));
+            topicTiles.push_back(f.app.m_session.GetItemTile(topic));
 
         for (const QSize& size : sizes) {
             f.frame->resize(size);

@@ -588,7 +588,7 @@ TEST_F(TileClipboardCommands, AFullPageTakesNoTileButKeepsOneRecord) {
 }
 
 TEST_F(TileClipboardCommands, ATilePastedIntoAnotherActivityKeepsPicturesAndSoundAfterTheFirstClosed) {
-    ASSERT_TRUE(f.app.soundEngine.Init(std::make_unique<COfflineAudioOutput>()));
+    ASSERT_TRUE(f.app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>()));
     tile* t = Tile(0);
     Select({0});
     ChooseFile(WritePicture(QStringLiteral("c.png"), Qt::cyan, 80, 60));

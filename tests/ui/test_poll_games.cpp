@@ -37,7 +37,7 @@ struct PollGames : SessionFixture<PollDriver> {
         doc->m_pWall->SetType(WizardKind::WordGrid);
         doc->OnPageFirst();
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
 
     // The digit each pupil answers with first: 1, 2 and 3 in turn.
@@ -56,7 +56,7 @@ struct PollGames : SessionFixture<PollDriver> {
     }
     // The number of the tile the pupil chose, 0 for none.
     int Answer(int handset) const {
-        const CChip* chip = app.session.FindChip(handset);
+        const CChip* chip = app.m_session.FindChip(handset);
         if (!chip || !chip->HasChoice() || chip->GetChoice() >= doc->m_pWall->m_tiles.size())
             return 0;
         return doc->m_pWall->m_tiles[chip->GetChoice()]->m_number;
@@ -71,8 +71,8 @@ struct PollGames : SessionFixture<PollDriver> {
         if (!record)
             return answers;
         for (const auto& [pupil, entry] : record->GetEntries())
-            for (int i = 0; i < app.session.GetChipCount(); ++i)
-                if (const CChip* chip = app.session.GetChip(i);
+            for (int i = 0; i < app.m_session.GetChipCount(); ++i)
+                if (const CChip* chip = app.m_session.GetChip(i);
                     chip->GetStudent() && chip->GetStudent()->m_id == pupil && entry.m_answerIndex >= 0)
                     answers[chip->m_handset] = entry.m_answerIndex + 1;
         return answers;
@@ -81,7 +81,7 @@ struct PollGames : SessionFixture<PollDriver> {
     QString RecordedText(int handset, int question = 0) const {
         const auto* set = dynamic_cast<const CPollSet*>(doc->m_pVotedSet);
         const CRecord* record = set ? set->GetRecord(question) : nullptr;
-        const CChip* chip = app.session.FindChip(handset);
+        const CChip* chip = app.m_session.FindChip(handset);
         if (!record || !chip || !chip->GetStudent() || !record->HasEntry(chip->GetStudent()->m_id))
             return {};
         return record->GetEntries().at(chip->GetStudent()->m_id).m_answerText;
@@ -103,7 +103,7 @@ struct PollGames : SessionFixture<PollDriver> {
 TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) {
     PollGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
 
     f.AnswerAll();
     for (int id = 1; id <= kPupils; ++id)
@@ -111,36 +111,36 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
     EXPECT_EQ(f.Status(), "30/30");
 
     // A smaller window: the answered chips stay in the side stack at the wall's new right edge.
-    const int stackX = f.app.session.FindChip(1)->m_x;
+    const int stackX = f.app.m_session.FindChip(1)->m_x;
     f.frame->resize(800, 640);
     QCoreApplication::processEvents();
     f.ViewOf(f.doc)->grab();
-    const CChip* answered = f.app.session.FindChip(1);
+    const CChip* answered = f.app.m_session.FindChip(1);
     EXPECT_NE(answered->m_x, stackX);
-    EXPECT_EQ(answered->m_x, f.app.session.GetWallArea().right + 2);
+    EXPECT_EQ(answered->m_x, f.app.m_session.GetWallArea().right + 2);
     EXPECT_EQ(answered->m_targetX, answered->m_x);
 
     // A handset that was not there joins by pressing a key, and its key answers.
     f.Press(31, 2);
     f.Tick();
-    ASSERT_NE(f.app.session.FindChip(31), nullptr);
+    ASSERT_NE(f.app.m_session.FindChip(31), nullptr);
     EXPECT_EQ(f.Answer(31), 2);
     EXPECT_EQ(f.Status(), "31/31");
 
     // A handset that leaves: its answer goes into the set before its chip goes.
-    EXPECT_EQ(f.app.session.RemoveChipsAbove(kPupils), kPupils);
+    EXPECT_EQ(f.app.m_session.RemoveChipsAbove(kPupils), kPupils);
     EXPECT_EQ(f.RecordedCount(), kPupils + 1);
 
     // Paused, the keypads' keys wait for the game; resumed, they answer again.
     f.spy.sounds.clear();
     ASSERT_TRUE(f.Ribbon(ID_GAME_PAUSE));
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Paused);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Paused);
     EXPECT_TRUE(f.spy.sounds.contains("13 0 0 22050"));
     f.Press(1, 3);
     f.Tick();
     EXPECT_EQ(f.Answer(1), PollGames::FirstAnswer(1));
     ASSERT_TRUE(f.Ribbon(ID_GAME_PAUSE));
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Running);
     f.Press(1, 3);
     f.Tick();
     EXPECT_EQ(f.Answer(1), 3);
@@ -157,15 +157,15 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
     EXPECT_EQ(f.doc->m_nPage, 0);
     for (int id = 2; id <= kPupils; ++id) {
         EXPECT_EQ(f.Answer(id), PollGames::FirstAnswer(id)) << id;
-        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+        EXPECT_TRUE(f.app.m_session.FindChip(id)->IsStacked()) << id;
     }
 
     // Stop: the answers stay in the set, the chips wait beside the wall, the numbers go.
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Idle);
     EXPECT_EQ(f.Recorded().size(), kPupils);
-    for (int i = 0; i < f.app.session.GetChipCount(); ++i)
-        EXPECT_TRUE(f.app.session.GetChip(i)->IsWaiting()) << i;
+    for (int i = 0; i < f.app.m_session.GetChipCount(); ++i)
+        EXPECT_TRUE(f.app.m_session.GetChip(i)->IsWaiting()) << i;
     for (const tile* t : f.doc->m_pWall->m_tiles)
         EXPECT_EQ(t->m_number, 0);
     EXPECT_FALSE(f.frame->GetStatusBar()->m_pProgressBar->isVisibleTo(f.frame));
@@ -174,7 +174,7 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
 TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     PollGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     f.AnswerAll();
     EXPECT_EQ(f.Status(), "30/30");
 
@@ -183,7 +183,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     EXPECT_EQ(f.doc->m_pVotedSet->GetItemCount(), 1);
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
     EXPECT_EQ(f.Recorded().size(), kPupils);
 
     // While the wall shows results the handsets' answers are locked.
@@ -193,9 +193,9 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
 
     // The chips stand on the tiles they chose.
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Chips);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Chips);
     for (int id = 1; id <= kPupils; ++id) {
-        const CChip* chip = f.app.session.FindChip(id);
+        const CChip* chip = f.app.m_session.FindChip(id);
         EXPECT_TRUE(chip->IsOnWall()) << id;
         const tile* chosen = f.doc->m_pWall->m_tiles[chip->GetChoice()];
         EXPECT_TRUE(chosen->m_chips.contains(const_cast<CChip*>(chip))) << id;
@@ -203,15 +203,15 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
 
     // Change View goes round to hidden: the chips go aside and the pupils may answer again.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
-    EXPECT_TRUE(f.app.session.FindChip(2)->IsStacked());
+    EXPECT_TRUE(f.app.m_session.FindChip(2)->IsStacked());
     f.Press(2, 1);
     f.Tick();
     EXPECT_EQ(f.Answer(2), 1);
 
     // Stopping records the page's last answers (the tiles lose their numbers: compare the tiles).
-    const int chosen = f.app.session.FindChip(2)->GetChoice();
+    const int chosen = f.app.m_session.FindChip(2)->GetChoice();
     const int before = f.Recorded().value(2);
     EXPECT_EQ(before, PollGames::FirstAnswer(2));
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
@@ -230,7 +230,7 @@ TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBad
     const CWall& wall = *f.doc->m_pWall;
     // The page as the view shows it, once the chips have reached their places.
     auto shot = [&] {
-        PlaceChipsAtTheirTargets(f.app.session);
+        PlaceChipsAtTheirTargets(f.app.m_session);
         // Past the banner and the badges' fading in.
         f.clock.ticks += 6000;
         for (int i = 0; i < 22; ++i)
@@ -244,8 +244,8 @@ TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBad
         for (int y = badge.top; y < badge.bottom; ++y)
             for (int x = badge.left; x < badge.right; ++x) {
                 bool covered = false;
-                for (int i = 0; i < f.app.session.GetChipCount() && !covered; ++i) {
-                    const CChip* chip = f.app.session.GetChip(i);
+                for (int i = 0; i < f.app.m_session.GetChipCount() && !covered; ++i) {
+                    const CChip* chip = f.app.m_session.GetChip(i);
                     covered = x >= chip->m_x - 2 && x < chip->m_x + chip->m_size + 2 && y >= chip->m_y - 2 &&
                               y < chip->m_y + chip->m_size + 2;
                 }
@@ -265,7 +265,7 @@ TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBad
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     const QImage totals = shot();
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Chips);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Chips);
     const QImage chips = shot();
     QDir().mkpath(QStringLiteral("test-output/games"));
     EXPECT_TRUE(chips.save(QStringLiteral("test-output/games/poll_private_chips.png")));

@@ -50,7 +50,7 @@ struct PollWindow {
     CWall* wall = nullptr;
 
     PollWindow() {
-        f.frame->AttachSession(&f.app.session);
+        f.frame->AttachSession(&f.app.m_session);
         const QString path = f.sandbox.Path() + QStringLiteral("/poll.zkf");
         {
             CZephkoraDoc made;
@@ -69,7 +69,7 @@ struct PollWindow {
         wall = doc->GetWall();
     }
     ~PollWindow() {
-        CInteractive& session = f.app.session;
+        CInteractive& session = f.app.m_session;
         session.SetMode(SessionMode::Idle);
         session.SetCurrentGame(nullptr);
         session.ClearGameDocument();
@@ -79,7 +79,7 @@ struct PollWindow {
 
     // The chips at the end of their way, and the view painted.
     QImage Shoot(const QString& name) {
-        CInteractive& session = f.app.session;
+        CInteractive& session = f.app.m_session;
         PlaceChipsAtTheirTargets(session);
         // The badges fade in over 20 drawings; the last shows them at rest.
         for (int i = 0; i < 22; ++i)
@@ -97,7 +97,7 @@ TEST(PollPageScreenshots, TheTotalsOnTheTilesAndThenTheChipsOnTheirAnswers) {
     PollWindow w;
     ASSERT_NE(w.doc, nullptr);
     ASSERT_NE(w.view, nullptr);
-    CInteractive& session = w.f.app.session;
+    CInteractive& session = w.f.app.m_session;
     for (int id = 1; id <= kPupils; ++id)
         ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
     session.SetCurrentGame(session.GetGameOfType(GameType::PublicPoll));

@@ -119,9 +119,9 @@ struct PredictiveOptions : ::testing::Test {
 };
 
 TEST_F(PredictiveOptions, OkStoresTheOptionsReadsTheDictionaryAndSaves) {
-    f.app.enablePredictive = true;
-    f.app.defaultPredictive = false;
-    f.app.predictiveDictionary = QStringLiteral("English");
+    f.app.m_enablePredictive = true;
+    f.app.m_defaultPredictive = false;
+    f.app.m_predictiveDictionary = QStringLiteral("English");
     bool defaultEnabled = false;
     ASSERT_TRUE(RunCommand([&](CDictDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), GetText(1014));
@@ -136,15 +136,15 @@ TEST_F(PredictiveOptions, OkStoresTheOptionsReadsTheDictionaryAndSaves) {
     EXPECT_TRUE(listEnabled);
     EXPECT_TRUE(defaultEnabled);
 
-    EXPECT_EQ(f.app.predictiveDictionary, "Beta");
-    EXPECT_TRUE(f.app.enablePredictive);
-    EXPECT_TRUE(f.app.defaultPredictive);
+    EXPECT_EQ(f.app.m_predictiveDictionary, "Beta");
+    EXPECT_TRUE(f.app.m_enablePredictive);
+    EXPECT_TRUE(f.app.m_defaultPredictive);
     // The chosen list is read at once.
-    EXPECT_EQ(f.app.dictionary.GetName(), "Beta");
-    EXPECT_EQ(f.app.dictionary.GetWordCount(), 3);
+    EXPECT_EQ(f.app.m_dictionary.GetName(), "Beta");
+    EXPECT_EQ(f.app.m_dictionary.GetWordCount(), 3);
     QString word;
     int candidate = 0;
-    EXPECT_EQ(f.app.dictionary.Lookup(QStringLiteral("228"), word, candidate, 0), CDictionary::kWord);
+    EXPECT_EQ(f.app.m_dictionary.Lookup(QStringLiteral("228"), word, candidate, 0), CDictionary::kWord);
     EXPECT_EQ(word, "cat");
     // The teacher is told, with the information icon.
     ASSERT_EQ(messages, QStringList({GetText(338)}));
@@ -156,19 +156,19 @@ TEST_F(PredictiveOptions, OkStoresTheOptionsReadsTheDictionaryAndSaves) {
 
     // Opened again, the stored name (also given with its ending) selects its entry.
     for (const QString& stored : {QStringLiteral("Alpha"), QStringLiteral("Alpha.dic")}) {
-        f.app.predictiveDictionary = stored;
+        f.app.m_predictiveDictionary = stored;
         listed.clear();
         ASSERT_TRUE(RunCommand([](CDictDlg& dialog) { Click(dialog, IDOK); }));
         EXPECT_EQ(selectedRow, 0) << stored.toStdString();
-        EXPECT_EQ(f.app.predictiveDictionary, "Alpha");
-        EXPECT_EQ(f.app.dictionary.GetWordCount(), 4);
+        EXPECT_EQ(f.app.m_predictiveDictionary, "Alpha");
+        EXPECT_EQ(f.app.m_dictionary.GetWordCount(), 4);
     }
 }
 
 TEST_F(PredictiveOptions, SwitchingOffDisablesTheChoicesAndLoadsNothing) {
-    f.app.enablePredictive = true;
-    f.app.defaultPredictive = true;
-    f.app.predictiveDictionary = QStringLiteral("Alpha");
+    f.app.m_enablePredictive = true;
+    f.app.m_defaultPredictive = true;
+    f.app.m_predictiveDictionary = QStringLiteral("Alpha");
     bool listAfter = true, defaultAfter = true, defaultChecked = false;
     ASSERT_TRUE(RunCommand([&](CDictDlg& dialog) {
         Click(dialog, CDictDlg::IDC_ENABLE);
@@ -181,39 +181,39 @@ TEST_F(PredictiveOptions, SwitchingOffDisablesTheChoicesAndLoadsNothing) {
     EXPECT_FALSE(listAfter);
     EXPECT_FALSE(defaultAfter);
     EXPECT_TRUE(defaultChecked) << "the default option keeps its value";
-    EXPECT_FALSE(f.app.enablePredictive);
-    EXPECT_TRUE(f.app.defaultPredictive);
-    EXPECT_EQ(f.app.predictiveDictionary, "Alpha");
+    EXPECT_FALSE(f.app.m_enablePredictive);
+    EXPECT_TRUE(f.app.m_defaultPredictive);
+    EXPECT_EQ(f.app.m_predictiveDictionary, "Alpha");
     EXPECT_TRUE(messages.isEmpty()) << "nothing is read, nothing to tell";
     EXPECT_EQ(SavedNumber("EnablePredictive"), 0);
 }
 
 TEST_F(PredictiveOptions, CancelChangesNothing) {
-    f.app.enablePredictive = true;
-    f.app.defaultPredictive = false;
-    f.app.predictiveDictionary = QStringLiteral("English");
+    f.app.m_enablePredictive = true;
+    f.app.m_defaultPredictive = false;
+    f.app.m_predictiveDictionary = QStringLiteral("English");
     ASSERT_TRUE(RunCommand([](CDictDlg& dialog) {
         ClickItem(dialog, QStringLiteral("Alpha"));
         Click(dialog, CDictDlg::IDC_DEFAULT);
         Click(dialog, IDCANCEL);
     }));
-    EXPECT_EQ(f.app.predictiveDictionary, "English");
-    EXPECT_FALSE(f.app.defaultPredictive);
+    EXPECT_EQ(f.app.m_predictiveDictionary, "English");
+    EXPECT_FALSE(f.app.m_defaultPredictive);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(f.app.dictionary.GetName(), QString()) << "not read again";
+    EXPECT_EQ(f.app.m_dictionary.GetName(), QString()) << "not read again";
     EXPECT_EQ(SavedText("PredictiveDictionary"), QString()) << "not saved";
 }
 
 TEST_F(PredictiveOptions, WithoutWordListsOkKeepsTheName) {
     QDir(data + QStringLiteral("/texting")).removeRecursively();
-    f.app.enablePredictive = true;
-    f.app.predictiveDictionary = QStringLiteral("English");
+    f.app.m_enablePredictive = true;
+    f.app.m_predictiveDictionary = QStringLiteral("English");
     ASSERT_TRUE(RunCommand([](CDictDlg& dialog) { Click(dialog, IDOK); }));
     EXPECT_TRUE(listed.isEmpty());
-    EXPECT_EQ(f.app.predictiveDictionary, "English");
+    EXPECT_EQ(f.app.m_predictiveDictionary, "English");
     // The name names no file here: the dictionary switches predictive text off.
-    EXPECT_EQ(f.app.dictionary.GetWordCount(), 0);
-    EXPECT_FALSE(f.app.enablePredictive);
+    EXPECT_EQ(f.app.m_dictionary.GetWordCount(), 0);
+    EXPECT_FALSE(f.app.m_enablePredictive);
     EXPECT_EQ(messages, QStringList({GetText(338)}));
     EXPECT_EQ(SavedNumber("EnablePredictive"), 0);
 }

@@ -58,9 +58,9 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
 
     QuizGames() {
         // The receiver is there now: the driver starts again on it and runs its set-up.
-        app.session.SetCurrentReceiver(nullptr);
-        EXPECT_EQ(driver.Initialise(&app.session), 1);
-        app.session.SetCurrentReceiver(&driver);
+        app.m_session.SetCurrentReceiver(nullptr);
+        EXPECT_EQ(driver.Initialise(&app.m_session), 1);
+        app.m_session.SetCurrentReceiver(&driver);
         for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
             Tick();
         EXPECT_FALSE(driver.IsSetupPending());
@@ -71,7 +71,7 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
             FillQuizPage(*doc->m_pages[size_t(page)], page);
         doc->OnPageFirst();
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
 
     // The answer each pupil gives on a page: 1..4 in turn, shifted from page to page.
@@ -101,7 +101,7 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
     uint32_t lastAnswerTick = 0;
     // The number of the answer the pupil chose on the current page, 0 for none.
     int Answer(int handset) const {
-        const CChip* chip = app.session.FindChip(handset);
+        const CChip* chip = app.m_session.FindChip(handset);
         const CWall* wall = doc->m_pWall;
         if (!chip || !chip->HasChoice() || chip->GetChoice() >= wall->m_tiles.size())
             return 0;
@@ -116,8 +116,8 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
             return answers;
         // The answer index is the answer tile's role - 10.
         for (const auto& [pupil, entry] : record->GetEntries())
-            for (int i = 0; i < app.session.GetChipCount(); ++i)
-                if (const CChip* chip = app.session.GetChip(i);
+            for (int i = 0; i < app.m_session.GetChipCount(); ++i)
+                if (const CChip* chip = app.m_session.GetChip(i);
                     chip->GetStudent() && chip->GetStudent()->m_id == pupil && entry.m_answerIndex >= 0)
                     answers[chip->m_handset] = entry.m_answerIndex + 1;
         return answers;
@@ -144,7 +144,7 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
 TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     QuizGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateQuiz));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     // Every quiz page went into the question set before the game started: each page points at
     // its own record.
     const auto* set = dynamic_cast<const CQuestionSet*>(f.doc->m_pVotedSet);
@@ -160,26 +160,26 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     f.AnswerAll(0);
     for (int id = 1; id <= kPupils; ++id) {
         EXPECT_EQ(f.Answer(id), QuizGames::AnswerOn(0, id)) << id;
-        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+        EXPECT_TRUE(f.app.m_session.FindChip(id)->IsStacked()) << id;
     }
 
     // The totals: the page is recorded, and the answers are locked.
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
     EXPECT_EQ(f.Recorded(0), f.Expected(0));
     f.Shoot(QStringLiteral("quiz_private_totals.png"));
-    const int highlighted = f.app.session.FindChip(3)->m_selection;
+    const int highlighted = f.app.m_session.FindChip(3)->m_selection;
     f.Press(2, kDigitKeys[1]);
     f.Press(3, kLeft);
     f.Tick();
     EXPECT_EQ(f.Answer(2), QuizGames::AnswerOn(0, 2));
-    EXPECT_EQ(f.app.session.FindChip(3)->m_selection, highlighted);
+    EXPECT_EQ(f.app.m_session.FindChip(3)->m_selection, highlighted);
 
     // The chips stand on the answers they chose.
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Chips);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Chips);
     for (int id = 1; id <= kPupils; ++id) {
-        const CChip* chip = f.app.session.FindChip(id);
+        const CChip* chip = f.app.m_session.FindChip(id);
         EXPECT_TRUE(chip->IsOnWall()) << id;
         const tile* chosen = f.doc->m_pWall->m_tiles[chip->GetChoice()];
         EXPECT_TRUE(chosen->m_chips.contains(const_cast<CChip*>(chip))) << id;
@@ -189,9 +189,9 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     // Change View goes round to hidden: the chips go back to the side stack and the answers open
     // again; a pupil changes his mind.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     for (int id = 1; id <= kPupils; ++id)
-        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+        EXPECT_TRUE(f.app.m_session.FindChip(id)->IsStacked()) << id;
     const int changed = QuizGames::AnswerOn(0, 2) % 4 + 1;
     f.Press(2, kDigitKeys[changed]);
     EXPECT_EQ(f.Answer(2), changed);
@@ -199,7 +199,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     // The next page: the quiz starts again there, hidden, with nobody answered.
     ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     QMap<int, int> firstPage = f.Expected(0);
     firstPage[2] = changed;
     EXPECT_EQ(f.Recorded(0), firstPage);
@@ -208,7 +208,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
 
     // With the quiz option the page turns by itself 4 s after the last pupil answered.
     ASSERT_TRUE(f.Ribbon(ID_QUIZ_OPTION));
-    ASSERT_TRUE(f.app.session.GetQuizOption());
+    ASSERT_TRUE(f.app.m_session.GetQuizOption());
     f.AnswerAll(1);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(f.Answer(id), QuizGames::AnswerOn(1, id)) << id;
@@ -223,7 +223,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     // The last page, then Stop: every page's answers are in the set.
     f.AnswerAll(2);
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Idle);
     EXPECT_EQ(f.Recorded(0), firstPage);
     for (int page = 1; page < kPages; ++page)
         EXPECT_EQ(f.Recorded(page), f.Expected(page)) << page;
@@ -232,7 +232,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
 TEST(QuizGames, APublicQuizShowsItsCountsAndTakesChangedAnswers) {
     QuizGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicQuiz));
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
     f.AnswerAll(0);
     f.Shoot(QStringLiteral("quiz_public_counts.png"));
     // A digit changes an answer while the counts show.

@@ -43,9 +43,9 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
 
     RankGames() {
         // The session's own colour driver finds the receiver and becomes current.
-        app.session.SetCurrentReceiver(nullptr);
-        app.session.ConnectReceiver();
-        EXPECT_TRUE(app.session.IsColourReceiver());
+        app.m_session.SetCurrentReceiver(nullptr);
+        app.m_session.ConnectReceiver();
+        EXPECT_TRUE(app.m_session.IsColourReceiver());
         for (int i = 0; i < 400 && colour().IsSetupPending(); ++i)
             Tick();
         EXPECT_FALSE(colour().IsSetupPending());
@@ -67,16 +67,16 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
         wall.UpdateAllShades();
         wall.SetType(WizardKind::BlankGrid);
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
     ~RankGames() {
         SetMessageBoxHandler({});
-        if (app.session.GetGameDocument())
+        if (app.m_session.GetGameDocument())
             doc->StopGame(0);
-        app.session.ShutdownReceiver();
+        app.m_session.ShutdownReceiver();
     }
 
-    CInterface_KV2_HID& colour() { return ColourReceiverOf(app.session); }
+    CInterface_KV2_HID& colour() { return ColourReceiverOf(app.m_session); }
     void Tick() {
         steps.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
@@ -95,7 +95,7 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
             keys.push_back({id, key});
         Press(keys);
     }
-    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    CChip* Chip(int handset) const { return app.m_session.FindChip(handset); }
     QString Status() const { return frame->GetStatusBar()->m_pStatusLabel->text(); }
     QString Cell(int tileIndex) const {
         const tile* t = doc->m_pWall->GetTile(tileIndex);
@@ -109,9 +109,9 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
 TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     RankGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicRank));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicRank);
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
-    ASSERT_EQ(f.app.session.GetItemCount(), kTiles);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PublicRank);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
+    ASSERT_EQ(f.app.m_session.GetItemCount(), kTiles);
     auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
     ASSERT_TRUE(set->IsLinkSet());
@@ -145,7 +145,7 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     // before figs on equal sums, as they stand first in the list.
     const int sums[kTiles] = {50, 80, 110, 140, 170, 80};
     for (int i = 0; i < kTiles; ++i)
-        EXPECT_EQ(f.app.session.GetOptionRankSum(i), sums[i]) << i;
+        EXPECT_EQ(f.app.m_session.GetOptionRankSum(i), sums[i]) << i;
     const QStringList cells{"0,0", "1,0", "0,1", "1,1", "2,1", "2,0"};
     for (int i = 0; i < kTiles; ++i)
         EXPECT_EQ(f.Cell(i), cells[i]) << i;
@@ -194,8 +194,8 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
 TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
     RankGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateRank));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateRank);
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PrivateRank);
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
 
     // Every pupil carries "figs" to the top and submits; the hidden wall stays as it is.
     f.EveryonePresses(kDown);
@@ -211,7 +211,7 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
 
     // Change View shows the totals: the wall takes the class's order and the answers are locked.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
     const QStringList cells{"1,0", "2,0", "0,1", "1,1", "2,1", "0,0"};
     for (int i = 0; i < kTiles; ++i)
         EXPECT_EQ(f.Cell(i), cells[i]) << i;
@@ -221,7 +221,7 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
 
     // Back to hidden: every chip waits in the column and the pupils may edit again.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_TRUE(f.Chip(id)->IsWaiting()) << id;
     f.Press({{1, kSubmit}});

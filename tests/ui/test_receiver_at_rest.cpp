@@ -50,7 +50,7 @@ private:
 };
 
 struct ReceiverWindow : ReceiverRoom, SessionFixture<CRecordingDriver> {
-    ReceiverWindow() { app.session.SetCurrentReceiver(nullptr); }
+    ReceiverWindow() { app.m_session.SetCurrentReceiver(nullptr); }
     QString ConnectionLine() const { return frame->GetStatusBar()->m_pConnectionPane->text(); }
 };
 
@@ -59,12 +59,12 @@ struct ReceiverWindow : ReceiverRoom, SessionFixture<CRecordingDriver> {
 TEST(ReceiverAtRest, WithNoReceiverTheStatusLineNamesNoneAfterAClassRecordIsOpened) {
     ReceiverWindow f;
     f.sim.present = false;
-    f.app.session.ConnectReceiver();
-    ASSERT_FALSE(f.app.session.IsReceiverConnected());
-    f.app.registerTemplate = f.app.MakeRegisterTemplate();
-    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.m_session.ConnectReceiver();
+    ASSERT_FALSE(f.app.m_session.IsReceiverConnected());
+    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     const QString path = f.sandbox.Path() + QStringLiteral("/class.zcr");
-    ASSERT_TRUE(SaveClassRecordFile(path, f.app.classList));
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
 
     f.app.OpenDocumentFile(path);
     QCoreApplication::processEvents();
@@ -77,7 +77,7 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
     ReceiverWindow f;
     auto* monitor = new CFakeDeviceMonitor;
     f.frame->SetDeviceMonitor(monitor);
-    ASSERT_TRUE(f.app.session.HasDeviceNotices());
+    ASSERT_TRUE(f.app.m_session.HasDeviceNotices());
     SteppingClock stepping(5);
     f.sim.modeAnswer = -1;
     // Seconds of the window's session timer with nobody at the desk.
@@ -87,7 +87,7 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
             f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     };
     idle(20);
-    ASSERT_TRUE(f.app.session.HasGivenUpReceiver());
+    ASSERT_TRUE(f.app.m_session.HasGivenUpReceiver());
     const int opened = f.sim.Opens();
     EXPECT_EQ(opened, 3);
 
@@ -98,7 +98,7 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
     monitor->Plug(QStringLiteral("/dev/hidraw4"));
     idle(30);
     EXPECT_EQ(f.sim.Opens(), opened + 3);
-    EXPECT_TRUE(f.app.session.HasGivenUpReceiver());
+    EXPECT_TRUE(f.app.m_session.HasGivenUpReceiver());
 
     // Reset Receiver tries it again at once.
     ASSERT_TRUE(f.Ribbon(ID_HARDWARE_RESET));
@@ -108,11 +108,11 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
 TEST(ReceiverAtRest, AQuietColourReceiverLetsTheWindowSleepUntilItSpeaksOrAGameStarts) {
     ReceiverWindow f;
     LinkWaitClock clock(5);
-    CInterface_KV2_HID& driver = ColourReceiverOf(f.app.session);
+    CInterface_KV2_HID& driver = ColourReceiverOf(f.app.m_session);
     // The window's session timer finds the receiver, sets it up and asks for its channel.
     ASSERT_TRUE(WaitUntil([&] {
         f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-        return f.app.session.IsColourReceiver() && f.app.session.IsReceiverConnected() &&
+        return f.app.m_session.IsColourReceiver() && f.app.m_session.IsReceiverConnected() &&
                !driver.IsSetupPending() && !driver.IsChannelQueryRunning();
     })) << "the receiver was not found, or its set-up or its channel query never ended";
 

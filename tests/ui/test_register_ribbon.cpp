@@ -35,9 +35,9 @@ namespace {
 struct RegisterRibbon : ActivityCommands {
     void SetUp() override {
         ActivityCommands::SetUp();
-        f.app.registerTemplate = f.app.MakeRegisterTemplate();
-        ASSERT_NE(f.app.registerTemplate, nullptr);
-        f.app.AddDocTemplate(f.app.registerTemplate);
+        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+        ASSERT_NE(f.app.GetRegisterTemplate(), nullptr);
+        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     }
     static CRegistrationDoc* Register() { return CRegistrationDoc::LiveDocuments().value(0); }
 
@@ -78,8 +78,8 @@ struct RegisterRibbon : ActivityCommands {
         const QString folder = f.sandbox.Path() + "/term 2";
         QDir().mkpath(folder);
         const QString file = folder + '/' + name;
-        f.app.classList.GetStudent(0)->SetForename(QStringLiteral("Ada"));
-        EXPECT_TRUE(SaveClassRecordFile(file, f.app.classList));
+        f.app.m_classList.GetStudent(0)->SetForename(QStringLiteral("Ada"));
+        EXPECT_TRUE(SaveClassRecordFile(file, f.app.m_classList));
         return file;
     }
     // The forenames of the first pupils of a file, read into a class of its own.
@@ -134,8 +134,8 @@ TEST_F(RegisterRibbon, TheFrameBringsTheRegisterUpAndItsTabsReachIt) {
 
     // Sign-in mode 0 is always offered; the handsets' modes want a connected receiver.
     EXPECT_TRUE(Enabled(ID_SIGN_IN_STANDBY));
-    f.app.session.SetCurrentReceiver(nullptr);
-    f.app.session.m_receiverConnected = false;
+    f.app.m_session.SetCurrentReceiver(nullptr);
+    f.app.m_session.m_receiverConnected = false;
     EXPECT_FALSE(Enabled(ID_SIGN_IN_CHOOSE_TEAM));
 
     // The team commands read the ribbon's team box.
@@ -143,11 +143,11 @@ TEST_F(RegisterRibbon, TheFrameBringsTheRegisterUpAndItsTabsReachIt) {
     ASSERT_NE(box, nullptr);
     box->SetEditText(QStringLiteral("3"));
     Trigger(ID_TEAMS_IN_ID_ORDER);
-    EXPECT_EQ(f.app.session.GetTeamCount(), 3);
+    EXPECT_EQ(f.app.m_session.GetTeamCount(), 3);
     // A box without a number from 1 to 8 shows the session's count again.
     box->SetEditText(QStringLiteral("12"));
     Trigger(ID_TEAMS_BY_ID);
-    EXPECT_EQ(f.app.session.GetTeamCount(), 3);
+    EXPECT_EQ(f.app.m_session.GetTeamCount(), 3);
     EXPECT_EQ(box->GetEditText(), QStringLiteral("3"));
 }
 
@@ -158,8 +158,8 @@ TEST_F(RegisterRibbon, TheRegisterIsSavedFromItsOwnWindowAndReopensWithTheChange
         return IDNO;
     });
     const QString file = f.sandbox.Path() + "/class 4b.zcr";
-    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("Ada"));
-    ASSERT_TRUE(SaveClassRecordFile(file, f.app.classList));
+    f.app.m_classList.GetStudent(0)->SetForename(QStringLiteral("Ada"));
+    ASSERT_TRUE(SaveClassRecordFile(file, f.app.m_classList));
     CRegistrationDoc* registration = OpenClassFile(file);
     ASSERT_NE(registration, nullptr);
     ASSERT_EQ(registration->GetColumnLayout(), RegisterLayout::NamesAndResults);
@@ -168,10 +168,10 @@ TEST_F(RegisterRibbon, TheRegisterIsSavedFromItsOwnWindowAndReopensWithTheChange
 
     // Ctrl+S.
     TypeIntoCell(*registration, 0, 1, QStringLiteral("Bea"));
-    ASSERT_EQ(f.app.classList.GetStudent(0)->GetForename(), QStringLiteral("Bea"));
-    ASSERT_TRUE(f.app.classList.IsChanged());
+    ASSERT_EQ(f.app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Bea"));
+    ASSERT_TRUE(f.app.m_classList.IsChanged());
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(f.app.classList.IsChanged());
+    EXPECT_FALSE(f.app.m_classList.IsChanged());
     EXPECT_EQ(ForenamesIn(file), (QStringList{"Bea", ""}));
 
     // The quick-access toolbar's Save.
@@ -211,7 +211,7 @@ TEST_F(RegisterRibbon, TheRegisterIsSavedFromItsOwnWindowAndReopensWithTheChange
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(copy));
     EXPECT_EQ(registration->GetTitle(), QStringLiteral("class 4c.zcr"));
-    EXPECT_TRUE(f.app.classList.IsChanged());
+    EXPECT_TRUE(f.app.m_classList.IsChanged());
     EXPECT_EQ(ForenamesIn(copy), (QStringList{"Dee", "Cy"}));
     SetMessageBoxHandler({});
 }
@@ -264,7 +264,7 @@ TEST_F(RegisterRibbon, EveryWayOfSavingKeepsTheValueStillBeingTyped) {
         w.save(*this);
         CFileDialog::SetHandler({});
         EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
-        EXPECT_FALSE(f.app.classList.IsChanged());
+        EXPECT_FALSE(f.app.m_classList.IsChanged());
         EXPECT_EQ(StoredForenames(target), (QStringList{"Bea", "Cy"}));
         f.app.CloseAllDocuments(false);
         FlushDeletes();
@@ -295,7 +295,7 @@ TEST_F(RegisterRibbon, ControlKeysThatEditTextStayWithTheCell) {
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Zed"));
     QTest::keyClick(editor, Qt::Key_Escape);
-    EXPECT_EQ(f.app.classList.GetStudent(0)->GetForename(), QStringLiteral("Ada"));
+    EXPECT_EQ(f.app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Ada"));
 }
 
 // A value in the editor counts as typed: closing the register or the program asks about it, and
@@ -362,7 +362,7 @@ TEST_F(RegisterRibbon, TheEditEndsWhenTheWindowLosesTheFocus) {
     StartTyping(*registration, 0, 1, QStringLiteral("Zed"));
     CRegListCtrl* list = registration->GetRegistrationView()->GetListCtrl();
     ASSERT_EQ(QApplication::focusWidget(), list->GetEditor());
-    ASSERT_FALSE(f.app.classList.IsChanged());
+    ASSERT_FALSE(f.app.m_classList.IsChanged());
 
     QWidget other;
     other.resize(200, 100);
@@ -372,8 +372,8 @@ TEST_F(RegisterRibbon, TheEditEndsWhenTheWindowLosesTheFocus) {
     // The edit ends once the change of window has been handled.
     QCoreApplication::processEvents();
     EXPECT_EQ(list->GetEditor(), nullptr);
-    EXPECT_EQ(f.app.classList.GetStudent(0)->GetForename(), QStringLiteral("Zed"));
-    EXPECT_TRUE(f.app.classList.IsChanged());
+    EXPECT_EQ(f.app.m_classList.GetStudent(0)->GetForename(), QStringLiteral("Zed"));
+    EXPECT_TRUE(f.app.m_classList.IsChanged());
 }
 
 TEST_F(RegisterRibbon, AfterNewClassTheRegisterHasNoFileUntilSavedUnderAName) {
@@ -389,7 +389,7 @@ TEST_F(RegisterRibbon, AfterNewClassTheRegisterHasNoFileUntilSavedUnderAName) {
     ASSERT_EQ(messages.size(), 1) << "New Class asks first";
     EXPECT_TRUE(registration->GetPathName().isEmpty());
     EXPECT_NE(registration->GetTitle(), QStringLiteral("class 4b.zcr"));
-    EXPECT_TRUE(f.app.classList.m_path.isEmpty());
+    EXPECT_TRUE(f.app.m_classList.m_path.isEmpty());
 
     // Ctrl+S asks for a name; cancelled, the earlier class stays in its file.
     TypeIntoCell(*registration, 0, 1, QStringLiteral("Bo"));
@@ -401,7 +401,7 @@ TEST_F(RegisterRibbon, AfterNewClassTheRegisterHasNoFileUntilSavedUnderAName) {
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogs.size(), 1);
     EXPECT_EQ(StoredForenames(file), (QStringList{"Ada", ""}));
-    EXPECT_TRUE(f.app.classList.IsChanged());
+    EXPECT_TRUE(f.app.m_classList.IsChanged());
 
     // Saved under a name, the register names that file from then on.
     const QString named = QFileInfo(file).absolutePath() + "/class 5a.zcr";
@@ -441,12 +441,12 @@ TEST_F(RegisterRibbon, SaveAsStartsInTheFilesOwnFolder) {
 }
 
 TEST_F(RegisterRibbon, CopiedCellsWithTabsOrLineBreaksStayOneCellOfText) {
-    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("Lee\t=1+1"));
-    f.app.classList.GetStudent(0)->SetSurname(QStringLiteral("Berg"));
-    f.app.classList.GetStudent(1)->SetForename(QStringLiteral("two\nlines"));
-    f.app.classList.GetStudent(1)->SetSurname(QStringLiteral("=2+2"));
+    f.app.m_classList.GetStudent(0)->SetForename(QStringLiteral("Lee\t=1+1"));
+    f.app.m_classList.GetStudent(0)->SetSurname(QStringLiteral("Berg"));
+    f.app.m_classList.GetStudent(1)->SetForename(QStringLiteral("two\nlines"));
+    f.app.m_classList.GetStudent(1)->SetSurname(QStringLiteral("=2+2"));
     const QString file = f.sandbox.Path() + "/crafted.zcr";
-    ASSERT_TRUE(SaveClassRecordFile(file, f.app.classList));
+    ASSERT_TRUE(SaveClassRecordFile(file, f.app.m_classList));
     CRegistrationDoc* registration = OpenClassFile(file);
     ASSERT_NE(registration, nullptr);
     QGuiApplication::clipboard()->clear();

@@ -31,16 +31,16 @@ struct ResultsRuns : SessionFixture<CInterface_KV1_HID> {
 
     ResultsRuns() {
         // The receiver is there now: the driver starts again on it and runs its set-up.
-        app.session.SetCurrentReceiver(nullptr);
-        EXPECT_EQ(driver.Initialise(&app.session), 1);
-        app.session.SetCurrentReceiver(&driver);
+        app.m_session.SetCurrentReceiver(nullptr);
+        EXPECT_EQ(driver.Initialise(&app.m_session), 1);
+        app.m_session.SetCurrentReceiver(&driver);
         for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
             Tick();
         EXPECT_FALSE(driver.IsSetupPending());
     }
     void Join() {
         for (int id = 1; id <= kPupils; ++id)
-            ASSERT_NE(app.session.ConnectHandset(id, -1, true, 0), nullptr) << id;
+            ASSERT_NE(app.m_session.ConnectHandset(id, -1, true, 0), nullptr) << id;
     }
     void Tick(uint32_t ms = 300) {
         clock.ticks += ms;
@@ -50,7 +50,7 @@ struct ResultsRuns : SessionFixture<CInterface_KV1_HID> {
         sim.InjectKey(handset, key);
         Tick();
     }
-    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    CChip* Chip(int handset) const { return app.m_session.FindChip(handset); }
     CStudent* Pupil(int handset) const { return Chip(handset)->GetStudent(); }
     int PupilId(int handset) const { return Chip(handset)->GetStudentId(); }
     // The places the class statistics give for these correct counts, in handset order: most first,
@@ -162,10 +162,10 @@ TEST(ResultsRuns, AQuizLeavesOneRecordAPageWithEveryAnswerAndRanksTheClass) {
 
     // A set the session removes is freed with its records; the pages and the document that
     // pointed at them must not reach them afterwards (the activity closes at the end).
-    const int sets = f.app.session.GetResultSetCount();
-    ASSERT_EQ(f.app.session.RemoveResultSet(set), 1);
-    EXPECT_EQ(f.app.session.GetResultSetCount(), sets - 1);
-    EXPECT_EQ(f.app.session.GetResultSet(), nullptr);
+    const int sets = f.app.m_session.GetResultSetCount();
+    ASSERT_EQ(f.app.m_session.RemoveResultSet(set), 1);
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), sets - 1);
+    EXPECT_EQ(f.app.m_session.GetResultSet(), nullptr);
     for (int page = 0; page < f.doc->GetPageCount(); ++page) {
         EXPECT_EQ(f.doc->GetPage(page)->m_record, nullptr) << page;
         // A single answer written on the page afterwards goes nowhere.
@@ -221,7 +221,7 @@ TEST(ResultsRuns, ATextGameKeepsEveryMessageForItsPupil) {
     wall.SetType(WizardKind::BlankGrid);
     f.Join();
     f.app.ClearTextBank();
-    f.app.session.SetTextEntryChoice(1); // the messages go into the text bank
+    f.app.m_session.SetTextEntryChoice(1); // the messages go into the text bank
     ASSERT_TRUE(f.StartFromRibbon(GameType::Text));
     auto* set = dynamic_cast<CTextSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
@@ -236,7 +236,7 @@ TEST(ResultsRuns, ATextGameKeepsEveryMessageForItsPupil) {
 
     // Every message is an entry of the text bank (emptied when the game stops) and a text of
     // its pupil in the set.
-    ASSERT_EQ(int(f.app.textBank.size()), kPupils);
+    ASSERT_EQ(int(f.app.m_textBank.size()), kPupils);
     int bank = 0;
     for (int id = 1; id <= kPupils; ++id) {
         SCOPED_TRACE(id);
@@ -248,7 +248,7 @@ TEST(ResultsRuns, ATextGameKeepsEveryMessageForItsPupil) {
         }
         ASSERT_EQ(texts.size(), id == 2 ? 2 : 1);
         for (const QString& text : texts)
-            EXPECT_EQ(text, f.app.textBank[bank++]->m_text);
+            EXPECT_EQ(text, f.app.m_textBank[bank++]->m_text);
         // The register's line of the pupil's texts.
         QStringList quoted;
         for (const QString& text : texts)
@@ -281,7 +281,7 @@ TEST(ResultsRuns, AnAnswerGameGivesAMedalForEveryAnswerAndRanksByRightOnes) {
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     // No tile turns while the class answers: every finder gets his medal.
-    f.app.session.SetRevealThreshold(10);
+    f.app.m_session.SetRevealThreshold(10);
     auto* table = dynamic_cast<CMedalSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(table, nullptr);
     for (int id = 1; id <= kPupils; ++id)

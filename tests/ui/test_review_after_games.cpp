@@ -108,7 +108,7 @@ struct KeypadOpinionReview : KeypadHolder, SessionFixture<ReviewingKeypadDriver>
         FillOpinionPage(*doc->m_pWall, kSecondChoices, {"Trips", "Sport"});
         doc->OnPageFirst();
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
     // The first page's opinions: every choice in turn along the class, shifted per topic.
     static int FirstPageOpinion(int handset, int topic) { return (handset + topic) % 5; }
@@ -148,20 +148,20 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
             m->m_faceText = kMatches[i];
         }
         // The colour receiver takes over from the fixture's driver.
-        ConnectColourClass(app.session, stepClock, kPupils);
+        ConnectColourClass(app.m_session, stepClock, kPupils);
     }
     ~ColourMatchReview() {
         Driver().SetCommitObserver(nullptr);
-        StopColourClass(app.session, stepClock);
+        StopColourClass(app.m_session, stepClock);
     }
-    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.session); }
+    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.m_session); }
     // Every pupil presses the key the function gives for his handset; one tick of the document
     // (the game's while it runs, else the analysis window's).
     template <typename KeyOf> void EveryPupil(KeyOf keyOf, CDocument* active = nullptr) {
         ASSERT_TRUE(PressOnEveryHandset(sim, Driver(), kPupils, keyOf));
         stepClock.now += 300;
         if (active)
-            app.session.PollTick(active);
+            app.m_session.PollTick(active);
         else
             frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
@@ -185,7 +185,7 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
                 << id;
             const ColourScreenDecoder::Command* shown = screens.Block(PageBlock(screen));
             ASSERT_NE(shown, nullptr) << id;
-            const int answer = set.GetAnswerIndex(question, app.session.FindChip(id)->GetStudentId());
+            const int answer = set.GetAnswerIndex(question, app.m_session.FindChip(id)->GetStudentId());
             EXPECT_EQ(shown->TextOf(21),
                       answer < 0 ? QStringLiteral("no answer") : set.GetOptionText(question, answer))
                 << id;
@@ -207,7 +207,7 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
 TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGame) {
     KeypadOpinionReview f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateOpinion));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateOpinion);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PrivateOpinion);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
@@ -290,7 +290,7 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirPairsOfAPublicMatch) {
     f.stepClock.step = 5;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicMatch));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicMatch);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PublicMatch);
     f.EveryPupil([](int) { return kExitKey; });
     for (int i = 0; i < kPairs; ++i) {
         f.EveryPupil([i](int) { return kLetterKey[i]; });
@@ -352,7 +352,7 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirRankingOfAPublicRank) {
     f.stepClock.step = 5;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicRank));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicRank);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PublicRank);
 
     // Pupils 1..20 carry "figs" to the top, the others keep the list's order; all submit.
     // The others send key 0, which the game takes no notice of.
@@ -371,8 +371,8 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirRankingOfAPublicRank) {
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->GetItemCount(), kTiles);
     // The two groups' rankings differ on the first item.
-    ASSERT_NE(set->GetAnswerIndex(0, f.app.session.FindChip(1)->GetStudentId()),
-              set->GetAnswerIndex(0, f.app.session.FindChip(30)->GetStudentId()));
+    ASSERT_NE(set->GetAnswerIndex(0, f.app.m_session.FindChip(1)->GetStudentId()),
+              set->GetAnswerIndex(0, f.app.m_session.FindChip(30)->GetStudentId()));
 
     AnalysisDocument analysis;
     f.Review(analysis, set);

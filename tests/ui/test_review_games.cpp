@@ -59,7 +59,7 @@ struct ReviewGames : ReceiverHolder, SessionFixture<ReviewingKeypadDriver> {
         FillSamplePage(*doc->m_pWall);
         doc->m_pWall->SetType(WizardKind::WordGrid);
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
     static int FirstAnswer(int handset) { return 1 + handset % 3; }
 };
@@ -105,5 +105,5 @@ TEST(ReviewGames, ThirtyKeypadsAnswerAPollThenEachSeesHisOwnChoice) {
     // A key of a handset the session has not met joins it during the review.
     f.sim.InjectKey(40, 19);
     f.Tick(&analysis);
-    EXPECT_NE(f.app.session.FindChip(40), nullptr);
+    EXPECT_NE(f.app.m_session.FindChip(40), nullptr);
 }

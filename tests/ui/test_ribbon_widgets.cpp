@@ -106,23 +106,23 @@ TEST(RibbonQuickAccess, FirstStartDefaultsAndStoredLayoutRoundTrip) {
     QString stored;
     {
         BuiltRibbon first;
-        first.app.windowSettings.qatLayout.clear();
+        first.app.m_windowSettings.qatLayout.clear();
         EXPECT_EQ(first.bar->GetQuickAccessCommands(),
                   (QList<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_UNDO, ID_EDIT_REDO}));
         first.ribbon.SaveQuickAccessCommands();
-        EXPECT_EQ(first.app.windowSettings.qatLayout, "57600|57601|57603|57643|57644|");
+        EXPECT_EQ(first.app.m_windowSettings.qatLayout, "57600|57601|57603|57643|57644|");
         // The teacher removes Save and adds Print.
         QList<UINT> ids = first.bar->GetQuickAccessCommands();
         ids.removeAll(ID_FILE_SAVE);
         ids << ID_FILE_PRINT;
         first.bar->SetQuickAccessCommands(ids);
         first.ribbon.SaveQuickAccessCommands();
-        EXPECT_EQ(first.app.windowSettings.qatLayout, "57600|57601|57643|57644|57607|");
-        stored = first.app.windowSettings.qatLayout;
+        EXPECT_EQ(first.app.m_windowSettings.qatLayout, "57600|57601|57643|57644|57607|");
+        stored = first.app.m_windowSettings.qatLayout;
     }
     EXPECT_EQ(stored, "57600|57601|57643|57644|57607|");
     BuiltRibbon next;
-    next.app.windowSettings.qatLayout = stored;
+    next.app.m_windowSettings.qatLayout = stored;
     CZephkoraRibbon again;
     CZephkoraRibbonBar* bar = again.CreateRibbon(&next.host);
     EXPECT_EQ(bar->GetQuickAccessCommands(),

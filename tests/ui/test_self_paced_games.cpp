@@ -74,9 +74,9 @@ struct SelfPacedQuiz : ReceiverHolder<Simulator>, SessionFixture<CInterface_KV1_
     }
     void ConnectPupils() {
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
     }
-    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    CChip* Chip(int handset) const { return app.m_session.FindChip(handset); }
     QList<CWall*> Pages() const {
         QList<CWall*> pages;
         for (const auto& page : doc->m_pages)
@@ -129,21 +129,21 @@ struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
     ColourQuiz() {
         Clock::SetInstance(&stepClock);
         // The session connects the colour receiver instead of the keypads' driver.
-        app.session.SetCurrentReceiver(nullptr);
-        app.session.ConnectReceiver();
-        EXPECT_TRUE(app.session.IsColourReceiver());
+        app.m_session.SetCurrentReceiver(nullptr);
+        app.m_session.ConnectReceiver();
+        EXPECT_TRUE(app.m_session.IsColourReceiver());
         for (int i = 0; i < 200 && (Driver().IsSetupPending() || Driver().IsChannelQueryRunning()); ++i)
             Tick(0);
         ConnectPupils();
     }
     ~ColourQuiz() {
         for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
-            if (d->IsVoting() && app.session.GetGameDocument() == d)
+            if (d->IsVoting() && app.m_session.GetGameDocument() == d)
                 d->StopGame(0);
-        app.session.ShutdownReceiver();
+        app.m_session.ShutdownReceiver();
         Clock::SetInstance(&clock);
     }
-    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.session); }
+    CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.m_session); }
     // One tick of the session timer once the driver's reader has queued the packets sent.
     void Tick(size_t packets) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -177,12 +177,12 @@ struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
 TEST(SelfPacedGames, ThirtyKeypadsWorkThroughFivePagesAndEveryAnswerIsStored) {
     KeypadQuiz f;
     ASSERT_TRUE(f.StartFromRibbon(kSelfPaced));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), kSelfPaced);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), kSelfPaced);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
     // The wall shows no answers; every pupil starts on the page it shows.
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     const QList<CWall*> pages = f.Pages();
     ASSERT_EQ(pages.size(), kPages);
     for (int id = 1; id <= kPupils; ++id)
@@ -227,13 +227,13 @@ TEST(SelfPacedGames, ThirtyKeypadsWorkThroughFivePagesAndEveryAnswerIsStored) {
                               QStringLiteral(" 100%),  ") + GetText(102) + QStringLiteral(" 30/30"));
 
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetRunningGameType(), GameType::None);
+    EXPECT_EQ(f.app.m_session.GetRunningGameType(), GameType::None);
 }
 
 TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScreen) {
     ColourQuiz f;
     ASSERT_TRUE(f.StartFromRibbon(kSelfPaced));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), kSelfPaced);
+    ASSERT_EQ(f.app.m_session.GetRunningGameType(), kSelfPaced);
     ASSERT_TRUE(f.Driver().IsQuizDataSent());
     ASSERT_EQ(f.Driver().GetSelfPacedOptions().size(), size_t(kPages));
     // Option 1 starts on the line after the question's.
@@ -268,7 +268,7 @@ TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScree
                               QStringLiteral(" 100%),  ") + GetText(102) + QStringLiteral(" 30/30"));
 
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetRunningGameType(), GameType::None);
+    EXPECT_EQ(f.app.m_session.GetRunningGameType(), GameType::None);
 }
 
 TEST(SelfPacedGames, ChipsOfPupilsOnOtherPagesStayBesideTheWall) {
@@ -281,7 +281,7 @@ TEST(SelfPacedGames, ChipsOfPupilsOnOtherPagesStayBesideTheWall) {
     CZephkoraView* view = f.ViewOf(f.doc);
     // The page as the view shows it, once the chips have reached their places.
     auto shot = [&] {
-        PlaceChipsAtTheirTargets(f.app.session);
+        PlaceChipsAtTheirTargets(f.app.m_session);
         f.clock.ticks += 6000;
         for (int i = 0; i < 3; ++i)
             view->repaint();

@@ -49,22 +49,22 @@ TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
     ASSERT_TRUE(f.Enabled(ID_GAME_START));
     ASSERT_TRUE(f.StartFromRibbon());
 
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
-    EXPECT_EQ(f.app.session.GetGameDocument(), f.doc);
-    ASSERT_NE(f.app.session.GetCurrentGame(), nullptr);
-    EXPECT_EQ(f.app.session.GetCurrentGame()->GetType(),
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Running);
+    EXPECT_EQ(f.app.m_session.GetGameDocument(), f.doc);
+    ASSERT_NE(f.app.m_session.GetCurrentGame(), nullptr);
+    EXPECT_EQ(f.app.m_session.GetCurrentGame()->GetType(),
               GameType::PublicPoll); // the poll is a choice page's default
-    EXPECT_EQ(f.doc->m_strBanner, f.app.session.GetGameTitle());
+    EXPECT_EQ(f.doc->m_strBanner, f.app.m_session.GetGameTitle());
     EXPECT_NE(f.doc->m_dwBannerStart, 0u);
     // A page drawn from the window's edge makes room for the chips (the view lays the page out
     // again while the dialog is up, from its own edge).
     EXPECT_EQ(f.doc->m_rcWall.left, 20);
     EXPECT_EQ(f.doc->m_rcWall.top, 2);
-    EXPECT_EQ(f.app.session.GetWallArea(), f.doc->m_rcWall);
+    EXPECT_EQ(f.app.m_session.GetWallArea(), f.doc->m_rcWall);
     EXPECT_TRUE(f.spy.log.contains("Start Game 0 with Wizard 1"));
     // The poll's set: made for the game, the session's current set and the page's.
     ASSERT_NE(f.doc->m_pVotedSet, nullptr);
-    EXPECT_EQ(f.doc->m_pVotedSet, f.app.session.GetResultSet());
+    EXPECT_EQ(f.doc->m_pVotedSet, f.app.m_session.GetResultSet());
     EXPECT_EQ(f.doc->m_pWall->m_recordSet, f.doc->m_pVotedSet);
     EXPECT_EQ(f.doc->m_pVotedSet->GetSetType(), 1);
     EXPECT_TRUE(f.doc->m_pVotedSet->IsPollSet());
@@ -78,12 +78,12 @@ TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
 
 TEST(SessionCommands, ACancelledDialogLeavesTheSessionAsItWas) {
     SessionCommands f;
-    f.app.session.SetMode(SessionMode::Paused);
+    f.app.m_session.SetMode(SessionMode::Paused);
     bool shown = false;
     EXPECT_FALSE(f.StartFromRibbon(GameType::None, false, &shown));
     EXPECT_TRUE(shown);
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Paused);
-    EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Paused);
+    EXPECT_EQ(f.app.m_session.GetGameDocument(), nullptr);
     EXPECT_EQ(f.doc->m_pVotedSet, nullptr);
     EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
 }
@@ -96,7 +96,7 @@ TEST(SessionCommands, ASecondActivityAsksBeforeTakingTheGameOver) {
     f.frame->MDIActivate(f.ViewOf(first)->GetParentFrame());
     ASSERT_EQ(f.frame->GetActiveDocument(), first);
     ASSERT_TRUE(f.StartFromRibbon());
-    CGame* game = f.app.session.GetCurrentGame();
+    CGame* game = f.app.m_session.GetCurrentGame();
     f.frame->MDIActivate(f.ViewOf(second)->GetParentFrame());
     ASSERT_EQ(f.frame->GetActiveDocument(), second);
 
@@ -109,16 +109,16 @@ TEST(SessionCommands, ASecondActivityAsksBeforeTakingTheGameOver) {
     EXPECT_FALSE(f.StartFromRibbon(GameType::None, true, &shown));
     EXPECT_EQ(asked, QStringList{GetText(1776)});
     EXPECT_FALSE(shown);
-    EXPECT_EQ(f.app.session.GetGameDocument(), first);
-    EXPECT_EQ(f.app.session.GetCurrentGame(), game);
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
+    EXPECT_EQ(f.app.m_session.GetGameDocument(), first);
+    EXPECT_EQ(f.app.m_session.GetCurrentGame(), game);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Running);
     EXPECT_TRUE(first->IsVoting());
     EXPECT_FALSE(second->IsVoting());
 
     // OK stops the first activity's game and starts one here.
     SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
     ASSERT_TRUE(f.StartFromRibbon());
-    EXPECT_EQ(f.app.session.GetGameDocument(), second);
+    EXPECT_EQ(f.app.m_session.GetGameDocument(), second);
     EXPECT_TRUE(second->IsVoting());
     EXPECT_FALSE(first->IsVoting());
     EXPECT_TRUE(f.spy.log.contains("Start Game 0 with Wizard 5"));
@@ -129,9 +129,9 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
         SCOPED_TRACE(unplugged ? "unplugged" : "plugged in");
         SessionCommands f;
         ASSERT_TRUE(f.StartFromRibbon());
-        CChip* chip = f.app.session.FindChip(4);
+        CChip* chip = f.app.m_session.FindChip(4);
         ASSERT_NE(chip, nullptr);
-        f.app.session.SetGameMode(GameDisplay::Chips, f.doc->m_pWall);
+        f.app.m_session.SetGameMode(GameDisplay::Chips, f.doc->m_pWall);
         chip->m_inColumn = 0;
         for (const auto& page : f.doc->m_pages)
             for (tile* t : page->m_tiles)
@@ -141,19 +141,19 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
         ASSERT_TRUE(bar->isVisibleTo(f.frame));
         f.driver.calls.clear();
         if (unplugged)
-            f.app.session.SetCurrentReceiver(nullptr);
+            f.app.m_session.SetCurrentReceiver(nullptr);
 
         if (unplugged) {
             // The ribbon's update follows the session, which does not need the receiver to stop.
             EXPECT_TRUE(f.Enabled(ID_GAME_STOP));
         }
         EXPECT_TRUE(f.Ribbon(ID_GAME_STOP));
-        EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
-        EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
-        EXPECT_EQ(f.app.session.GetCurrentGame(), nullptr);
+        EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Idle);
+        EXPECT_EQ(f.app.m_session.GetGameDocument(), nullptr);
+        EXPECT_EQ(f.app.m_session.GetCurrentGame(), nullptr);
         EXPECT_FALSE(f.doc->IsVoting());
-        for (int i = 0; i < f.app.session.GetChipCount(); ++i)
-            EXPECT_TRUE(f.app.session.GetChip(i)->IsWaiting()) << i;
+        for (int i = 0; i < f.app.m_session.GetChipCount(); ++i)
+            EXPECT_TRUE(f.app.m_session.GetChip(i)->IsWaiting()) << i;
         for (const auto& page : f.doc->m_pages)
             for (const tile* t : page->m_tiles)
                 EXPECT_EQ(t->m_number, 0);
@@ -179,21 +179,21 @@ TEST(SessionCommands, AGameKeepsItsKeysWhileAnotherActivityIsActive) {
     EXPECT_TRUE(f.driver.calls.contains("PollKey 5 3 0"));
     EXPECT_EQ(f.driver.calls.filter("PollKey").size(), 2) << "each key reaches the game once";
     EXPECT_FALSE(f.driver.calls.contains("AutoConnectFromKeys"));
-    EXPECT_EQ(f.app.session.FindChip(4)->GetChoice(), 1);
-    EXPECT_EQ(f.app.session.GetGameDocument(), game);
+    EXPECT_EQ(f.app.m_session.FindChip(4)->GetChoice(), 1);
+    EXPECT_EQ(f.app.m_session.GetGameDocument(), game);
     EXPECT_FALSE(other->IsVoting());
 }
 
 TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTheirBanners) {
     SessionCommands f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll)); // the private poll
-    ASSERT_TRUE(f.app.session.IsPrivateGame());
-    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    ASSERT_TRUE(f.app.m_session.IsPrivateGame());
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_TRUE(f.Enabled(ID_ANSWERS_TOTALS));
     EXPECT_TRUE(f.Checked(ID_ANSWERS_HIDDEN));
     // Pupil 3 changes his choice before each step: the question's record shows the choice he
     // had when it was last recorded.
-    CChip* chip = f.app.session.FindChip(3);
+    CChip* chip = f.app.m_session.FindChip(3);
     const auto recorded = [&]() -> QString {
         const CRecord* record = f.Choices() ? f.Choices()->GetRecord(0) : nullptr;
         return record && record->HasEntry(chip->GetStudentId())
@@ -221,7 +221,7 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
         f.doc->m_strBanner.clear();
         chip->m_choice = s.choice;
         EXPECT_TRUE(f.Ribbon(s.id));
-        EXPECT_EQ(f.app.session.GetGameMode(), s.mode);
+        EXPECT_EQ(f.app.m_session.GetGameMode(), s.mode);
         EXPECT_TRUE(f.Checked(s.id));
         EXPECT_EQ(recorded(), face(s.recorded)) << s.id;
         const bool changed = &s != &steps[1];
@@ -232,13 +232,13 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
     ASSERT_TRUE(f.Enabled(ID_CHANGE_VIEW));
     chip->m_choice = 0;
     EXPECT_TRUE(f.Ribbon(ID_CHANGE_VIEW)); // 2 -> 0
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
     EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1771)));
     EXPECT_EQ(recorded(), face(2));
     chip->m_choice = 1;
     EXPECT_TRUE(f.Ribbon(ID_CHANGE_VIEW)); // 0 -> 1, recorded
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
     EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1772)));
     EXPECT_EQ(recorded(), face(1));
 }
@@ -261,7 +261,7 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     ASSERT_TRUE(f.Enabled(ID_GAME_PAUSE));
     f.driver.calls.clear();
     f.spy.sounds.clear();
-    CChip* chip = f.app.session.FindChip(3);
+    CChip* chip = f.app.m_session.FindChip(3);
     const int touched = chip->m_changeCounters[2];
 
     // The handsets category's own button reaches the active activity.
@@ -271,7 +271,7 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(pause->isEnabled());
     pause->click();
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Paused);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Paused);
     EXPECT_TRUE(f.Checked(ID_GAME_PAUSE));
     EXPECT_EQ(f.doc->m_strBanner, GetText(1774));
     EXPECT_TRUE(f.spy.log.contains("Pause Off"));
@@ -281,8 +281,8 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     EXPECT_TRUE(f.doc->IsVoting());
 
     EXPECT_TRUE(f.Ribbon(ID_GAME_PAUSE));
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
-    EXPECT_EQ(f.doc->m_strBanner, f.app.session.GetGameTitle());
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Running);
+    EXPECT_EQ(f.doc->m_strBanner, f.app.m_session.GetGameTitle());
     EXPECT_TRUE(f.spy.log.contains("Pause On"));
     EXPECT_EQ(f.driver.calls.filter("SignalAllHandsets"),
               QStringList({"SignalAllHandsets 1", "SignalAllHandsets 0"}));
@@ -291,7 +291,7 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
 
 TEST(SessionCommands, PauseEdgeCases) {
     SessionCommands f;
-    CChip* chip = f.app.session.FindChip(3);
+    CChip* chip = f.app.m_session.FindChip(3);
     // Neither running nor paused: the chips are marked, nothing else happens.
     int touched = chip->m_changeCounters[2];
     f.doc->OnPause();
@@ -299,23 +299,23 @@ TEST(SessionCommands, PauseEdgeCases) {
     EXPECT_TRUE(f.spy.log.filter("Pause").isEmpty());
     EXPECT_TRUE(f.spy.sounds.isEmpty());
     EXPECT_TRUE(f.driver.calls.filter("SignalAllHandsets").isEmpty());
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Idle);
 
     // Resuming with no game: no banner, but the log line, the handsets and the sound.
-    f.app.session.SetMode(SessionMode::Paused);
+    f.app.m_session.SetMode(SessionMode::Paused);
     f.doc->m_strBanner = QStringLiteral("before");
     f.doc->OnPause();
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Running);
     EXPECT_EQ(f.doc->m_strBanner, "before");
     EXPECT_TRUE(f.spy.log.contains("Pause On"));
     EXPECT_EQ(f.driver.calls.filter("SignalAllHandsets"), QStringList{"SignalAllHandsets 0"});
     EXPECT_EQ(f.spy.sounds, QStringList{"13 0 0 22050"});
 
     // Without a receiver nothing at all.
-    f.app.session.SetCurrentReceiver(nullptr);
+    f.app.m_session.SetCurrentReceiver(nullptr);
     touched = chip->m_changeCounters[2];
     f.doc->OnPause();
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Running);
     EXPECT_EQ(chip->m_changeCounters[2], touched);
     EXPECT_EQ(f.spy.sounds.size(), 1);
     EXPECT_FALSE(f.Enabled(ID_GAME_PAUSE));
@@ -335,7 +335,7 @@ TEST(SessionCommands, EachPlayVariantCommandChoosesItsVariantAndTicksOnlyItself)
     for (const auto& v : variants) {
         SCOPED_TRACE(int(v.command - ID_PLAY_MODE_FIRST));
         EXPECT_TRUE(f.Ribbon(v.command));
-        EXPECT_EQ(f.app.session.GetPlayMode(), v.mode);
+        EXPECT_EQ(f.app.m_session.GetPlayMode(), v.mode);
         for (const auto& other : variants)
             EXPECT_EQ(f.Checked(other.command), other.command == v.command);
     }
@@ -346,14 +346,14 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
     // No game: the ribbon's variants are off; the command itself only stores the variant.
     EXPECT_FALSE(f.Enabled(ID_PLAY_MODE_FIRST + 2));
     EXPECT_TRUE(CCommandRouter::Instance().Execute(ID_PLAY_MODE_FIRST + 2));
-    EXPECT_EQ(f.app.session.GetPlayMode(), PlayMode::Relay10);
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
+    EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::Relay10);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Idle);
     EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
     CCommandRouter::Instance().UpdateAll();
-    EXPECT_EQ(f.app.session.GetPlayMode(), PlayMode::Relay10) << "kept for the next start";
+    EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::Relay10) << "kept for the next start";
 
     // A game that takes variants restarts with the new one.
-    CGame* joypad = f.app.session.GetGameOfType(GameType::Joypad);
+    CGame* joypad = f.app.m_session.GetGameOfType(GameType::Joypad);
     ASSERT_NE(joypad, nullptr);
     ASSERT_TRUE(joypad->SupportsPlayModes());
     ASSERT_TRUE(f.StartFromRibbon(GameType::Joypad));
@@ -361,9 +361,9 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
     EXPECT_TRUE(f.Checked(ID_PLAY_MODE_FIRST + 2));
     const qsizetype starts = f.spy.log.filter("Start Game").size();
     EXPECT_TRUE(f.Ribbon(ID_PLAY_MODE_FIRST + 3));
-    EXPECT_EQ(f.app.session.GetPlayMode(), PlayMode::Relay20);
+    EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::Relay20);
     EXPECT_EQ(f.spy.log.filter("Start Game").size(), starts + 1);
-    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
+    EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Running);
 }
 
 TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
@@ -374,8 +374,8 @@ TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
     for (int k = 0; k < 3; ++k)
         set->AppendRecord(std::make_unique<CRecord>());
     set->m_currentQuestion = 2;
-    f.app.session.FindChip(3)->m_choice = 1;
-    f.app.session.SetGameMode(GameDisplay::Chips, f.doc->m_pWall);
+    f.app.m_session.FindChip(3)->m_choice = 1;
+    f.app.m_session.SetGameMode(GameDisplay::Chips, f.doc->m_pWall);
     f.spy.sounds.clear();
     // The ribbon never sends it; the document does (a numbered tile marked on a poll page).
     EXPECT_FALSE(f.Enabled(ID_POLL_SNAPSHOT));
@@ -388,12 +388,12 @@ TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
     for (const auto& [pupil, entry] : set->GetRecord(2)->GetEntries())
         answered += entry.m_answerIndex >= 0 ? 1 : 0;
     EXPECT_EQ(answered, 1);
-    EXPECT_EQ(set->GetAnswerIndex(2, f.app.session.FindChip(3)->GetStudentId()), 1);
-    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
+    EXPECT_EQ(set->GetAnswerIndex(2, f.app.m_session.FindChip(3)->GetStudentId()), 1);
+    EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
-    EXPECT_FALSE(f.app.session.FindChip(3)->HasChoice()) << "pupils answer afresh";
-    for (int i = 0; i < f.app.session.GetChipCount(); ++i)
-        EXPECT_TRUE(f.app.session.GetChip(i)->IsWaiting());
+    EXPECT_FALSE(f.app.m_session.FindChip(3)->HasChoice()) << "pupils answer afresh";
+    for (int i = 0; i < f.app.m_session.GetChipCount(); ++i)
+        EXPECT_TRUE(f.app.m_session.GetChip(i)->IsWaiting());
     EXPECT_EQ(f.spy.sounds, QStringList{"11 -1500 0 31183"});
 }
 
@@ -425,7 +425,7 @@ TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
     f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     f.spy.sounds.clear();
-    CChip* five = f.app.session.FindChip(5);
+    CChip* five = f.app.m_session.FindChip(5);
     ASSERT_EQ(f.Choices()->GetRecord(0)->GetEntry(five->GetStudentId()).m_answerIndex, 0);
     // The pupil's choice changes behind the totals: the analysis records the page again first.
     five->m_choice = 1;
@@ -445,18 +445,18 @@ TEST(SessionCommands, TheSessionTickShowsTheStatusAtMostEvery250Ms) {
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
     f.frame->SetProgress(QStringLiteral("old"), 1, 2);
-    f.app.session.TakeResultsChanged();
+    f.app.m_session.TakeResultsChanged();
     f.clock.ticks += 1000;
     f.doc->OnSessionTick();
     EXPECT_TRUE(bar->isVisibleTo(f.frame)) << "nothing changed";
-    f.app.session.SetResultsChanged();
+    f.app.m_session.SetResultsChanged();
     f.doc->OnSessionTick();
     const QString shown = f.frame->GetStatusBar()->m_pStatusLabel->text();
     EXPECT_NE(shown, "old");
     // Within 250 ms the change waits for a later tick.
     f.frame->SetProgress(QStringLiteral("old"), 1, 2);
     f.clock.ticks += 100;
-    f.app.session.SetResultsChanged();
+    f.app.m_session.SetResultsChanged();
     f.doc->OnSessionTick();
     EXPECT_EQ(f.frame->GetStatusBar()->m_pStatusLabel->text(), "old");
     f.clock.ticks += 150;
@@ -500,7 +500,7 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     f.doc->OnPageFirst();
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     CRecordSet* set = f.doc->m_pVotedSet;
-    f.app.session.FindChip(3)->m_choice = 2;
+    f.app.m_session.FindChip(3)->m_choice = 2;
     EXPECT_EQ(set->GetItemCount(), 0);
 
     EXPECT_TRUE(f.Ribbon(ID_PAGE_NEXT));
@@ -508,14 +508,14 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     EXPECT_EQ(f.spy.log.filter("Start Game 0 with Wizard 1").size(), 2);
     EXPECT_EQ(f.doc->m_pVotedSet, set);
     EXPECT_EQ(f.doc->m_pWall->m_recordSet, set);
-    EXPECT_EQ(f.app.session.GetResultSet(), set);
+    EXPECT_EQ(f.app.m_session.GetResultSet(), set);
     // The first page's answers were kept as the poll's question; the new page gives the pupil his
     // choice back on its tile of the same number.
     ASSERT_EQ(set->GetItemCount(), 1);
-    EXPECT_EQ(set->GetAnswerIndex(0, f.app.session.FindChip(3)->GetStudentId()), 2)
+    EXPECT_EQ(set->GetAnswerIndex(0, f.app.m_session.FindChip(3)->GetStudentId()), 2)
         << "the first page's answers kept";
-    ASSERT_TRUE(f.app.session.FindChip(3)->HasChoice());
-    EXPECT_EQ(f.doc->m_pWall->GetTile(f.app.session.FindChip(3)->GetChoice())->m_number, 3);
+    ASSERT_TRUE(f.app.m_session.FindChip(3)->HasChoice());
+    EXPECT_EQ(f.doc->m_pWall->GetTile(f.app.m_session.FindChip(3)->GetChoice())->m_number, 3);
     EXPECT_EQ(f.driver.GetCurrentWall(), f.doc->m_pWall);
 }
 
@@ -535,14 +535,14 @@ TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
     f.doc = nullptr;
     FlushDeletes();
     EXPECT_EQ(asked, QStringList{GetText(1775)});
-    EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
-    EXPECT_EQ(f.app.session.GetCurrentGame(), nullptr);
+    EXPECT_EQ(f.app.m_session.GetGameDocument(), nullptr);
+    EXPECT_EQ(f.app.m_session.GetCurrentGame(), nullptr);
     EXPECT_EQ(f.driver.GetPageList(), nullptr);
     EXPECT_EQ(f.driver.GetCurrentWall(), nullptr);
-    EXPECT_EQ(f.app.session.GetWallList(), nullptr);
-    EXPECT_EQ(f.app.session.GetItemCount(), 0);
-    for (int i = 0; i < f.app.session.GetChipCount(); ++i)
-        EXPECT_EQ(f.app.session.GetChip(i)->m_wall, nullptr) << i;
+    EXPECT_EQ(f.app.m_session.GetWallList(), nullptr);
+    EXPECT_EQ(f.app.m_session.GetItemCount(), 0);
+    for (int i = 0; i < f.app.m_session.GetChipCount(); ++i)
+        EXPECT_EQ(f.app.m_session.GetChip(i)->m_wall, nullptr) << i;
     // The other activity goes on and can start a game.
     ASSERT_EQ(f.frame->GetActiveDocument(), other);
     EXPECT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
@@ -555,7 +555,7 @@ TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
     f.doc->m_pages.push_back(std::make_unique<CWall>(f.doc->m_strTempFolder));
     FillSamplePage(*f.doc->m_pages.back());
     f.doc->m_pages.back()->SetType(WizardKind::Quiz);
-    CGame* quiz = f.app.session.GetDefaultGame(WizardKind::Quiz);
+    CGame* quiz = f.app.m_session.GetDefaultGame(WizardKind::Quiz);
     ASSERT_NE(quiz, nullptr);
     ASSERT_TRUE(f.StartFromRibbon(quiz->GetType()));
     // The game's question set holds one record per page, and each page points at its own.

@@ -28,12 +28,12 @@ struct SessionFrame : ViewFixture {
     CRecordingDriver driver;
 
     SessionFrame() {
-        frame->AttachSession(&app.session);
-        driver.Initialise(&app.session);
-        app.session.SetCurrentReceiver(&driver);
+        frame->AttachSession(&app.m_session);
+        driver.Initialise(&app.m_session);
+        app.m_session.SetCurrentReceiver(&driver);
     }
     ~SessionFrame() {
-        app.session.SetCurrentReceiver(nullptr);
+        app.m_session.SetCurrentReceiver(nullptr);
         frame->AttachSession(nullptr);
     }
 };
@@ -48,33 +48,33 @@ TEST(SessionFrame, ThePollTimerRunsTheSessionsTickWithTheActiveDocument) {
     f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     EXPECT_TRUE(f.driver.calls.contains("PollInput"));
     // No game runs on the active document: the key joined its handset.
-    EXPECT_NE(f.app.session.FindChip(21), nullptr);
+    EXPECT_NE(f.app.m_session.FindChip(21), nullptr);
     EXPECT_TRUE(f.driver.GetKeys().empty());
 
     // Detached, the timer stops.
     f.frame->AttachSession(nullptr);
     EXPECT_FALSE(f.frame->HasTimer(CMainFrame::TIMER_SESSION_POLL));
-    EXPECT_EQ(&f.app.session.GetHost(), &CSessionHost::Plain());
+    EXPECT_EQ(&f.app.m_session.GetHost(), &CSessionHost::Plain());
 }
 
 TEST(SessionFrame, DeviceNoticesReachTheSessionExceptARemovalDuringAFirmwareUpdate) {
     SessionFrame f;
-    ASSERT_TRUE(f.app.session.IsReceiverConnected());
+    ASSERT_TRUE(f.app.m_session.IsReceiverConnected());
     f.driver.firmwareRunning = 1;
     f.frame->OnDeviceChange(false, QStringLiteral("/dev/hidraw3"));
-    EXPECT_TRUE(f.app.session.IsReceiverConnected());
+    EXPECT_TRUE(f.app.m_session.IsReceiverConnected());
 
     f.driver.firmwareRunning = 0;
     f.frame->OnDeviceChange(false, QStringLiteral("/dev/hidraw3"));
-    EXPECT_FALSE(f.app.session.IsReceiverConnected());
+    EXPECT_FALSE(f.app.m_session.IsReceiverConnected());
     // Plugged in again under another node.
     f.frame->OnDeviceChange(true, QStringLiteral("/dev/hidraw5"));
-    EXPECT_TRUE(f.app.session.IsReceiverConnected());
+    EXPECT_TRUE(f.app.m_session.IsReceiverConnected());
 }
 
 TEST(SessionFrame, SetupProgressAndTheConnectionLineShowOnTheStatusBar) {
     SessionFrame f;
-    CSessionHost* host = &f.app.session.GetHost();
+    CSessionHost* host = &f.app.m_session.GetHost();
     ASSERT_NE(host, &CSessionHost::Plain());
     QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
     QLabel* label = f.frame->GetStatusBar()->m_pStatusLabel;
@@ -92,15 +92,15 @@ TEST(SessionFrame, SetupProgressAndTheConnectionLineShowOnTheStatusBar) {
     EXPECT_EQ(label->text(), "Receiver ready");
 
     EXPECT_EQ(host->GetActiveDocument(), f.frame->GetActiveDocument());
-    f.app.receiverName = QStringLiteral("ZK.777");
-    f.app.handsetChannel = 2;
-    f.app.session.ConnectHandset(4, -1, false, 0);
+    f.app.m_receiverName = QStringLiteral("ZK.777");
+    f.app.m_handsetChannel = 2;
+    f.app.m_session.ConnectHandset(4, -1, false, 0);
     host->ShowConnectionStatus();
     EXPECT_EQ(f.frame->GetStatusBar()->m_pConnectionPane->text(), QStringLiteral("ZK.777  |  1") +
                                                                       QChar(0x00D7) + GetText(1018) +
                                                                       QStringLiteral("  |  Channel 3"));
     // A driver past its start asks the pane for the session's line when the message is cleared.
-    f.app.session.ConnectHandset(5, -1, false, 0);
+    f.app.m_session.ConnectHandset(5, -1, false, 0);
     f.driver.SetReceiverState(ReceiverState::Ready);
     host->SetStatusMessage(QString(), 0);
     EXPECT_EQ(f.frame->GetStatusBar()->m_pConnectionPane->text(), QStringLiteral("ZK.777  |  2") +
@@ -124,18 +124,18 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
     ASSERT_NE(f.frame->GetActiveDocument(), nullptr);
     GameDoc game;
     CRecordingGame recording;
-    f.app.session.m_gameDocument = &game;
-    f.app.session.SetCurrentGame(&recording, GameType::PrivatePoll);
-    f.app.session.SetMode(SessionMode::Running);
+    f.app.m_session.m_gameDocument = &game;
+    f.app.m_session.SetCurrentGame(&recording, GameType::PrivatePoll);
+    f.app.m_session.SetMode(SessionMode::Running);
     f.driver.incoming = {Key(12, 3), Key(13, 4)};
     f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     EXPECT_TRUE(f.driver.calls.contains("DispatchKeys"));
     EXPECT_FALSE(f.driver.calls.contains("AutoConnectFromKeys"));
     EXPECT_EQ(recording.keys, 2);
     EXPECT_EQ(game.ticks, 1);
-    f.app.session.SetCurrentGame(nullptr, kIdleGameType);
-    f.app.session.m_gameDocument = nullptr;
-    f.app.session.SetMode(SessionMode::Idle);
+    f.app.m_session.SetCurrentGame(nullptr, kIdleGameType);
+    f.app.m_session.m_gameDocument = nullptr;
+    f.app.m_session.SetMode(SessionMode::Idle);
 }
 
 TEST(SessionFrame, TheRegistersTeamsBoxShowsTheSessionsTeams) {
@@ -147,8 +147,8 @@ TEST(SessionFrame, TheRegistersTeamsBoxShowsTheSessionsTeams) {
     }
     // Attached again, a box without a number asks the session once more.
     f.frame->AttachSession(nullptr);
-    f.frame->AttachSession(&f.app.session);
-    f.app.session.SetTeamCount(5);
+    f.frame->AttachSession(&f.app.m_session);
+    f.app.m_session.SetTeamCount(5);
     if (auto* box =
             f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(ID_TEAMS_BOX) : nullptr) {
         box->SetEditText(QStringLiteral("x"));
@@ -164,12 +164,12 @@ TEST(SessionFrame, ADeletedResultSetLeavesTheOpenDocumentsAndTheProgressShows) {
     ASSERT_NE(document->GetWall(), nullptr);
     auto ownedSet = std::make_unique<CRecordSet>();
     auto* set = ownedSet.get();
-    f.app.session.AddResultSet(std::move(ownedSet));
+    f.app.m_session.AddResultSet(std::move(ownedSet));
     document->GetWall()->m_recordSet = set;
-    EXPECT_EQ(f.app.session.RemoveResultSet(set), 1);
+    EXPECT_EQ(f.app.m_session.RemoveResultSet(set), 1);
     EXPECT_EQ(document->GetWall()->m_recordSet, nullptr);
 
-    CSessionHost* host = &f.app.session.GetHost();
+    CSessionHost* host = &f.app.m_session.GetHost();
     QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
     host->SetProgress(QStringLiteral("Game"), 2, 4);
     EXPECT_TRUE(bar->isVisibleTo(f.frame));
@@ -183,35 +183,35 @@ TEST(SessionFrame, TheGamesChipsArePickedUpThroughTheFramesInputHostOnlyWhileSho
     f.app.OnFileNew();
     auto* document = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
     ASSERT_NE(document, nullptr);
-    CChip* chip = f.app.session.ConnectHandset(6, -1, false, 0);
+    CChip* chip = f.app.m_session.ConnectHandset(6, -1, false, 0);
     ASSERT_NE(chip, nullptr);
     chip->m_x = 10;
     chip->m_y = 10;
     chip->m_size = 20;
     CDocInputHost& input = CDocInputHost::Instance();
     CRecordingGame game;
-    f.app.session.SetCurrentGame(&game, GameType::PrivatePoll);
-    f.app.session.SetChipDragging(true);
-    f.app.session.SetGameDisplayMode(GameDisplay::Chips);
+    f.app.m_session.SetCurrentGame(&game, GameType::PrivatePoll);
+    f.app.m_session.SetChipDragging(true);
+    f.app.m_session.SetGameDisplayMode(GameDisplay::Chips);
     // Idle, the session shows no chips: the page keeps its pointer.
     input.OnChipHover(15, 15);
     EXPECT_FALSE(input.ShowsChipGrabCursor());
     EXPECT_FALSE(input.GrabChipAt(15, 15));
     EXPECT_FALSE(input.IsChipGrabbed());
 
-    f.app.session.SetMode(SessionMode::Running);
+    f.app.m_session.SetMode(SessionMode::Running);
     input.OnChipHover(15, 15);
     EXPECT_TRUE(input.ShowsChipGrabCursor());
     EXPECT_FALSE(input.GrabChipAt(45, 45));
     EXPECT_TRUE(input.GrabChipAt(15, 15));
     EXPECT_TRUE(input.IsChipGrabbed());
-    EXPECT_EQ(f.app.session.GetDraggedChip(), chip);
+    EXPECT_EQ(f.app.m_session.GetDraggedChip(), chip);
     // A game that does not let chips be dragged shows no grab pointer.
-    f.app.session.SetChipDragging(false);
+    f.app.m_session.SetChipDragging(false);
     EXPECT_FALSE(input.ShowsChipGrabCursor());
 
-    f.app.session.RemoveAllChips();
+    f.app.m_session.RemoveAllChips();
     EXPECT_FALSE(input.IsChipGrabbed());
-    f.app.session.SetCurrentGame(nullptr, kIdleGameType);
-    f.app.session.SetMode(SessionMode::Idle);
+    f.app.m_session.SetCurrentGame(nullptr, kIdleGameType);
+    f.app.m_session.SetMode(SessionMode::Idle);
 }

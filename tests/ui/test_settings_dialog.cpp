@@ -53,9 +53,9 @@ TEST(SettingsDialog, OkStoresTheAccountWithBangsKeepsThePasswordInTheKeyringAndS
     CZephkoraApp app;
     app.LoadLanguage();
     app.ReadSettings();
-    app.receiverName = "Room 4";
-    app.autoJoin = 0;
-    app.manualChannel = 2;
+    app.m_receiverName = "Room 4";
+    app.m_autoJoin = 0;
+    app.m_manualChannel = 2;
     app.WriteLog("Zephkora Start", LogStart::NewLog);
 
     CCmdUI update(ID_SETTINGS);
@@ -80,9 +80,9 @@ TEST(SettingsDialog, OkStoresTheAccountWithBangsKeepsThePasswordInTheKeyringAndS
         QTest::mouseClick(dialog.GetDlgItem(CSettingsDlg::IDC_AUTO_JOIN), Qt::LeftButton);
         QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
     });
-    EXPECT_EQ(app.receiverName, "Lab");
-    EXPECT_EQ(app.autoJoin, 1);
-    EXPECT_EQ(app.manualChannel, 2);
+    EXPECT_EQ(app.m_receiverName, "Lab");
+    EXPECT_EQ(app.m_autoJoin, 1);
+    EXPECT_EQ(app.m_manualChannel, 2);
 
     QString stored;
     ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadEncodedString("Software\\Zephkora\\User\\", "1", stored));
@@ -109,9 +109,9 @@ TEST(SettingsDialog, TheChannelArrowsCycleAtOnceAndCancelKeepsOnlyTheChannel) {
     CZephkoraApp app;
     app.LoadLanguage();
     app.ReadSettings();
-    app.receiverName = "Room 4";
-    app.autoJoin = 0;
-    app.manualChannel = 4;
+    app.m_receiverName = "Room 4";
+    app.m_autoJoin = 0;
+    app.m_manualChannel = 4;
 
     RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
         EXPECT_EQ(ChannelText(dialog), "5");
@@ -119,19 +119,19 @@ TEST(SettingsDialog, TheChannelArrowsCycleAtOnceAndCancelKeepsOnlyTheChannel) {
         EXPECT_TRUE(dialog.grab().save("test-output/settings_dialog.png"));
         // The right arrow moves forward: from channel 5 to automatic.
         QTest::mouseClick(dialog.ForwardArrow(), Qt::LeftButton);
-        EXPECT_EQ(app.manualChannel, -1);
+        EXPECT_EQ(app.m_manualChannel, -1);
         EXPECT_EQ(ChannelText(dialog), GetText(927));
         // Back from automatic gives channel 5.
         QTest::mouseClick(dialog.BackwardArrow(), Qt::LeftButton);
-        EXPECT_EQ(app.manualChannel, 4);
+        EXPECT_EQ(app.m_manualChannel, 4);
         EXPECT_EQ(ChannelText(dialog), "5");
         // The arrow keys step the control too.
         QWidget* spin = dialog.ForwardArrow()->parentWidget();
         QTest::keyClick(spin, Qt::Key_Left);
-        EXPECT_EQ(app.manualChannel, 3);
+        EXPECT_EQ(app.m_manualChannel, 3);
         QTest::keyClick(spin, Qt::Key_Right);
         QTest::keyClick(spin, Qt::Key_Right);
-        EXPECT_EQ(app.manualChannel, -1);
+        EXPECT_EQ(app.m_manualChannel, -1);
         QTest::keyClick(spin, Qt::Key_Right);
         EXPECT_EQ(ChannelText(dialog), "1");
 
@@ -140,9 +140,9 @@ TEST(SettingsDialog, TheChannelArrowsCycleAtOnceAndCancelKeepsOnlyTheChannel) {
         QTest::mouseClick(dialog.GetDlgItem(CSettingsDlg::IDC_AUTO_JOIN), Qt::LeftButton);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    EXPECT_EQ(app.manualChannel, 0);
-    EXPECT_EQ(app.receiverName, "Room 4");
-    EXPECT_EQ(app.autoJoin, 0);
+    EXPECT_EQ(app.m_manualChannel, 0);
+    EXPECT_EQ(app.m_receiverName, "Room 4");
+    EXPECT_EQ(app.m_autoJoin, 0);
     QString stored;
     EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER).ReadEncodedString("Software\\Zephkora\\User\\", "1", stored));
     EXPECT_TRUE(keyring.entries.isEmpty());

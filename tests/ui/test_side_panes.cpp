@@ -143,9 +143,9 @@ struct PaneFixture {
         app.LoadLanguage();
         app.ReadSettings();
         if (!language.isEmpty())
-            app.translation.code = language;
-        app.windowSettings.viewBanks = viewBanks;
-        app.windowSettings.hideHelp = hideHelp;
+            app.m_translation.code = language;
+        app.m_windowSettings.viewBanks = viewBanks;
+        app.m_windowSettings.hideHelp = hideHelp;
         app.RegisterCommands();
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
@@ -237,9 +237,9 @@ TEST(SidePanes, IdsTitlesLogLinesAndTheStartStates) {
         EXPECT_GT(strip->mapTo(frame, QPoint(0, 0)).x(), frame->width() - strip->width() - 4);
 
         // Closing with the help pane open remembers it open; hidden, it is remembered hidden.
-        f.app.windowSettings.hideHelp = true;
+        f.app.m_windowSettings.hideHelp = true;
         ASSERT_TRUE(frame->OnClose());
-        EXPECT_FALSE(f.app.windowSettings.hideHelp);
+        EXPECT_FALSE(f.app.m_windowSettings.hideHelp);
     }
     {
         PaneFixture f(false, false);
@@ -249,7 +249,7 @@ TEST(SidePanes, IdsTitlesLogLinesAndTheStartStates) {
             EXPECT_FALSE(pane->isVisible()) << pane->objectName().toStdString();
         EXPECT_FALSE(f.frame->GetAutoHideStrip()->isVisible());
         ASSERT_TRUE(f.frame->OnClose());
-        EXPECT_TRUE(f.app.windowSettings.hideHelp);
+        EXPECT_TRUE(f.app.m_windowSettings.hideHelp);
     }
     {
         PaneFixture f(true, true);
@@ -717,16 +717,16 @@ TEST_F(ActivityCommands, ScreenshotsOfTheHelpPaneAndTheTextBankWithEntries) {
 TEST_F(ActivityCommands, TheSidePanesCheckBoxAndTheImageBankButton) {
     f.frame->show();
     CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
-    ASSERT_TRUE(f.app.windowSettings.viewBanks);
+    ASSERT_TRUE(f.app.m_windowSettings.viewBanks);
     ASSERT_TRUE(Checked(ID_VIEW_SIDE_PANES));
     Updated(ID_VIEW_SIDE_PANES)->trigger();
-    EXPECT_FALSE(f.app.windowSettings.viewBanks);
+    EXPECT_FALSE(f.app.m_windowSettings.viewBanks);
     EXPECT_FALSE(Checked(ID_VIEW_SIDE_PANES));
     EXPECT_FALSE(strip->isVisible());
     for (QDockWidget* pane : f.frame->findChildren<QDockWidget*>())
         EXPECT_FALSE(pane->isVisible()) << pane->objectName().toStdString();
     Updated(ID_VIEW_SIDE_PANES)->trigger();
-    EXPECT_TRUE(f.app.windowSettings.viewBanks);
+    EXPECT_TRUE(f.app.m_windowSettings.viewBanks);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetImageBank()));
 

@@ -24,9 +24,9 @@ struct TextGamesWindow : SessionFixture<CInterface_KV1_HID> {
 
     TextGamesWindow() {
         // The receiver is there now: the driver starts again on it.
-        app.session.SetCurrentReceiver(nullptr);
-        EXPECT_EQ(driver.Initialise(&app.session), 1);
-        app.session.SetCurrentReceiver(&driver);
+        app.m_session.SetCurrentReceiver(nullptr);
+        EXPECT_EQ(driver.Initialise(&app.m_session), 1);
+        app.m_session.SetCurrentReceiver(&driver);
         // The receiver's set-up runs its steps on the session's ticks.
         for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
             Tick();
@@ -44,7 +44,7 @@ struct TextGamesWindow : SessionFixture<CInterface_KV1_HID> {
         wall.UpdateAllShades();
         wall.SetType(WizardKind::BlankGrid);
         for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+            app.m_session.ConnectHandset(id, -1, true, 0);
         app.ClearTextBank();
     }
 
@@ -70,17 +70,17 @@ struct TextGamesWindow : SessionFixture<CInterface_KV1_HID> {
         return count;
     }
     int PupilOf(int handset) const {
-        const CChip* chip = app.session.FindChip(handset);
+        const CChip* chip = app.m_session.FindChip(handset);
         return chip ? chip->GetStudentId() : -1;
     }
 };
 
 TEST(TextGamesWindow, EveryPupilWritesOnHisOwnTile) {
     TextGamesWindow f;
-    f.app.session.SetTextEntryChoice(0);
+    f.app.m_session.SetTextEntryChoice(0);
     ASSERT_TRUE(f.StartFromRibbon(GameType::Text));
     CWall& wall = *f.doc->m_pWall;
-    ASSERT_EQ(f.app.session.CountChipsOnWall(), kPupils);
+    ASSERT_EQ(f.app.m_session.CountChipsOnWall(), kPupils);
     for (int id = 1; id <= kPupils; ++id) {
         f.Press(id, kLetterKey);
         f.Press(id, kSendKey);
@@ -89,7 +89,7 @@ TEST(TextGamesWindow, EveryPupilWritesOnHisOwnTile) {
     EXPECT_EQ(recorded.size(), kPupils);
     for (int id = 1; id <= kPupils; ++id) {
         SCOPED_TRACE(id);
-        const CChip* chip = f.app.session.FindChip(id);
+        const CChip* chip = f.app.m_session.FindChip(id);
         ASSERT_TRUE(chip->IsOnWall());
         const tile* own = wall.GetTileAt(chip->m_column, chip->m_row);
         ASSERT_NE(own, nullptr);
@@ -99,28 +99,28 @@ TEST(TextGamesWindow, EveryPupilWritesOnHisOwnTile) {
                   QStringLiteral("idea %1").arg(own->m_column + 6 * own->m_row + 1).size());
         EXPECT_EQ(recorded.value(f.PupilOf(id)), own->m_faceText);
     }
-    EXPECT_TRUE(f.app.textBank.isEmpty());
+    EXPECT_TRUE(f.app.m_textBank.isEmpty());
 }
 
 TEST(TextGamesWindow, EveryMessageBecomesAnEntryOfTheBankAndItsPane) {
     TextGamesWindow f;
-    f.app.session.SetTextEntryChoice(1);
+    f.app.m_session.SetTextEntryChoice(1);
     ASSERT_TRUE(f.StartFromRibbon(GameType::Text));
-    EXPECT_EQ(f.app.session.CountChipsOnWall(), 0);
+    EXPECT_EQ(f.app.m_session.CountChipsOnWall(), 0);
     for (int id = 1; id <= kPupils; ++id) {
         f.Press(id, kLetterKey);
         f.Press(id, kSendKey);
         // Sent again with nothing typed: no entry, nothing recorded.
         f.Press(id, kSendKey);
     }
-    ASSERT_EQ(f.app.textBank.size(), kPupils);
+    ASSERT_EQ(f.app.m_textBank.size(), kPupils);
     const QMap<int, QString> recorded = f.Recorded();
     EXPECT_EQ(recorded.size(), kPupils);
     EXPECT_EQ(f.RecordedCount(), kPupils);
     for (int id = 1; id <= kPupils; ++id) {
         SCOPED_TRACE(id);
-        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked());
-        const CTextResource* entry = f.app.textBank[id - 1];
+        EXPECT_TRUE(f.app.m_session.FindChip(id)->IsStacked());
+        const CTextResource* entry = f.app.m_textBank[id - 1];
         EXPECT_EQ(entry->GetIconIndex(), 23 + id);
         EXPECT_EQ(entry->m_tile, nullptr);
         EXPECT_FALSE(entry->m_text.isEmpty());

@@ -20,7 +20,7 @@ TEST(WelcomePane, TwentyOneTasksThenTheWebActivities) {
     TestSandbox sandbox;
     CZephkoraApp app;
     app.LoadLanguage();
-    app.webServiceBase = "http://example/";
+    app.m_webServiceBase = "http://example/";
     CWebWizLink folder;
     folder.m_title = "Maths";
     folder.m_folder = "maths";
@@ -29,7 +29,7 @@ TEST(WelcomePane, TwentyOneTasksThenTheWebActivities) {
     file.m_title = "Fractions";
     file.m_url = "http://example/f.zkf";
     file.m_size = 5000;
-    app.webWizLinks = {folder, file};
+    app.SetWebWizLinks({folder, file});
 
     CWelcomePane pane;
     ASSERT_EQ(pane.GetGroupCount(), 2);
@@ -48,12 +48,12 @@ TEST(WelcomePane, TwentyOneTasksThenTheWebActivities) {
     EXPECT_GE(pane.minimumWidth(), 250);
 
     // Rebuilding replaces the second group, never adding a third.
-    app.webWizLinks.removeFirst();
+    app.SetWebWizLinks(app.GetWebWizLinks().mid(1));
     pane.FillWebWizardGroup();
     pane.FillWebWizardGroup();
     EXPECT_EQ(pane.GetGroupCount(), 2);
     EXPECT_EQ(pane.GetTaskCount(1), 1);
-    app.webWizLinks.clear();
+    app.SetWebWizLinks({});
     pane.FillWebWizardGroup();
     EXPECT_EQ(pane.GetTaskCount(1), 0);
 }
@@ -85,7 +85,7 @@ TEST(WelcomePane, TheFirstTaskMakesANewActivityAndOtherIndexesDoNothing) {
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
 
     app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-    app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+    app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
     pane.GetTask(0, 0)->click();
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
     pane.OnClickTask(1, 7);
@@ -101,7 +101,7 @@ TEST(WelcomePane, EveryTextShowsWholeAtThePanesWidthInEachLanguage) {
         CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", QString::fromLatin1(language));
         CZephkoraApp app;
         ASSERT_TRUE(app.LoadLanguage());
-        app.webServiceBase.clear(); // the group of web activities says that there is no service
+        app.m_webServiceBase.clear(); // the group of web activities says that there is no service
         CWelcomePane pane;
         pane.resize(CWelcomePane::kMinWidth, CWelcomePane::kMinHeight);
         pane.show();

@@ -203,18 +203,18 @@ TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed)
 
 TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegisterWaits) {
     QWidget* status = f.frame->GetStatusBar();
-    ASSERT_TRUE(f.app.windowSettings.viewStatus);
+    ASSERT_TRUE(f.app.m_windowSettings.viewStatus);
     EXPECT_TRUE(Checked(ID_VIEW_STATUS_BAR));
     Trigger(ID_VIEW_STATUS_BAR);
-    EXPECT_FALSE(f.app.windowSettings.viewStatus);
+    EXPECT_FALSE(f.app.m_windowSettings.viewStatus);
     EXPECT_FALSE(status->isVisible());
     EXPECT_FALSE(Checked(ID_VIEW_STATUS_BAR));
     Trigger(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(status->isVisible());
 
-    const bool banks = f.app.windowSettings.viewBanks;
+    const bool banks = f.app.m_windowSettings.viewBanks;
     Trigger(ID_VIEW_SIDE_PANES);
-    EXPECT_EQ(f.app.windowSettings.viewBanks, !banks);
+    EXPECT_EQ(f.app.m_windowSettings.viewBanks, !banks);
     EXPECT_EQ(f.frame->GetWelcomePane()->isVisible(), !banks);
     EXPECT_EQ(Checked(ID_VIEW_SIDE_PANES), !banks);
     // Not in full screen, where the check still shows the setting.
@@ -232,7 +232,7 @@ TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegister
 
 TEST_F(WindowModes, FullScreenAndTheOverlayHideThePanesAndGiveThemBackAtTheRightEdge) {
     f.frame->show();
-    ASSERT_TRUE(f.app.windowSettings.viewBanks);
+    ASSERT_TRUE(f.app.m_windowSettings.viewBanks);
     CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
     for (WindowMode mode : {WindowMode::FullScreen, WindowMode::DesktopOverlay}) {
         SCOPED_TRACE(int(mode));
@@ -249,7 +249,7 @@ TEST_F(WindowModes, FullScreenAndTheOverlayHideThePanesAndGiveThemBackAtTheRight
 
 TEST_F(WindowModes, APinnedHelpPaneComesBackPinnedAtItsWidthAfterFullScreenAndTheOverlay) {
     f.frame->show();
-    ASSERT_TRUE(f.app.windowSettings.viewBanks);
+    ASSERT_TRUE(f.app.m_windowSettings.viewBanks);
     CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
     CWebBar* help = f.frame->GetHelpPane();
     ASSERT_TRUE(strip->IsAutoHidden(help));

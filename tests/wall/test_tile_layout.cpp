@@ -387,10 +387,10 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     EXPECT_EQ(inCell[0].m_y, 104);
 
     // Game type 14 hangs the chips below their tiles, down to the wall's bottom edge.
-    app.session.SetCurrentGame(reinterpret_cast<CGame*>(&app), GameType::PrivateOpinion);
+    app.m_session.SetCurrentGame(reinterpret_cast<CGame*>(&app), GameType::PrivateOpinion);
     wall.LayoutAllChips(r, false);
     EXPECT_EQ(onTile[0].m_y, 100 + 4);
-    app.session.SetCurrentGame(nullptr, kIdleGameType);
+    app.m_session.SetCurrentGame(nullptr, kIdleGameType);
 }
 
 // The wall knows no game: its host says whether the running one hangs the chips below the tiles.

@@ -289,11 +289,11 @@ TEST(WallRender, GridMarksOnlyWhileTheSessionIsIdle) {
     // No marks while a handset game runs, whatever the flags.
     TestSandbox sandbox;
     CZephkoraApp app;
-    app.session.SetMode(SessionMode::Unused);
+    app.m_session.SetMode(SessionMode::Unused);
     wall.m_modeGrid = 1;
     image = RenderBackground(wall, 40, 30, 0, 800, 600, RGB(255, 255, 255));
     EXPECT_EQ(image.pixelColor(20, 20), white);
-    app.session.SetMode(SessionMode::Idle);
+    app.m_session.SetMode(SessionMode::Idle);
     wall.SetGridVisible(0);
     image = RenderBackground(wall, 40, 30, 0, 800, 600, RGB(255, 255, 255));
     EXPECT_NE(image.pixelColor(20, 20), white); // the document's mode asks for them

@@ -170,7 +170,7 @@ TEST(WebEngineStart, NothingOfTheEngineRunsAfterStartUntilAPaneShowsAPage) {
             PumpUntil([&] { return PageText(view->page()).contains("Pictures of volcanoes"); }, 60000));
         // Only the pane that shows a page has a view.
         EXPECT_EQ(WebViews(), 1);
-        app.newsEnabled = false;
+        app.m_newsEnabled = false;
         frame->close();
         app.ExitInstance();
     }
@@ -261,12 +261,12 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
         if (!::testing::Test::HasFatalFailure()) {
             CCommandRouter::Instance().UpdateAll();
             CCommandRouter::Instance().Action(ID_NEW_WEB_WINDOW)->trigger();
-            auto* document = dynamic_cast<CWebDoc*>(app.webDocument);
+            auto* document = dynamic_cast<CWebDoc*>(app.GetWebDocument());
             auto* view = document ? dynamic_cast<CWebView*>(document->GetFirstView()) : nullptr;
             ASSERT_NE(view, nullptr);
             pointAtEveryElement(qobject_cast<QWebEngineView*>(view->Browser()->Widget()), "web window");
         }
-        app.newsEnabled = false;
+        app.m_newsEnabled = false;
         frame->close();
         app.ExitInstance();
     }

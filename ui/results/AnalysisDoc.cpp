@@ -70,7 +70,7 @@ QList<CAnalysisDoc*> CAnalysisDoc::OpenIn(const CDocTemplate* made) {
 }
 
 QList<CAnalysisDoc*> CAnalysisDoc::LiveDocuments() {
-    return OpenIn(CFrameApp::Instance().analysisTemplate);
+    return OpenIn(CFrameApp::Instance().GetAnalysisTemplate());
 }
 
 CAnalysisDoc* CAnalysisDoc::Show(CDocTemplate& made, CRecordSet* set, AnalysisGrouping grouping) {

@@ -196,7 +196,7 @@ QList<CRegistrationDoc*> CRegistrationDoc::OpenIn(const CDocTemplate* made) {
 }
 
 QList<CRegistrationDoc*> CRegistrationDoc::LiveDocuments() {
-    return OpenIn(CFrameApp::Instance().registerTemplate);
+    return OpenIn(CFrameApp::Instance().GetRegisterTemplate());
 }
 
 // ===== the framework's steps

@@ -13,12 +13,12 @@ ViewFixture::ViewFixture(bool realTemplate, const char* language) {
     app.LoadLanguage();
     app.ReadSettings();
     // The panes wait as tabs: the page keeps the frame's width the tests measure with.
-    app.windowSettings.hideHelp = true;
+    app.m_windowSettings.hideHelp = true;
     app.RegisterCommands();
     CDocTemplate* made = realTemplate ? app.MakeActivityTemplate()
                                       : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
                                             187, QStringLiteral("\n\n\n\n.zkf"));
-    app.activityTemplate = made;
+    app.SetActivityTemplate(made);
     app.AddDocTemplate(made);
     frame = new CMainFrame();
     EXPECT_TRUE(frame->LoadFrame());
