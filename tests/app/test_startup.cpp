@@ -336,7 +336,7 @@ TEST_F(AppTest, TheApplicationsSessionHoldsTheReceiversDriversWithNothingInstall
     CFirmwareWindow::SetInstance(nullptr);
     {
         CZephkoraApp app;
-        const CInteractive& session = app.session;
+        const CInteractive& session = app.m_session;
         EXPECT_NE(dynamic_cast<CInterface_KV2_HID*>(&session.GetReceiverDriver(ReceiverFamily::Colour)),
                   nullptr);
         EXPECT_NE(
