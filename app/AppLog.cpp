@@ -58,6 +58,8 @@ const QString kWebAccountRegistryKey = QStringLiteral("Software\\Zephkora\\User\
 
 CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
     theApp = this;
+    m_previousLiveDocuments = &CLiveDocuments::Instance();
+    CLiveDocuments::SetInstance(&m_liveDocuments);
     CAppServices::SetInstance(this);
     CFrameApp::SetInstance(this);
     CDocumentHost::SetSession(&m_session);
@@ -113,6 +115,9 @@ CZephkoraApp::~CZephkoraApp() {
         CReceiverMaker::SetInstance(m_previousReceiverMaker);
     if (&CFirmwareWindow::Instance() == m_firmwareWindow.get())
         CFirmwareWindow::SetInstance(m_previousFirmwareWindow);
+    // Documents that outlive the application stay listed.
+    if (&CLiveDocuments::Instance() == &m_liveDocuments)
+        CLiveDocuments::SetInstance(m_previousLiveDocuments);
 }
 
 CZephkoraApp* CZephkoraApp::Instance() {

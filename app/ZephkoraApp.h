@@ -3,6 +3,7 @@
 
 #include "app/SoundEngine.h"
 #include "app/TextBank.h"
+#include "document/LiveDocuments.h"
 #include "platform/Geometry.h"
 #include "platform/QtTranslations.h"
 #include "platform/Types.h"
@@ -419,6 +420,10 @@ private:
     const CReceiverMaker* m_previousReceiverMaker = nullptr;
     std::unique_ptr<CFirmwareWindow> m_firmwareWindow;
     const CFirmwareWindow* m_previousFirmwareWindow = nullptr;
+    // Every living activity document, installed while the application lives, and the list it
+    // took the place of.
+    CLiveDocuments m_liveDocuments;
+    CLiveDocuments* m_previousLiveDocuments = nullptr;
     std::unique_ptr<CSplashDlg> m_splash;
     // The main window, ended here in the order shut-down needs (after the save prompts, before
     // the log's last line).

@@ -6,6 +6,7 @@
 
 #include "document/DocHost.h"
 #include "document/DocStreamHost.h"
+#include "document/LiveDocuments.h"
 #include "document/PageThumbnails.h"
 #include "document/Session.h"
 #include "document/Undo.h"
@@ -27,11 +28,6 @@ const QString kActivityDocString = QStringLiteral("\nZephkora\nZephkora\nZephkor
 
 namespace {
 
-QList<CZephkoraDoc*>& Live() {
-    static QList<CZephkoraDoc*> documents;
-    return documents;
-}
-
 // Numbers tried past one that is taken (a folder left by an earlier run) before giving up.
 constexpr int kTempFolderAttempts = 1000;
 constexpr uint32_t kInputGuardMs = 1000;
@@ -41,11 +37,11 @@ constexpr int kTextCloseSidePaneToStart = 1996;
 } // namespace
 
 const QList<CZephkoraDoc*>& CZephkoraDoc::LiveDocuments() {
-    return Live();
+    return CLiveDocuments::Instance().Documents();
 }
 
 CZephkoraDoc::CZephkoraDoc() {
-    Live().append(this);
+    CLiveDocuments::Instance().Join(this);
     CreateTempFolder();
     m_streamHost = std::make_unique<CDocStreamHost>(*this, m_strTempFolder);
 
@@ -94,7 +90,7 @@ CZephkoraDoc::~CZephkoraDoc() {
     m_pWall = nullptr;
     m_pages.clear();
     ClearUndoRedo();
-    Live().removeAll(this);
+    CLiveDocuments::Instance().Leave(this);
 }
 
 void CZephkoraDoc::AppendPage(std::unique_ptr<CWall> wall) {

@@ -356,6 +356,35 @@ TEST_F(AppTest, TheApplicationsSessionHoldsTheReceiversDriversWithNothingInstall
     EXPECT_TRUE(alone.GetReceiverDevicePath().isEmpty());
 }
 
+// Deleting a result set and numbering untitled activities look through every living activity: one
+// made before the application, while it lives and after it ends stays listed, and one that goes
+// leaves the list whoever holds it then.
+TEST_F(AppTest, EveryLivingActivityStaysListedAcrossTheApplicationsLife) {
+    TestSandbox sandbox;
+    const auto listed = [](const CZephkoraDoc* document) {
+        return CZephkoraDoc::LiveDocuments().contains(const_cast<CZephkoraDoc*>(document));
+    };
+    auto before = std::make_unique<CZephkoraDoc>();
+    std::unique_ptr<CZephkoraDoc> during;
+    {
+        CZephkoraApp app;
+        EXPECT_TRUE(listed(before.get()));
+        during = std::make_unique<CZephkoraDoc>();
+        auto brief = std::make_unique<CZephkoraDoc>();
+        const CZephkoraDoc* gone = brief.get();
+        EXPECT_EQ(CZephkoraDoc::LiveDocuments().back(), gone);
+        brief.reset();
+        EXPECT_FALSE(listed(gone));
+    }
+    EXPECT_TRUE(listed(before.get()));
+    EXPECT_TRUE(listed(during.get()));
+    const CZephkoraDoc* made = during.get();
+    during.reset();
+    EXPECT_FALSE(listed(made));
+    auto after = std::make_unique<CZephkoraDoc>();
+    EXPECT_EQ(CZephkoraDoc::LiveDocuments().back(), after.get());
+}
+
 TEST_F(AppTest, TextFilesAreWrittenAsUtf8OrAsLittleEndianUtf16WithoutMark) {
     TestSandbox sandbox;
     CZephkoraApp app;
