@@ -33,7 +33,7 @@ enum Column : int {
     ValueColumn = 11,
 };
 
-QString Quoted(const QString& text) {
+QString QuotedAnswer(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
@@ -133,7 +133,7 @@ private:
             return;
         }
         lists.numbers << IntToString(m_set.GetAnswerIndex(item, pupil) + 1);
-        lists.texts << Quoted(text);
+        lists.texts << QuotedAnswer(text);
     }
 
     void Detail(const CStudent& pupil, int item) {
