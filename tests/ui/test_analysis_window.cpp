@@ -89,6 +89,8 @@ struct AnalysisWindow : ViewFixture {
     }
     ~AnalysisWindow() {
         app.CloseAllDocuments(false);
+        // The application must not keep pointing at the template as it goes.
+        app.SetAnalysisTemplate(nullptr);
         analysis.reset();
         FlushDeletes();
         app.m_session.RemoveAllResultSets();
