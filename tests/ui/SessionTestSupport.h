@@ -32,6 +32,14 @@
 #include <functional>
 #include <memory>
 
+// Seconds of the main window's session timer with nobody at the desk: it fires until the clock
+// (a stepping one in the tests that call this) has moved on that far.
+inline void RunSessionTimerFor(CMainFrame& frame, int seconds) {
+    const uint32_t end = GetTickCount() + uint32_t(seconds) * 1000;
+    while (int32_t(GetTickCount() - end) < 0)
+        frame.OnTimer(CMainFrame::TIMER_SESSION_POLL);
+}
+
 // Puts every chip of the session where it is moving to, as when its move has ended, so that a
 // picture of the page shows the chips at their places.
 inline void PlaceChipsAtTheirTargets(CInteractive& session) {

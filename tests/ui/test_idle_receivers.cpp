@@ -148,12 +148,7 @@ TEST(IdleReceivers, WithoutDeviceNoticesAColourReceiverGivenUpIsNotOpenedUntilIt
     ASSERT_FALSE(f.app.m_session.HasDeviceNotices());
     SteppingClock stepping(5);
     f.sim.modeAnswer = -1;
-    // Seconds of the window's session timer with nobody at the desk.
-    const auto idle = [&](int seconds) {
-        const uint32_t end = GetTickCount() + uint32_t(seconds) * 1000;
-        while (int32_t(GetTickCount() - end) < 0)
-            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    };
+    const auto idle = [&](int seconds) { RunSessionTimerFor(*f.frame, seconds); };
     idle(20);
     ASSERT_TRUE(f.app.m_session.HasGivenUpReceiver());
     const int opened = f.sim.Opens();
