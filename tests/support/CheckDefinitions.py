@@ -311,15 +311,30 @@ class Declarator:
         self.params = None  # (open, close) token indices of a function's parameter list
         self.line = 0
         self.absolute = False  # the name started with "::"
+        self.start = None  # where the declarator begins in its head: its first "*" or "&", or its name
+        self.type_name = ""  # the last segment of the type's name ("QString", "CTally")
+        self.function_pointer = False
 
     @property
     def is_const(self):
+        """Neither the variable nor what it points or refers to can change: a constant pointer to
+        an object that can ("T* const p = new T") keeps state as the object itself would."""
         if "constexpr" in self.specifiers:
             return True
         if self.pointer_ops:
             op, const_after = self.pointer_ops[-1]
-            return const_after if op == "*" else "const" in self.specifiers
+            if op == "*" and not const_after:
+                return False
+            if self.function_pointer:
+                return True
+            inner_const = all(const for inner, const in self.pointer_ops[:-1] if inner == "*")
+            return inner_const and "const" in self.specifiers
         return "const" in self.specifiers
+
+    @property
+    def is_object(self):
+        """A variable that holds its object itself, not a pointer or a reference to one."""
+        return not self.pointer_ops and not self.function_pointer
 
 
 class ClassInfo:
@@ -328,6 +343,7 @@ class ClassInfo:
         self.path = path
         self.line = line
         self.statics = set()  # its mutable static data members
+        self.mutables = set()  # its mutable data members, which a const object of it may change
 
 
 class FunctionDecl:
@@ -355,13 +371,14 @@ class Definition:
 
 
 class Variable:
-    def __init__(self, path, line, kind, name, owner=None, member=None):
+    def __init__(self, path, line, kind, name, owner=None, member=None, type_name=""):
         self.path = path
         self.line = line
         self.kind = kind  # "file global", "class static" or "function static", maybe "thread-local "
         self.name = name
         self.owner = owner  # a class static defined outside its class: (namespaces, qualifier)
         self.member = member
+        self.type_name = type_name  # a const object's type, by the last segment of its name
 
 
 class Scope:
@@ -384,6 +401,7 @@ class FileScan:
         self.function_decls = []  # namespace-scope declarations and friends (FunctionDecl)
         self.definitions = []  # functions defined outside a class body (Definition)
         self.variables = []  # mutable variables (Variable)
+        self.const_objects = []  # const objects, which keep state when their type has a mutable member
         self.namespaces = set()
         self.usings = []
 
@@ -643,6 +661,8 @@ class FileScan:
             if item[0] == "grp":
                 if self.t[item[1]].text == "(" and type_seen and self.declarator_in_parentheses(item, d):
                     d.kind = "variable"  # a pointer to a function: "void (*name)(int)"
+                    d.function_pointer = True
+                    d.start = k
                     return d
                 k += 1  # an attribute, or what a macro left
                 continue
@@ -668,6 +688,8 @@ class FileScan:
                 type_seen = True
             elif tok.kind == "op" and text in ("*", "&", "&&"):
                 const_after = False
+                if d.start is None:
+                    d.start = k
                 k += 1
                 while k < n and head[k][0] == "tok" and self.t[head[k][1]].text in ("const", "volatile"):
                     const_after = const_after or self.t[head[k][1]].text == "const"
@@ -680,13 +702,17 @@ class FileScan:
                         and self.t[following[1]].text not in SPECIFIERS:
                     # a name followed by a name belongs to the type: "voidpf ZCALLBACK Open(...)"
                     type_seen = True
+                    d.type_name = names[-1]
                     k = k2
                     continue
                 called = following is not None and following[0] == "grp" and self.t[following[1]].text == "("
                 if not (special or called or type_seen):
                     type_seen = True  # the type's name
+                    d.type_name = names[-1]
                     k = k2
                     continue
+                if d.start is None:
+                    d.start = k
                 d.absolute = text == "::"
                 d.qualifier = names[:-1]
                 d.name = names[-1]
@@ -830,14 +856,41 @@ class FileScan:
                 self.scan_statics(j + 1, self.match[j], context)
                 return self.match[j] + 1
             return self.skip_to_semicolon(j, end, context)
-        if d.kind == "variable":
-            self.record_variable(d, scope)
         if terminator == "{":
             self.scan_statics(j + 1, self.match[j], context)
-            return self.skip_to_semicolon(self.match[j] + 1, end, context)
-        if terminator == ";":
-            return j + 1
-        return self.skip_to_semicolon(j, end, context)
+            after = self.skip_to_semicolon(self.match[j] + 1, end, context)
+        elif terminator == ";":
+            after = j + 1
+        else:
+            after = self.skip_to_semicolon(j, end, context)
+        if d.kind == "variable":
+            for each in [d] + self.more_declarators(head, d, after - 1, block_scope=False):
+                self.record_variable(each, scope)
+        return after
+
+    def more_declarators(self, head, d, semicolon, block_scope):
+        """The declarators after the first in "int a = 0, b = 0;": each with the first one's type."""
+        if d.start is None or d.start >= len(head):
+            return []
+        parts = self.split_top_level(head[d.start][1], semicolon)
+        found = []
+        for part in parts[1:]:
+            items = []
+            x = part[0] if part else semicolon
+            while part and x <= part[-1]:
+                tok = self.t[x]
+                if tok.kind == "op" and tok.text in ("=", "{"):
+                    break
+                if tok.kind == "op" and tok.text in "([":
+                    items.append(("grp", x, self.match[x]))
+                    x = self.match[x] + 1
+                    continue
+                items.append(("tok", x))
+                x += 1
+            more = self.analyse(head[: d.start] + items, block_scope)
+            if more.kind == "variable":
+                found.append(more)
+        return found
 
     def member_initialisers(self, j, end, context):
         """j is just after a constructor's ":": the index of its body's "{"."""
@@ -877,7 +930,15 @@ class FileScan:
             self.definitions.append(Definition(self.path, d.line, d, scope.namespace, self.usings, summary))
 
     def record_variable(self, d, scope):
+        if scope.kind == "class" and "mutable" in d.specifiers:
+            for info in self.classes:
+                if info.key == scope.cls:
+                    info.mutables.add(d.name)
         if d.is_const:
+            if d.is_object and d.type_name and scope.kind != "class" and "extern" not in d.specifiers:
+                kind = "class static" if d.qualifier else "file global"
+                name = "::".join((d.qualifier if d.qualifier else scope.namespace) + [d.name])
+                self.const_objects.append(Variable(self.path, d.line, kind, name, type_name=d.type_name))
             return
         thread = "thread-local " if "thread_local" in d.specifiers else ""
         if scope.kind == "class":
@@ -941,10 +1002,18 @@ class FileScan:
             head.append(("tok", j))
             j += 1
         d = self.analyse(head, block_scope=True)
-        if d.kind == "variable" and not d.is_const:
+        after = self.skip_to_semicolon(j, stop, context)
+        if d.kind != "variable":
+            return after
+        for each in [d] + self.more_declarators(head, d, after - 1, block_scope=True):
             thread = "thread-local " if "thread_local" in d.specifiers else ""
-            self.add_variable(d.line, thread + "function static", f"{context}()::{d.name}")
-        return self.skip_to_semicolon(j, stop, context)
+            name = f"{context}()::{each.name}"
+            if not each.is_const:
+                self.add_variable(each.line, thread + "function static", name)
+            elif each.is_object and each.type_name:
+                self.const_objects.append(Variable(self.path, each.line, thread + "function static", name,
+                                                   type_name=each.type_name))
+        return after
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1035,10 +1104,14 @@ def find_cases(scans):
                 return header_classes[key]
         return None
 
+    # A const object keeps state where its class has a mutable member ("mutable int m_count").
+    changeable = {info.key.split("::")[-1] for scan in scans for info in scan.classes if info.mutables}
+
     cases = []
     problems = []
     for scan in scans:
         here = folder_of(scan.path)
+        scan.variables += [v for v in scan.const_objects if v.type_name in changeable]
         for d in scan.definitions:
             keys = candidates(d.namespace, d.usings, d.qualifier, d.absolute)
             if d.qualifier:

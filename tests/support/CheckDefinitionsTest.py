@@ -306,6 +306,7 @@ class Constructs(unittest.TestCase):
                 "low/D.cpp:2: file global g_declared holds state",
                 "low/D.cpp:7: file global g_watcher holds state",
                 "low/D.cpp:9: function static kMaker()::made holds state",
+                "low/D.cpp:13: function static Count()::other holds state",
                 "low/D.cpp:13: function static Count()::seen holds state",
                 "low/D.cpp:15: function static Count()::name holds state",
                 "low/D.cpp:17: thread-local function static Count()::calls holds state",
