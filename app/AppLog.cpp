@@ -41,46 +41,53 @@ constexpr qint64 kLongestLogLine = 5000000;
 constexpr int kTextLogFileType = 1870;
 constexpr int kTextLogCutShort = 1869;
 
-// Until the main window installs its own host, the walls follow the application's session engine.
-class CSessionWallHost : public CWallHost {
+// What the walls ask while they draw: the application's session engine, and whether its main window
+// is the desktop overlay.
+class CAppWallHost : public CWallHost {
 public:
-    explicit CSessionWallHost(const CInteractive& session) : m_session(session) {}
-    bool IsSessionIdle() const override { return m_session.GetShownMode() == SessionMode::Idle; }
-    bool ChipsHangBelowTiles() const override { return HangsChipsBelowTiles(m_session.GetCurrentGameType()); }
+    explicit CAppWallHost(const CZephkoraApp& app) : m_app(app) {}
+    bool IsDesktopOverlay() const override {
+        const CMainFrame* frame = m_app.GetMainFrame();
+        return frame && frame->IsDesktopOverlay();
+    }
+    bool IsSessionIdle() const override { return m_app.m_session.GetShownMode() == SessionMode::Idle; }
+    bool ChipsHangBelowTiles() const override {
+        return HangsChipsBelowTiles(m_app.m_session.GetCurrentGameType());
+    }
 
 private:
-    const CInteractive& m_session;
+    const CZephkoraApp& m_app;
 };
 } // namespace
+
+// What the application puts in place for the code no owner reaches, for as long as it lives.
+struct CZephkoraApp::Installed {
+    explicit Installed(CZephkoraApp& app)
+        : services(app), frameApp(app), session(app.m_session), tileClipboard(*app.m_tileClipboard),
+          wallHost(*app.m_wallHost) {}
+    InstalledSlot<CAppServices>::Installer services;
+    InstalledSlot<CFrameApp>::Installer frameApp;
+    InstalledSlot<CSession>::Installer session;
+    InstalledSlot<CTileClipboard>::Installer tileClipboard;
+    InstalledSlot<CWallHost>::Installer wallHost;
+};
 
 const QString kAppRegistryKey = QStringLiteral("Software\\Zephkora\\");
 const QString kWebAccountRegistryKey = QStringLiteral("Software\\Zephkora\\User\\");
 
-CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
+CZephkoraApp::CZephkoraApp()
+    : CFrameApp(QStringLiteral("Zephkora")), m_gameMaker(std::make_unique<CGameListMaker>()),
+      m_receiverMaker(std::make_unique<CSessionReceiverMaker>()),
+      m_firmwareWindow(std::make_unique<CFirmwareDlgWindow>()),
+      m_session(CSessionParts{*m_gameMaker, *m_receiverMaker, *m_firmwareWindow}) {
     theApp = this;
     m_previousLiveDocuments = &CLiveDocuments::Instance();
     CLiveDocuments::SetInstance(&m_liveDocuments);
-    CAppServices::SetInstance(this);
-    CFrameApp::SetInstance(this);
-    CDocumentHost::SetSession(&m_session);
     m_classList.SetSession(&m_session);
     CClass::SetCurrent(&m_classList);
     m_tileClipboard = std::make_unique<CTileClipboard>();
-    CTileClipboard::SetInstance(m_tileClipboard.get());
-    m_wallHost = std::make_unique<CSessionWallHost>(m_session);
-    CWallHost::SetInstance(m_wallHost.get());
-    // The session was made before its games could be: it makes them now.
-    m_gameMaker = std::make_unique<CGameListMaker>();
-    m_previousGameMaker = &CGameMaker::Instance();
-    CGameMaker::SetInstance(m_gameMaker.get());
-    m_session.BuildGameList();
-    m_receiverMaker = std::make_unique<CSessionReceiverMaker>();
-    m_previousReceiverMaker = &CReceiverMaker::Instance();
-    CReceiverMaker::SetInstance(m_receiverMaker.get());
-    m_session.MakeReceivers();
-    m_firmwareWindow = std::make_unique<CFirmwareDlgWindow>();
-    m_previousFirmwareWindow = &CFirmwareWindow::Instance();
-    CFirmwareWindow::SetInstance(m_firmwareWindow.get());
+    m_wallHost = std::make_unique<CAppWallHost>(*this);
+    m_installed = std::make_unique<Installed>(*this);
     SetReleaseNumber(99);
     CreateTempFolder();
     RegisterCommands();
@@ -100,21 +107,9 @@ CZephkoraApp::~CZephkoraApp() {
         // A temporary root made for this run alone is found by no later one: it goes now.
         RemoveRunOwnTempRoot();
     }
-    if (theApp == this) {
+    if (theApp == this)
         theApp = nullptr;
-        CAppServices::SetInstance(nullptr);
-        CFrameApp::SetInstance(nullptr);
-        CDocumentHost::SetSession(nullptr);
-        CTileClipboard::SetInstance(nullptr);
-    }
-    if (&CWallHost::Instance() == m_wallHost.get())
-        CWallHost::SetInstance(nullptr);
-    if (&CGameMaker::Instance() == m_gameMaker.get())
-        CGameMaker::SetInstance(m_previousGameMaker);
-    if (&CReceiverMaker::Instance() == m_receiverMaker.get())
-        CReceiverMaker::SetInstance(m_previousReceiverMaker);
-    if (&CFirmwareWindow::Instance() == m_firmwareWindow.get())
-        CFirmwareWindow::SetInstance(m_previousFirmwareWindow);
+    m_installed.reset();
     // Documents that outlive the application stay listed.
     if (&CLiveDocuments::Instance() == &m_liveDocuments)
         CLiveDocuments::SetInstance(m_previousLiveDocuments);

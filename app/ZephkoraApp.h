@@ -11,6 +11,7 @@
 #include "results/AnalysisDisplay.h"
 #include "results/Class.h"
 #include "services/Translation.h"
+#include "services/WebService.h"
 #include "services/WebWizLink.h"
 #include "session/Dictionary.h"
 #include "session/Interactive.h"
@@ -183,6 +184,8 @@ public:
     QString m_webServiceBase;
     QString GetWebServiceBase() const override { return m_webServiceBase; }
     QString GetInstallNumber() const override { return m_installNumber; }
+    // The run's web account: its password is kept here, in memory only.
+    CWebAccount* WebAccount() override { return &m_webAccount; }
 
     // --- web window (app/AppWebWindow.cpp) ---
     // Command ID_NEW_WEB_WINDOW: a new empty web window (closing the open one).
@@ -385,6 +388,13 @@ public:
     std::atomic_bool m_uploadInProgress{false};
     QString m_tempFolder;
 
+private:
+    // What the session works with: made before it, ended after it.
+    std::unique_ptr<CGameMaker> m_gameMaker;
+    std::unique_ptr<CReceiverMaker> m_receiverMaker;
+    std::unique_ptr<CFirmwareWindow> m_firmwareWindow;
+
+public:
     CInteractive m_session;
     // The class list of pupils that handsets are bound to.
     CClass m_classList;
@@ -409,17 +419,12 @@ private:
     std::unique_ptr<CDocTemplate> m_webTemplate;
     // The analysis window's template, made at start-up.
     std::unique_ptr<CDocTemplate> m_analysisTemplate;
-    // Answers the walls from the session engine while no main window does.
+    CWebAccount m_webAccount;
+    // Answers the walls from the session engine and the main window.
     std::unique_ptr<CWallHost> m_wallHost;
-    // Makes the twenty games for the sessions, installed while the application lives, and the
-    // maker it took the place of.
-    std::unique_ptr<CGameMaker> m_gameMaker;
-    const CGameMaker* m_previousGameMaker = nullptr;
-    // The same for the session's receivers' drivers and its firmware update window.
-    std::unique_ptr<CReceiverMaker> m_receiverMaker;
-    const CReceiverMaker* m_previousReceiverMaker = nullptr;
-    std::unique_ptr<CFirmwareWindow> m_firmwareWindow;
-    const CFirmwareWindow* m_previousFirmwareWindow = nullptr;
+    // The application's parts put in place for the code no owner reaches, while it lives.
+    struct Installed;
+    std::unique_ptr<Installed> m_installed;
     // Every living activity document, installed while the application lives, and the list it
     // took the place of.
     CLiveDocuments m_liveDocuments;

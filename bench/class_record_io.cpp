@@ -26,6 +26,7 @@
 
 #include "CountingAllocator.h"
 #include "ZlibBaseline.h"
+#include "tests/handsets/ProgramSession.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ struct BusyYear {
     double Deflate() const { return ZlibDeflateSeconds(stream); }
 
     BenchFolder dir;
-    CInteractive session;
+    ProgramSession session;
     CClass list;
-    CInteractive readSession;
+    ProgramSession readSession;
     CClass readList;
     QString file;
     QByteArray stream;

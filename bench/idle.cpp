@@ -123,9 +123,6 @@ bool AboveTheLine(benchmark::State& state, double share, double line = kIdleLine
 // runs out, as a read of the device node does.
 class QuietColourReceiver : public CHidTransport {
 public:
-    QuietColourReceiver() { CHidTransport::SetInstance(this); }
-    ~QuietColourReceiver() override { CHidTransport::SetInstance(nullptr); }
-
     std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
         if (HollowInput() || vendorId != 0x0451 || productId != 0x8887)
             return nullptr;
@@ -205,6 +202,7 @@ private:
     int m_session = 0x100;
     std::atomic<int> m_reads{0};
     std::atomic<int> m_answers{0};
+    const InstalledSlot<CHidTransport>::Installer m_installed{*this};
 };
 
 // A first-generation receiver on a serial port: a pseudo-terminal listed as the receivers' only
@@ -215,16 +213,12 @@ private:
 class QuietSerialReceiver : public CHidTransport {
 public:
     QuietSerialReceiver() : m_ports(qgetenv("ZEPHKORA_SERIAL_PORTS")) {
-        CHidTransport::SetInstance(this);
         qputenv("ZEPHKORA_SERIAL_PORTS",
                 HollowInput() ? QByteArray(",") : m_terminal.SlavePath().toLocal8Bit());
         m_notifier = std::make_unique<QSocketNotifier>(m_terminal.MasterFd(), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Answer(); });
     }
-    ~QuietSerialReceiver() override {
-        CHidTransport::SetInstance(nullptr);
-        qputenv("ZEPHKORA_SERIAL_PORTS", m_ports);
-    }
+    ~QuietSerialReceiver() override { qputenv("ZEPHKORA_SERIAL_PORTS", m_ports); }
     std::unique_ptr<CHidDevice> OpenFirst(uint16_t, uint16_t) override { return nullptr; }
 
     bool IsValid() const { return m_terminal.IsValid(); }
@@ -244,6 +238,7 @@ private:
     QByteArray m_ports;
     PseudoTerminal m_terminal;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    const InstalledSlot<CHidTransport>::Installer m_installed{*this};
 };
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.

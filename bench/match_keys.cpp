@@ -18,12 +18,12 @@
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "SessionChecks.h"
-#include "games/GameList.h"
 #include "games/Games.h"
 #include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "tests/handsets/ProgramSession.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -83,7 +83,7 @@ Round RightKeys() {
 
 // A running public match: the page, the session's own game, 250 pupils past the introduction.
 struct Match {
-    CInteractive session;
+    ProgramSession session;
     Receiver driver{&session};
     CWall wall;
     CGame* game = nullptr;
@@ -182,8 +182,6 @@ void Baseline_PairOnly(benchmark::State& state) {
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
     // The session makes its games as the program's does.
-    const CGameListMaker games;
-    CGameMaker::SetInstance(&games);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -18,11 +18,11 @@
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "SessionChecks.h"
-#include "games/GameList.h"
 #include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "tests/handsets/ProgramSession.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -70,7 +70,7 @@ int Pupils() {
 // The session in a public opinion game on the largest opinion wall, every pupil with an opinion
 // on every topic.
 struct Class {
-    CInteractive session;
+    ProgramSession session;
     Receiver driver{&session};
     CWall wall;
     CGame* game = nullptr;
@@ -195,8 +195,6 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
     // The session makes its games as the program's does.
-    const CGameListMaker games;
-    CGameMaker::SetInstance(&games);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

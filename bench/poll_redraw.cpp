@@ -14,11 +14,11 @@
 #include "BenchSupport.h"
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
-#include "games/GameList.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
+#include "tests/handsets/ProgramSession.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameHosts.h"
 #include "wall/PixelRatio.h"
@@ -71,15 +71,15 @@ void FillPollPage(CWall& wall) {
 
 // A document of one poll page on which the public poll runs with every handset answered.
 struct PollPage {
-    CInteractive session;
+    ProgramSession session;
     WindowHost sessionHost;
     CFrameDocumentHost documentHost{nullptr};
+    const InstalledSlot<CSession>::Installer sessionInstalled{session};
+    const InstalledSlot<CDocumentHost>::Installer documentHostInstalled{documentHost};
     std::unique_ptr<CZephkoraDoc> doc;
     QImage screen = MakeDrawingImage(kScreen.Width(), kScreen.Height());
 
     explicit PollPage(GameDisplay mode) {
-        CDocumentHost::SetSession(&session);
-        CDocumentHost::SetInstance(&documentHost);
         session.SetHost(&sessionHost);
         doc = std::make_unique<CZephkoraDoc>();
         FillPollPage(*doc->m_pWall);
@@ -109,8 +109,6 @@ struct PollPage {
         session.SetMode(SessionMode::Idle);
         session.SetCurrentGame(nullptr);
         doc.reset();
-        CDocumentHost::SetInstance(nullptr);
-        CDocumentHost::SetSession(nullptr);
     }
     // The answers the page shows: the totals on the tiles, or the chips standing on them.
     int ShownAnswers(GameDisplay mode) const {
@@ -222,8 +220,6 @@ BENCHMARK(PollTick)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMilliseco
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
     // The session makes its games as the program's does.
-    const CGameListMaker games;
-    CGameMaker::SetInstance(&games);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     BenchEnvironment::RequireTextFonts();

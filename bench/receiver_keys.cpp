@@ -21,6 +21,7 @@
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "tests/handsets/ProgramSession.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -133,7 +134,7 @@ void Tick(Receiver& driver, const std::vector<CInCom>& packets) {
 // A session as a lesson has it: in a game, with the driver as its current receiver (handsets
 // join only through the current receiver) and the game listening to it.
 struct Class {
-    CInteractive session;
+    ProgramSession session;
     CountingGame game;
     Receiver driver{&session};
     Class() {
@@ -285,7 +286,7 @@ void SerialKeysSixPorts(benchmark::State& state) {
     int keys = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto session = std::make_unique<CInteractive>();
+        auto session = std::make_unique<ProgramSession>();
         CountingGame game;
         session->SetMode(SessionMode::Unused);
         CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(*session);
@@ -315,8 +316,6 @@ void SerialKeysSixPorts(benchmark::State& state) {
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
     // The sessions hold the program's drivers, as the program's do.
-    const CSessionReceiverMaker receivers;
-    CReceiverMaker::SetInstance(&receivers);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

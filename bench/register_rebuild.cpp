@@ -11,6 +11,7 @@
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "ClassRecordFixture.h"
+#include "tests/handsets/ProgramSession.h"
 #include "tests/support/InstalledClass.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationView.h"
@@ -36,7 +37,7 @@ double g_baselineNs = 0;
 struct Register {
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
-    CInteractive session;
+    ProgramSession session;
     QWidget window;
     CRegistrationView* view = nullptr;
 

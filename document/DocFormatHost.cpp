@@ -1,14 +1,7 @@
 #include "document/DocFormatHost.h"
 
-namespace {
-CDocFormatHost* g_host = nullptr;
-} // namespace
-
 CDocFormatHost& CDocFormatHost::Instance() {
     static CDocFormatHost plain;
-    return g_host ? *g_host : plain;
-}
-
-void CDocFormatHost::SetInstance(CDocFormatHost* host) {
-    g_host = host;
+    CDocFormatHost* installed = InstalledSlot<CDocFormatHost>::Get();
+    return installed ? *installed : plain;
 }

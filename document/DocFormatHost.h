@@ -7,6 +7,7 @@
 // The other direction, the selection's formatting shown on those controls, is the record below:
 // the document fills it and the main window shows it (CDocumentHost::SyncRibbonToSelection).
 
+#include "platform/InstalledSlot.h"
 #include "platform/Types.h"
 
 #include <QString>
@@ -54,7 +55,6 @@ public:
     // The scheme chosen in the scheme gallery; null when none is.
     virtual const CScheme* GetSelectedScheme() const { return nullptr; }
 
+    // The host installed (InstalledSlot<CDocFormatHost>); the plain one while none is.
     static CDocFormatHost& Instance();
-    // Installs a replacement (not owned); null restores the plain host.
-    static void SetInstance(CDocFormatHost* host);
 };

@@ -9,26 +9,14 @@
 
 #include <QFileInfo>
 
-namespace {
-CDocumentHost* g_host = nullptr;
-CSession* g_session = nullptr;
-} // namespace
-
 CDocumentHost& CDocumentHost::Instance() {
     static CDocumentHost plain;
-    return g_host ? *g_host : plain;
-}
-
-void CDocumentHost::SetInstance(CDocumentHost* host) {
-    g_host = host;
+    CDocumentHost* installed = InstalledSlot<CDocumentHost>::Get();
+    return installed ? *installed : plain;
 }
 
 CSession* CDocumentHost::GetSession() {
-    return g_session;
-}
-
-void CDocumentHost::SetSession(CSession* session) {
-    g_session = session;
+    return InstalledSlot<CSession>::Get();
 }
 
 CDocument* CDocumentHost::GetActiveChildDocument() const {

@@ -8,6 +8,7 @@
 #include "document/GameDisplay.h"
 #include "document/PlayMode.h"
 #include "platform/Geometry.h"
+#include "platform/InstalledSlot.h"
 #include "wall/DrawMode.h"
 #include "wall/WizardKind.h"
 #include "wizard/WizardOpenMode.h"
@@ -222,14 +223,12 @@ public:
     // The analysis window of the set in a view (0 per question: at the page's question).
     virtual void ShowAnalysis(CRecordSet* set, int view, int page) {}
 
+    // The host installed (InstalledSlot<CDocumentHost>); the plain one while none is.
     static CDocumentHost& Instance();
-    // Installs a replacement (not owned); null restores the plain host.
-    static void SetInstance(CDocumentHost* host);
 
-    // The application's session engine, which documents made from now on take part in (not
-    // owned; set by the application object, null without one).
+    // The application's session engine, which documents made from now on take part in: the one
+    // installed by the application object (InstalledSlot<CSession>), null without one.
     static CSession* GetSession();
-    static void SetSession(CSession* session);
 
     // The numbers the titles of new activities and class registers count on from, for as long as
     // this host lives: untitled documents, copies, titles made from the page's kind (one counter

@@ -12,17 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-CDocInputHost* g_host = nullptr;
-} // namespace
-
 CDocInputHost& CDocInputHost::Instance() {
     static CDocInputHost plain;
-    return g_host ? *g_host : plain;
-}
-
-void CDocInputHost::SetInstance(CDocInputHost* host) {
-    g_host = host;
+    CDocInputHost* installed = InstalledSlot<CDocInputHost>::Get();
+    return installed ? *installed : plain;
 }
 
 void CDocInputHost::PlaySound(int number, int volume, int pan, int frequency) {

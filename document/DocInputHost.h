@@ -7,6 +7,7 @@
 // a main window and without a running session would, and opens links and downloads for real.
 
 #include "platform/Geometry.h"
+#include "platform/InstalledSlot.h"
 #include "platform/Types.h"
 
 #include <QString>
@@ -89,9 +90,8 @@ public:
     // plain host shows nothing while it waits; the main window's shows the progress dialog.
     virtual bool DownloadToFile(const QString& url, const QString& file);
 
+    // The host installed (InstalledSlot<CDocInputHost>); the plain one while none is.
     static CDocInputHost& Instance();
-    // Installs a replacement (not owned); null restores the plain host.
-    static void SetInstance(CDocInputHost* host);
 };
 
 // The link of a tile as it may leave the program: an http, https or mailto address, or an

@@ -6,6 +6,7 @@
 // window installs its own host; until it does, a plain host keeps the values it is given, so the
 // controls read back what was last put into them.
 
+#include "platform/InstalledSlot.h"
 #include "platform/Types.h"
 #include "wall/PenStyle.h"
 
@@ -50,9 +51,8 @@ public:
         m_colourContext = colour;
     }
 
+    // The host installed (InstalledSlot<CDocObjectHost>); the plain one while none is.
     static CDocObjectHost& Instance();
-    // Installs a replacement (not owned); null restores the plain host.
-    static void SetInstance(CDocObjectHost* host);
 
 private:
     COLORREF m_lineColour = 0;

@@ -59,23 +59,15 @@ BYTE* SoundSlots(tile& t, int i) {
 
 } // namespace
 
-namespace {
-CTileClipboard* g_installed = nullptr;
-} // namespace
-
 CTileClipboard::~CTileClipboard() {
     Forget();
 }
 
 CTileClipboard& CTileClipboard::Instance() {
-    if (g_installed)
-        return *g_installed;
+    if (CTileClipboard* installed = InstalledSlot<CTileClipboard>::Get())
+        return *installed;
     static CTileClipboard own;
     return own;
-}
-
-void CTileClipboard::SetInstance(CTileClipboard* clipboard) {
-    g_installed = clipboard;
 }
 
 QString CTileClipboard::Folder() const {

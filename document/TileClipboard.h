@@ -4,6 +4,7 @@
 // sound files in a folder of the clipboard's, so it stays whole after its activity is closed; a
 // paste brings copies of them into the receiving activity's folder.
 
+#include "platform/InstalledSlot.h"
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -20,11 +21,9 @@ public:
     CTileClipboard(const CTileClipboard&) = delete;
     CTileClipboard& operator=(const CTileClipboard&) = delete;
 
-    // The application's tile clipboard; a program without an application object has one of its
-    // own.
+    // The application's tile clipboard, installed while it lives (InstalledSlot<CTileClipboard>); a
+    // program without an application object has one of its own.
     static CTileClipboard& Instance();
-    // Installs the application's (not owned); null goes back to the program's own.
-    static void SetInstance(CTileClipboard* clipboard);
 
     // Replaces the stored tile by a copy of the tile of that document (null: nothing happens).
     void Store(const tile* source, const CZephkoraDoc& from);

@@ -1,11 +1,6 @@
 #include "platform/Clock.h"
 
-#include <atomic>
 #include <ctime>
-
-namespace {
-std::atomic<Clock*> replacement{nullptr};
-}
 
 uint32_t Clock::TickCount() const {
     timespec ts{};
@@ -20,10 +15,6 @@ QDateTime Clock::LocalTime() const {
 
 Clock& Clock::Instance() {
     static Clock systemClock;
-    Clock* c = replacement.load();
-    return c ? *c : systemClock;
-}
-
-void Clock::SetInstance(Clock* clock) {
-    replacement.store(clock);
+    Clock* installed = InstalledSlot<Clock>::Get();
+    return installed ? *installed : systemClock;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The program's one source of time: a 32-bit millisecond tick count and the local date and time.
-// Tests replace it to make timing deterministic.
+// Tests put another in its place (InstalledSlot<Clock>) to make timing deterministic.
+
+#include "platform/InstalledSlot.h"
 
 #include <QDateTime>
 #include <cstdint>
@@ -16,9 +18,8 @@ public:
     // each reading rather than with the blocking (a test's) may ask for less.
     virtual uint32_t BlockMs(uint32_t wantedMs) const { return wantedMs; }
 
+    // The clock installed; the system's while none is.
     static Clock& Instance();
-    // Installs a replacement (not owned); null restores the system clock.
-    static void SetInstance(Clock* clock);
 };
 
 inline uint32_t GetTickCount() {

@@ -117,15 +117,10 @@ private:
     DeviceOpenFailure m_failure;
 };
 
-CHidTransport* g_installed = nullptr;
-
 } // namespace
 
 CHidTransport& CHidTransport::Instance() {
     static CHidrawTransport system;
-    return g_installed ? *g_installed : system;
-}
-
-void CHidTransport::SetInstance(CHidTransport* transport) {
-    g_installed = transport;
+    CHidTransport* installed = InstalledSlot<CHidTransport>::Get();
+    return installed ? *installed : system;
 }

@@ -5,6 +5,8 @@
 // length, zero-padded. The program's receivers reach their devices only through this interface,
 // so tests put a simulated receiver behind it.
 
+#include "platform/InstalledSlot.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -44,10 +46,9 @@ class CHidTransport {
 public:
     virtual ~CHidTransport() = default;
 
-    // The transport in use: the system's (hidraw devices) unless a test installed another one.
+    // The transport in use: the system's (hidraw devices) unless a test installed another one
+    // (InstalledSlot<CHidTransport>).
     static CHidTransport& Instance();
-    // Installs a transport (not owned) in place of the system's; null restores the system's.
-    static void SetInstance(CHidTransport* transport);
 
     // Opens the first present device with these ids; null when there is none or it cannot be
     // opened.

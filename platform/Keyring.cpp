@@ -8,7 +8,6 @@
 
 namespace {
 const QString kService = QStringLiteral("Zephkora");
-CKeyring* g_override = nullptr;
 int g_waitLimitMs = CKeyring::kDefaultWaitLimitMs;
 
 CKeyring::Result ResultOf(const QKeychain::Job& job, QString& error) {
@@ -116,11 +115,8 @@ void CKeyring::StartWrite(const QString& key, const QString& secret, Answer answ
 
 CKeyring& CKeyring::Instance() {
     static CKeyring desktop;
-    return g_override ? *g_override : desktop;
-}
-
-void CKeyring::SetInstance(CKeyring* keyring) {
-    g_override = keyring;
+    CKeyring* installed = InstalledSlot<CKeyring>::Get();
+    return installed ? *installed : desktop;
 }
 
 int CKeyring::WaitLimitMs() {

@@ -5,6 +5,8 @@
 // but never longer than the wait limit: a keyring that does not answer (a hung service, an unlock
 // prompt left open) counts as no keyring, and the password is then asked for instead.
 
+#include "platform/InstalledSlot.h"
+
 #include <QString>
 #include <functional>
 
@@ -24,9 +26,8 @@ public:
     // Stores the secret (an empty one deletes the entry).
     virtual Result Write(const QString& key, const QString& secret, QString* error = nullptr);
 
+    // The keyring installed (InstalledSlot<CKeyring>, a test's); the desktop's while none is.
     static CKeyring& Instance();
-    // Installs a replacement (not owned); null restores the desktop keyring.
-    static void SetInstance(CKeyring* keyring);
     static int WaitLimitMs();
     // Changes the wait limit (tests shorten it); 0 or less restores the default.
     static void SetWaitLimitMs(int ms);

@@ -1,14 +1,7 @@
 #include "results/ResultsHost.h"
 
-namespace {
-CResultsHost g_plainHost;
-CResultsHost* g_host = nullptr;
-} // namespace
-
 CResultsHost& GetResultsHost() {
-    return g_host ? *g_host : g_plainHost;
-}
-
-void SetResultsHost(CResultsHost* host) {
-    g_host = host;
+    static CResultsHost plain;
+    CResultsHost* installed = InstalledSlot<CResultsHost>::Get();
+    return installed ? *installed : plain;
 }

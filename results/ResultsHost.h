@@ -3,6 +3,7 @@
 // help pane, the page status, the ribbon's boxes and the dialogs that live there. The main window
 // installs its own at start-up; until then (and in tests that install none) nothing is shown.
 
+#include "platform/InstalledSlot.h"
 #include "results/AnalysisDisplay.h"
 
 #include <QString>
@@ -54,7 +55,5 @@ public:
     virtual void SetProgress(const QString& text, int position) {}
 };
 
-// The installed host; a plain one that shows nothing while none is installed.
+// The host installed (InstalledSlot<CResultsHost>); a plain one that shows nothing while none is.
 CResultsHost& GetResultsHost();
-// Not owned; null puts the plain host back.
-void SetResultsHost(CResultsHost* host);

@@ -2,17 +2,14 @@
 
 #include "services/Log.h"
 #include "services/Translation.h"
-#include "services/WebService.h"
 
 namespace {
 
 // What a folder's code finds when no application is there: the interface's own default answers.
 class CPlainAppServices final : public CAppServices {};
 
-CAppServices* g_services = nullptr;
-
 // Made on first use and never destroyed, so that code running while statics are torn down still
-// finds it; its only state a caller changes is the web account of a run without an application.
+// finds it. It keeps nothing.
 CAppServices& PlainServices() {
     static CAppServices* const plain = new CPlainAppServices;
     return *plain;
@@ -20,12 +17,9 @@ CAppServices& PlainServices() {
 
 } // namespace
 
-CAppServices::CAppServices() : m_webAccount(std::make_unique<CWebAccount>()) {}
-
-CAppServices::~CAppServices() = default;
-
 CAppServices& CAppServices::Instance() {
-    return g_services ? *g_services : PlainServices();
+    CAppServices* installed = InstalledSlot<CAppServices>::Get();
+    return installed ? *installed : PlainServices();
 }
 
 bool CAppServices::PlaySoundFile(const QString&, QString* error) {
@@ -41,11 +35,7 @@ const CTranslation& CAppServices::GetTranslation() const {
 }
 
 bool CAppServices::IsInstalled() {
-    return g_services != nullptr;
-}
-
-void CAppServices::SetInstance(CAppServices* services) {
-    g_services = services == &PlainServices() ? nullptr : services;
+    return InstalledSlot<CAppServices>::Get() != nullptr;
 }
 
 void AppendToLog(const QString& text) {

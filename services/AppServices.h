@@ -1,13 +1,14 @@
 #pragma once
 // What the wall model, the documents and the other lower folders need of the application object:
 // the diagnostic log, the sound output, the loaded language's texts, the temporary folder and the
-// font rule for texts the installed fonts cannot show. The application object answers it; without
-// one (a test of a single folder) Instance() answers a plain stand-in that keeps every default
-// answer below: no log, no sound, no temporary folder of its own and an empty text table. Each
-// keeps the run's web account.
+// font rule for texts the installed fonts cannot show. The application object answers it, installed
+// for its life (InstalledSlot<CAppServices>); without one (a test of a single folder) Instance()
+// answers a plain stand-in that keeps nothing and gives every default answer below: no log, no
+// sound, no temporary folder of its own, an empty text table and no web account.
+
+#include "platform/InstalledSlot.h"
 
 #include <QString>
-#include <memory>
 
 class CDictionary;
 class CTranslation;
@@ -20,14 +21,14 @@ enum class LogStart { Continue, NewLog };
 
 class CAppServices {
 public:
-    CAppServices();
-    virtual ~CAppServices();
+    CAppServices() = default;
+    virtual ~CAppServices() = default;
     CAppServices(const CAppServices&) = delete;
     CAppServices& operator=(const CAppServices&) = delete;
 
     // The one application object; the plain stand-in before it is built and after it is gone.
     static CAppServices& Instance();
-    // True while an application object (or a test's stand-in for one) is registered.
+    // True while an application object (or a test's stand-in for one) is installed.
     static bool IsInstalled();
 
     // Adds a line to this run's log, or starts a new log with it and restarts its time base.
@@ -83,14 +84,7 @@ public:
     virtual int GetAnswerLockOutSetting() const { return -1; }
     virtual int GetAnswerFlipSetting() const { return -1; }
 
-    // The web account as this run knows it: its password is kept here, in memory only.
-    CWebAccount& WebAccount() { return *m_webAccount; }
-
-protected:
-    // The application object registers itself while it lives (null, or the plain stand-in,
-    // unregisters).
-    static void SetInstance(CAppServices* services);
-
-private:
-    std::unique_ptr<CWebAccount> m_webAccount;
+    // The web account as this run knows it, which keeps the password in memory only: the
+    // application's; none without one.
+    virtual CWebAccount* WebAccount() { return nullptr; }
 };

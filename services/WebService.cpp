@@ -111,20 +111,29 @@ bool CWebAccount::IsPasswordForThisRunOnly() const {
     return m_noKeyring;
 }
 
+// Without an application the account is read and written afresh each time and kept nowhere.
 void LoadWebAccount(QString& email, QString& password) {
-    CAppServices::Instance().WebAccount().Load(email, password);
+    if (CWebAccount* account = CAppServices::Instance().WebAccount())
+        account->Load(email, password);
+    else
+        CWebAccount().Load(email, password);
 }
 
 void SaveWebAccount(const QString& email, const QString& password) {
-    CAppServices::Instance().WebAccount().Save(email, password);
+    if (CWebAccount* account = CAppServices::Instance().WebAccount())
+        account->Save(email, password);
+    else
+        CWebAccount().Save(email, password);
 }
 
 void ResetWebAccountCache() {
-    CAppServices::Instance().WebAccount().Forget();
+    if (CWebAccount* account = CAppServices::Instance().WebAccount())
+        account->Forget();
 }
 
 bool IsWebPasswordForThisRunOnly() {
-    return CAppServices::Instance().WebAccount().IsPasswordForThisRunOnly();
+    const CWebAccount* account = CAppServices::Instance().WebAccount();
+    return account && account->IsPasswordForThisRunOnly();
 }
 
 bool MaySendUser(const QString& address, const QString& base) {

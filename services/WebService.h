@@ -16,7 +16,7 @@ QString ReadWebServiceBase();
 // The web account as this run knows it: the e-mail from the registry (value "1" under the web
 // account's key, each "." stored as "!"), the password from the desktop keyring, read once when
 // first needed and kept in memory only. Without a keyring the password lives only for this run
-// (logged once, without the password). The application's services own the run's account
+// (logged once, without the password). The application owns the run's account
 // (CAppServices::WebAccount).
 class CWebAccount {
 public:
@@ -35,7 +35,7 @@ private:
     QString m_password;
 };
 
-// The same, on the account of the application's services.
+// The same, on the application's account (read and written afresh without an application).
 void LoadWebAccount(QString& email, QString& password);
 void SaveWebAccount(const QString& email, const QString& password);
 void ResetWebAccountCache();

@@ -14,19 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-const CGameMaker g_plainGameMaker;
-const CGameMaker* g_gameMaker = nullptr;
-} // namespace
-
-const CGameMaker& CGameMaker::Instance() {
-    return g_gameMaker ? *g_gameMaker : g_plainGameMaker;
-}
-
-void CGameMaker::SetInstance(const CGameMaker* maker) {
-    g_gameMaker = maker;
-}
-
 void CGame::PrepareWall(CWall* wall) {
     if (wall)
         CWallGridOps(*wall).ClearTileNumbers();

@@ -152,18 +152,14 @@ protected:
 };
 
 // Where a session gets its games. Their rules live a floor above the session, which implements
-// this (games/GameList.h) and installs it at start-up, as a test program does; without one a
-// session offers no game.
+// this (games/GameList.h); the session is handed one when it is made (CSessionParts). This plain
+// one makes none.
 class CGameMaker {
 public:
     CGameMaker() = default;
     virtual ~CGameMaker() = default;
     CGameMaker(const CGameMaker&) = delete;
     CGameMaker& operator=(const CGameMaker&) = delete;
-
-    // The maker installed; the plain one, which makes none, without.
-    static const CGameMaker& Instance();
-    static void SetInstance(const CGameMaker* maker);
 
     // The games, one of each, in the game dialog's order.
     virtual std::vector<std::unique_ptr<CGame>> MakeGames() const { return {}; }

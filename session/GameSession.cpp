@@ -32,7 +32,7 @@ constexpr uint32_t kGameTickMs = 250;
 void CInteractive::BuildGameList() {
     SetCurrentGame(nullptr);
     if (m_games.empty())
-        m_games = CGameMaker::Instance().MakeGames();
+        m_games = m_gameMaker.MakeGames();
     m_gameList.clear();
     for (const auto& game : m_games) {
         m_gameList.push_back(game.get());

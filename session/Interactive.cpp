@@ -48,7 +48,20 @@ constexpr uint32_t kSetupStepMs = 20;
 constexpr uint32_t kRemovalBlockMs = 1000;
 } // namespace
 
-CInteractive::CInteractive() {
+namespace {
+// The parts of a session of the session's own floor: none of them holds anything.
+CSessionParts PlainParts() {
+    static const CGameMaker noGames;
+    static const CReceiverMaker plainReceivers;
+    static const CFirmwareWindow noFirmwareWindow;
+    return {noGames, plainReceivers, noFirmwareWindow};
+}
+} // namespace
+
+CInteractive::CInteractive() : CInteractive(PlainParts()) {}
+
+CInteractive::CInteractive(const CSessionParts& parts)
+    : m_gameMaker(parts.games), m_receiverMaker(parts.receivers), m_firmwareWindow(parts.firmwareWindow) {
     MakeReceivers();
     Initialise();
     BuildGameList();
@@ -94,11 +107,10 @@ CInterface* CInteractive::GetSerialReceiver() {
 void CInteractive::MakeReceivers() {
     if (m_currentReceiver)
         ShutdownReceiver();
-    const CReceiverMaker& maker = CReceiverMaker::Instance();
-    m_colourReceiver = maker.MakeReceiver(ReceiverFamily::Colour);
-    m_serialReceiver = maker.MakeReceiver(ReceiverFamily::FirstGenSerial);
-    m_firstGenHidReceiver = maker.MakeReceiver(ReceiverFamily::FirstGenHid);
-    m_tindrelReceiver = maker.MakeReceiver(ReceiverFamily::Tindrel);
+    m_colourReceiver = m_receiverMaker.MakeReceiver(ReceiverFamily::Colour);
+    m_serialReceiver = m_receiverMaker.MakeReceiver(ReceiverFamily::FirstGenSerial);
+    m_firstGenHidReceiver = m_receiverMaker.MakeReceiver(ReceiverFamily::FirstGenHid);
+    m_tindrelReceiver = m_receiverMaker.MakeReceiver(ReceiverFamily::Tindrel);
 }
 
 CInterface& CInteractive::GetReceiverDriver(ReceiverFamily family) const {
@@ -150,8 +162,7 @@ void CInteractive::StartFirmwareUpdate() {
     if (!receiver || m_currentReceiver != receiver || receiver->IsFirmwareUpdateRunning())
         return;
     receiver->SetFirmwareUpdateRunning(true);
-    const bool captionHidden =
-        CFirmwareWindow::Instance().Run(*this, *receiver, m_host && !m_host->IsSidePanelShown());
+    const bool captionHidden = m_firmwareWindow.Run(*this, *receiver, m_host && !m_host->IsSidePanelShown());
     CDocumentHost& host = CDocumentHost::Instance();
     // The receiver may have gone while the window was open.
     if (m_currentReceiver == receiver)

@@ -30,7 +30,9 @@ class CArchive;
 class CChip;
 class CDataSet;
 class CDocument;
+class CFirmwareWindow;
 class CGame;
+class CGameMaker;
 class CInterface;
 class CRecordSet;
 class CSessionHost;
@@ -61,9 +63,21 @@ int LeadingDigitsValue(const QString& text);
 // 3 column * 64 + row, 4 row * 64 + column), ascending; equal keys keep their order.
 void SortLinkItems(QList<CLinkItem>& list, int key);
 
+// What a session works with, handed over by whoever makes it and kept by them for the session's
+// whole life (the application owns the program's, made before its session and ended after it): the
+// maker of the games it offers, the maker of its receivers' drivers and the firmware update window.
+struct CSessionParts {
+    const CGameMaker& games;
+    const CReceiverMaker& receivers;
+    const CFirmwareWindow& firmwareWindow;
+};
+
 class CInteractive : public CSession, public CClassSession, public CRecordingSession {
 public:
+    // A session with no game, plain receivers that never start and no firmware update window: all
+    // that a session of its own floor needs.
     CInteractive();
+    explicit CInteractive(const CSessionParts& parts);
     ~CInteractive() override;
     CInteractive(const CInteractive&) = delete;
     CInteractive& operator=(const CInteractive&) = delete;
@@ -130,7 +144,7 @@ public:
     // Whether the document's handset screens were brought up to date: true while the application
     // closes (nothing to do), else only with a connected receiver, which the document refreshes.
     bool IsReadyFor(CVoteDoc* document);
-    // The firmware update window (the installed CFirmwareWindow), run modally, only with the colour
+    // The firmware update window (the session's CFirmwareWindow), run modally, only with the colour
     // receiver's driver current and no update running; afterwards every handset gets its screen
     // back and the caption bar follows the window's flag.
     virtual void StartFirmwareUpdate();
@@ -368,14 +382,13 @@ public:
     }
     // The colour receiver's link clears it when it shuts down.
     void SetCurrentReceiver(CInterface* receiver);
-    // The session's driver of each receiver family, made by the installed CReceiverMaker: the
+    // The session's driver of each receiver family, made by the session's CReceiverMaker: the
     // colour receiver, and the first-generation USB-serial one tried when it does not start; the
     // first-generation USB receiver and the second handset family's serial one are held with them,
     // never connected by the session. handsets/SessionReceivers.h gives them as their drivers.
     CInterface& GetReceiverDriver(ReceiverFamily family) const;
-    // Makes the drivers again with the maker installed now (a session made before its maker was
-    // installed, as the application's is), after shutting the current one down.
-    void MakeReceivers();
+    // The firmware update window the session was made with.
+    const CFirmwareWindow& GetFirmwareWindow() const { return m_firmwareWindow; }
     // The device node of the current receiver when it is an open USB receiver, else empty: the
     // main window passes on only that node's removal.
     QString GetReceiverDevicePath() const;
@@ -498,7 +511,7 @@ public:
     void SetGameDocument(CVoteDoc* document) { m_gameDocument = document; }
     void ClearGameDocument() { m_gameDocument = nullptr; }
     bool HasGameDocument() const { return m_gameDocument != nullptr; }
-    // The games, made once by the installed maker (CGameMaker) and listed in the game dialog's
+    // The games, made once by the session's maker (CGameMaker) and listed in the game dialog's
     // order, each attached to the session.
     void BuildGameList();
     // The current game's own arrangement of the wall by the answers (CGame::ArrangeWall), as an
@@ -534,6 +547,8 @@ protected:
     void OnResultSetRemoving(CRecordSet* set) override;
 
 private:
+    // The drivers of every receiver family, made by the session's maker.
+    void MakeReceivers();
     void Connect();
     // After a failed connection: logs once and shows on the status line a receiver that is plugged
     // in but could not be opened, or restores the plain line when there is none any more.
@@ -602,6 +617,10 @@ private:
     int m_textEntryChoice = 0;
     PlayMode m_playMode = PlayMode::Everyone;
     bool m_resultsChanged = false;
+    // What the session was made with (CSessionParts).
+    const CGameMaker& m_gameMaker;
+    const CReceiverMaker& m_receiverMaker;
+    const CFirmwareWindow& m_firmwareWindow;
     // ===== Games state
     std::vector<std::unique_ptr<CGame>> m_games;
     std::vector<CGame*> m_gameList;

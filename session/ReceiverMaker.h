@@ -1,7 +1,7 @@
 #pragma once
 // Where a session gets its receivers. The drivers live a floor above the session, which implements
-// this (handsets/SessionReceivers.h) and installs it at start-up, as a test program does; without
-// one a session holds plain receivers that never start, so a session runs alone without handsets.
+// this (handsets/SessionReceivers.h); the session is handed one when it is made (CSessionParts).
+// This plain one makes receivers that never start, so a session runs alone without handsets.
 
 #include <memory>
 
@@ -21,10 +21,6 @@ public:
     virtual ~CReceiverMaker() = default;
     CReceiverMaker(const CReceiverMaker&) = delete;
     CReceiverMaker& operator=(const CReceiverMaker&) = delete;
-
-    // The maker installed; the plain one, whose receivers never start, without.
-    static const CReceiverMaker& Instance();
-    static void SetInstance(const CReceiverMaker* maker);
 
     // A new driver of the family.
     virtual std::unique_ptr<CInterface> MakeReceiver(ReceiverFamily family) const;

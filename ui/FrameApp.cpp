@@ -30,8 +30,6 @@ public:
     // The services' answers are the interface's own defaults.
 };
 
-CFrameApp* g_app = nullptr;
-
 // Made on first use and never destroyed, so that a window closing while statics are torn down
 // still finds it.
 CFrameApp& PlainFrameApp() {
@@ -42,15 +40,12 @@ CFrameApp& PlainFrameApp() {
 } // namespace
 
 CFrameApp& CFrameApp::Instance() {
-    return g_app ? *g_app : PlainFrameApp();
+    CFrameApp* installed = InstalledSlot<CFrameApp>::Get();
+    return installed ? *installed : PlainFrameApp();
 }
 
 bool CFrameApp::IsInstalled() {
-    return g_app != nullptr;
-}
-
-void CFrameApp::SetInstance(CFrameApp* app) {
-    g_app = app == &PlainFrameApp() ? nullptr : app;
+    return InstalledSlot<CFrameApp>::Get() != nullptr;
 }
 
 CFrameApp::CFrameApp(const QString& profileName) : CWinApp(profileName) {}

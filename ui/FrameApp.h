@@ -69,8 +69,8 @@ public:
 
     // The one application object; the plain stand-in before it is built and after it is gone.
     static CFrameApp& Instance();
-    // True while the application object is registered: only it keeps the settings the window
-    // changes and offers the commands that need an application.
+    // True while the application object is installed (InstalledSlot<CFrameApp>): only it keeps
+    // the settings the window changes and offers the commands that need an application.
     static bool IsInstalled();
 
     // --- documents ---
@@ -180,8 +180,6 @@ public:
 
 protected:
     explicit CFrameApp(StandIn standIn);
-    // The application object registers itself while it lives (null unregisters).
-    static void SetInstance(CFrameApp* app);
 
 private:
     CDocument* m_webDocument = nullptr;

@@ -59,7 +59,7 @@ CMainFrame::~CMainFrame() {
     UninstallFrameInputHost(this);
     UninstallFrameResultsHost(this);
     UninstallFramePanes();
-    UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
+    m_hostsInstalled.reset();
     AttachSession(nullptr);
 }
 

@@ -412,11 +412,13 @@ private:
     // The document of the view last activated (not owned).
     CDocument* m_pActiveDocument = nullptr;
     RibbonDocKind m_activeKind = RibbonDocKind::None;
-    // What the wall model asks of this window; installed while the window lives.
-    std::unique_ptr<CWallHost> m_wallHost;
+    // What the drawing objects and the documents ask of this window; installed while the window
+    // lives.
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
     std::unique_ptr<CDocumentHost> m_documentHost;
+    struct HostsInstalled;
+    std::unique_ptr<HostsInstalled> m_hostsInstalled;
     // The session engine (not owned) and what it asks of this window.
     CInteractive* m_session = nullptr;
     std::unique_ptr<CSessionHost> m_sessionHost;

@@ -5,14 +5,9 @@
 #include "ui/CharacterPickerDlg.h"
 #include "ui/MainFrame.h"
 
-CFrameFormatHost::CFrameFormatHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
-    CDocFormatHost::SetInstance(this);
-}
+CFrameFormatHost::CFrameFormatHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
 
-CFrameFormatHost::~CFrameFormatHost() {
-    if (&CDocFormatHost::Instance() == this)
-        CDocFormatHost::SetInstance(nullptr);
-}
+CFrameFormatHost::~CFrameFormatHost() = default;
 
 int CFrameFormatHost::GetTileStyleSelection() const {
     return m_frame ? m_frame->GetTileStyleSelection() : CDocFormatHost::GetTileStyleSelection();

@@ -32,6 +32,8 @@ public:
 
 private:
     QPointer<CMainFrame> m_frame;
+    // Installed while the window lives.
+    const InstalledSlot<CDocFormatHost>::Installer m_installed{*this};
 };
 
 // Shows the formatting of the document's selection on the format tab; nothing is sent back.

@@ -32,20 +32,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-bool CFrameWallHost::IsDesktopOverlay() const {
-    return m_frame && m_frame->IsDesktopOverlay();
-}
-
-bool CFrameWallHost::IsSessionIdle() const {
-    const CSession* session = CDocumentHost::GetSession();
-    return !session || session->GetShownMode() == SessionMode::Idle;
-}
-
-bool CFrameWallHost::ChipsHangBelowTiles() const {
-    const CSession* session = CDocumentHost::GetSession();
-    return session && HangsChipsBelowTiles(session->GetCurrentGameType());
-}
-
 CPenStyle CFrameSketchHost::PenStyle() const {
     return m_frame ? m_frame->m_penStyle : CSketchHost::PenStyle();
 }
@@ -136,18 +122,6 @@ void CFrameDocumentHost::SyncMarginSlider(CZephkoraDoc& document) {
 int CFrameDocumentHost::GetMarginSliderPosition() const {
     const CZephkoraStatusBar* bar = m_frame ? m_frame->GetStatusBar() : nullptr;
     return bar && bar->m_pZoomSlider ? bar->m_pZoomSlider->value() : CDocumentHost::GetMarginSliderPosition();
-}
-
-void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit,
-                         CDocumentHost* document) {
-    if (wall && &CWallHost::Instance() == wall)
-        CWallHost::SetInstance(nullptr);
-    if (sketch && &CSketchHost::Instance() == sketch)
-        CSketchHost::SetInstance(nullptr);
-    if (edit && &CSketchEditHost::Instance() == edit)
-        CSketchEditHost::SetInstance(nullptr);
-    if (document && &CDocumentHost::Instance() == document)
-        CDocumentHost::SetInstance(nullptr);
 }
 
 void CFrameDocumentHost::SyncRibbonToSelection(CZephkoraDoc& document) {

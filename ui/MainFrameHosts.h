@@ -15,18 +15,6 @@
 class CInteractive;
 class CMainFrame;
 
-class CFrameWallHost : public CWallHost {
-public:
-    explicit CFrameWallHost(CMainFrame* frame) : m_frame(frame) {}
-    bool IsDesktopOverlay() const override;
-    // From the application's session engine.
-    bool IsSessionIdle() const override;
-    bool ChipsHangBelowTiles() const override;
-
-private:
-    QPointer<CMainFrame> m_frame;
-};
-
 class CFrameSketchHost : public CSketchHost {
 public:
     explicit CFrameSketchHost(CMainFrame* frame) : m_frame(frame) {}
@@ -202,7 +190,3 @@ private:
 
 // The application's session engine as the main window's hosts reach it; null without one.
 CInteractive* FrameSession();
-
-// Puts the plain hosts back where these are still installed.
-void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit,
-                         CDocumentHost* document);

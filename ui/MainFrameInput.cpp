@@ -51,14 +51,10 @@ CSketchObject* SingleSelectedObject(const CZephkoraDoc& document) {
 
 CFrameDocInputHost::CFrameDocInputHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
     setObjectName(QStringLiteral("frameInputHost"));
-    CDocInputHost::SetInstance(this);
     RegisterFrameCommands();
 }
 
-CFrameDocInputHost::~CFrameDocInputHost() {
-    if (&CDocInputHost::Instance() == this)
-        CDocInputHost::SetInstance(nullptr);
-}
+CFrameDocInputHost::~CFrameDocInputHost() = default;
 
 void CFrameDocInputHost::RegisterFrameCommands() {
     if (!m_frame)

@@ -6,13 +6,9 @@
 
 CFrameObjectHost::CFrameObjectHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
     setObjectName(QStringLiteral("frameObjectHost"));
-    CDocObjectHost::SetInstance(this);
 }
 
-CFrameObjectHost::~CFrameObjectHost() {
-    if (&CDocObjectHost::Instance() == this)
-        CDocObjectHost::SetInstance(nullptr);
-}
+CFrameObjectHost::~CFrameObjectHost() = default;
 
 COLORREF CFrameObjectHost::GetLineColour() const {
     return m_frame ? m_frame->GetLineColour() : CDocObjectHost::GetLineColour();

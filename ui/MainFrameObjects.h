@@ -34,4 +34,6 @@ public:
 
 private:
     QPointer<CMainFrame> m_frame;
+    // Installed while the window lives.
+    const InstalledSlot<CDocObjectHost>::Installer m_installed{*this};
 };

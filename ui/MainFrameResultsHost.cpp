@@ -15,14 +15,9 @@
 
 #include <algorithm>
 
-CFrameResultsHost::CFrameResultsHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
-    SetResultsHost(this);
-}
+CFrameResultsHost::CFrameResultsHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
 
-CFrameResultsHost::~CFrameResultsHost() {
-    if (&GetResultsHost() == this)
-        SetResultsHost(nullptr);
-}
+CFrameResultsHost::~CFrameResultsHost() = default;
 
 void CFrameResultsHost::ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int page) {
     m_lastShown = nullptr;

@@ -49,6 +49,8 @@ public:
 private:
     QPointer<CMainFrame> m_frame;
     CAnalysisDoc* m_lastShown = nullptr;
+    // Installed while the window lives.
+    const InstalledSlot<CResultsHost>::Installer m_installed{*this};
 };
 
 // Made while the frame is created, taken away before it goes.

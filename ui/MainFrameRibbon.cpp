@@ -78,15 +78,20 @@ void CMainFrame::CreateRibbon(QVBoxLayout* top) {
     m_ribbon.RegisterFrameHandlers(this);
 }
 
+// The window's hosts put in place for the drawing objects and the documents, while it lives.
+struct CMainFrame::HostsInstalled {
+    explicit HostsInstalled(CMainFrame& frame)
+        : sketch(*frame.m_sketchHost), sketchEdit(*frame.m_sketchEditHost), document(*frame.m_documentHost) {}
+    InstalledSlot<CSketchHost>::Installer sketch;
+    InstalledSlot<CSketchEditHost>::Installer sketchEdit;
+    InstalledSlot<CDocumentHost>::Installer document;
+};
+
 void CMainFrame::InstallHosts() {
-    m_wallHost = std::make_unique<CFrameWallHost>(this);
     m_sketchHost = std::make_unique<CFrameSketchHost>(this);
     m_sketchEditHost = std::make_unique<CFrameSketchEditHost>(this);
-    CWallHost::SetInstance(m_wallHost.get());
-    CSketchHost::SetInstance(m_sketchHost.get());
-    CSketchEditHost::SetInstance(m_sketchEditHost.get());
     m_documentHost = std::make_unique<CFrameDocumentHost>(this);
-    CDocumentHost::SetInstance(m_documentHost.get());
+    m_hostsInstalled = std::make_unique<HostsInstalled>(*this);
     new CFrameFormatHost(this);
     new CFrameObjectHost(this);
 }

@@ -16,9 +16,6 @@
 
 namespace {
 
-CSketchEditHost g_plainEditHost;
-CSketchEditHost* g_editHost = nullptr;
-
 constexpr double kDegrees = 57.29577951308232;
 
 const QColor kGrey(64, 64, 64);
@@ -356,11 +353,9 @@ bool HandleContains(const Gdiplus::RectF& r, float x, float y) {
 }
 
 CSketchEditHost& CSketchEditHost::Instance() {
-    return g_editHost ? *g_editHost : g_plainEditHost;
-}
-
-void CSketchEditHost::SetInstance(CSketchEditHost* host) {
-    g_editHost = host;
+    static CSketchEditHost plain;
+    CSketchEditHost* installed = InstalledSlot<CSketchEditHost>::Get();
+    return installed ? *installed : plain;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // dragged.
 
 #include "platform/Geometry.h"
+#include "platform/InstalledSlot.h"
 #include "platform/Types.h"
 #include "wall/SketchGeometry.h"
 
@@ -58,9 +59,8 @@ public:
     const QString& LastText() const { return m_lastText; }
     void ClearLastText() { m_lastText.clear(); }
 
+    // The host installed (InstalledSlot<CSketchEditHost>); the plain one while none is.
     static CSketchEditHost& Instance();
-    // Installs a replacement (not owned); null restores the plain host.
-    static void SetInstance(CSketchEditHost* host);
 
 private:
     QString m_lastText;

@@ -5,6 +5,7 @@
 // a plain host keeps the two styles and shows nothing. The host answering also keeps the pen's
 // last stroke, which handwriting joins.
 
+#include "platform/InstalledSlot.h"
 #include "wall/PenStyle.h"
 
 #include <cstdint>
@@ -38,10 +39,11 @@ public:
     void SetShapeGalleryIndex(int index) { m_galleryIndex = index; }
     CLastPenStroke& LastPenStroke() { return m_lastPenStroke; }
 
+    // The host installed (InstalledSlot<CSketchHost>); the plain one while none is.
     static CSketchHost& Instance();
-    // Installs a replacement (not owned); null restores the plain host. The host replaced forgets
-    // its last stroke, so that only the host answering ever points at one.
-    static void SetInstance(CSketchHost* host);
+    // A host that no longer answers forgets the pen's last stroke, so that only the host answering
+    // ever points at one (the stroke forgets itself there as it goes).
+    static void StopsAnswering(CSketchHost& host) { host.m_lastPenStroke = {}; }
 
 private:
     CPenStyle m_penStyle;

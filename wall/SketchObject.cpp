@@ -8,9 +8,6 @@
 
 namespace {
 
-CSketchHost g_plainHost;
-CSketchHost* g_host = nullptr;
-
 QColor StyleColour(int32_t colour, uint8_t alpha) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, alpha);
 }
@@ -18,12 +15,9 @@ QColor StyleColour(int32_t colour, uint8_t alpha) {
 } // namespace
 
 CSketchHost& CSketchHost::Instance() {
-    return g_host ? *g_host : g_plainHost;
-}
-
-void CSketchHost::SetInstance(CSketchHost* host) {
-    Instance().m_lastPenStroke = {};
-    g_host = host;
+    static CSketchHost plain;
+    CSketchHost* installed = InstalledSlot<CSketchHost>::Get();
+    return installed ? *installed : plain;
 }
 
 float Square(float x) {

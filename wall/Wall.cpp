@@ -8,16 +8,10 @@
 #include <QSet>
 #include <algorithm>
 
-namespace {
-CWallHost g_plainWallHost;
-CWallHost* g_wallHost = nullptr;
-} // namespace
-
 CWallHost& CWallHost::Instance() {
-    return g_wallHost ? *g_wallHost : g_plainWallHost;
-}
-void CWallHost::SetInstance(CWallHost* host) {
-    g_wallHost = host;
+    static CWallHost plain;
+    CWallHost* installed = InstalledSlot<CWallHost>::Get();
+    return installed ? *installed : plain;
 }
 
 CWall::CWall() : CWall(QString()) {}

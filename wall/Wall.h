@@ -9,6 +9,7 @@
 // which single tiles repaint. Each tile keeps one cached render per side.
 
 #include "platform/Geometry.h"
+#include "platform/InstalledSlot.h"
 #include "platform/Types.h"
 #include "wall/Colour.h"
 #include "wall/DrawMode.h"
@@ -58,9 +59,8 @@ public:
     virtual bool IsSessionIdle() const { return true; }
     virtual bool ChipsHangBelowTiles() const { return false; }
 
+    // The host installed (InstalledSlot<CWallHost>); the plain one while none is.
     static CWallHost& Instance();
-    // Installs a replacement (not owned); null restores the plain host.
-    static void SetInstance(CWallHost* host);
 };
 
 class CWall {

@@ -300,43 +300,16 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     EXPECT_EQ(CZephkoraApp::GetBackColour(), 0xD9CAC4u);
 }
 
-// The application's session is made before anything can give it games: the application installs
-// its maker of the twenty and has the session make them, and while it lives every session gets
-// them; afterwards the maker that was there before answers again.
-TEST_F(AppTest, TheApplicationsSessionOffersTheTwentyGamesWithNothingInstalledBeforeIt) {
+// The application makes its session with the twenty games, the program's receivers' drivers and
+// the firmware update window, and keeps them for the session's life; a session made without them
+// offers no game and holds plain receivers, which never start.
+TEST_F(AppTest, TheApplicationsSessionIsMadeWithTheGamesTheReceiversAndTheFirmwareWindow) {
     TestSandbox sandbox;
-    struct KeepInstalledMaker {
-        const CGameMaker* maker = &CGameMaker::Instance();
-        ~KeepInstalledMaker() { CGameMaker::SetInstance(maker); }
-    } keep;
-    CGameMaker::SetInstance(nullptr);
-    {
-        CZephkoraApp app;
-        ASSERT_EQ(app.m_session.GetGameList().size(), 20u);
-        EXPECT_NE(app.m_session.GetGameOfType(GameType::PrivateRank), nullptr);
-        EXPECT_EQ(CInteractive().GetGameList().size(), 20u);
-    }
-    EXPECT_TRUE(CInteractive().GetGameList().empty());
-}
-
-// The same for the receivers' drivers and the firmware update window: the application's session
-// holds the program's drivers, and its firmware command runs the update window, whatever was
-// installed before; afterwards a session holds plain receivers again, which never start.
-TEST_F(AppTest, TheApplicationsSessionHoldsTheReceiversDriversWithNothingInstalledBeforeIt) {
-    TestSandbox sandbox;
-    struct KeepInstalled {
-        const CReceiverMaker* maker = &CReceiverMaker::Instance();
-        const CFirmwareWindow* window = &CFirmwareWindow::Instance();
-        ~KeepInstalled() {
-            CReceiverMaker::SetInstance(maker);
-            CFirmwareWindow::SetInstance(window);
-        }
-    } keep;
-    CReceiverMaker::SetInstance(nullptr);
-    CFirmwareWindow::SetInstance(nullptr);
     {
         CZephkoraApp app;
         const CInteractive& session = app.m_session;
+        ASSERT_EQ(session.GetGameList().size(), 20u);
+        EXPECT_NE(session.GetGameOfType(GameType::PrivateRank), nullptr);
         EXPECT_NE(dynamic_cast<CInterface_KV2_HID*>(&session.GetReceiverDriver(ReceiverFamily::Colour)),
                   nullptr);
         EXPECT_NE(
@@ -345,10 +318,10 @@ TEST_F(AppTest, TheApplicationsSessionHoldsTheReceiversDriversWithNothingInstall
         EXPECT_NE(dynamic_cast<CInterface_KV1_HID*>(&session.GetReceiverDriver(ReceiverFamily::FirstGenHid)),
                   nullptr);
         EXPECT_NE(dynamic_cast<CInterface_TD*>(&session.GetReceiverDriver(ReceiverFamily::Tindrel)), nullptr);
-        EXPECT_NE(dynamic_cast<const CFirmwareDlgWindow*>(&CFirmwareWindow::Instance()), nullptr);
+        EXPECT_NE(dynamic_cast<const CFirmwareDlgWindow*>(&session.GetFirmwareWindow()), nullptr);
     }
-    EXPECT_EQ(dynamic_cast<const CFirmwareDlgWindow*>(&CFirmwareWindow::Instance()), nullptr);
     CInteractive alone;
+    EXPECT_TRUE(alone.GetGameList().empty());
     EXPECT_EQ(dynamic_cast<CInterface_HID*>(&alone.GetReceiverDriver(ReceiverFamily::Colour)), nullptr);
     alone.ConnectReceiver();
     EXPECT_EQ(alone.GetCurrentReceiver(), nullptr);

@@ -15,6 +15,7 @@
 
 #include "fuzz/GameLessonFuzz.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/ProgramSession.h"
 #include "handsets/SessionReceivers.h"
 #include "platform/framework/CommandRouter.h"
 #include "session/Chip.h"
@@ -120,7 +121,7 @@ inline GameLessonOffer ColourReceiverFuzzOffer() {
 inline bool RunColourReceiverFuzzCase(const uint8_t* data, size_t size, GameLessonReach* reach = nullptr) {
     using namespace colour_receiver_fuzz;
     game_lesson_fuzz::LessonClock clock;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV2_HID& driver = ColourReceiverOf(session);
     PrepareDriver(driver, session);
     session.SetCurrentReceiver(&driver);

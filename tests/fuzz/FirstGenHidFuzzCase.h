@@ -14,6 +14,7 @@
 
 #include "fuzz/GameLessonFuzz.h"
 #include "handsets/FirstGenHidReceiver.h"
+#include "handsets/ProgramSession.h"
 #include "session/Interactive.h"
 #include "support/FirstGenSession.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -72,7 +73,7 @@ inline bool RunFirstGenHidFuzzCase(const uint8_t* data, size_t size, GameLessonR
     using namespace first_gen_hid_fuzz;
     game_lesson_fuzz::LessonClock clock;
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     if (!StartFirstGenReceiver(session, driver))
         return false;

@@ -116,8 +116,6 @@ public:
 // tests run before.
 class NoTextTable : public CAppServices {
 public:
-    NoTextTable() : m_previous(&Instance()) { SetInstance(this); }
-    ~NoTextTable() override { SetInstance(m_previous); }
     void WriteLog(const QString&, LogStart) override {}
     void WriteLogOnce(const QString&) override {}
     void PlaySound(int, int, int, int) override {}
@@ -127,7 +125,7 @@ public:
     const CTranslation& GetTranslation() const override { return m_none; }
 
 private:
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
     CTranslation m_none;
 };
 

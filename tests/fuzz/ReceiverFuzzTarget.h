@@ -4,8 +4,6 @@
 // games and receivers their sessions hold, installed as the program installs them.
 
 #include "fuzz/GameLessonFuzz.h"
-#include "games/GameList.h"
-#include "handsets/SessionReceivers.h"
 
 #include <QGuiApplication>
 
@@ -15,8 +13,4 @@ inline void StartReceiverFuzzApplication(char* name) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(argc, argv);
-    static const CGameListMaker games;
-    CGameMaker::SetInstance(&games);
-    static const CSessionReceiverMaker receivers;
-    CReceiverMaker::SetInstance(&receivers);
 }

@@ -13,6 +13,7 @@
 // when one does not; a crash, an overrun or a hang is the fuzzer's to find.
 
 #include "fuzz/GameLessonFuzz.h"
+#include "handsets/ProgramSession.h"
 #include "handsets/TindrelReceiver.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
@@ -78,7 +79,7 @@ inline GameLessonOffer TindrelFuzzOffer() {
 // reach, when given, gains how far the case went.
 inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size, GameLessonReach* reach = nullptr) {
     game_lesson_fuzz::LessonClock clock;
-    CInteractive session;
+    ProgramSession session;
     tindrel_fuzz::Receiver driver(&session);
     session.SetCurrentReceiver(&driver);
     const size_t header = std::min<size_t>(size, game_lesson_fuzz::kHeaderBytes);

@@ -1,6 +1,7 @@
 // The joypad answer game's own part: the answers its start gives the tiles, and the medals the
 // session gives pupils in the current medal table (what the answer keys call for every answer).
 
+#include "GameSession.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"
 #include "session/Chip.h"
@@ -66,7 +67,7 @@ protected:
     StatusHost host;
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
-    CInteractive session;
+    GameSession session;
     CRecordingDriver driver;
     CWall wall;
 };

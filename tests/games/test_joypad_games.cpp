@@ -1,6 +1,7 @@
 // The joypad games' starts and joins through the session: where the chips go, the display mode,
 // the tile numbers, the text-entry reset of Joypad Grab and what a joining pupil is sent.
 
+#include "GameSession.h"
 #include "games/Games.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -43,7 +44,7 @@ protected:
     FakeClock clock;
     SessionServices services;
     CRecordingDriver driver;
-    CInteractive session;
+    GameSession session;
     CWall wall;
 };
 

@@ -3,6 +3,7 @@
 // going into the text bank, the number game's tile holders and digit mode), a pupil joining while
 // they run, and the joypad text game's count of texts on every tile, drawn into an image.
 
+#include "GameSession.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -72,7 +73,7 @@ protected:
 
     SessionServices services;
     BankWindow window;
-    CInteractive session;
+    GameSession session;
     CWall wall;
 };
 

@@ -3,6 +3,7 @@
 // HID transport, an application that records the log and keeps the receiver settings, a main
 // window that records what it is asked to show, and a listening game.
 
+#include "ProgramSession.h"
 #include "document/VoteDoc.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/SessionReceivers.h"
@@ -28,12 +29,10 @@
 // The application: the log (written from the driver's threads too) and the receiver settings.
 class ReceiverTestServices : public CAppServices {
 public:
-    ReceiverTestServices() : m_previous(&CAppServices::Instance()) {
+    ReceiverTestServices() {
         m_translation.Reset();
         m_translation.SetCode(QStringLiteral("eng"));
-        SetInstance(this);
     }
-    ~ReceiverTestServices() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, LogStart) override { m_log.Append(text); }
     void WriteLogOnce(const QString& text) override { m_log.AppendOnce(text); }
     void PlaySound(int, int, int, int) override {}
@@ -56,7 +55,7 @@ public:
 private:
     GuardedLog m_log;
     CTranslation m_translation;
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
 };
 
 // The main window as the session sees it.
@@ -85,6 +84,10 @@ public:
 
 class ColourReceiverTest : public ::testing::Test {
 protected:
+    ColourReceiverTest() = default;
+    // A session whose firmware command runs the window (which must outlive the test).
+    explicit ColourReceiverTest(const CFirmwareWindow& firmwareWindow) : session(firmwareWindow) {}
+
     void SetUp() override { session.SetHost(&host); }
 
     // Connects as the session does at its first tick.
@@ -113,12 +116,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= packets; }));
         session.PollTick(&document);
     }
-    // Replaces the test clock (a stepping one ends the driver's bounded waits by itself). The old
-    // clock takes itself out when it goes, so the new one is put in after it.
-    void UseClock(std::unique_ptr<FakeClock> replacement) {
-        clock = std::move(replacement);
-        Clock::SetInstance(clock.get());
-    }
+    // Replaces the test clock (a stepping one ends the driver's bounded waits by itself): the new
+    // one puts itself in place as it is made, the old one takes itself out as it goes.
+    void UseClock(std::unique_ptr<FakeClock> replacement) { clock = std::move(replacement); }
     // The reports of one command byte among those written.
     int CountWritten(const QByteArray& report) const {
         int count = 0;
@@ -138,6 +138,6 @@ protected:
     ReceiverTestHost host;
     CRecordingGame game;
     ReceiverTestDocument document;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV2_HID& driver = ColourReceiverOf(session);
 };

@@ -15,8 +15,6 @@
 
 class HandsetTestLog : public CAppServices {
 public:
-    HandsetTestLog() : m_previous(&CAppServices::Instance()) { SetInstance(this); }
-    ~HandsetTestLog() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, LogStart) override { lines.Append(text); }
     void WriteLogOnce(const QString& text) override { lines.AppendOnce(text); }
     void PlaySound(int, int, int, int) override {}
@@ -32,7 +30,7 @@ public:
 
 private:
     CTranslation m_translation;
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
 };
 
 // One record of a handset font file.

@@ -2,6 +2,7 @@
 // keypad's letters and send it with X. What they found is read from their chips, the wall and the
 // medals the recording results kept.
 
+#include "ProgramSession.h"
 #include "games/Games.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
@@ -132,7 +133,7 @@ protected:
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     CWall wall;
     CGame* game = nullptr;

@@ -2,6 +2,7 @@
 // keys reach their window at once), the session is busy meanwhile and gets its modes
 // back, and a wait asked for inside a wait answers at once.
 
+#include "ProgramSession.h"
 #include "handsets/EventWait.h"
 #include "platform/framework/CommandRouter.h"
 #include "session/Interactive.h"
@@ -29,7 +30,7 @@ protected:
 
 TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
     FakeClock clock; // never moves: only the delivery ends the wait
-    CInteractive session;
+    ProgramSession session;
     session.SetMode(SessionMode::Running);
     session.SetMode(SessionMode::Unused);
     std::mutex mutex;

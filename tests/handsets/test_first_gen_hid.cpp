@@ -2,6 +2,7 @@
 // tick while a set-up is pending, then PollInput and ServiceOutput), with a simulated receiver
 // behind the HID transport.
 
+#include "ProgramSession.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
@@ -71,7 +72,7 @@ protected:
                              {1919, QStringLiteral("cd")}};
     SimulatedFirstGenReceiver sim;
     ProgressHost host;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
 };
 
@@ -373,7 +374,7 @@ public:
 TEST(FirstGenHidOutput, EachTickSendsAtMostThreeQueuedFramesAsReports) {
     SessionServices services;
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     QueueingReceiver driver;
     services.manualChannel = 0;
     ASSERT_EQ(driver.Initialise(&session), 1);

@@ -2,6 +2,7 @@
 // screens compose, a simulated receiver behind each transport keeps what was written.
 
 #include "ColourReceiverFixture.h"
+#include "ProgramSession.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"
@@ -92,7 +93,7 @@ protected:
     SessionServices services{
         {1911, QStringLiteral("N%")}, {1912, QStringLiteral("P%")}, {1913, QStringLiteral("Q")}};
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     CWall wall;
     CChip* chip = nullptr;
@@ -573,7 +574,7 @@ TEST(FirstGenSerialScreens, SignalPatternGoesOutAsEightFramesAndTheirStart) {
     ASSERT_TRUE(port.pty.IsValid());
     serialPorts.Set(port.pty.SlavePath().toLocal8Bit());
     {
-        CInteractive session;
+        ProgramSession session;
         CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         driver.ServiceOutput();

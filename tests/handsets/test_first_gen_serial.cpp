@@ -2,6 +2,7 @@
 // code: a simulated receiver plays each master side, ZEPHKORA_SERIAL_PORTS points at the slaves.
 
 #include "ColourReceiverFixture.h"
+#include "ProgramSession.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/SessionReceivers.h"
 #include "results/Class.h"
@@ -99,7 +100,7 @@ protected:
     ReceiverTestServices services;
     ReceiverTestHost host;
     std::vector<std::unique_ptr<SimulatedSerialReceiver>> sims;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
 };
 

@@ -2,6 +2,7 @@
 // receiver reach the running game, which hands them to the receiver's answer keys. What the pupils
 // answered is read from their chips, the wall and the medals the recording results kept.
 
+#include "ProgramSession.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
@@ -115,7 +116,7 @@ protected:
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     CWall wall;
     CGame* game = nullptr;

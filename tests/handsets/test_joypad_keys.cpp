@@ -2,6 +2,7 @@
 // receiver reach the session's real Joypad, Joypad Grab, Jump and Pinball games, which hand them
 // to the receiver's key handling; where the chips went is read from the chips and the wall.
 
+#include "ProgramSession.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -90,7 +91,7 @@ protected:
     FakeClock clock;
     SessionServices services;
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     PromptNotingDriver driver;
     CWall wall;
 };

@@ -92,7 +92,6 @@ TEST_F(ColourReceiverTest, SilentReceiverIsRefusedToo) {
 TEST_F(ColourReceiverTest, ADeviceThatNeverConfirmsItsModeIsLeftAloneAfterThreeStartUps) {
     // Nothing answers the waits: they look again at once and run out by the clock alone.
     UseClock(std::make_unique<UnansweredClock>(5));
-    Clock::SetInstance(clock.get()); // the replaced clock's going uninstalled the new one
     sim.modeAnswer = -1;
     const auto modeRequests = [&] { return CountWritten(Sim::Report({0x01, 0x02})); };
     // About 20 s of the session's ticks with nobody at the desk: a retry every 3 s.

@@ -3,6 +3,7 @@
 // the chips, the wall's arrangement from the tiles and the handsets' screens from the bytes sent.
 
 #include "ColourReceiverFixture.h"
+#include "ProgramSession.h"
 #include "games/Games.h"
 #include "results/ChoiceSet.h"
 #include "results/Student.h"
@@ -377,7 +378,7 @@ protected:
         session.GetGameOfType(GameType::PublicMatch)->ArrangeWall(session, &wall);
     }
     ReceiverTestServices services;
-    CInteractive session;
+    ProgramSession session;
     CWall wall;
 };
 
@@ -441,7 +442,7 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     ReceiverTestServices services;
     CStudent anna(4);
     CStudent ben(9);
-    CInteractive session;
+    ProgramSession session;
     // The session owns the set it records in.
     auto owned = std::make_unique<CLinkSet>();
     CLinkSet& set = *owned;

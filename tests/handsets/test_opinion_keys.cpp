@@ -4,6 +4,7 @@
 // from the bytes the receiver got.
 
 #include "ColourReceiverFixture.h"
+#include "ProgramSession.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
@@ -90,7 +91,7 @@ protected:
     FakeClock clock;
     SessionServices services;
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     CWall wall;
     CChip* chip = nullptr;

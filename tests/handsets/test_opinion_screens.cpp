@@ -4,6 +4,7 @@
 
 #include "ColourReceiverFixture.h"
 #include "CommittedCommands.h"
+#include "ProgramSession.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
@@ -57,7 +58,7 @@ protected:
                 chip->SetItemChoice(i, pupil[size_t(i)]);
         }
     }
-    CInteractive session;
+    ProgramSession session;
     CWall wall;
 };
 

@@ -23,8 +23,6 @@ namespace {
 // Just enough application to collect the log lines the encoder writes.
 class LogRecorder : public CAppServices {
 public:
-    LogRecorder() : m_previous(&CAppServices::Instance()) { SetInstance(this); }
-    ~LogRecorder() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, LogStart) override { lines << text; }
     void WriteLogOnce(const QString& text) override { lines << text; }
     void PlaySound(int, int, int, int) override {}
@@ -37,7 +35,7 @@ public:
 
 private:
     CTranslation m_translation;
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
 };
 
 QImage Solid(int width, int height, QColor colour) {

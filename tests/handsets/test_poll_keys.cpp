@@ -4,6 +4,7 @@
 
 #include "ColourReceiverFixture.h"
 #include "PollTestGame.h"
+#include "ProgramSession.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/SessionServices.h"
@@ -73,7 +74,7 @@ protected:
     FakeClock clock;
     SessionServices services{{1911, QStringLiteral("N%")}, {1912, QStringLiteral("P%")}};
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     CPollTestGame game;
     CWall wall;

@@ -3,6 +3,7 @@
 // handling; what the pupils chose is read from their chips.
 
 #include "ColourReceiverFixture.h"
+#include "ProgramSession.h"
 #include "games/Games.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "support/ColourScreenDecoder.h"
@@ -111,7 +112,7 @@ protected:
     FakeClock clock;
     SessionServices services;
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     CWall wall;
     CChip* chip = nullptr;

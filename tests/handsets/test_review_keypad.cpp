@@ -3,6 +3,7 @@
 // the waiting pattern when there is nothing to show, and the keys that join handsets. The
 // receiver records the review screens it is asked for; everything before them is the real code.
 
+#include "ProgramSession.h"
 #include "handsets/FirstGenReceiver.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
@@ -86,7 +87,7 @@ protected:
     SessionServices services{{{159, QStringLiteral("No answer")}, {1025, QStringLiteral("Snapshot")}}};
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
-    CInteractive session;
+    ProgramSession session;
     RecordingKeypadReceiver receiver{&session};
 };
 

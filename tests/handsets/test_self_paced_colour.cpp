@@ -37,8 +37,6 @@ protected:
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
-        // The clock replaced uninstalls itself on going: this one is the clock from now on.
-        Clock::SetInstance(stepClock);
         ConnectAndPlay();
         session.SetWallArea(CRect(20, 2, 620, 402));
     }

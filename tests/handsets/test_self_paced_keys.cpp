@@ -3,6 +3,7 @@
 // Each pupil pages through the quiz himself, scrolls the question lines with the highlight and
 // answers with X; the answers reach the results with their response times.
 
+#include "ProgramSession.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/Record.h"
@@ -131,7 +132,7 @@ protected:
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     std::unique_ptr<CWall> pages[3];
     QList<CWall*> pageList;

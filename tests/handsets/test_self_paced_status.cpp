@@ -2,6 +2,7 @@
 // driver, and the game reports the class's share of pages answered, the slowest and the fastest
 // pupil's share, and how many pupils answered every page.
 
+#include "ProgramSession.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"
@@ -107,7 +108,7 @@ struct StatusQuiz {
     std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
     ProgressHost host;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     std::vector<std::unique_ptr<CWall>> pages;
     QList<CWall*> pageList;

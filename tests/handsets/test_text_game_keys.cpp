@@ -3,6 +3,7 @@
 // What the pupils sent is read from the tiles, the text bank and the recorded answers. Also the
 // conversion of the colour handsets' text records.
 
+#include "ProgramSession.h"
 #include "TextBankHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/TextGameSupport.h"
@@ -93,7 +94,7 @@ protected:
     SessionServices services;
     SimulatedFirstGenReceiver sim;
     TextBankHost bank;
-    CInteractive session;
+    ProgramSession session;
     CInterface_KV1_HID driver;
     CWall wall;
     CGame* game = nullptr;

@@ -2,6 +2,7 @@
 // receiver on the master side answers the start-up exchange byte for byte and sends key packets.
 
 #include "HandsetTestLog.h"
+#include "ProgramSession.h"
 #include "handsets/TindrelReceiver.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
@@ -107,7 +108,7 @@ protected:
     HandsetTestLog log;
     PromptClock clock;
     PseudoTerminal pty;
-    CInteractive session;
+    ProgramSession session;
     CInterface_TD driver;
     SimulatedTindrel simulator{pty, clock};
 

@@ -3,7 +3,7 @@
 // compositing manager of test_overlay.cpp), for tests that send real input through the X server.
 // Skipped without a display (run under xvfb-run).
 
-#include "ui/ActivityCommandSupport.h"
+#include "app/ActivityCommandSupport.h"
 
 #include "DesktopSupport.h"
 

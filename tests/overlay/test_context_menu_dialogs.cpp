@@ -8,7 +8,7 @@
 // display (run under xvfb-run).
 
 #include "DesktopActivityCommands.h"
-#include "ui/support/WizardDialogSupport.h"
+#include "app/support/WizardDialogSupport.h"
 
 #include "results/ChoiceSet.h"
 #include "results/Class.h"

@@ -5,8 +5,8 @@
 // teacher toggles in its preview; and Pause is not left checked once its activity closed. Skipped
 // without a display (run under xvfb-run).
 
+#include "app/SessionTestSupport.h"
 #include "handsets/SessionReceivers.h"
-#include "ui/SessionTestSupport.h"
 
 #include "DesktopSupport.h"
 #include "services/CommandIds.h"

@@ -6,8 +6,8 @@
 // made by the creation wizard run from the ribbon to Stop; after Stop the view shows exactly the
 // page drawn afresh. Skipped without a display (run under xvfb-run).
 
+#include "app/ViewTestSupport.h"
 #include "handsets/SessionReceivers.h"
-#include "ui/ViewTestSupport.h"
 
 #include "DesktopSupport.h"
 #include "services/CommandIds.h"

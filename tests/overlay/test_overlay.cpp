@@ -3,7 +3,7 @@
 // see-through pixel reaches the window below; hooked, the whole window takes it. Skipped without
 // a display (run under xvfb-run).
 
-#include "ui/ActivityCommandSupport.h"
+#include "app/ActivityCommandSupport.h"
 
 #include "DesktopSupport.h"
 #include "services/CommandIds.h"

@@ -6,7 +6,7 @@
 // back in their order. Real keys and clicks go through the X server. Skipped without a display
 // (run under xvfb-run).
 
-#include "ui/ActivityCommandSupport.h"
+#include "app/ActivityCommandSupport.h"
 
 #include "DesktopSupport.h"
 #include "services/CommandIds.h"

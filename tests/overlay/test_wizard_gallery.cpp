@@ -6,10 +6,10 @@
 
 #include "DesktopSupport.h"
 
+#include "app/support/WizardDialogSupport.h"
 #include "platform/framework/MessageBox.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
-#include "ui/support/WizardDialogSupport.h"
 #include "wizard/WizListCtrl.h"
 #include "wizard/WizListEdit.h"
 

@@ -352,9 +352,11 @@ TEST(HidTransport, TheSystemTransportFindsNoAbsentDeviceAndTestsCanStandIn) {
         FakePort::State state;
         std::pair<uint16_t, uint16_t> asked;
     } stand;
-    CHidTransport::SetInstance(&stand);
-    const std::unique_ptr<CHidDevice> device = CHidTransport::Instance().OpenFirst(0x0451, 0x8887);
-    CHidTransport::SetInstance(nullptr);
+    std::unique_ptr<CHidDevice> device;
+    {
+        const InstalledSlot<CHidTransport>::Installer installed(stand);
+        device = CHidTransport::Instance().OpenFirst(0x0451, 0x8887);
+    }
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(stand.asked, std::make_pair(uint16_t(0x0451), uint16_t(0x8887)));
     EXPECT_EQ(device->GetOutputReportLength(), 65);

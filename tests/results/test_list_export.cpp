@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -280,9 +281,10 @@ public:
 
 class SaveExport : public ListExport {
 protected:
+    std::optional<InstalledSlot<CResultsHost>::Installer> hostInstalled;
     void SetUp() override {
         ListExport::SetUp();
-        SetResultsHost(&host);
+        hostInstalled.emplace(host);
         CFileDialog::SetHandler([this](CFileDialog& dialog) {
             asked = true;
             proposed = dialog.GetInitialFileName();
@@ -297,7 +299,7 @@ protected:
     }
     void TearDown() override {
         CFileDialog::SetHandler({});
-        SetResultsHost(nullptr);
+        hostInstalled.reset();
         ListExport::TearDown();
     }
     // Saves through a writer that writes the bytes (or fails after writing half of them).

@@ -12,8 +12,6 @@ namespace {
 // the other folders install theirs.
 class RecordingServices : public CAppServices {
 public:
-    RecordingServices() : m_previous(&Instance()) { SetInstance(this); }
-    ~RecordingServices() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, LogStart start) override {
         lines << (start == LogStart::NewLog ? "0 " : "1 ") + text;
     }
@@ -27,7 +25,7 @@ public:
     QStringList lines;
 
 private:
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
     CTranslation m_translation;
 };
 

@@ -12,17 +12,18 @@
 namespace {
 const QString kKey = QStringLiteral("Software\\Zephkora\\");
 
-// An application's services, installed while they live, keeping the log lines they are given.
+// An application's services, installed while they live, keeping the log lines they are given and
+// the run's web account.
 class AccountServices : public CAppServices {
 public:
-    AccountServices() : m_previous(&CAppServices::Instance()) { SetInstance(this); }
-    ~AccountServices() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, LogStart) override { log << text; }
     void WriteLogOnce(const QString& text) override { log << text; }
+    CWebAccount* WebAccount() override { return &m_account; }
     QStringList log;
 
 private:
-    CAppServices* m_previous;
+    CWebAccount m_account;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
 };
 
 // Every byte of every file under the folder.
@@ -73,6 +74,7 @@ TEST(WebService, TheAccountGoesOnlyToTheServiceAndThePasswordOnlyOverHttps) {
 TEST(WebService, ThePasswordLivesInTheKeyringReadOnceAndNeverInTheSettingsFiles) {
     TestSandbox sandbox;
     FakeKeyring keyring;
+    AccountServices run;
     SaveWebAccount("ann.teacher@school.example", "s3cret-pw");
     EXPECT_EQ(keyring.entries.value("web-account"), "s3cret-pw");
     QString stored;
@@ -93,6 +95,7 @@ TEST(WebService, WithoutAKeyringThePasswordIsKeptForTheRunOnly) {
     TestSandbox sandbox;
     FakeKeyring keyring;
     keyring.available = false;
+    AccountServices run;
     SaveWebAccount("a@b.example", "only-now");
     QString email, password;
     LoadWebAccount(email, password);
@@ -101,6 +104,27 @@ TEST(WebService, WithoutAKeyringThePasswordIsKeptForTheRunOnly) {
     ResetWebAccountCache(); // a new run
     LoadWebAccount(email, password);
     EXPECT_EQ(password, "");
+}
+
+// The plain services that answer without an application keep nothing: the account is read and
+// written afresh, and a password the keyring cannot keep is not held anywhere.
+TEST(WebService, WithoutAnApplicationNothingOfTheAccountIsKept) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    keyring.available = false;
+    SaveWebAccount("a@b.example", "only-now");
+    QString email, password;
+    LoadWebAccount(email, password);
+    EXPECT_EQ(email, "a@b.example");
+    EXPECT_EQ(password, "");
+    EXPECT_FALSE(IsWebPasswordForThisRunOnly());
+    keyring.available = true;
+    SaveWebAccount("a@b.example", "kept-pw");
+    const int readsBefore = keyring.reads;
+    LoadWebAccount(email, password);
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "kept-pw");
+    EXPECT_EQ(keyring.reads - readsBefore, 2) << "each load asks the keyring";
 }
 
 TEST(WebService, EachRunsServicesKeepTheirOwnAccount) {

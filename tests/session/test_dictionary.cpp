@@ -19,8 +19,6 @@ namespace {
 // The application's side as the dictionary sees it: the three settings and the log.
 class DictionaryServices : public CAppServices {
 public:
-    DictionaryServices() : m_previous(&Instance()) { SetInstance(this); }
-    ~DictionaryServices() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, LogStart) override { log.append(text); }
     void WriteLogOnce(const QString& text) override { log.append(text); }
     void PlaySound(int, int, int, int) override {}
@@ -37,7 +35,7 @@ public:
     QStringList log;
 
 private:
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
     CTranslation m_translation;
 };
 

@@ -50,7 +50,6 @@ protected:
     void TearDown() override {
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllChips();
-        CWallHost::SetInstance(nullptr);
     }
 
     // A chip of the team's colour waiting at (x, y), 16 pixels wide, on the given wall.
@@ -158,7 +157,7 @@ TEST_F(GameDraw, InHandsetModeTheChipsOnTheGridAreFadedAndTheWaitingOnesNot) {
 
     // Over the desktop the chips are drawn without the game's marks: not faded either.
     OverlayWallHost overlay;
-    CWallHost::SetInstance(&overlay);
+    const InstalledSlot<CWallHost>::Installer installed(overlay);
     image.fill(kWhite);
     session.SetMode(SessionMode::Paused);
     Draw();

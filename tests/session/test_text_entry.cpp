@@ -58,7 +58,7 @@ const QString kNumericSymbolText = QStringLiteral("+-*/");
 // switch and a dictionary loaded from a word list of the test's own texting folder.
 class TextEntryServices : public CAppServices {
 public:
-    TextEntryServices() : m_previous(&CAppServices::Instance()) {
+    TextEntryServices() {
         m_translation.Reset();
         m_translation.SetCode(QStringLiteral("eng"));
         const std::pair<int, QString> texts[] = {
@@ -67,9 +67,7 @@ public:
         };
         for (const auto& [id, text] : texts)
             m_translation.SetText(id, text);
-        SetInstance(this);
     }
-    ~TextEntryServices() override { SetInstance(m_previous); }
 
     // Writes the words as a word file of a texting folder of its own and loads it the way the
     // application does.
@@ -108,7 +106,7 @@ public:
 
 private:
     CTranslation m_translation;
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
     QString m_name;
     CDictionary m_dictionary;
     QTemporaryDir m_data;

@@ -71,8 +71,6 @@ private:
 
 class FakeClock : public Clock {
 public:
-    FakeClock() { Clock::SetInstance(this); }
-    ~FakeClock() override { Clock::SetInstance(nullptr); }
     uint32_t TickCount() const override { return ticks + m_overdueMs.load(); }
     QDateTime LocalTime() const override { return localTime; }
     uint32_t BlockMs(uint32_t wantedMs) const override { return WatchedBlock(wantedMs, wantedMs); }
@@ -97,6 +95,8 @@ private:
     mutable OverdueWaitWatch m_watch;
     mutable std::atomic<uint32_t> m_overdueMs{0};
     const std::thread::id m_testThread = std::this_thread::get_id();
+    // The clock every part asks while this one lives.
+    const InstalledSlot<Clock>::Installer m_installed{*this};
 };
 
 // A clock that tests move by hand, for waits that another party ends: a receiver simulated on the

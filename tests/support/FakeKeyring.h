@@ -8,14 +8,8 @@
 
 class FakeKeyring : public CKeyring {
 public:
-    FakeKeyring() : m_previous(&CKeyring::Instance()) {
-        CKeyring::SetInstance(this);
-        ResetWebAccountCache();
-    }
-    ~FakeKeyring() override {
-        CKeyring::SetInstance(m_previous);
-        ResetWebAccountCache();
-    }
+    FakeKeyring() { ResetWebAccountCache(); }
+    ~FakeKeyring() override { ResetWebAccountCache(); }
     Result Read(const QString& key, QString& secret, QString* error) override {
         ++reads;
         if (!available) {
@@ -46,5 +40,5 @@ public:
     QHash<QString, QString> entries;
 
 private:
-    CKeyring* m_previous;
+    const InstalledSlot<CKeyring>::Installer m_installed{*this};
 };

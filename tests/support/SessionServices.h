@@ -15,15 +15,12 @@
 
 class SessionServices : public CAppServices {
 public:
-    explicit SessionServices(std::initializer_list<std::pair<int, QString>> texts = {})
-        : m_previous(&CAppServices::Instance()) {
+    explicit SessionServices(std::initializer_list<std::pair<int, QString>> texts = {}) {
         m_translation.Reset();
         m_translation.SetCode(QStringLiteral("eng"));
         for (const auto& [id, text] : texts)
             m_translation.SetText(id, text);
-        SetInstance(this);
     }
-    ~SessionServices() override { SetInstance(m_previous); }
     SessionServices(const SessionServices&) = delete;
     SessionServices& operator=(const SessionServices&) = delete;
 
@@ -53,5 +50,5 @@ public:
 
 private:
     CTranslation m_translation;
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
 };

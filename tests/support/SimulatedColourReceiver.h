@@ -35,9 +35,6 @@ public:
     // The longest a read blocks in real time before it ends with nothing.
     static constexpr int kReadMomentMs = 2;
 
-    SimulatedColourReceiver() { CHidTransport::SetInstance(this); }
-    ~SimulatedColourReceiver() override { CHidTransport::SetInstance(nullptr); }
-
     // --- how the receiver answers (set before the driver starts) ---
     std::atomic<int> modeAnswer{1};
     std::atomic<bool> answersChannel{true};
@@ -369,6 +366,8 @@ private:
     int m_session = 0x100;
     bool m_inLoader = false;
     std::set<int> m_loaderSeen;
+    // The receiver the drivers find while this one lives.
+    const InstalledSlot<CHidTransport>::Installer m_installed{*this};
 };
 
 // The test clock moving on by itself at every look, so that the driver's bounded waits end

@@ -21,9 +21,6 @@ class SimulatedFirstGenReceiver : public CHidTransport {
 public:
     static constexpr int kReportLength = 65;
 
-    SimulatedFirstGenReceiver() { CHidTransport::SetInstance(this); }
-    ~SimulatedFirstGenReceiver() override { CHidTransport::SetInstance(nullptr); }
-
     bool present = true;
 
     std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
@@ -146,4 +143,6 @@ private:
     std::vector<QByteArray> m_written;
     std::deque<QByteArray> m_input;
     bool m_lost = false;
+    // The receiver the drivers find while this one lives.
+    const InstalledSlot<CHidTransport>::Installer m_installed{*this};
 };

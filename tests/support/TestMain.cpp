@@ -1,7 +1,5 @@
 #include "support/TestSupport.h"
 
-#include "games/GameList.h"
-#include "handsets/SessionReceivers.h"
 #include "platform/Keyring.h"
 #include "platform/Paths.h"
 #include "support/FakeClock.h"
@@ -163,13 +161,7 @@ void FailOverdueWait(const std::string& what) {
 
 int main(int argc, char** argv) {
     static NoKeyring noKeyring;
-    CKeyring::SetInstance(&noKeyring);
-    // Every session a test makes offers the twenty games and holds the receivers' drivers, as the
-    // program's sessions do.
-    static const CGameListMaker games;
-    CGameMaker::SetInstance(&games);
-    static const CSessionReceiverMaker receivers;
-    CReceiverMaker::SetInstance(&receivers);
+    static const InstalledSlot<CKeyring>::Installer noKeyringInstalled(noKeyring);
     // Nothing a test does may reach the user's real settings or temporary files. A local socket's
     // address holds 107 bytes, and the tests nest folders of their own below this one: under a
     // deep TMPDIR it starts in /tmp instead, so that the sockets the tests make there fit.

@@ -1,6 +1,7 @@
 // The text bank shows the pupils' answers with the chips of their handsets: the pictures are the
 // chips as the wall draws them, and an entry takes its text and pupil from the chip.
 
+#include "handsets/ProgramSession.h"
 #include "results/Student.h"
 #include "services/CommandIds.h"
 #include "session/Chip.h"
@@ -29,7 +30,7 @@ QImage Expected(int id, int team) {
 TEST(ChipPictures, TheTextBankDrawsEveryHandsetAsItsChipInItsTeamsColour) {
     SessionServices services;
     FakeClock clock;
-    CInteractive session;
+    ProgramSession session;
     session.ConnectHandset(3, 5, false, 0);
     CSearchBar bank(8314, 3, ID_SEARCH_TEXT_BANK, nullptr);
     bank.BuildChipImages(&session);

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -28,15 +29,21 @@ public:
     QList<bool> shown;
 };
 
+// The window the session's command runs, handed to the session as the application hands it its own.
+// It keeps nothing between runs.
+const CFirmwareDlgWindow kUpdateWindow;
+
 class FirmwareDialogTest : public ColourReceiverTest {
 protected:
+    FirmwareDialogTest() : ColourReceiverTest(kUpdateWindow) {}
+
+    std::optional<InstalledSlot<CDocumentHost>::Installer> captionInstalled;
     void SetUp() override {
         ColourReceiverTest::SetUp();
         // The update's phases, the driver's waits and the window's watch of the receiver all run
         // on the time that passes: these tests take the system clock, as a lesson does.
-        Clock::SetInstance(nullptr);
-        CDocumentHost::SetInstance(&caption);
-        CFirmwareWindow::SetInstance(&window);
+        clock.reset();
+        captionInstalled.emplace(caption);
         // The window's texts as the English language file words them.
         const std::pair<int, const char*> texts[] = {{1875, "Kelvane2 Update"},
                                                      {1876, "Wake Up All Handsets"},
@@ -55,10 +62,7 @@ protected:
         images.Write(HexData(0x0C00, CountingBytes(100, 1)) + HexEndRecord(),
                      HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord(), QStringLiteral("2.10"));
     }
-    void TearDown() override {
-        CFirmwareWindow::SetInstance(nullptr);
-        CDocumentHost::SetInstance(nullptr);
-    }
+    void TearDown() override { captionInstalled.reset(); }
 
     // Connects, and the receiver reports its firmware version.
     void ConnectAt(int major, int minor) {
@@ -115,8 +119,6 @@ protected:
 
     FirmwareDataFolder images;
     CaptionHost caption;
-    // The window the session's command runs, installed as the application installs it.
-    CFirmwareDlgWindow window;
 };
 
 TEST_F(FirmwareDialogTest, AReceiverAt210OpensInTheHandsetPhaseAndDoneEndsTheUpdate) {

@@ -5,6 +5,7 @@
 #include "wall/SketchArea.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -179,16 +180,28 @@ TEST_F(SketchAreaTest, AStrokeOnAnotherLayerEndsTheRunOfJoins) {
     EXPECT_EQ(LastPenStroke(), beside);
 }
 
-TEST_F(SketchAreaTest, AHostReplacedForgetsThePensLastStroke) {
+TEST_F(SketchAreaTest, AHostThatNoLongerAnswersForgetsThePensLastStroke) {
     CSketchHost window; // as the main window installs its own
-    CSketchHost::SetInstance(&window);
+    {
+        std::optional<InstalledSlot<CSketchHost>::Installer> windowInstalled(std::in_place, window);
+        CSketchArea layer;
+        Stroke(layer, {{10, 10}, {50, 40}});
+        ASSERT_NE(window.LastPenStroke().stroke, nullptr);
+        windowInstalled.reset();
+    }
+    // The stroke went after the window's host was taken out: that host never points at it.
+    EXPECT_EQ(window.LastPenStroke().stroke, nullptr);
+
+    // The same while another host is installed over the window's, which then answers again.
+    const InstalledSlot<CSketchHost>::Installer windowInstalled(window);
     {
         CSketchArea layer;
         Stroke(layer, {{10, 10}, {50, 40}});
         ASSERT_NE(window.LastPenStroke().stroke, nullptr);
-        CSketchHost::SetInstance(nullptr);
+        CSketchHost over;
+        const InstalledSlot<CSketchHost>::Installer overInstalled(over);
+        EXPECT_EQ(window.LastPenStroke().stroke, nullptr);
     }
-    // The stroke went while another host answered: the window's host never points at it.
     EXPECT_EQ(window.LastPenStroke().stroke, nullptr);
 }
 

@@ -12,12 +12,11 @@
 // A clock the test moves by hand.
 class ManualClock : public Clock {
 public:
-    ManualClock() { Clock::SetInstance(this); }
-    ~ManualClock() override { Clock::SetInstance(nullptr); }
     uint32_t TickCount() const override { return m_ticks; }
     void Advance(uint32_t ms) { m_ticks += ms; }
 
 private:
+    const InstalledSlot<Clock>::Installer m_installed{*this};
     uint32_t m_ticks = 100000;
 };
 
@@ -27,7 +26,6 @@ public:
     HostReset() { Reset(); }
     ~HostReset() { Reset(); }
     static void Reset() {
-        CSketchHost::SetInstance(nullptr);
         CSketchHost& host = CSketchHost::Instance();
         host.SetPenStyle(CPenStyle());
         host.SetHighlightStyle(CPenStyle());

@@ -354,7 +354,7 @@ int main(int argc, char** argv) {
     ResetPrivateTempRoot();
     CSingleInstance::SetServerNameOverride(QStringLiteral("zkwebtest-%1").arg(getpid()));
     static NoKeyring noKeyring;
-    CKeyring::SetInstance(&noKeyring);
+    static const InstalledSlot<CKeyring>::Installer noKeyringInstalled(noKeyring);
     PrepareWebEngine();
     QApplication app(argc, argv);
     // The program installs the web engine browser before its start, as main does.

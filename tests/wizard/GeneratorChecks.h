@@ -44,15 +44,12 @@ inline void ExpectWholeGrid(const CWall& wall) {
 // texts, installed for the object's lifetime.
 class GeneratorTexts : public CAppServices {
 public:
-    explicit GeneratorTexts(std::initializer_list<std::pair<int, QString>> texts)
-        : m_previous(&CAppServices::Instance()) {
+    explicit GeneratorTexts(std::initializer_list<std::pair<int, QString>> texts) {
         m_translation.Reset();
         m_translation.SetCode(QStringLiteral("eng"));
         for (const auto& [id, text] : texts)
             m_translation.SetText(id, text);
-        SetInstance(this);
     }
-    ~GeneratorTexts() override { SetInstance(m_previous); }
     void WriteLog(const QString&, LogStart) override {}
     void WriteLogOnce(const QString&) override {}
     void PlaySound(int, int, int, int) override {}
@@ -63,7 +60,7 @@ public:
 
 private:
     CTranslation m_translation;
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
 };
 
 // Where the generator tests leave pictures of their walls.

@@ -23,7 +23,7 @@
 class WizardServices : public CAppServices {
 public:
     explicit WizardServices(const QString& temp, const QString& language = QStringLiteral("english"))
-        : m_temp(temp), m_previous(&CAppServices::Instance()) {
+        : m_temp(temp) {
         m_translation.Reset();
         m_translation.SetCode(language == QLatin1String("german") ? QStringLiteral("deu")
                                                                   : QStringLiteral("eng"));
@@ -38,9 +38,7 @@ public:
                                           QTextDocumentFragment::fromHtml(m.captured(2)).toPlainText());
             }
         }
-        SetInstance(this);
     }
-    ~WizardServices() override { SetInstance(m_previous); }
     void WriteLog(const QString&, LogStart) override {}
     void WriteLogOnce(const QString&) override {}
     void PlaySound(int, int, int, int) override {}
@@ -53,7 +51,7 @@ public:
 private:
     QString m_temp;
     CTranslation m_translation;
-    CAppServices* m_previous;
+    const InstalledSlot<CAppServices>::Installer m_installed{*this};
 };
 
 struct WizardDialogTest : ::testing::Test {

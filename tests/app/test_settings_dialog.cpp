@@ -1,0 +1,255 @@
+#include "app/ZephkoraApp.h"
+#include "platform/framework/CommandUI.h"
+#include "services/CommandIds.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
+#include "support/FakeKeyring.h"
+#include "support/TestSupport.h"
+#include "ui/SettingsDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray AllFileBytes(const QString& folder) {
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all += ReadFileBytes(it.next());
+    return all;
+}
+
+// Runs the application's settings command; the dialog, once open, is handed to the test's steps.
+void RunSettingsCommand(CZephkoraApp& app, const std::function<void(CSettingsDlg&)>& steps) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        steps(*dialog);
+    });
+    ASSERT_TRUE(app.ExecuteCommand(ID_SETTINGS));
+    EXPECT_TRUE(ran);
+}
+
+QString ChannelText(CSettingsDlg& dialog) {
+    return dialog.GetDlgItemText(CSettingsDlg::IDC_CHANNEL);
+}
+} // namespace
+
+TEST(SettingsDialog, OkStoresTheAccountWithBangsKeepsThePasswordInTheKeyringAndSetsTheHandsetValues) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    app.m_receiverName = "Room 4";
+    app.m_autoJoin = 0;
+    app.m_manualChannel = 2;
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
+
+    CCmdUI update(ID_SETTINGS);
+    ASSERT_TRUE(app.UpdateCommand(&update));
+    EXPECT_TRUE(update.enabled);
+
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), GetText(1407));
+        // The lower group holds the handset settings, and the label names the receiver name's edit.
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_HANDSET_GROUP), "Handsets");
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_NAME_LABEL), "Name");
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_NAME), "Room 4");
+        EXPECT_EQ(ChannelText(dialog), "3");
+        EXPECT_EQ(dialog.GetDlgItem<QLineEdit>(CSettingsDlg::IDC_PASSWORD)->echoMode(), QLineEdit::Password);
+        auto* email = dialog.GetDlgItem<QLineEdit>(CSettingsDlg::IDC_EMAIL);
+        email->setFocus();
+        QTest::keyClicks(email, "a.b@c.d");
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_PASSWORD), "pw-Secret9");
+        auto* name = dialog.GetDlgItem<QLineEdit>(CSettingsDlg::IDC_NAME);
+        name->selectAll();
+        QTest::keyClicks(name, "Lab");
+        QTest::mouseClick(dialog.GetDlgItem(CSettingsDlg::IDC_AUTO_JOIN), Qt::LeftButton);
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(app.m_receiverName, "Lab");
+    EXPECT_EQ(app.m_autoJoin, 1);
+    EXPECT_EQ(app.m_manualChannel, 2);
+
+    QString stored;
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadEncodedString("Software\\Zephkora\\User\\", "1", stored));
+    EXPECT_EQ(stored, "a!b@c!d");
+    EXPECT_EQ(keyring.entries.value("web-account"), "pw-Secret9");
+    app.SaveSettings();
+    // Neither the settings files nor the log hold the password.
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains("pw-Secret9"));
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains(QString("pw-Secret9").toUtf8().toBase64()));
+
+    // A new run shows the address with its dots and the password in its hidden edit.
+    ResetWebAccountCache();
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_EMAIL), "a.b@c.d");
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_PASSWORD), "pw-Secret9");
+        EXPECT_EQ(dialog.IsDlgButtonChecked(CSettingsDlg::IDC_AUTO_JOIN), 1);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+}
+
+TEST(SettingsDialog, TheChannelArrowsCycleAtOnceAndCancelKeepsOnlyTheChannel) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    app.m_receiverName = "Room 4";
+    app.m_autoJoin = 0;
+    app.m_manualChannel = 4;
+
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(ChannelText(dialog), "5");
+        QDir().mkpath("test-output");
+        EXPECT_TRUE(dialog.grab().save("test-output/settings_dialog.png"));
+        // The right arrow moves forward: from channel 5 to automatic.
+        QTest::mouseClick(dialog.ForwardArrow(), Qt::LeftButton);
+        EXPECT_EQ(app.m_manualChannel, -1);
+        EXPECT_EQ(ChannelText(dialog), GetText(927));
+        // Back from automatic gives channel 5.
+        QTest::mouseClick(dialog.BackwardArrow(), Qt::LeftButton);
+        EXPECT_EQ(app.m_manualChannel, 4);
+        EXPECT_EQ(ChannelText(dialog), "5");
+        // The arrow keys step the control too.
+        QWidget* spin = dialog.ForwardArrow()->parentWidget();
+        QTest::keyClick(spin, Qt::Key_Left);
+        EXPECT_EQ(app.m_manualChannel, 3);
+        QTest::keyClick(spin, Qt::Key_Right);
+        QTest::keyClick(spin, Qt::Key_Right);
+        EXPECT_EQ(app.m_manualChannel, -1);
+        QTest::keyClick(spin, Qt::Key_Right);
+        EXPECT_EQ(ChannelText(dialog), "1");
+
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_EMAIL), "x@y.z");
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_NAME), "changed");
+        QTest::mouseClick(dialog.GetDlgItem(CSettingsDlg::IDC_AUTO_JOIN), Qt::LeftButton);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(app.m_manualChannel, 0);
+    EXPECT_EQ(app.m_receiverName, "Room 4");
+    EXPECT_EQ(app.m_autoJoin, 0);
+    QString stored;
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER).ReadEncodedString("Software\\Zephkora\\User\\", "1", stored));
+    EXPECT_TRUE(keyring.entries.isEmpty());
+
+    for (int c = -1; c <= 4; ++c)
+        EXPECT_EQ(CSettingsDlg::StepChannel(CSettingsDlg::StepChannel(c, true), false), c);
+}
+
+TEST(SettingsDialog, WithoutAKeyringItSaysThePasswordLastsForThisRunOnly) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel*>("keyringNote"), nullptr); // the keyring answers
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    keyring.available = false;
+    ResetWebAccountCache();
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        const QLabel* note = dialog.findChild<QLabel*>("keyringNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), GetText(1997));
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_PASSWORD), "runonly-pw");
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    app.SaveSettings();
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains("runonly-pw"));
+    QString email, password;
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "runonly-pw"); // kept for this run
+}
+
+namespace {
+// A keyring service that takes every request and never answers, as a hung one does.
+class SilentKeyring : public CKeyring {
+public:
+    static constexpr int kWaitLimitMs = 50;
+    SilentKeyring() {
+        CKeyring::SetWaitLimitMs(kWaitLimitMs);
+        ResetWebAccountCache();
+    }
+    ~SilentKeyring() override {
+        CKeyring::SetWaitLimitMs(0);
+        ResetWebAccountCache();
+    }
+    QList<Answer> unanswered;
+
+protected:
+    void StartRead(const QString&, Answer answer) override { unanswered.append(answer); }
+    void StartWrite(const QString&, const QString&, Answer answer) override { unanswered.append(answer); }
+
+private:
+    const InstalledSlot<CKeyring>::Installer m_installed{*this};
+};
+
+// Runs the settings command and hands the dialog to the steps once it is up (the command may
+// run the event loop before the dialog shows, while it waits for the keyring).
+void RunSettingsCommandWhenShown(CZephkoraApp& app, const std::function<void(CSettingsDlg&)>& steps) {
+    bool ran = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
+        if (!dialog || ran)
+            return;
+        ran = true;
+        poll.stop();
+        steps(*dialog);
+    });
+    poll.start(0);
+    ASSERT_TRUE(app.ExecuteCommand(ID_SETTINGS));
+    EXPECT_TRUE(ran);
+}
+} // namespace
+
+TEST(SettingsDialog, AKeyringThatNeverAnswersIsGivenUpAndThePasswordAskedFor) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    SilentKeyring keyring;
+    QElapsedTimer clock;
+    clock.start();
+    RunSettingsCommandWhenShown(app, [&](CSettingsDlg& dialog) {
+        // The dialog came up after the bounded wait, saying the password lasts for this run.
+        ASSERT_EQ(keyring.unanswered.size(), 1);
+        const QLabel* note = dialog.findChild<QLabel*>("keyringNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), GetText(kTextPasswordForThisRunOnly));
+        EXPECT_TRUE(dialog.GetDlgItemText(CSettingsDlg::IDC_PASSWORD).isEmpty());
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_PASSWORD), "typed-pw");
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    // Read and write each waited once, for no longer than the limit (and far less than for ever).
+    EXPECT_EQ(keyring.unanswered.size(), 2);
+    EXPECT_LT(clock.elapsed(), CKeyring::kDefaultWaitLimitMs);
+    EXPECT_TRUE(IsWebPasswordForThisRunOnly());
+    QString email, password;
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "typed-pw");
+    EXPECT_EQ(keyring.unanswered.size(), 2) << "not asked again in this run";
+
+    // Answers that come after the program gave up change nothing.
+    for (const CKeyring::Answer& late : keyring.unanswered)
+        late(CKeyring::Ok, "late-secret", QString());
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "typed-pw");
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains("typed-pw"));
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A session that offers the twenty games, as the program's does, with plain receivers that never
+// start: what a test of the games' own floor plays on. The maker is made before the session and
+// ends after it, as the application keeps its own.
+
+#include "games/GameList.h"
+#include "session/FirmwareWindow.h"
+#include "session/Interactive.h"
+#include "session/ReceiverMaker.h"
+
+class GameSessionParts {
+protected:
+    const CGameListMaker m_twentyGames;
+    const CReceiverMaker m_plainReceivers;
+    const CFirmwareWindow m_noFirmwareWindow;
+};
+
+class GameSession : private GameSessionParts, public CInteractive {
+public:
+    GameSession() : CInteractive(CSessionParts{m_twentyGames, m_plainReceivers, m_noFirmwareWindow}) {}
+};
