@@ -15,8 +15,10 @@
 #include "ui/CaptionBar.h"
 #include "ui/FloatToolBar.h"
 #include "ui/FrameApp.h"
+#include "ui/MainFrameFormat.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/MainFrameInput.h"
+#include "ui/MainFrameObjects.h"
 #include "ui/MainFrameResultsHost.h"
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
@@ -24,6 +26,8 @@
 #include "ui/VisualManager.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "wall/SketchEdit.h"
+#include "wall/SketchHost.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -47,6 +51,24 @@ CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibb
     setObjectName(QStringLiteral("128"));
     setWindowTitle(QStringLiteral("Zephkora"));
     COverlaySurface::PrepareFrame(this);
+}
+
+// The window's hosts put in place for the drawing objects and the documents, while it lives.
+struct CMainFrame::HostsInstalled {
+    explicit HostsInstalled(CMainFrame& frame)
+        : sketch(*frame.m_sketchHost), sketchEdit(*frame.m_sketchEditHost), document(*frame.m_documentHost) {}
+    InstalledSlot<CSketchHost>::Installer sketch;
+    InstalledSlot<CSketchEditHost>::Installer sketchEdit;
+    InstalledSlot<CDocumentHost>::Installer document;
+};
+
+void CMainFrame::InstallHosts() {
+    m_sketchHost = std::make_unique<CFrameSketchHost>(this);
+    m_sketchEditHost = std::make_unique<CFrameSketchEditHost>(this);
+    m_documentHost = std::make_unique<CFrameDocumentHost>(this);
+    m_hostsInstalled = std::make_unique<HostsInstalled>(*this);
+    new CFrameFormatHost(this);
+    new CFrameObjectHost(this);
 }
 
 CMainFrame::~CMainFrame() {

@@ -12,9 +12,7 @@
 #include "ui/CustomToolButtons.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
-#include "ui/MainFrameFormat.h"
 #include "ui/MainFrameHosts.h"
-#include "ui/MainFrameObjects.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/SketchObject.h"
 #include "wall/Wall.h"
@@ -76,24 +74,6 @@ void CMainFrame::CreateRibbon(QVBoxLayout* top) {
     m_pRibbonArea = bar;
     top->addWidget(bar);
     m_ribbon.RegisterFrameHandlers(this);
-}
-
-// The window's hosts put in place for the drawing objects and the documents, while it lives.
-struct CMainFrame::HostsInstalled {
-    explicit HostsInstalled(CMainFrame& frame)
-        : sketch(*frame.m_sketchHost), sketchEdit(*frame.m_sketchEditHost), document(*frame.m_documentHost) {}
-    InstalledSlot<CSketchHost>::Installer sketch;
-    InstalledSlot<CSketchEditHost>::Installer sketchEdit;
-    InstalledSlot<CDocumentHost>::Installer document;
-};
-
-void CMainFrame::InstallHosts() {
-    m_sketchHost = std::make_unique<CFrameSketchHost>(this);
-    m_sketchEditHost = std::make_unique<CFrameSketchEditHost>(this);
-    m_documentHost = std::make_unique<CFrameDocumentHost>(this);
-    m_hostsInstalled = std::make_unique<HostsInstalled>(*this);
-    new CFrameFormatHost(this);
-    new CFrameObjectHost(this);
 }
 
 RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {
