@@ -10,7 +10,6 @@
 // check fails; a crash, an overrun or a hang is the fuzzer's to find.
 
 #include "document/Archive.h"
-#include "handsets/ProgramSession.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
@@ -49,7 +48,7 @@ inline bool RefusedForItsCause(const QByteArray& bytes) {
 // A class with its session, made once: every accepted case replaces what they hold.
 struct Pair {
     Pair() { list.SetSession(&session); }
-    ProgramSession session;
+    CInteractive session;
     CClass list;
 };
 
