@@ -6,6 +6,7 @@
 #include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/FrameworkTestSupport.h"
 #include "platform/Paths.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
@@ -28,10 +29,6 @@
 // A message about a file as the document shows it: the file's name on the line above.
 inline QString Named(const QString& path, const QString& message) {
     return QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + message;
-}
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
 }
 
 class RecordingHost : public CDocumentHost {

@@ -167,7 +167,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
     ServicesSpy spy{app};
     CZephkoraDoc* doc = nullptr;
 
-    SessionFixture() : ViewFixture(true), analysisInstalled(analysis) {
+    SessionFixture() : ViewFixture(true) {
         frame->AttachSession(&app.m_session);
         driver.Initialise(&app.m_session);
         app.m_session.SetCurrentReceiver(&driver);
@@ -241,6 +241,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
     }
     CMedalLog medalLog;
     AnalysisRecorder analysis;
+    const InstalledSlot<CResultsHost>::Installer analysisInstalled{analysis};
     // ===== end of the sets the games record in
 
     // The command as a ribbon control sends it: only when its update enables it.
