@@ -3,6 +3,7 @@
 // frame-skip mark, the faded chips of the handset mode, the answer totals on the tiles and the
 // small layout of narrow walls. Drawn into an image and read back.
 
+#include "GameSession.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -73,7 +74,8 @@ protected:
     }
 
     SessionServices services;
-    CInteractive session;
+    // The twenty games: the polls draw their own totals.
+    GameSession session;
     WindowHost host;
     CGame game;
     CWall wall;
