@@ -25,9 +25,11 @@ public:
     void ShowObjectMiniToolBar(CSketchObject* obj) override;
     void ShowColourMiniToolBar(CSketchObject* obj) override;
     void ClearSketchContext() override;
+    CLastPenStroke* LastPenStroke() override { return &m_lastPenStroke; }
 
 private:
     QPointer<CMainFrame> m_frame;
+    CLastPenStroke m_lastPenStroke;
 };
 
 class CFrameSketchEditHost : public CSketchEditHost {

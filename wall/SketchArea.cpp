@@ -355,8 +355,11 @@ void CSketchArea::EndStroke(DrawMode tool) {
 }
 
 void CSketchArea::JoinHandwriting(CSketchObject* stroke) {
+    CLastPenStroke* kept = CSketchHost::Instance().LastPenStroke();
+    if (!kept)
+        return;
+    CLastPenStroke& remembered = *kept;
     const uint32_t now = GetTickCount();
-    CLastPenStroke& remembered = CSketchHost::Instance().LastPenStroke();
     CSketchObject* last = remembered.stroke;
     // The previous stroke must still be on show here: one erased or dissolved meanwhile takes
     // no more ink.

@@ -2,8 +2,8 @@
 // What the drawing layers need of the main window and of the wall: the current pen and
 // highlighter styles that new objects copy, the shape gallery's selection, the mini toolbars and
 // the wall's selection of drawing objects. The main window installs its own host; until it does,
-// a plain host keeps the two styles and shows nothing. The host answering also keeps the pen's
-// last stroke, which handwriting joins.
+// a plain host answers the plain styles, shows nothing and keeps nothing. The host answering also
+// keeps the pen's last stroke, which handwriting joins.
 
 #include "platform/InstalledSlot.h"
 #include "wall/PenStyle.h"
@@ -24,32 +24,28 @@ class CSketchHost {
 public:
     virtual ~CSketchHost() = default;
 
-    virtual CPenStyle PenStyle() const { return m_penStyle; }
-    virtual CPenStyle HighlightStyle() const { return m_highlightStyle; }
+    // The plain host's answers: the plain styles, nothing selected in the gallery.
+    virtual CPenStyle PenStyle() const { return {}; }
+    virtual CPenStyle HighlightStyle() const { return {}; }
     // The index last selected in the ribbon's shape gallery; -1 when nothing is selected.
-    virtual int GetShapeGalleryIndex() const { return m_galleryIndex; }
+    virtual int GetShapeGalleryIndex() const { return -1; }
     virtual void AddRecentPenColour() {}
     virtual void ShowObjectMiniToolBar(CSketchObject* obj) {}
     virtual void ShowColourMiniToolBar(CSketchObject* obj) {}
     // Drops the main window's references to the current drawing object and its layer.
     virtual void ClearSketchContext() {}
-
-    void SetPenStyle(const CPenStyle& style) { m_penStyle = style; }
-    void SetHighlightStyle(const CPenStyle& style) { m_highlightStyle = style; }
-    void SetShapeGalleryIndex(int index) { m_galleryIndex = index; }
-    CLastPenStroke& LastPenStroke() { return m_lastPenStroke; }
+    // The pen's last stroke as this host keeps it; null where none is kept (the plain host keeps
+    // nothing, so handwriting is not joined without a window).
+    virtual CLastPenStroke* LastPenStroke() { return nullptr; }
 
     // The host installed (InstalledSlot<CSketchHost>); the plain one while none is.
     static CSketchHost& Instance();
     // A host that no longer answers forgets the pen's last stroke, so that only the host answering
     // ever points at one (the stroke forgets itself there as it goes).
-    static void StopsAnswering(CSketchHost& host) { host.m_lastPenStroke = {}; }
-
-private:
-    CPenStyle m_penStyle;
-    CPenStyle m_highlightStyle;
-    int m_galleryIndex = -1;
-    CLastPenStroke m_lastPenStroke;
+    static void StopsAnswering(CSketchHost& host) {
+        if (CLastPenStroke* last = host.LastPenStroke())
+            *last = {};
+    }
 };
 
 // The wall's list of selected drawing objects, as ungrouping updates it.

@@ -44,9 +44,9 @@ int32_t TruncateToInt(double value) {
 
 CSketchObject::~CSketchObject() {
     // The join of handwriting must never follow a stroke that is gone.
-    CLastPenStroke& last = CSketchHost::Instance().LastPenStroke();
-    if (last.stroke == this)
-        last.stroke = nullptr;
+    CLastPenStroke* last = CSketchHost::Instance().LastPenStroke();
+    if (last && last->stroke == this)
+        last->stroke = nullptr;
 }
 
 void CSketchObject::CreatePen() {

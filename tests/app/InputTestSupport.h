@@ -8,7 +8,7 @@
 
 #include "document/DocInputHost.h"
 #include "platform/framework/VirtualKeys.h"
-#include "wall/SketchHost.h"
+#include "support/TestSketchHost.h"
 #include "wall/WallDrawing.h"
 #include "wall/WallSelection.h"
 
@@ -89,10 +89,13 @@ public:
     static constexpr int kHeight = 600;
 
     std::optional<InstalledSlot<CDocInputHost>::Installer> inputInstalled;
+    // The drawing host a window would be: the shape gallery's first shape selected.
+    std::optional<TestSketchHost> sketchHost;
     void SetUp() override {
         DocTest::SetUp();
         inputInstalled.emplace(input);
-        CSketchHost::Instance().SetShapeGalleryIndex(0);
+        sketchHost.emplace();
+        sketchHost->SetShapeGalleryIndex(0);
         doc = std::make_unique<CZephkoraDoc>();
         wall = doc->m_pWall;
         wall->m_columns = 10;
@@ -105,7 +108,7 @@ public:
     void TearDown() override {
         doc.reset();
         inputInstalled.reset();
-        CSketchHost::Instance().SetShapeGalleryIndex(-1);
+        sketchHost.reset();
         DocTest::TearDown();
     }
 

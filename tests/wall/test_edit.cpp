@@ -50,7 +50,7 @@ protected:
     }
     QString Status() const { return CSketchEditHost::Instance().LastText(); }
 
-    HostReset hosts;
+    TestSketchHost hosts;
     CSketchArea layer;
 };
 

@@ -12,7 +12,7 @@ using Points = std::vector<Gdiplus::PointF>;
 
 class PolygonShapes : public ::testing::Test {
 protected:
-    HostReset m_host;
+    TestSketchHost m_host;
 };
 
 void ExpectPoints(const CSketchObject& obj, const Points& expected, float tol = 1e-3f) {
@@ -171,7 +171,7 @@ TEST_F(PolygonShapes, WizardMarksAreReadyStyled) {
     CPenStyle style;
     style.m_dashStyle = 2;
     style.m_fillColour = int(RGB(1, 1, 1));
-    CSketchHost::Instance().SetPenStyle(style);
+    m_host.SetPenStyle(style);
 
     CSketchTick tick(nullptr, 0, 0, 100, 100);
     EXPECT_EQ(tick.m_style.m_width, 3.0f);
@@ -208,7 +208,7 @@ TEST_F(PolygonShapes, GalleryMakesTheKindOfEachEntry) {
     EXPECT_EQ(static_cast<CSketchLine*>(two.get())->m_startHead, 1);
     EXPECT_EQ(CreateGalleryShapeAt(20, nullptr, 0, 0), nullptr);
     EXPECT_EQ(CreateGalleryShapeAt(-1, nullptr, 0, 0), nullptr);
-    CSketchHost::Instance().SetShapeGalleryIndex(9);
+    m_host.SetShapeGalleryIndex(9);
     EXPECT_EQ(CreateGalleryShape(CSketchHost::Instance(), nullptr, 0, 0)->GetTypeCode(), 9);
 }
 

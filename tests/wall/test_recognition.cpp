@@ -50,7 +50,7 @@ std::vector<Gdiplus::PointF> CirclePath(float cx, float cy, float r) {
 }
 
 TEST(Recognition, ASquareStrokeRanksTheRectangleFirst) {
-    HostReset hosts;
+    TestSketchHost hosts;
     auto stroke = StrokeThrough(SquarePath(50, 50, 100));
     const int n = stroke->RecogniseShapes();
     ASSERT_GE(n, 1);
@@ -74,7 +74,7 @@ TEST(Recognition, ASquareStrokeRanksTheRectangleFirst) {
 }
 
 TEST(Recognition, ACircularStrokePutsTheEllipseFirstAndRecognisingAgainReplaces) {
-    HostReset hosts;
+    TestSketchHost hosts;
     auto stroke = StrokeThrough(CirclePath(200, 150, 60));
     const int n = stroke->RecogniseShapes();
     ASSERT_GE(n, 1);
@@ -91,7 +91,7 @@ TEST(Recognition, ACircularStrokePutsTheEllipseFirstAndRecognisingAgainReplaces)
 }
 
 TEST(Recognition, AStrokeThatNoShapeFollowsLeavesNoCandidate) {
-    HostReset hosts;
+    TestSketchHost hosts;
     // A long flat zigzag: every fit's error reaches 0.05 x width x height of the stroke.
     std::vector<Gdiplus::PointF> pts;
     for (int i = 0; i <= 20; ++i)
@@ -104,7 +104,7 @@ TEST(Recognition, AStrokeThatNoShapeFollowsLeavesNoCandidate) {
 }
 
 TEST(Recognition, CircleFitThroughFourCorners) {
-    HostReset hosts;
+    TestSketchHost hosts;
     CSketchObject stroke;
     stroke.m_points = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     CSketchEllipse ellipse(nullptr, 0, 0);
@@ -143,7 +143,7 @@ TEST(Recognition, OutlineDistanceUsesTheEdgeLineInsideItsCircleAndTheFartherEndO
 }
 
 TEST(Recognition, TurnedShapesAreTriedInEveryOrientation) {
-    HostReset hosts;
+    TestSketchHost hosts;
     // A right triangle with its right angle at the bottom left, drawn as a stroke.
     std::vector<Gdiplus::PointF> pts;
     auto run = [&](Gdiplus::PointF a, Gdiplus::PointF b) {

@@ -13,8 +13,8 @@ const CRect kView(0, 0, 400, 300);
 
 class SketchAreaTest : public ::testing::Test {
 protected:
-    // The pen's last stroke as the host answering keeps it (HostReset has it forget).
-    static CSketchObject* LastPenStroke() { return CSketchHost::Instance().LastPenStroke().stroke; }
+    // The pen's last stroke as the host answering keeps it (the test's own, m_host).
+    static CSketchObject* LastPenStroke() { return CSketchHost::Instance().LastPenStroke()->stroke; }
 
     // A pen stroke through the points, finished as the document does it.
     CSketchObject* Stroke(CSketchArea& layer, std::initializer_list<CPoint> pts, const CRect& rect = kView) {
@@ -42,7 +42,7 @@ protected:
         return rect;
     }
 
-    HostReset m_host;
+    TestSketchHost m_host;
     ManualClock m_clock;
 };
 
@@ -60,7 +60,7 @@ TEST_F(SketchAreaTest, DotsLeaveNothingBehind) {
     // Without a pen the box is the points' own: under 4 goes, exactly 4 stays.
     CPenStyle noLine;
     noLine.m_lineColour = -1;
-    CSketchHost::Instance().SetPenStyle(noLine);
+    m_host.SetPenStyle(noLine);
     Stroke(layer, {{10, 10}, {13, 13}});
     EXPECT_EQ(layer.GetObjectCount(), 0);
     Stroke(layer, {{10, 10}, {14, 12}});
@@ -78,7 +78,7 @@ TEST_F(SketchAreaTest, ToolsFileTheirObjectsInTheirLists) {
     EXPECT_EQ(layer.GetHighlightCount(), 1);
     EXPECT_EQ(layer.GetObjectCount(), 0);
 
-    CSketchHost::Instance().SetShapeGalleryIndex(11);
+    m_host.SetShapeGalleryIndex(11);
     layer.BeginStroke(nullptr, 100, 50, tile, DrawMode::Shape);
     layer.ContinueStroke(40, 20, DrawMode::Shape);
     layer.EndStroke(DrawMode::Shape);
@@ -87,7 +87,7 @@ TEST_F(SketchAreaTest, ToolsFileTheirObjectsInTheirLists) {
     EXPECT_EQ(layer.GetObjectAt(0)->m_points[2], (Gdiplus::PointF{40, 10}));
 
     // No gallery selection: nothing is made.
-    CSketchHost::Instance().SetShapeGalleryIndex(-1);
+    m_host.SetShapeGalleryIndex(-1);
     layer.BeginStroke(nullptr, 100, 50, tile, DrawMode::Shape);
     EXPECT_EQ(layer.GetCurrent(), nullptr);
     layer.EndStroke(DrawMode::Shape);
@@ -180,29 +180,59 @@ TEST_F(SketchAreaTest, AStrokeOnAnotherLayerEndsTheRunOfJoins) {
     EXPECT_EQ(LastPenStroke(), beside);
 }
 
+// A host that keeps the pen's last stroke and is installed by hand, as the main window's is.
+class StrokeKeepingHost : public CSketchHost {
+public:
+    CLastPenStroke* LastPenStroke() override { return &m_lastPenStroke; }
+
+private:
+    CLastPenStroke m_lastPenStroke;
+};
+
 TEST_F(SketchAreaTest, AHostThatNoLongerAnswersForgetsThePensLastStroke) {
-    CSketchHost window; // as the main window installs its own
+    StrokeKeepingHost window; // as the main window installs its own
     {
         std::optional<InstalledSlot<CSketchHost>::Installer> windowInstalled(std::in_place, window);
         CSketchArea layer;
         Stroke(layer, {{10, 10}, {50, 40}});
-        ASSERT_NE(window.LastPenStroke().stroke, nullptr);
+        ASSERT_NE(window.LastPenStroke()->stroke, nullptr);
         windowInstalled.reset();
     }
     // The stroke went after the window's host was taken out: that host never points at it.
-    EXPECT_EQ(window.LastPenStroke().stroke, nullptr);
+    EXPECT_EQ(window.LastPenStroke()->stroke, nullptr);
 
     // The same while another host is installed over the window's, which then answers again.
     const InstalledSlot<CSketchHost>::Installer windowInstalled(window);
     {
         CSketchArea layer;
         Stroke(layer, {{10, 10}, {50, 40}});
-        ASSERT_NE(window.LastPenStroke().stroke, nullptr);
-        CSketchHost over;
+        ASSERT_NE(window.LastPenStroke()->stroke, nullptr);
+        StrokeKeepingHost over;
         const InstalledSlot<CSketchHost>::Installer overInstalled(over);
-        EXPECT_EQ(window.LastPenStroke().stroke, nullptr);
+        EXPECT_EQ(window.LastPenStroke()->stroke, nullptr);
     }
-    EXPECT_EQ(window.LastPenStroke().stroke, nullptr);
+    EXPECT_EQ(window.LastPenStroke()->stroke, nullptr);
+}
+
+// Without a window no host keeps anything: the plain styles, no gallery selection, and two
+// strokes written side by side stay two strokes, whatever a test drew before.
+TEST(PlainSketchHost, KeepsNothingBetweenItsUsers) {
+    ManualClock clock;
+    CSketchHost& plain = CSketchHost::Instance();
+    EXPECT_EQ(plain.PenStyle(), CPenStyle());
+    EXPECT_EQ(plain.HighlightStyle(), CPenStyle());
+    EXPECT_EQ(plain.GetShapeGalleryIndex(), -1);
+    EXPECT_EQ(plain.LastPenStroke(), nullptr);
+    CSketchArea layer;
+    for (int x : {10, 52}) {
+        layer.BeginStroke(nullptr, x, 10, kView, DrawMode::Pen);
+        layer.ContinueStroke(x + 40, 40, DrawMode::Pen);
+        layer.EndStroke(DrawMode::Pen);
+        clock.Advance(300);
+    }
+    ASSERT_EQ(layer.GetObjectCount(), 2);
+    EXPECT_FALSE(layer.GetObjectAt(0)->IsGroup());
+    EXPECT_EQ(plain.LastPenStroke(), nullptr);
 }
 
 TEST_F(SketchAreaTest, ADissolvedGroupTakesNoMoreInk) {
@@ -459,7 +489,7 @@ TEST_F(SketchAreaTest, StrokeTailRepaintsAroundTheLastPoints) {
     CPenStyle ink;
     ink.m_lineColour = int(RGB(0, 0, 255));
     ink.m_width = 4.0f;
-    CSketchHost::Instance().SetPenStyle(ink);
+    m_host.SetPenStyle(ink);
     CSketchArea layer;
     QImage clean(300, 200, QImage::Format_ARGB32_Premultiplied);
     clean.fill(Qt::green);

@@ -20,7 +20,7 @@ const QColor kWhiteColour(255, 255, 255);
 
 class SketchDraw : public ::testing::Test {
 protected:
-    HostReset m_host;
+    TestSketchHost m_host;
 
     static CPenStyle Filled(COLORREF fill, int line = -1) {
         CPenStyle style;
@@ -148,7 +148,7 @@ TEST_F(SketchDraw, EllipseRoundedAndPolygonShapes) {
     EXPECT_EQ(PixelAt(img, 10, 10), kRed);
     EXPECT_EQ(PixelAt(img, 30, 1), kRed);
 
-    CSketchHost::Instance().SetPenStyle(style);
+    m_host.SetPenStyle(style);
     CSketchIsoTriangle triangle(nullptr, 0, 0);
     triangle.BuildShape(100, 100);
     img = Render(triangle, CPoint(0, 0));
@@ -177,7 +177,7 @@ TEST_F(SketchDraw, DrawInRectMovesObjectsOnce) {
     CPenStyle ink;
     ink.m_lineColour = int(RGB(0, 0, 255));
     ink.m_width = 4.0f;
-    CSketchHost::Instance().SetPenStyle(ink);
+    m_host.SetPenStyle(ink);
     CSketchPen stroke(nullptr, 10, 10);
     stroke.AddPoint(200, 10);
     img = WhiteCanvas(200, 200);
@@ -242,7 +242,7 @@ TEST_F(SketchDraw, TurnedGroupMirrorsItsMembers) {
 
 TEST_F(SketchDraw, UngroupingKeepsTheLookOfTurnedMembers) {
     const CPenStyle style = Filled(RGB(255, 0, 0), int(RGB(0, 0, 255)));
-    CSketchHost::Instance().SetPenStyle(style);
+    m_host.SetPenStyle(style);
     CSketchArea layer;
     const CRect rect(0, 0, 200, 200);
     layer.SetRect(rect);
@@ -290,7 +290,7 @@ TEST_F(SketchDraw, DashPatternsScaleWithThePen) {
     style.m_lineColour = int(RGB(0, 0, 255));
     style.m_width = 4.0f;
     style.m_dashStyle = 2;
-    CSketchHost::Instance().SetPenStyle(style);
+    m_host.SetPenStyle(style);
     CSketchLine line(nullptr, 10, 20);
     line.BuildShape(90, 20);
     const QImage img = Render(line, CPoint(0, 0), 100, 40);
@@ -307,7 +307,7 @@ TEST_F(SketchDraw, ArrowCapsOfAPenStroke) {
     style.m_width = 4.0f;
     style.m_arrowEnd = 1;
     style.m_alpha = 128;
-    CSketchHost::Instance().SetPenStyle(style);
+    m_host.SetPenStyle(style);
     CSketchPen stroke(nullptr, 10, 50);
     stroke.AddPoint(110, 50);
     const QImage img = Render(stroke, CPoint(0, 0), 130, 100);
@@ -346,8 +346,8 @@ TEST_F(SketchDraw, AWideStrokeLooksAsDrawnWhole) {
         style.m_lineColour = int(RGB(20, 90, 200));
         style.m_width = c.width;
         style.m_alpha = c.alpha;
-        CSketchHost::Instance().SetPenStyle(style);
-        CSketchHost::Instance().SetHighlightStyle(style);
+        m_host.SetPenStyle(style);
+        m_host.SetHighlightStyle(style);
         std::unique_ptr<CSketchFreehand> stroke;
         if (c.highlighter)
             stroke = std::make_unique<CSketchHighlight>(nullptr, 30.3f, 60.7f);

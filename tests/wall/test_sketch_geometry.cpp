@@ -13,7 +13,7 @@ constexpr float kHalfPi = 1.5707964f;
 
 class SketchGeometry : public ::testing::Test {
 protected:
-    HostReset m_host;
+    TestSketchHost m_host;
 };
 
 void ExpectRect(const Gdiplus::RectF& r, float x, float y, float w, float h, float tol = 1e-4f) {
@@ -146,7 +146,7 @@ TEST_F(SketchGeometry, ScalingAndMoving) {
 TEST_F(SketchGeometry, HighlighterPenFollowsTheScale) {
     CPenStyle style;
     style.m_width = 10.0f;
-    CSketchHost::Instance().SetHighlightStyle(style);
+    m_host.SetHighlightStyle(style);
     CSketchHighlight marker(nullptr, 0, 0);
     marker.Scale(2.0f, 1.0f);
     EXPECT_EQ(marker.GetPen()->Width(), 15.0f);

@@ -14,7 +14,7 @@ namespace {
 
 class SketchObjects : public ::testing::Test {
 protected:
-    HostReset m_host;
+    TestSketchHost m_host;
 };
 
 struct KindCase {
@@ -147,7 +147,7 @@ TEST_F(SketchObjects, ArrowEndsMoveIntoTheLine) {
     CPenStyle arrows;
     arrows.m_arrowStart = 1;
     arrows.m_arrowEnd = 1;
-    CSketchHost::Instance().SetPenStyle(arrows);
+    m_host.SetPenStyle(arrows);
     CSketchLine line(nullptr, 0, 0);
     line.AdoptArrowEnds();
     EXPECT_EQ(line.m_startHead, 1);
@@ -181,8 +181,8 @@ TEST_F(SketchObjects, PositionalConstructorsTakeTheMainWindowStyles) {
     highlight.m_lineColour = int(RGB(255, 255, 0));
     highlight.m_width = 20.0f;
     highlight.m_alpha = 100;
-    CSketchHost::Instance().SetPenStyle(pen);
-    CSketchHost::Instance().SetHighlightStyle(highlight);
+    m_host.SetPenStyle(pen);
+    m_host.SetHighlightStyle(highlight);
 
     CSketchPen stroke(nullptr, 3, 4);
     EXPECT_EQ(stroke.m_style, pen);

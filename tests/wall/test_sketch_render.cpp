@@ -13,7 +13,7 @@
 namespace {
 
 TEST(SketchRender, LayerWithEveryKind) {
-    HostReset host;
+    TestSketchHost host;
     QTemporaryDir media;
     const QString picturePath = media.filePath("green.png");
     QImage green(16, 16, QImage::Format_ARGB32);
@@ -34,7 +34,7 @@ TEST(SketchRender, LayerWithEveryKind) {
     };
 
     // Highlighter ink under everything else, crossing the filled box below.
-    CSketchHost::Instance().SetHighlightStyle(style(int(RGB(255, 255, 0)), -1, 16.0f));
+    host.SetHighlightStyle(style(int(RGB(255, 255, 0)), -1, 16.0f));
     auto marker = std::make_unique<CSketchHighlight>(&layer, 20.0f, 60.0f);
     marker->AddPoint(160, 60);
     marker->RecalcBounds();
@@ -63,7 +63,7 @@ TEST(SketchRender, LayerWithEveryKind) {
     line->SetLineEnds(1, 1);
 
     // A filled hexagon, a wizard tick, a pen stroke drawn with curves.
-    CSketchHost::Instance().SetPenStyle(style(int(RGB(0, 0, 0)), int(RGB(255, 160, 0))));
+    host.SetPenStyle(style(int(RGB(0, 0, 0)), int(RGB(255, 160, 0))));
     CSketchObject* hexagon = layer.AddObject(std::make_unique<CSketchHexagon>(&layer, 420.0f, 160.0f));
     hexagon->Resize(560, 240);
     layer.AddObject(std::make_unique<CSketchTick>(&layer, 20.0f, 260.0f, 120.0f, 360.0f));

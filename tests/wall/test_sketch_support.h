@@ -2,7 +2,7 @@
 // Small helpers shared by the drawing-layer tests.
 
 #include "platform/Clock.h"
-#include "wall/SketchHost.h"
+#include "support/TestSketchHost.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,19 +18,6 @@ public:
 private:
     const InstalledSlot<Clock>::Installer m_installed{*this};
     uint32_t m_ticks = 100000;
-};
-
-// Gives each test the main window's plain styles and no gallery selection.
-class HostReset {
-public:
-    HostReset() { Reset(); }
-    ~HostReset() { Reset(); }
-    static void Reset() {
-        CSketchHost& host = CSketchHost::Instance();
-        host.SetPenStyle(CPenStyle());
-        host.SetHighlightStyle(CPenStyle());
-        host.SetShapeGalleryIndex(-1);
-    }
 };
 
 inline QImage WhiteCanvas(int w, int h) {

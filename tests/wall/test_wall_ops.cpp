@@ -479,7 +479,7 @@ protected:
         return static_cast<CSketchRect*>(layer->AddObject(std::move(box)));
     }
 
-    HostReset hosts;
+    TestSketchHost hosts;
     CWall wall;
     CWallDrawingOps ops{wall};
 };
