@@ -46,8 +46,9 @@ constexpr int kTextLogCutShort = 1869;
 class CAppWallHost : public CWallHost {
 public:
     explicit CAppWallHost(const CZephkoraApp& app) : m_app(app) {}
+    // The window the program shows, which is the application's own once it has started.
     bool IsDesktopOverlay() const override {
-        const CMainFrame* frame = m_app.GetMainFrame();
+        const auto* frame = dynamic_cast<const CMainFrame*>(AfxGetMainWnd());
         return frame && frame->IsDesktopOverlay();
     }
     bool IsSessionIdle() const override { return m_app.m_session.GetShownMode() == SessionMode::Idle; }
