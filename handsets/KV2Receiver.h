@@ -212,6 +212,11 @@ private:
     // While a channel query runs, takes its answer out of the incoming list, when it is there, and
     // acts on it.
     void TakeChannelAnswer();
+    // Takes the first packet of the type out of the incoming list, wherever it stands, and acts on
+    // it; the others keep their places. False when none is there.
+    bool TakeIncomingOfType(KV2InPacket type);
+    // A packet of the type waits in the incoming list; the incoming lock is held.
+    bool HoldsIncomingOfType(KV2InPacket type) const;
     void ProcessPacket(const CInCom& packet);
     void ProcessDataPacket(const CInCom& packet, int length);
     void SetChipFirmware(CChip* chip, uint32_t version);
@@ -243,6 +248,19 @@ private:
     uint64_t& EpochOf(const std::deque<COutCom>& queue) {
         return &queue == &m_immediate ? m_immediateEpoch : m_outgoingEpoch;
     }
+    // Each direct and bulk record's place in the order in which the two queues were filled, head
+    // first, beside its queue. While a new session's content goes out (its wind-down) the writer
+    // takes the two queues in that order, so that nothing for one handset overtakes the content;
+    // otherwise the direct queue goes first.
+    std::deque<uint64_t> m_directOrder;
+    std::deque<uint64_t> m_bulkOrder;
+    uint64_t m_nextOrder = 0;
+    bool m_keepQueueOrder = false;
+    std::deque<uint64_t>* OrderOf(const std::deque<COutCom>& queue) {
+        return &queue == &m_direct ? &m_directOrder : &queue == &m_bulk ? &m_bulkOrder : nullptr;
+    }
+    // Starts and ends a session's wind-down, and with it the writer's keeping of the order.
+    void SetWindDown(bool windDown);
     // Empties the direct and bulk queues; the reports asked for at once stay.
     void ClearQueuedCommands();
     size_t m_droppedDirect = 0;

@@ -6,6 +6,7 @@
 #include "results/Record.h"
 #include "results/Student.h"
 #include "session/Chip.h"
+#include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "wall/Tile.h"
@@ -53,7 +54,11 @@ bool CInteractive::GetChipAnswer(int index, CHeldAnswer& answer) const {
 
 int CInteractive::GetChipItemChoice(int index, int item) const {
     const CChip* chip = GetChip(index);
-    return chip ? chip->GetItemChoice(item) : -1;
+    return chip && HoldsItemAnswer(*chip) ? chip->GetItemChoice(item) : -1;
+}
+
+bool CInteractive::HoldsItemAnswer(const CChip& chip) const {
+    return !m_currentGame || m_currentGame->HoldsItemAnswer(chip);
 }
 
 void CInteractive::RestoreRecordedChoices(CRecord& record, CWall& wall) {

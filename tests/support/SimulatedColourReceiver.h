@@ -5,7 +5,7 @@
 //
 //   mode request 00 02 01 02 00    -> A0 <mode>   (mode 1 unless told otherwise; -1 stays silent)
 //   channel request CA             -> EE <channel> (unless the channel answer is switched off)
-//   new session C5                 -> E9 <session number + 1>
+//   new session C5                 -> E9 <session number + 1>, then E8 <the handsets told to join>
 //   loader reset 01 01             -> the loader runs (until the next mode request)
 //   in the loader, 02 aH aL cH cL + 32 bytes -> 13 aH aL cH cL, as loaderAck says
 //
@@ -44,6 +44,11 @@ public:
     std::atomic<int> channel{11};
     // A receiver that never answers the new-session request.
     std::atomic<bool> answersSession{true};
+    // The handsets that join every new session, as handsets do: their join follows the answer.
+    void JoinEachNewSession(std::vector<int> handsets) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sessionJoiners = std::move(handsets);
+    }
     std::atomic<bool> present{true};
     // Plugged in, but its node cannot be opened (no udev rule for the user).
     std::atomic<bool> refusesOpen{false};
@@ -220,6 +225,15 @@ public:
         }
         m_changed.notify_all();
     }
+    // While held the driver's reads find nothing; what the receiver sends meanwhile waits, to be
+    // read in one go when the hold ends.
+    void HoldReads(bool hold) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_holdReads = hold;
+        }
+        m_changed.notify_all();
+    }
     // Waits (bounded) until a write is waiting on the hold.
     bool WaitForHeldWrite(int timeoutMs = 10000) {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -276,13 +290,13 @@ private:
         // driver makes again, and a reader held for its whole time would hold every stop of the
         // link for it in real time.
         m_changed.wait_for(lock, std::chrono::milliseconds(std::min(timeoutMs, kReadMomentMs)),
-                           [&] { return IsGone(generation) || !m_input.empty(); });
+                           [&] { return IsGone(generation) || (!m_input.empty() && !m_holdReads); });
         --m_activeReads;
         bytesRead = 0;
         CHidDevice::ReadResult result = CHidDevice::ReadResult::TimedOut;
         if (IsGone(generation)) {
             result = CHidDevice::ReadResult::Lost;
-        } else if (!m_input.empty()) {
+        } else if (!m_input.empty() && !m_holdReads) {
             const QByteArray report = m_input.front();
             m_input.pop_front();
             bytesRead = std::min<int>(size, int(report.size()));
@@ -351,6 +365,14 @@ private:
         else if (command == 0xC5 && uint8_t(report[1]) == 1 && answersSession.load()) {
             ++m_session;
             queue({0xE9, uint8_t(m_session), uint8_t(m_session >> 8)});
+            if (!m_sessionJoiners.empty()) {
+                QByteArray join(kReportLength, '\0');
+                join[1] = char(1 + m_sessionJoiners.size());
+                join[2] = char(0xE8);
+                for (size_t i = 0; i < m_sessionJoiners.size(); ++i)
+                    join[int(3 + i)] = char(m_sessionJoiners[i]);
+                m_input.push_back(join);
+            }
         }
     }
 
@@ -360,6 +382,8 @@ private:
     std::deque<QByteArray> m_input;
     bool m_lost = false;
     bool m_holdWrites = false;
+    bool m_holdReads = false;
+    std::vector<int> m_sessionJoiners;
     int m_heldWrites = 0;
     int m_plugGeneration = 0;
     int m_plugMark = 0;
