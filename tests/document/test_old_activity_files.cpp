@@ -358,6 +358,41 @@ TEST_F(OldFiles, EachLayoutReadsItsHeaderSettingsPagesAndMedia) {
     }
 }
 
+// A kind this version does not know has no settings block in any older layout either: the page
+// after the record is read, the kind is kept, and a save in the newest layout stores it back.
+TEST_F(OldFiles, AKindThisVersionDoesNotKnowOpensWithItsPageAndIsSavedBack) {
+    for (Layout layout : {Layout::V10, Layout::V9, Layout::Zkf9, Layout::V8}) {
+        for (const int32_t stored : {19, 99, -2}) {
+            SCOPED_TRACE(std::string(TagOf(layout)) + " kind " + std::to_string(stored));
+            messages.clear();
+            OldFile f;
+            f.layout = layout;
+            f.kind = WizardKindFromStored(stored);
+            OldWallSpec wall;
+            wall.type = f.kind;
+            wall.cells = {At(0, 0, "one"), At(2, 1, "two", "zwei")};
+            f.walls = {wall};
+            auto doc = Open(f, "Newer");
+            ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(doc->GetPathName(), lastPath);
+            EXPECT_EQ(StoredValue(doc->m_wizard.kind), stored);
+            ASSERT_EQ(doc->GetPageCount(), 1);
+            EXPECT_EQ(Tiles(*doc->GetPage(0)), QStringList({"0,0 1x1 [one|] code 0 cover '' link ''",
+                                                            "2,1 1x1 [two|zwei] code 0 cover '' link ''"}));
+
+            const QString saved = Folder("saved") + "/Newer.zkf";
+            ASSERT_TRUE(doc->DoSave(saved, false));
+            CZephkoraDoc back;
+            ASSERT_TRUE(back.OnOpenDocument(saved));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(StoredValue(back.m_wizard.kind), stored);
+            EXPECT_EQ(back.m_wizard.target, "7-9");
+            ASSERT_EQ(back.GetPageCount(), 1);
+            EXPECT_EQ(Tiles(*back.GetPage(0)), Tiles(*doc->GetPage(0)));
+        }
+    }
+}
+
 TEST_F(OldFiles, OnlyThe010LayoutStoresTheSharingPermission) {
     // The older layouts store none: their activities are not offered to the web service until
     // the teacher allows it, as a new activity, and that stays so through Save and reopen.
