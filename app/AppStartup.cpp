@@ -234,7 +234,7 @@ bool CZephkoraApp::ProcessShellCommand(const CCommandLineInfo& info) {
         if (!IsActivityPath(info.m_strFileName) && !IsClassRecordPath(info.m_strFileName)) {
             // No file of this program by its name: said, as of a file whose contents are none.
             const QString name = QDir::toNativeSeparators(QFileInfo(info.m_strFileName).absoluteFilePath());
-            AfxMessageBox(NoActivityFileMessage(name), MB_OK);
+            AfxMessageBox(NoActivityFileMessage(name), kReadFailureBox);
             return false;
         }
         if (!GetRegisterTemplate() && IsClassRecordPath(info.m_strFileName)) {

@@ -173,7 +173,7 @@ void CMainFrame::OnCopyData(const QByteArray& bytes) {
     // A folder, a device or a pipe is never opened for another process; any other name is no
     // file of this program.
     const QString name = QDir::toNativeSeparators(path);
-    AfxMessageBox(ownKind ? UnreadableFileMessage(name) : NoActivityFileMessage(name), MB_OK);
+    AfxMessageBox(ownKind ? UnreadableFileMessage(name) : NoActivityFileMessage(name), kReadFailureBox);
 }
 
 void CMainFrame::OnDropFiles(const QStringList& paths) {

@@ -58,10 +58,11 @@ public:
     virtual Confidence MatchDocType(const QString& path, CDocument*& match) const;
 
     virtual CDocument* CreateNewDocument();
-    // A child frame in the main frame's MDI area with a new view of the document; null when the
-    // template makes no frames.
+    // A child frame with a new view of the document, not yet in the main frame's MDI area; null
+    // when the template makes no frames.
     virtual CMDIChildWnd* CreateNewFrame(CDocument* document);
-    // The view's initial update, then the frame is shown and activated when asked.
+    // The frame joins the main frame's MDI area, the view gets its initial update, then the frame
+    // is shown and activated when asked.
     virtual void InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible = true);
     // An empty path makes a new document (OnNewDocument, or the start given), any other opens the
     // file (OnOpenDocument, then SetPathName). Null when that fails; the document is then gone.

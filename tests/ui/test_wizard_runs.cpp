@@ -171,7 +171,8 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
     // A free page has nothing to go back to.
     EXPECT_FALSE(Enabled(ID_RETURN_TO_WIZARD));
     const int documents = CZephkoraDoc::LiveDocuments().size();
-    // A page of a type no kind has: the command does nothing.
+    // A page of a type no kind has (a newer version's): the wizard says that it cannot rebuild it,
+    // and nothing opens.
     wall->SetType(WizardKindFromStored(40));
     bool opened = false;
     WhenWizardOpens(
@@ -180,10 +181,17 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
             d.reject();
         },
         100);
+    QStringList asked;
+    SetMessageBoxHandler([&asked](const QString& text, UINT) {
+        asked << text;
+        return IDOK;
+    });
     Trigger(ID_RETURN_TO_WIZARD);
     PumpUntil([] { return false; }, 400);
+    SetMessageBoxHandler({});
     FlushDeletes();
     EXPECT_FALSE(opened);
+    EXPECT_EQ(asked, QStringList{GetText(1926)});
     EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents);
 
     // A crossword's page: question 3 with the answer "3)apple", and an answer 100 without use.

@@ -5,6 +5,7 @@
 #include "platform/framework/WaitCursor.h"
 #include "ui/results/RegistrationDoc.h"
 
+#include "document/ReadFailure.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
@@ -201,7 +202,7 @@ void ImportFromActivity(CRegistrationDoc& doc) {
     const QString path = dialog.GetPathName();
     // The activity names its own failures to read a file it takes; other files are no activity.
     if (!path.endsWith(QStringLiteral(".zkf"), Qt::CaseInsensitive)) {
-        AfxMessageBox(kTextCannotRead, MB_OK);
+        AfxMessageBox(kTextCannotRead, kReadFailureBox);
         return;
     }
     QString text;
