@@ -11,7 +11,7 @@
 namespace {
 
 // The interface a platform plug-in declares, up to its version number.
-const QLatin1String kPlatformInterface("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface");
+constexpr QLatin1String kPlatformInterface("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface");
 
 void AddKeys(const QJsonObject& metaData, QStringList& names) {
     for (const QJsonValue& key :
