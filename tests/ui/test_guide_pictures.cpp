@@ -151,7 +151,7 @@ Parting PartingFromTheGuide(const QImage& drawn, const QString& name) {
     EXPECT_FALSE(guide.isNull()) << "the guide has no picture " << committed.toStdString();
     EXPECT_EQ(guide.size(), drawn.size()) << name.toStdString() << ": docs/images/update.sh draws it again";
     if (guide.isNull() || guide.size() != drawn.size())
-        return {1, 0, {}};
+        return {1, 0, 0, {}};
     Parting parting = PartingOf(drawn, guide);
     if (parting.regions > 0) {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/guide-pictures");
