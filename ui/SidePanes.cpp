@@ -888,7 +888,7 @@ void CAutoHideStrip::OnTimer(UINT id) {
         return;
     KillTimer(TIMER_SLIDE);
     if (m_waiting)
-        SlideOut(m_waiting);
+        SlideOut(m_waiting.get());
     m_waiting = nullptr;
 }
 
@@ -925,7 +925,7 @@ void CAutoHideStrip::PlaceSlid() {
     // the page, as wide as the pane was made or last docked, never wider than the page.
     const QRect area = page->geometry();
     const int own =
-        std::max(m_widths.value(m_slid.data(), m_slid->width()), m_slid->minimumSizeHint().width());
+        std::max(m_widths.value(m_slid.get(), m_slid->width()), m_slid->minimumSizeHint().width());
     const int width = std::min(own, area.width());
     m_slid->setGeometry(area.right() + 1 - width, area.top(), width, area.height());
 }
@@ -942,7 +942,7 @@ void CAutoHideStrip::Redock(QDockWidget* pane) {
 }
 
 void CAutoHideStrip::SlideIn() {
-    if (m_slid && m_panes.contains(m_slid.data()))
+    if (m_slid && m_panes.contains(m_slid.get()))
         m_slid->hide();
     m_slid = nullptr;
     qApp->removeEventFilter(this);

@@ -5,6 +5,7 @@
 // (a search box, a search button and a browser; the text bank can show a list of the pupils' text
 // answers instead). The strip of tabs that keeps auto-hidden panes at the right edge is here too.
 
+#include "platform/framework/WatchedObject.h"
 #include "platform/framework/Wnd.h"
 
 #include <QDockWidget>
@@ -243,8 +244,8 @@ public:
     const QList<QDockWidget*>& Panes() const { return m_panes; }
     QToolButton* TabOf(QDockWidget* pane) const;
     // The pane slid out of its tab at the moment, or null.
-    QDockWidget* SlidOut() const { return m_slid; }
-    QDockWidget* Waiting() const { return m_waiting; }
+    QDockWidget* SlidOut() const { return m_slid.get(); }
+    QDockWidget* Waiting() const { return m_waiting.get(); }
     void OnTimer(UINT id) override;
     void SlideIn();
 
@@ -264,6 +265,6 @@ private:
     QList<QDockWidget*> m_panes;
     QHash<QDockWidget*, int> m_widths; // the width of each pane taken out of the dock area
     QList<QToolButton*> m_tabs;
-    QPointer<QDockWidget> m_waiting;
-    QPointer<QDockWidget> m_slid;
+    CWatchedObject<QDockWidget> m_waiting;
+    CWatchedObject<QDockWidget> m_slid;
 };

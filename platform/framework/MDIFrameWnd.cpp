@@ -85,7 +85,7 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
     CView* activated = child ? child->GetActiveView() : nullptr;
     if (!activated)
         return; // the main window lost focus or a frame is on its way out: the last view stays active
-    CView* deactivated = m_activeView;
+    CView* deactivated = m_activeView.get();
     if (activated == deactivated)
         return;
     if (deactivated)

@@ -4,6 +4,7 @@
 // start of the command chain.
 
 #include "platform/framework/Accelerators.h"
+#include "platform/framework/WatchedObject.h"
 #include "platform/framework/Wnd.h"
 
 #include <QMainWindow>
@@ -55,6 +56,6 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* window);
 
     QMdiArea* m_mdiArea;
-    QPointer<CView> m_activeView;
+    CWatchedObject<CView> m_activeView;
     QPointer<CAcceleratorTable> m_accelerators;
 };

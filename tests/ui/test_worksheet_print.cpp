@@ -6,6 +6,7 @@
 #include "ActivityCommandSupport.h"
 
 #include "platform/framework/CommandIds.h"
+#include "services/Registry.h"
 #include "ui/WorksheetPrint.h"
 #include "wizard/WizardSettings.h"
 
@@ -552,5 +553,35 @@ TEST_F(WorksheetDialog, SixCopiesOnALandscapeSheetEachShowTheirPageWithoutTextsO
             else
                 EXPECT_LE(w.rect.bottom(), picturePoints.top() + 1) << w.text.toStdString();
         }
+    }
+}
+
+// The date on the sheet names its month in the program's language: a German class reads German.
+TEST_F(WorksheetDialog, TheDateNamesItsMonthInTheProgramsLanguage) {
+    clock.localTime = QDateTime(QDate(2026, 12, 16), QTime(10, 0));
+    const struct {
+        const char* language;
+        const char* month;
+        const char* otherMonth;
+    } cases[] = {
+        {"deu", "Dezember", "December"}, {"eng", "December", "Dezember"}, {"deu", "Dezember", "December"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        // The language is chosen in the settings and read again, as a restart reads it.
+        CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, QStringLiteral("Language"), c.language);
+        ASSERT_TRUE(f.app.LoadLanguage());
+        ASSERT_EQ(f.app.GetLanguageCode(), c.language);
+        QFile::remove(pdf);
+        WorksheetOptions::DateFlag(doc->m_wizard) = 1;
+        AnswerWorksheet();
+        Trigger(ID_FILE_PRINT_DIRECT);
+        ASSERT_TRUE(QFile::exists(pdf));
+        QStringList words;
+        for (const Box& w : PdfWords(pdf))
+            words << w.text;
+        EXPECT_TRUE(words.contains(QLatin1String(c.month))) << words.join(' ').toStdString();
+        EXPECT_FALSE(words.contains(QLatin1String(c.otherMonth))) << words.join(' ').toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("16,"))) << words.join(' ').toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("2026"))) << words.join(' ').toStdString();
     }
 }
