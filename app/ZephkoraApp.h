@@ -219,7 +219,7 @@ public:
     // Lists again the entries of the tile and those without a tile (all for null).
     void RefillTextBankPane(const tile* t) override;
     // 1 the image bank, 3 the text bank: the pane's query, trimmed, opens its search page.
-    void SearchBank(int kind) override;
+    void SearchBank(CBankPanes::Pane bank) override;
     CTextBank m_textBank;
 
     // --- maintenance commands (app/AppTextBank.cpp) ---

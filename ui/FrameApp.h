@@ -12,6 +12,7 @@
 #include "services/AppServices.h"
 #include "services/Upload.h"
 #include "services/WebWizLink.h"
+#include "ui/BankPanes.h"
 #include "ui/results/RegisterLayout.h"
 #include "wall/WizardKind.h"
 
@@ -96,8 +97,9 @@ public:
     virtual void OpenActivityFromUrl(const QString& address) {}
     // Shows the address in a new web window (replacing the open one).
     virtual void OpenWebPage(const QString& address) {}
-    // Searches the image bank (kind 1) or the text bank (kind 3) for the text of that pane's box.
-    virtual void SearchBank(int kind) {}
+    // Searches the image bank or the text bank for the text of that pane's box (the activity bank
+    // has no search here).
+    virtual void SearchBank(CBankPanes::Pane bank) {}
     // The open web window's document, or null.
     CDocument* GetWebDocument() const { return m_webDocument; }
     void SetWebDocument(CDocument* document) { m_webDocument = document; }

@@ -80,8 +80,8 @@ bool CMainFrame::CreatePanes() {
     m_wndAutoHide->hide();
 
     m_wndWelcomePane = new CWelcomePane(this);
-    m_wndImageBank = new CSearchBar(8267, 1, ID_SEARCH_IMAGE_BANK, this);
-    m_wndTextBank = new CSearchBar(8314, 3, ID_SEARCH_TEXT_BANK, this);
+    m_wndImageBank = new CSearchBar(8267, CBankPanes::ImageBank, ID_SEARCH_IMAGE_BANK, this);
+    m_wndTextBank = new CSearchBar(8314, CBankPanes::TextBank, ID_SEARCH_TEXT_BANK, this);
     m_wndActivityBank = new CWebBar(8313, false, this);
     m_wndHelpBank = new CWebBar(8284, true, this);
     const QList<QDockWidget*> panes = {m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank,

@@ -276,7 +276,7 @@ bool CWebBar::OnBeforeNavigate(const QString& url) {
 
 void CEdit2::keyReleaseEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        CFrameApp::Instance().SearchBank(m_nSearchKind);
+        CFrameApp::Instance().SearchBank(m_bank);
         return;
     }
     QLineEdit::keyReleaseEvent(event);
@@ -584,7 +584,7 @@ QMimeData* CListCtrl2::mimeData(const QList<QListWidgetItem*>& items) const {
 
 // --- search panes ---
 
-CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent)
+CSearchBar::CSearchBar(int paneId, CBankPanes::Pane bank, int buttonId, QWidget* parent)
     : QDockWidget(parent), CWnd(this) {
     setObjectName(QString::number(paneId));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -592,9 +592,8 @@ CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent
     m_body->setMinimumSize(250, 100);
     m_body->setAutoFillBackground(true);
     m_body->installEventFilter(this);
-    m_edit = new CEdit2(m_body);
+    m_edit = new CEdit2(bank, m_body);
     m_edit->setObjectName(QString::number(IDC_SEARCH_BOX));
-    m_edit->m_nSearchKind = searchKind;
     m_button = new QToolButton(m_body);
     m_button->setObjectName(QString::number(buttonId));
     m_button->setAutoRaise(true);
@@ -670,7 +669,7 @@ void CSearchBar::OnEntryDoubleClicked(const CTextResource* entry) {
         // The text bank is the application's: without one the box keeps its text.
         if (CFrameApp::IsInstalled()) {
             SetSearchText(entry->GetResourceText(), true);
-            CFrameApp::Instance().SearchBank(3);
+            CFrameApp::Instance().SearchBank(CBankPanes::TextBank);
         }
         break;
     default: // the pupils' answers

@@ -6,6 +6,7 @@
 // answers instead). The strip of tabs that keeps auto-hidden panes at the right edge is here too.
 
 #include "platform/framework/Wnd.h"
+#include "ui/BankPanes.h"
 
 #include <QDockWidget>
 #include <QHash>
@@ -84,12 +85,13 @@ private:
     int m_localLoads = 0;
 };
 
-// The search box of a search pane: Enter, when released, searches with the box's kind.
+// The search box of a search pane: Enter, when released, searches the box's bank (the image bank
+// or the text bank).
 class CEdit2 : public QLineEdit {
     Q_OBJECT
 public:
-    explicit CEdit2(QWidget* parent) : QLineEdit(parent) {}
-    int m_nSearchKind = 0; // 1 image bank, 3 text bank
+    CEdit2(CBankPanes::Pane bank, QWidget* parent) : QLineEdit(parent), m_bank(bank) {}
+    const CBankPanes::Pane m_bank;
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -176,7 +178,7 @@ public:
         kSpinnerFirstPicture = 282
     };
 
-    CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent);
+    CSearchBar(int paneId, CBankPanes::Pane bank, int buttonId, QWidget* parent);
     ~CSearchBar() override;
 
     void ShowUrl(const QString& url);

@@ -209,8 +209,8 @@ TEST(SidePanes, IdsTitlesLogLinesAndTheStartStates) {
         }
         EXPECT_EQ(frame->GetImageBank()->SearchButton()->objectName(), "8318");
         EXPECT_EQ(frame->GetTextBank()->SearchButton()->objectName(), "8316");
-        EXPECT_EQ(frame->GetImageBank()->SearchBox()->m_nSearchKind, 1);
-        EXPECT_EQ(frame->GetTextBank()->SearchBox()->m_nSearchKind, 3);
+        EXPECT_EQ(frame->GetImageBank()->SearchBox()->m_bank, CBankPanes::ImageBank);
+        EXPECT_EQ(frame->GetTextBank()->SearchBox()->m_bank, CBankPanes::TextBank);
         const QStringList log = f.LogLines();
         for (const char* line :
              {"z", "wizard bank initialised", "image bank initialised", "text bank initialised",
