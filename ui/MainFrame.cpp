@@ -12,6 +12,7 @@
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "session/SessionHost.h"
+#include "ui/BankPanes.h"
 #include "ui/CaptionBar.h"
 #include "ui/FloatToolBar.h"
 #include "ui/FrameApp.h"
@@ -52,12 +53,11 @@ CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibb
 CMainFrame::~CMainFrame() {
     // The floating toolbar lets go of the frame's entries while the frame is still whole (as a
     // child it would go only after the frame's own members).
-    delete m_wndFloatBar;
-    m_wndFloatBar = nullptr;
+    m_wndFloatBar.reset();
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
-    UninstallFrameInputHost(this);
-    UninstallFrameResultsHost(this);
+    m_inputHost.reset();
+    m_resultsHost.reset();
     UninstallFramePanes();
     UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
     AttachSession(nullptr);
@@ -111,8 +111,8 @@ int CMainFrame::OnCreate() {
     // No document yet: no tabs.
     m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
     InstallHosts();
-    InstallFrameInputHost(this);
-    InstallFrameResultsHost(this);
+    m_inputHost = std::make_unique<CFrameDocInputHost>(this);
+    m_resultsHost = std::make_unique<CFrameResultsHost>(this);
     InitPenStyles();
 
     if (!CreatePanes())

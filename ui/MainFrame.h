@@ -23,6 +23,8 @@ class CAnalysisDoc;
 class CCaptionBar;
 class CDeviceMonitor;
 class CFloatBar;
+class CFrameDocInputHost;
+class CFrameResultsHost;
 class CMouseHook;
 class COverlaySurface;
 class CTimerDlg;
@@ -38,7 +40,7 @@ class CWelcomePane;
 class CWebBar;
 class CSearchBar;
 class CAutoHideStrip;
-class CFramePanes;
+class CBankPanes;
 class CTextResource;
 class CZephkoraStatusBar;
 class QDockWidget;
@@ -350,11 +352,12 @@ public:
     void SetFloatBarFullScreen(bool on);
     // Full screen and the overlay show the toolbar ("ViewFloating" on) from their own set.
     void SetFloatBarShownAfterModeChange();
-    CFloatBar* GetFloatBar() const { return m_wndFloatBar; }
+    CFloatBar* GetFloatBar() const { return m_wndFloatBar.get(); }
     // Where a stored floating place comes back: the window's border and caption taken off, kept
     // inside the screen (the width also bounds the height).
     static QPoint FloatBarPlace(const CPoint& stored, int width, const QSize& screen);
-    CFloatBar* m_wndFloatBar = nullptr;
+    // A child of the frame that goes first, while the frame is still whole.
+    std::unique_ptr<CFloatBar> m_wndFloatBar;
     // The menu of the toolbar and dock areas: the toolbars only, with the customise menu.
     QMenu* createPopupMenu() override;
 
@@ -399,7 +402,7 @@ private:
     // The panes as they were before full screen or the overlay hid them; empty otherwise.
     QList<KeptPane> m_panesBeforeWindowMode;
     // The panes as the application reaches them; installed while the window lives.
-    CFramePanes* m_framePanes = nullptr; // owned
+    std::unique_ptr<CBankPanes> m_framePanes;
     QWidget* m_pRibbonArea = nullptr;
     CZephkoraStatusBar* m_wndStatusBar = nullptr;
     CMouseHook* m_pMouseHook = nullptr;
@@ -417,6 +420,10 @@ private:
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
     std::unique_ptr<CDocumentHost> m_documentHost;
+    // The frame's children that answer the documents' input and the results; they go before the
+    // frame's own members.
+    std::unique_ptr<CFrameDocInputHost> m_inputHost;
+    std::unique_ptr<CFrameResultsHost> m_resultsHost;
     // The session engine (not owned) and what it asks of this window.
     CInteractive* m_session = nullptr;
     std::unique_ptr<CSessionHost> m_sessionHost;

@@ -29,15 +29,15 @@ QSize ScreenSize() {
 } // namespace
 
 void CMainFrame::CreateFloatBar() {
-    m_wndFloatBar = new CFloatBar(this);
+    m_wndFloatBar = std::make_unique<CFloatBar>(this);
     m_wndFloatBar->CreateBar();
     m_wndFloatBar->SetHighlighterPalette(m_highlighterImages);
     m_wndFloatBar->SetWidthPalette(m_widthImages);
     m_wndFloatBar->SetLinePalette(m_lineImages);
     m_wndFloatBar->AllowDocking(true);
-    addToolBar(Qt::TopToolBarArea, m_wndFloatBar);
+    addToolBar(Qt::TopToolBarArea, m_wndFloatBar.get());
     // Its close button leaves full screen or the overlay; the toolbar itself stays open.
-    connect(m_wndFloatBar, &CFloatBar::closeClicked, this, [this] { OnWindowNormal(); });
+    connect(m_wndFloatBar.get(), &CFloatBar::closeClicked, this, [this] { OnWindowNormal(); });
     RestoreFloatBarPosition();
 
     OnCommand(ID_VIEW_FLOATING_TOOLBAR, [this] {
@@ -121,7 +121,7 @@ void CMainFrame::SaveFloatBarPosition() {
             full, CPoint(window->x() + CFloatBarWindow::kBorder, window->y() + CFloatBarWindow::kCaption));
         settings.SetFloatWidth(full, m_wndFloatBar->width());
     } else if (!full) {
-        switch (toolBarArea(m_wndFloatBar)) {
+        switch (toolBarArea(m_wndFloatBar.get())) {
         case Qt::BottomToolBarArea:
             settings.floatPos = kAlignBottom;
             break;

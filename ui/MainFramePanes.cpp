@@ -103,8 +103,8 @@ bool CMainFrame::CreatePanes() {
     }
     AppendToLog(QStringLiteral("z"));
 
-    m_framePanes = new CFramePanes(this);
-    CBankPanes::SetFramePanes(m_framePanes);
+    m_framePanes = std::make_unique<CFramePanes>(this);
+    CBankPanes::SetFramePanes(m_framePanes.get());
     m_wndHelpBank->ShowPage(QStringLiteral("index.html"));
     ShowActivitySearch(QString());
     ShowImageBankSearch(QString());
@@ -166,8 +166,7 @@ void CMainFrame::RegisterPaneCommands() {
 void CMainFrame::UninstallFramePanes() {
     if (m_framePanes)
         CBankPanes::SetFramePanes(nullptr);
-    delete m_framePanes;
-    m_framePanes = nullptr;
+    m_framePanes.reset();
 }
 
 void CMainFrame::InitWelcomePanes() {

@@ -159,7 +159,7 @@ CWebBar::CWebBar(int paneId, bool help, QWidget* parent) : QDockWidget(parent) {
         bar->addWidget(m_back);
         bar->addStretch();
         layout->addLayout(bar);
-        m_browser = new CPaneBrowser(body);
+        m_browser = std::make_unique<CPaneBrowser>(body);
         m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
         m_browser->beforeNavigate = [this](const QString& url) { return OnBeforeNavigate(url); };
         m_browser->loadFinished = [this](bool) { UpdateBackButton(); };
@@ -173,9 +173,7 @@ void CWebBar::UpdateBackButton() {
     m_back->setEnabled(m_browser->CanGoBack());
 }
 
-CWebBar::~CWebBar() {
-    delete m_browser;
-}
+CWebBar::~CWebBar() = default;
 
 QString CWebBar::HelpFolder() {
     return GetAppFolder() + QStringLiteral("/help");
@@ -601,7 +599,7 @@ CSearchBar::CSearchBar(int paneId, CBankPanes::Pane bank, int buttonId, QWidget*
     connect(m_button, &QToolButton::clicked, this,
             [buttonId] { CFrameApp::Instance().ExecuteCommand(UINT(buttonId)); });
     ShowButtonPicture(kButtonPicture);
-    m_browser = new CPaneBrowser(m_body);
+    m_browser = std::make_unique<CPaneBrowser>(m_body);
     m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
     m_browser->beforeNavigate = [this](const QString& url) { return OnBeforeNavigate(url); };
     m_browser->loadFinished = [this](bool) { OnNavigateComplete(); };
@@ -614,9 +612,7 @@ CSearchBar::CSearchBar(int paneId, CBankPanes::Pane bank, int buttonId, QWidget*
     setWidget(m_body);
 }
 
-CSearchBar::~CSearchBar() {
-    delete m_browser;
-}
+CSearchBar::~CSearchBar() = default;
 
 void CSearchBar::ShowUrl(const QString& url) {
     // The search address comes built with each value encoded once; it goes as it is.
@@ -805,6 +801,7 @@ void CAutoHideStrip::SetAutoHide(QDockWidget* pane, bool on) {
         bar->SetPinned(!on);
     if (!on) {
         if (i >= 0) {
+            // The strip's child: this tab goes with the pin, the others with the strip.
             delete m_tabs.takeAt(i);
             m_panes.removeAt(i);
             pane->removeEventFilter(this);

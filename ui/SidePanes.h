@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class CInteractive;
 class CPaneBrowser;
@@ -60,7 +61,7 @@ public:
     bool IsHelp() const { return m_help != nullptr; }
     QTextBrowser* HelpBrowser() const { return m_help; }
     // The activity bank's browser (made when the pane first shows a page), null in the help pane.
-    CPaneBrowser* Browser() const { return m_browser; }
+    CPaneBrowser* Browser() const { return m_browser.get(); }
     // The activity bank's button that returns to the page before a followed link.
     QToolButton* BackButton() const { return m_back; }
     // How often a local page was loaded, and the one loaded last (tests and the log).
@@ -79,7 +80,7 @@ private:
     void UpdateBackButton();
 
     QTextBrowser* m_help = nullptr;
-    CPaneBrowser* m_browser = nullptr;
+    std::unique_ptr<CPaneBrowser> m_browser;
     QToolButton* m_back = nullptr;
     QString m_remembered;
     int m_localLoads = 0;
@@ -205,7 +206,7 @@ public:
     QToolButton* SearchButton() const { return m_button; }
     CListCtrl2* List() const { return m_list; }
     // The pane's browser, made when the pane first shows a page.
-    CPaneBrowser* Browser() const { return m_browser; }
+    CPaneBrowser* Browser() const { return m_browser.get(); }
     QWidget* Body() const { return m_body; }
     // The picture the search button shows: 180 at rest, 282..289 while a page loads.
     int ButtonPicture() const { return m_buttonPicture; }
@@ -223,7 +224,7 @@ private:
     CEdit2* m_edit = nullptr;
     QToolButton* m_button = nullptr;
     CListCtrl2* m_list = nullptr;
-    CPaneBrowser* m_browser = nullptr;
+    std::unique_ptr<CPaneBrowser> m_browser;
     QList<QImage> m_chipPictures;
     int m_listMode = 0;
     int m_spinStep = 0;

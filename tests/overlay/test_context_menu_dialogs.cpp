@@ -276,8 +276,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         SetMessageBoxHandler({});
         CFileDialog::SetHandler({});
         f.app.ConnectWizard();
-        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
         f.frame->AttachSession(&f.app.m_session);
         const QStringList names{"Ada", "Ben", "Cleo"};
         for (int i = 0; i < names.size(); ++i)

@@ -36,8 +36,8 @@ struct FrameFixture {
         app.LoadLanguage();
         app.ReadSettings();
         app.m_windowSettings.viewStatus = viewStatus;
-        app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-        app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
+        app.SetActivityTemplate(app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf")));
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);
@@ -234,8 +234,7 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
 
     // A class record goes to the class register; this one cannot be read, and the teacher is told.
-    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
     SetMessageBoxHandler([&](const QString& text, UINT) {
         told << text;
         return IDOK;

@@ -134,7 +134,9 @@ struct PaneFixture {
         WriteText(data + "/help/sample.zkf", "not really an activity");
         WriteText(data + "/outside.html", Page("Outside", "outside"));
         qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(data));
-        CExplorer1::SetFactory([](QWidget* parent) { return new FakeExplorer(parent); });
+        CExplorer1::SetFactory([](QWidget* parent) -> std::unique_ptr<CExplorer1> {
+            return std::make_unique<FakeExplorer>(parent);
+        });
         SetMessageBoxHandler([this](const QString& text, UINT) {
             messages.append(text);
             return IDOK;
