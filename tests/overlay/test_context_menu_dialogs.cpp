@@ -651,7 +651,7 @@ TEST_F(ContextMenuDialogs, TheMenuAndItsToolbarCoverNoneOfEachOtherWhereverTheRi
     // Over the whole screen the page reaches the screen's edges, and right clicks come there too.
     Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::FullScreen);
-    const CRect full = f.frame->m_rectFullScreen;
+    const CRect full = f.frame->m_fullScreenRect;
     PumpUntil([&] { return QRect(full.left, full.top, full.Width(), full.Height()) == f.frame->geometry(); },
               5000);
     PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000);

@@ -275,11 +275,11 @@ TEST_F(FloatBar, TheToolbarTakesClicksAndRightClicksStepTheStyles) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ran.count(), 1);
 
-    const int shape = f.frame->m_nCurrentShape;
+    const int shape = f.frame->m_currentShape;
     QToolButton* shapeButton = Bar()->ButtonFor(ID_SHAPE_GALLERY);
     SendMouse(shapeButton, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
     SendMouse(shapeButton, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);
-    EXPECT_NE(f.frame->m_nCurrentShape, shape);
+    EXPECT_NE(f.frame->m_currentShape, shape);
 }
 
 TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {

@@ -104,7 +104,7 @@ TEST(MainFrame, ScreenshotShowsRibbonAreaCaptionBarWelcomePaneAndStatusBar) {
 TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarTheIdleTimerAndItsLimits) {
     FrameFixture f;
     EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
-    EXPECT_EQ(f.frame->m_bCaptionBarShown, 0);
+    EXPECT_EQ(f.frame->m_captionBarShown, 0);
     EXPECT_FALSE(f.frame->GetCaptionBar()->isVisibleTo(f.frame));
     EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_IDLE), 1000);
     // No session polls a receiver yet: its timer does not run empty.
@@ -113,7 +113,7 @@ TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarTheIdleTimerAndItsLimits) 
     EXPECT_EQ(f.frame->windowTitle(), "Zephkora");
     EXPECT_FALSE(f.frame->GetWelcomePane()->features() & QDockWidget::DockWidgetClosable);
 
-    f.frame->m_rectFullScreen = CRect(0, 0, 1280, 800);
+    f.frame->m_fullScreenRect = CRect(0, 0, 1280, 800);
     f.frame->m_windowMode = WindowMode::FullScreen;
     f.frame->ApplySizeLimits();
     EXPECT_EQ(f.frame->maximumSize(), QSize(1280, 800));

@@ -190,7 +190,7 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_EQ(CSketchHost::Instance().PenStyle().m_width, 7.0f);
     EXPECT_EQ(CSketchHost::Instance().HighlightStyle().m_alpha, 90);
     // The shape tool draws the frame's current shape, which the shape gallery's choices set.
-    f.frame->m_nCurrentShape = 5;
+    f.frame->m_currentShape = 5;
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 5);
     CSketchEditHost::Instance().SetProgress("Fitting shapes", -1, 100);
     EXPECT_EQ(status->m_pStatusLabel->text(), "Fitting shapes");
