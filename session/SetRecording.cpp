@@ -70,7 +70,7 @@ void CInteractive::RestoreRecordedChoices(CRecord& record, CWall& wall) {
         const CRecordEntry& entry = record.GetEntry(chip->GetStudentId());
         if (entry.m_answerIndex == -1) {
             chip->SetChoice(-1);
-            chip->MoveTo(*this, &wall, 1, -1, false);
+            chip->MoveOffWall(*this, &wall, ChipPlace::Waiting);
         } else {
             const int chosen = FindTileNumbered(wall, entry.m_answerIndex + 1);
             if (chosen >= 0) {
@@ -85,7 +85,7 @@ void CInteractive::RestoreRecordedChoices(CRecord& record, CWall& wall) {
             }
         }
         if (entry.m_chipPosition >= 0) {
-            chip->MoveTo(*this, &wall, 2, -1, false);
+            chip->MoveOffWall(*this, &wall, ChipPlace::Stacked);
             // Back to the height it stood at, not the next place down the stack.
             chip->m_stackY = chip->m_targetY = entry.m_chipPosition;
         }

@@ -92,11 +92,11 @@ private:
 };
 } // namespace
 
-CExplorer1* CExplorer1::CreateTextExplorer(QWidget* parent) {
-    return new CTextExplorer(parent);
+std::unique_ptr<CExplorer1> CExplorer1::CreateTextExplorer(QWidget* parent) {
+    return std::make_unique<CTextExplorer>(parent);
 }
 
-CExplorer1* CExplorer1::Create(QWidget* parent) {
+std::unique_ptr<CExplorer1> CExplorer1::Create(QWidget* parent) {
     if (InstalledFactory())
         return InstalledFactory()(parent);
     return CreateTextExplorer(parent);

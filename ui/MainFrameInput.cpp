@@ -433,18 +433,6 @@ bool CFrameDocInputHost::DownloadToFile(const QString& url, const QString& file)
     return DownloadWithProgress(AfxGetMainWnd(), url, file, kMaxOtherDownload);
 }
 
-// --- installation ---
-
-void InstallFrameInputHost(CMainFrame* frame) {
-    if (frame && !frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly))
-        new CFrameDocInputHost(frame);
-}
-
-void UninstallFrameInputHost(CMainFrame* frame) {
-    if (frame)
-        delete frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 bool CFrameDocInputHost::InsertSpecialChar(CZephkoraDoc& document) {
     return PickSpecialChar(m_frame, document);
 }

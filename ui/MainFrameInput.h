@@ -123,7 +123,3 @@ QList<CAccelerator> MainFrameAccelerators();
 // coordinates): above it where the screen has room, else below, right or left of it, on the
 // screen's available area (none: anywhere) and never over the menu.
 QPoint MiniToolBarBesideMenu(const QRect& menu, const QSize& bar, const QRect& screen);
-
-// The main frame's input host: made while the frame is created, taken away before it goes.
-void InstallFrameInputHost(CMainFrame* frame);
-void UninstallFrameInputHost(CMainFrame* frame);

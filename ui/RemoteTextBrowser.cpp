@@ -203,7 +203,8 @@ RemotePageShown CRemoteTextBrowser::ShowPage(const QString& html) {
     }
     if (m_shown == RemotePageShown::Text)
         page->setPlainText(TextOfPage(html));
-    // The page shown before goes with its replacement.
+    // The page shown before goes with its replacement: the browser leaves a page it no longer shows
+    // to its parent, this browser.
     const QPointer<QTextDocument> previous = document();
     setDocument(page);
     if (previous && previous->parent() == this)

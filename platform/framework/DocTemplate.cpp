@@ -20,6 +20,7 @@ CDocTemplate::~CDocTemplate() {
         // Read before closing: an auto-deleting document is gone once OnCloseDocument returns.
         const bool deletesItself = document->m_bAutoDelete;
         document->OnCloseDocument();
+        // One that does not end itself was left to its template: it goes with it.
         if (!deletesItself)
             delete document;
     }

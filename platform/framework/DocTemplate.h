@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class CDocument;
 class CMDIChildWnd;
@@ -93,8 +94,8 @@ public:
     using CDocTemplate::CDocTemplate;
 
     template <class Document, class Frame, class View>
-    static CMultiDocTemplate* Make(UINT resourceId, const QString& docString) {
-        return new CMultiDocTemplate(
+    static std::unique_ptr<CMultiDocTemplate> Make(UINT resourceId, const QString& docString) {
+        return std::make_unique<CMultiDocTemplate>(
             resourceId, docString, [] { return new Document; }, [] { return new Frame; },
             [] { return new View; });
     }

@@ -95,8 +95,8 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
 }
 
 void CMDIFrameWnd::LoadAccelTable(const QList<CAccelerator>& entries) {
-    delete m_accelerators.data();
-    m_accelerators = new CAcceleratorTable(this, entries);
+    m_accelerators.reset();
+    m_accelerators = std::make_unique<CAcceleratorTable>(this, entries);
 }
 
 bool CMDIFrameWnd::OnClose() {

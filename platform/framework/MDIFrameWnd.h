@@ -38,7 +38,7 @@ public:
 
     // The window's keys; a table loaded later replaces the earlier one.
     void LoadAccelTable(const QList<CAccelerator>& entries);
-    CAcceleratorTable* GetAccelTable() const { return m_accelerators; }
+    CAcceleratorTable* GetAccelTable() const { return m_accelerators.get(); }
 
     // The active document's title changed (or another document became active): the window's own
     // caption follows. The plain frame keeps its caption.
@@ -57,5 +57,6 @@ private:
 
     QMdiArea* m_mdiArea;
     CWatchedObject<CView> m_activeView;
-    QPointer<CAcceleratorTable> m_accelerators;
+    // Before the window's children go: its shortcuts are among them.
+    std::unique_ptr<CAcceleratorTable> m_accelerators;
 };

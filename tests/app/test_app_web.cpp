@@ -118,8 +118,7 @@ TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
     // Only the stream's opening tag is looked at before the test documents take the bytes.
     server.Set("/a.zkf", {200, QByteArray("\x0F") + "ZEPHKORADATA011" + "tiles"});
     TestApp app;
-    app.AddDocTemplate(app.MakeActivityTemplate());
-    app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
+    app.SetActivityTemplate(app.AddDocTemplate(app.MakeActivityTemplate()));
 
     app.OpenActivityFromUrl(server.Base() + "a.zkf");
     app.OpenActivityFromUrl(server.Base() + "a.zkf");

@@ -276,8 +276,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         SetMessageBoxHandler({});
         CFileDialog::SetHandler({});
         f.app.ConnectWizard();
-        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
         f.frame->AttachSession(&f.app.m_session);
         const QStringList names{"Ada", "Ben", "Cleo"};
         for (int i = 0; i < names.size(); ++i)
@@ -652,7 +651,7 @@ TEST_F(ContextMenuDialogs, TheMenuAndItsToolbarCoverNoneOfEachOtherWhereverTheRi
     // Over the whole screen the page reaches the screen's edges, and right clicks come there too.
     Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::FullScreen);
-    const CRect full = f.frame->m_rectFullScreen;
+    const CRect full = f.frame->m_fullScreenRect;
     PumpUntil([&] { return QRect(full.left, full.top, full.Width(), full.Height()) == f.frame->geometry(); },
               5000);
     PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000);

@@ -187,7 +187,7 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
 TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRibbonAbove) {
     Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::FullScreen);
-    const CRect r = f.frame->m_rectFullScreen;
+    const CRect r = f.frame->m_fullScreenRect;
     // Once the window manager has placed the window.
     PumpUntil([&] { return QRect(r.left, r.top, r.Width(), r.Height()) == f.frame->geometry(); }, 5000);
     const QRect monitor = f.frame->screen()->geometry();

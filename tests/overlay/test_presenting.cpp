@@ -248,11 +248,11 @@ TEST_F(Presenting, TheRightButtonOnTheDockedPenHighlighterAndShapeButtonsStepsTh
     } cases[] = {
         {ID_PEN_GALLERY, [&] { return f.frame->m_penStyle.m_width == 4.0f; }},
         {ID_HIGHLIGHTER_GALLERY, [&] { return f.frame->m_highlighterStyle.m_width == 10.0f; }},
-        {ID_SHAPE_GALLERY, [&] { return f.frame->m_nCurrentShape == 19; }},
+        {ID_SHAPE_GALLERY, [&] { return f.frame->m_currentShape == 19; }},
     };
     ASSERT_EQ(f.frame->m_penStyle.m_width, 2.0f);
     ASSERT_EQ(f.frame->m_highlighterStyle.m_width, 25.0f);
-    ASSERT_EQ(f.frame->m_nCurrentShape, 0);
+    ASSERT_EQ(f.frame->m_currentShape, 0);
     for (const auto& c : cases) {
         QToolButton* button = bar->ButtonFor(c.id);
         ASSERT_NE(button, nullptr) << c.id;

@@ -19,8 +19,8 @@ namespace {
 class RoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        docTemplate = CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf");
-        app.AddDocTemplate(docTemplate);
+        docTemplate = app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf"));
         frame.show();
         doc = docTemplate->OpenDocumentFile(QString());
         ASSERT_NE(doc, nullptr);

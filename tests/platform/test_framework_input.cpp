@@ -22,8 +22,8 @@ namespace {
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        docTemplate = CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf");
-        app.AddDocTemplate(docTemplate);
+        docTemplate = app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf"));
         frame.resize(640, 480);
         frame.show();
         QApplication::setActiveWindow(&frame);

@@ -37,7 +37,7 @@ TEST(FetchedPages, APageShowsItsTextButNoLocalPictureItNames) {
     QWidget window;
     window.resize(400, 300);
     CExplorer1::SetFactory({});
-    std::unique_ptr<CExplorer1> browser(CExplorer1::CreateTextExplorer(&window));
+    const std::unique_ptr<CExplorer1> browser = CExplorer1::CreateTextExplorer(&window);
     auto* view = qobject_cast<QTextBrowser*>(browser->Widget());
     ASSERT_NE(view, nullptr);
     view->resize(400, 300);
@@ -67,7 +67,7 @@ TEST(FetchedPages, ATitleShowsAsItsTextAndOpensNothingItNames) {
     QWidget window;
     window.resize(500, 700);
     CExplorer1::SetFactory({});
-    std::unique_ptr<CExplorer1> browser(CExplorer1::CreateTextExplorer(&window));
+    const std::unique_ptr<CExplorer1> browser = CExplorer1::CreateTextExplorer(&window);
     auto* view = qobject_cast<QTextBrowser*>(browser->Widget());
     ASSERT_NE(view, nullptr);
     view->resize(500, 700);

@@ -171,7 +171,7 @@ TEST_F(FrameFocus, AColourPickedFromThePageMenuClosesTheMenuAndTheNextKeysReachT
     ASSERT_NE(grid, nullptr);
     // The first swatch: the first grey.
     QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    EXPECT_EQ(doc->m_pWall->m_colour.GetColorRef(), f.frame->m_lstColourExtra.value(0));
+    EXPECT_EQ(doc->m_pWall->m_colour.GetColorRef(), f.frame->m_backgroundColours.value(0));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_FALSE(menu->isVisible());
     ExpectKeysWork("after a colour from the menu");

@@ -97,12 +97,7 @@ template <class Driver> struct LessonBase : SessionFixture<Driver> {
     using Fixture::doc;
     using Fixture::frame;
 
-    std::unique_ptr<CDocTemplate> analysisTemplate;
-
-    LessonBase() {
-        analysisTemplate.reset(app.MakeAnalysisTemplate());
-        app.SetAnalysisTemplate(analysisTemplate.get());
-    }
+    LessonBase() { app.SetAnalysisTemplate(app.MakeAnalysisTemplate()); }
     ~LessonBase() {
         for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
             analysis->OnCloseDocument();
@@ -535,8 +530,8 @@ TYPED_TEST(LessonSets, AWrongJoypadAnswerCountsOnceAsWrongAndNoLongerAsUnanswere
     // colour handsets the window's set goes to the handsets as their review at once.
     if constexpr (TypeParam::kReviews)
         f.screens.Clear();
-    CAnalysisDoc* analysis =
-        f.Stepped([&] { return CAnalysisDoc::Show(*f.analysisTemplate, table, AnalysisGrouping::ByPupil); });
+    CAnalysisDoc* analysis = f.Stepped(
+        [&] { return CAnalysisDoc::Show(*f.app.GetAnalysisTemplate(), table, AnalysisGrouping::ByPupil); });
     ASSERT_NE(analysis, nullptr);
     const struct {
         int handset, right, wrong, unanswered;
@@ -610,8 +605,7 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
     TypeParam f;
     SCOPED_TRACE(TypeParam::kFamily);
     LessonSteps<TypeParam> lesson{f};
-    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
     CZephkoraDoc* other = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     CZephkoraDoc* poll = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     ASSERT_TRUE(other && poll);

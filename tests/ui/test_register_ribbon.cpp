@@ -35,9 +35,8 @@ namespace {
 struct RegisterRibbon : ActivityCommands {
     void SetUp() override {
         ActivityCommands::SetUp();
-        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
         ASSERT_NE(f.app.GetRegisterTemplate(), nullptr);
-        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     }
     static CRegistrationDoc* Register() { return CRegistrationDoc::LiveDocuments().value(0); }
 

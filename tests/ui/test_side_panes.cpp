@@ -134,7 +134,9 @@ struct PaneFixture {
         WriteText(data + "/help/sample.zkf", "not really an activity");
         WriteText(data + "/outside.html", Page("Outside", "outside"));
         qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(data));
-        CExplorer1::SetFactory([](QWidget* parent) { return new FakeExplorer(parent); });
+        CExplorer1::SetFactory([](QWidget* parent) -> std::unique_ptr<CExplorer1> {
+            return std::make_unique<FakeExplorer>(parent);
+        });
         SetMessageBoxHandler([this](const QString& text, UINT) {
             messages.append(text);
             return IDOK;
@@ -209,8 +211,8 @@ TEST(SidePanes, IdsTitlesLogLinesAndTheStartStates) {
         }
         EXPECT_EQ(frame->GetImageBank()->SearchButton()->objectName(), "8318");
         EXPECT_EQ(frame->GetTextBank()->SearchButton()->objectName(), "8316");
-        EXPECT_EQ(frame->GetImageBank()->SearchBox()->m_nSearchKind, 1);
-        EXPECT_EQ(frame->GetTextBank()->SearchBox()->m_nSearchKind, 3);
+        EXPECT_EQ(frame->GetImageBank()->SearchBox()->m_bank, CBankPanes::ImageBank);
+        EXPECT_EQ(frame->GetTextBank()->SearchBox()->m_bank, CBankPanes::TextBank);
         const QStringList log = f.LogLines();
         for (const char* line :
              {"z", "wizard bank initialised", "image bank initialised", "text bank initialised",

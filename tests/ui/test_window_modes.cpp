@@ -109,7 +109,7 @@ TEST_F(WindowModes, ThePageChosenInAnOverviewEnteredFromFullScreenReturnsToFullS
 TEST_F(WindowModes, TheOverlaysPageCoversThePrimaryScreenWithTheRibbonHiddenAbove) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     Enter(WindowMode::DesktopOverlay);
-    const CRect r = f.frame->m_rectFullScreen;
+    const CRect r = f.frame->m_fullScreenRect;
     EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
     const auto page = [&] { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); };
     PumpUntil([&] { return page() == screen; }, 3000);

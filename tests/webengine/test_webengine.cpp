@@ -290,7 +290,7 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
     window.resize(640, 400);
     auto* layout = new QVBoxLayout(&window);
     // The browser the program makes: the web engine module's.
-    std::unique_ptr<CExplorer1> explorer(CExplorer1::Create(&window));
+    const std::unique_ptr<CExplorer1> explorer = CExplorer1::Create(&window);
     layout->addWidget(explorer->Widget());
     QStringList offered;
     explorer->beforeNavigate = [&](const QString& url) {

@@ -782,6 +782,7 @@ void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
     if (menu->actions().isEmpty())
         return;
     // Right-aligned at the point: its right edge there.
+    // The keeper ends the menu from now on, or the view, its parent, does before it.
     QMenu* shown = m_columnMenu.Keep(menu.release());
     shown->popup(QPoint(x - shown->sizeHint().width(), y));
 }
