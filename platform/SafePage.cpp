@@ -130,7 +130,9 @@ public:
         // A NUL would end the parser's reading early; it stands for nothing in a page.
         QString text = html;
         text.replace(QChar(0), QChar(0xFFFD));
-        m_bytes = text.toUtf8();
+        // The page was decoded already: it goes to the parser in UTF-8, which the byte-order mark
+        // says, and the page's own word on its encoding is not heeded.
+        m_bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     }
 
     SafePage Read(SafePageReading* reading) {
@@ -150,18 +152,19 @@ public:
         handler.comment = &SafePageReader::OnComment;
         handler.processingInstruction = &SafePageReader::OnInstruction;
         *context->sax = handler;
-        // The page was decoded already: its own word on its encoding is not heeded. No parse
-        // builds a tree (the handler above takes every report) and nothing is fetched.
-        htmlDocPtr tree = htmlCtxtReadIO(
-            context, &SafePageReader::ReadBytes, &SafePageReader::CloseBytes, this, nullptr, "UTF-8",
-            HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED);
+        // No parse builds a tree (the handler above takes every report) and nothing is fetched.
+        htmlDocPtr tree = htmlCtxtReadIO(context, &SafePageReader::ReadBytes, &SafePageReader::CloseBytes,
+                                         this, nullptr, nullptr,
+                                         HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                             HTML_PARSE_NOIMPLIED | HTML_PARSE_IGNORE_ENC);
         if (tree)
             xmlFreeDoc(tree);
         htmlFreeParserCtxt(context);
         m_context = nullptr;
         EndBlock();
         if (m_page.cut && !m_page.blocks.isEmpty())
-            m_page.blocks.back().runs.append(SafeRun{QString(QChar(0x2026)), false, false, false, QUrl()});
+            m_page.blocks.back().runs.append(
+                SafeRun{QString(QChar(kWordBreak)) + QChar(0x2026), false, false, false, QUrl()});
         if (reading) {
             reading->bytesRead = m_read;
             reading->work = m_work;
@@ -177,8 +180,8 @@ private:
         int headingLevel = 0;
     };
     struct OpenList {
-        int id;
         bool numbered;
+        int items = 0;
     };
 
     static SafePageReader& Of(void* context) {
@@ -286,7 +289,7 @@ private:
         case Role::List:
         case Role::Numbered:
             EndBlock();
-            m_lists.append({++m_listCount, open.role == Role::Numbered});
+            m_lists.append(OpenList{open.role == Role::Numbered, 0});
             break;
         case Role::Item:
             EndBlock();
@@ -404,8 +407,8 @@ private:
         }
         if (m_block->kind == SafeBlockKind::Paragraph && m_itemWaiting && !m_lists.isEmpty()) {
             m_block->kind = SafeBlockKind::ListItem;
-            m_block->list = m_lists.back().id;
             m_block->numbered = m_lists.back().numbered;
+            m_block->number = ++m_lists.back().items;
         }
         m_itemWaiting = false;
         m_space = false;
@@ -435,8 +438,11 @@ private:
         SafeBlock* block = Block();
         if (!block)
             return;
-        if (block->runs.isEmpty() || !block->runs.back().SameLook(look))
+        if (block->runs.isEmpty() || !block->runs.back().SameLook(look)) {
+            if (!Spend(kRunChars))
+                return;
             block->runs.append(look);
+        }
         QString& text = block->runs.back().text;
         if (c > 0xFFFF) {
             text += QChar::highSurrogate(c);
@@ -528,7 +534,6 @@ private:
     QList<Open> m_open;
     QList<OpenList> m_lists;
     QList<QUrl> m_links;
-    int m_listCount = 0;
     int m_dropped = 0;          // dropped elements open
     bool m_itemWaiting = false; // a list item began and has no block yet
     bool m_space = false;       // white space waits to become one space before the next word

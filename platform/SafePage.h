@@ -36,9 +36,8 @@ struct SafeBlock {
     // How many lists the block stands in (at most kMaxListDepth): a list item's own depth, or a
     // paragraph's inside a list item.
     int listDepth = 0;
-    // A list item's list, numbered from 1 in the order lists start; items of one list share it.
-    int list = 0;
     bool numbered = false; // a list item of a numbered list
+    int number = 0;        // its number there, from 1
     QList<SafeRun> runs;   // never empty
 };
 
@@ -63,15 +62,16 @@ constexpr char16_t kLineBreak = 0x2028;
 constexpr char16_t kWordBreak = 0x200B;
 constexpr int kMaxWordChars = 40;
 // Characters of kept text; each block and line break counts as kLineChars of them, as each costs
-// a line of layout however short.
-constexpr qint64 kMaxTextChars = 256 * 1024;
-constexpr qint64 kLineChars = 16;
+// a line of layout however short, and each change of look as kRunChars.
+constexpr qint64 kMaxTextChars = 128 * 1024;
+constexpr qint64 kLineChars = 32;
+constexpr qint64 kRunChars = 8;
 // Lists nested deeper stand at this depth.
 constexpr int kMaxListDepth = 8;
 // The parser's work: every element, end tag, piece of text or comment it reports costs kEventWork
 // and one for each element open around it (its own work grows with their depth), every tag the
 // square of its attributes (the parser compares each with each).
-constexpr qint64 kEventWork = 32;
+constexpr qint64 kEventWork = 64;
 constexpr qint64 kMaxParseWork = 8'000'000;
 // Spaces, quotes and slashes the parser may read without reporting anything: each may begin an
 // attribute, which a tag has at most one more of.

@@ -1,10 +1,8 @@
 #include "platform/SafePageDocument.h"
 
-#include <QHash>
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextList>
 
 namespace {
 // A heading's size to the text's, from the first level to the sixth.
@@ -23,10 +21,12 @@ QTextCharFormat HeadingFormat(const QFont& font, int level) {
     return format;
 }
 
-QTextListFormat::Style BulletOf(int depth) {
-    constexpr QTextListFormat::Style kBullets[] = {QTextListFormat::ListDisc, QTextListFormat::ListCircle,
-                                                   QTextListFormat::ListSquare};
-    return kBullets[(std::max(depth, 1) - 1) % 3];
+// A list item's mark before its text: its number, or a bullet that changes with the depth.
+QString ItemMark(const SafeBlock& block) {
+    if (block.numbered)
+        return QString::number(block.number) + QStringLiteral(". ");
+    constexpr char16_t kBullets[] = {0x2022, 0x25E6, 0x25AA};
+    return QString(QChar(kBullets[(std::max(block.listDepth, 1) - 1) % 3])) + QChar(' ');
 }
 } // namespace
 
@@ -37,36 +37,26 @@ void FillSafePageDocument(QTextDocument& document, const SafePage& page) {
     const QBrush linkBrush = QPalette().brush(QPalette::Link);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    QHash<int, QTextList*> lists; // by the page's list number
     bool first = true;
     for (const SafeBlock& block : page.blocks) {
         QTextBlockFormat blockFormat;
         blockFormat.setBottomMargin(kBlockSpacing);
+        blockFormat.setIndent(block.listDepth);
         QTextCharFormat blockCharFormat;
         if (block.kind == SafeBlockKind::Heading) {
             blockFormat.setHeadingLevel(block.headingLevel);
             blockCharFormat = HeadingFormat(font, block.headingLevel);
         }
-        if (block.kind != SafeBlockKind::ListItem)
-            blockFormat.setIndent(block.listDepth);
         if (first)
             cursor.setBlockFormat(blockFormat);
         else
             cursor.insertBlock(blockFormat);
         cursor.setBlockCharFormat(blockCharFormat);
         first = false;
-        if (block.kind == SafeBlockKind::ListItem) {
-            QTextList*& list = lists[block.list];
-            if (list) {
-                list->add(cursor.block());
-            } else {
-                QTextListFormat listFormat;
-                listFormat.setStyle(block.numbered ? QTextListFormat::ListDecimal
-                                                   : BulletOf(block.listDepth));
-                listFormat.setIndent(std::max(block.listDepth, 1));
-                list = cursor.createList(listFormat);
-            }
-        }
+        // Items carry their marks as text: a list of the document's own renumbers its items at
+        // every change, in a time that grows with the square of their number.
+        if (block.kind == SafeBlockKind::ListItem)
+            cursor.insertText(ItemMark(block), blockCharFormat);
         for (const SafeRun& run : block.runs) {
             QTextCharFormat format = blockCharFormat;
             if (run.bold)

@@ -48,7 +48,7 @@ inline bool RunSafePageFuzzCase(const uint8_t* data, size_t size, SafePageFuzzRe
     const qint64 separators = kMaxSeparatorsWithoutReport + 2 * kReadChunk;
     if (reading.work > kMaxParseWork + kEventWork + reading.deepest + separators * separators)
         return false;
-    if (reading.textChars > kMaxTextChars || reading.bytesRead > 3 * html.size())
+    if (reading.textChars > kMaxTextChars || reading.bytesRead > 3 * html.size() + 3)
         return false;
     SafePageFuzzReach found;
     for (const SafeBlock& block : page.blocks) {
@@ -61,7 +61,7 @@ inline bool RunSafePageFuzzCase(const uint8_t* data, size_t size, SafePageFuzzRe
             ++found.headings;
             break;
         case SafeBlockKind::ListItem:
-            if (block.list < 1 || block.listDepth < 1)
+            if (block.number < 1 || block.listDepth < 1)
                 return false;
             ++found.listItems;
             break;

@@ -17,7 +17,8 @@ QString Described(const SafePage& page) {
         if (block.kind == SafeBlockKind::Heading)
             line += QStringLiteral("h%1 ").arg(block.headingLevel);
         else if (block.kind == SafeBlockKind::ListItem)
-            line += QString(2 * (block.listDepth - 1), ' ') + (block.numbered ? "1. " : "* ");
+            line += QString(2 * (block.listDepth - 1), ' ') +
+                    (block.numbered ? QString::number(block.number) + ". " : QString("* "));
         else
             line += QString("> ").repeated(block.listDepth);
         for (const SafeRun& run : block.runs) {
@@ -79,7 +80,7 @@ TEST(SafePage, KeepsTheTextAndTheFewKindsOfBlockAndRunAndNothingElse) {
          "Bild weg"},
         {"<h1>Neu</h1><h3>Kleiner</h3><p>a<br>b<br></p>", "h1 Neu\nh3 Kleiner\na<br>b"},
         {"<ul><li>eins<li>zwei<ol><li>drei<li>vier</ol></ul><p>danach</p>",
-         "* eins\n* zwei\n  1. drei\n  1. vier\ndanach"},
+         "* eins\n* zwei\n  1. drei\n  2. vier\ndanach"},
         {"<ul><li><p>Punkt</p><p>mehr dazu</p></li></ul>", "* Punkt\n> mehr dazu"},
         {"<table border=1 background=/dev/zero><tr><td>Montag<td>Sport</tr><tr><th>Dienstag</th><td> Kunst "
          "</table>",
@@ -158,7 +159,7 @@ TEST(SafePage, AnyPageIsReadWithinItsBounds) {
         QString first; // the text the page begins with
         bool cut;
     } cases[] = {
-        {"one long word", "<p>Anfang " + QString(200000, 'w') + " Ende</p>", "Anfang", false},
+        {"one long word", "<p>Anfang " + QString(100000, 'w') + " Ende</p>", "Anfang", false},
         {"4 MB of words", "<p>Anfang " + repeated("Wort ", 800000), "Anfang", true},
         {"a million line breaks", "<p>Anfang" + repeated("<br>", 1000000), "Anfang", true},
         {"a million paragraphs", "<p>Anfang" + repeated("<p>x", 1000000), "Anfang", true},

@@ -37,7 +37,8 @@ inline QString HostileNewsTables(const QString& text, int depth, int cells) {
         page += text;
     } else {
         page += QStringLiteral("<table><tr>");
-        const qsizetype part = std::max<qsizetype>(1, text.size() / cells);
+        // The first cell holds the first word at least.
+        const qsizetype part = std::max<qsizetype>(8, text.size() / cells);
         for (int cell = 0; cell < cells; ++cell)
             page += QStringLiteral("<td>") + text.mid(cell * part, cell + 1 == cells ? -1 : part);
         page += QStringLiteral("</table>");

@@ -1,6 +1,6 @@
 #pragma once
 // What a text document built from a page of outside HTML may hold, checked format by format: no
-// frame or table, no picture, no tooltip, no property that a page could have set (a style, a
+// frame, table or list object, no picture, no tooltip, no property that a page could have set (a style, a
 // size, a colour of its own), links only to addresses that may leave the program, none of the
 // characters the document keeps for its own marks, and no word longer than a line may break in.
 
@@ -11,20 +11,17 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <QTextList>
 
 // The first thing wrong with the document, or an empty text.
 inline QString SafeDocumentFault(const QTextDocument& document) {
     if (!document.rootFrame()->childFrames().isEmpty())
         return QStringLiteral("a frame or table");
     const QSet<int> blockProperties = {QTextFormat::HeadingLevel, QTextFormat::BlockIndent,
-                                       QTextFormat::BlockBottomMargin, QTextFormat::ObjectIndex};
+                                       QTextFormat::BlockBottomMargin};
     const QSet<int> charProperties = {QTextFormat::FontWeight,         QTextFormat::FontPointSize,
                                       QTextFormat::FontPixelSize,      QTextFormat::FontItalic,
                                       QTextFormat::TextUnderlineStyle, QTextFormat::IsAnchor,
                                       QTextFormat::AnchorHref,         QTextFormat::ForegroundBrush};
-    const QSet<int> listProperties = {QTextFormat::ListStyle, QTextFormat::ListIndent,
-                                      QTextFormat::ObjectType};
     const QTextFrameFormat rootFormat = document.rootFrame()->frameFormat();
     for (const QTextFormat& format : document.allFormats()) {
         QSet<int> allowed;
@@ -36,8 +33,8 @@ inline QString SafeDocumentFault(const QTextDocument& document) {
             continue;
         }
         if (format.isListFormat())
-            allowed = listProperties;
-        else if (format.isBlockFormat())
+            return QStringLiteral("a list");
+        if (format.isBlockFormat())
             allowed = blockProperties;
         else if (format.isCharFormat())
             allowed = charProperties;
@@ -54,15 +51,10 @@ inline QString SafeDocumentFault(const QTextDocument& document) {
             if (!href.isEmpty() && SafeLinkTarget(QUrl(href)).toString(QUrl::FullyEncoded) != href)
                 return QStringLiteral("a link to ") + href;
         }
-        if (format.isListFormat()) {
-            const int style = format.toListFormat().style();
-            if (style > QTextListFormat::ListDisc || style < QTextListFormat::ListDecimal)
-                return QStringLiteral("a list of style %1").arg(style);
-        }
     }
     for (QTextObject* object : document.findChildren<QTextObject*>())
-        if (!qobject_cast<QTextList*>(object) && object != document.rootFrame())
-            return QStringLiteral("an object of the document");
+        if (object != document.rootFrame())
+            return QStringLiteral("an object of the document (a list or frame)");
     qint64 chars = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
