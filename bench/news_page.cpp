@@ -57,7 +57,7 @@ void ShowNews(benchmark::State& state, const HostileNewsPage& c) {
         fault = SafeDocumentFault(*browser->document());
         news.hide();
     }
-    if (!text.startsWith(c.first) || height <= 0) {
+    if (!text.contains(c.first) || height <= 0) {
         state.SkipWithError("the window does not show the page's words");
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/SafePageDocument.h"
 
 #include <QImage>
+#include <QTextCursor>
 #include <QTextDocument>
 
 QVariant CRemoteTextBrowser::loadResource(int type, const QUrl&) {
@@ -23,4 +24,6 @@ void CRemoteTextBrowser::ShowPage(const QString& html, const QUrl& base) {
     const SafePage page = ReadSafePage(html, base);
     m_cut = page.cut;
     FillSafePageDocument(*document(), page);
+    // The browser's cursor went along with the text put before it: the page shows from its top.
+    moveCursor(QTextCursor::Start);
 }

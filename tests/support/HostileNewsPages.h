@@ -14,7 +14,7 @@
 struct HostileNewsPage {
     QString name;
     QString page;
-    QString first; // the page's first word
+    QString first; // the page's first word, in its first line
 };
 
 // Text of about the given length: "Anfang", then words of wordLength letters.
