@@ -243,5 +243,8 @@ TEST_F(AppTest, TheNewsWindowHandsTheDesktopOnlyWebAndPlainMailLinks) {
     });
     app.ExitInstance();
     ASSERT_TRUE(answer.answered) << "the news window did not open";
-    EXPECT_EQ(desk.opened, QList<QUrl>({QUrl("mailto:team@example.org"), QUrl("https://example.org/neu")}));
+    QStringList opened;
+    for (const QUrl& url : desk.opened)
+        opened << url.toString();
+    EXPECT_EQ(opened, QStringList({"mailto:team@example.org", "https://example.org/neu"}));
 }

@@ -256,7 +256,8 @@ TEST_F(HostileService, TheNewsWindowOpensNothingWhereverThePointerRests) {
     app.m_newsEnabled = true;
     int points = 0;
     int scrolls = 0;
-    AnswerWhenShown<CNewsDlg> news([&](CNewsDlg& dialog) {
+    // Scans the window; a failed check ends the scan, and the window closes all the same.
+    const auto scan = [&](CNewsDlg& dialog) {
         TakeTheDesktop(&dialog);
         CRemoteTextBrowser* browser = dialog.Browser();
         ASSERT_TRUE(browser->toPlainText().contains(kHeading));
@@ -279,6 +280,9 @@ TEST_F(HostileService, TheNewsWindowOpensNothingWhereverThePointerRests) {
             if (value >= bar->maximum())
                 break;
         }
+    };
+    AnswerWhenShown<CNewsDlg> news([&](CNewsDlg& dialog) {
+        scan(dialog);
         dialog.EndDialog(IDOK);
     });
     app.ExitInstance();
