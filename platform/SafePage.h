@@ -63,7 +63,7 @@ constexpr char16_t kWordBreak = 0x200B;
 constexpr int kMaxWordChars = 40;
 // Characters of kept text; each block and line break counts as kLineChars of them, as each costs
 // a line of layout however short, and each change of look as kRunChars.
-constexpr qint64 kMaxTextChars = 128 * 1024;
+constexpr qint64 kMaxTextChars = 64 * 1024;
 constexpr qint64 kLineChars = 32;
 constexpr qint64 kRunChars = 8;
 // Lists nested deeper stand at this depth.
@@ -71,7 +71,7 @@ constexpr int kMaxListDepth = 8;
 // The parser's work: every element, end tag, piece of text or comment it reports costs kEventWork
 // and one for each element open around it (its own work grows with their depth), every tag the
 // square of its attributes (the parser compares each with each).
-constexpr qint64 kEventWork = 64;
+constexpr qint64 kEventWork = 128;
 constexpr qint64 kMaxParseWork = 8'000'000;
 // Spaces, quotes and slashes the parser may read without reporting anything: each may begin an
 // attribute, which a tag has at most one more of.

@@ -159,7 +159,7 @@ TEST(SafePage, AnyPageIsReadWithinItsBounds) {
         QString first; // the text the page begins with
         bool cut;
     } cases[] = {
-        {"one long word", "<p>Anfang " + QString(100000, 'w') + " Ende</p>", "Anfang", false},
+        {"one long word", "<p>Anfang " + QString(50000, 'w') + " Ende</p>", "Anfang", false},
         {"4 MB of words", "<p>Anfang " + repeated("Wort ", 800000), "Anfang", true},
         {"a million line breaks", "<p>Anfang" + repeated("<br>", 1000000), "Anfang", true},
         {"a million paragraphs", "<p>Anfang" + repeated("<p>x", 1000000), "Anfang", true},
