@@ -2,8 +2,8 @@
 // page, the document built and laid out. Built like the other targets (ZK_FUZZ=ON with clang):
 //   cmake --build build-fuzz --target fuzz_safe_page
 //   cp -r tests/fuzz/corpus/safe_page build-fuzz/corpus-safe_page   # it adds what it finds to the folder
-//   LSAN_OPTIONS=suppressions=tests/support/lsan.supp \
-//     ./build-fuzz/fuzz_safe_page -max_total_time=300 build-fuzz/corpus-safe_page
+//   export LSAN_OPTIONS=suppressions=tests/support/lsan.supp
+//   ./build-fuzz/fuzz_safe_page -max_total_time=300 build-fuzz/corpus-safe_page
 // At start it stops unless its own seed reaches the code it names (SafePageFuzzSeed: a page with a
 // heading, emphasis, a link, a line break and list items). The platform tests replay
 // tests/fuzz/corpus/safe_page through the same case on every run.
