@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 constexpr qint64 kMemorySlack = qint64(32) << 20;
 const QString kHeading = QStringLiteral("Neuigkeiten aus der Klasse");
@@ -229,7 +231,9 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
         EXPECT_LT(ResidentMemory() - before, kMemorySlack);
     }
 
-    // At exit, the news window.
+    // At exit, the news window, which stays open while the pointer goes over it: on a busy machine
+    // that takes longer than the tests' main gives a dialog nobody answers.
+    const UnansweredWindowWait newsStaysOpen(std::chrono::minutes(10));
     app.m_newsEnabled = true;
     bool newsShown = false;
     AnswerWhenShown<CNewsDlg> news([&](CNewsDlg& dialog) {
@@ -250,6 +254,9 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
 TEST_F(HostileService, TheNewsWindowOpensNothingWhereverThePointerRests) {
     PointerKeptInPlace pointer;
     server.Set("/news.php", {200, "460|420|" + HostilePageNamingEverywhere(files, kHeading).toUtf8()});
+    // The news window stays open while the pointer goes over all of it: on a busy machine that
+    // takes longer than the tests' main gives a dialog nobody answers.
+    const UnansweredWindowWait newsStaysOpen(std::chrono::minutes(10));
     CZephkoraApp app;
     app.WriteLog("Zephkora Start", LogStart::NewLog);
     app.m_webServiceBase = server.Base();
