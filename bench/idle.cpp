@@ -343,7 +343,7 @@ void IdleWithAColourReceiver(benchmark::State& state) {
             return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL) > int(CInteractive::kShortPollMs);
         };
         if (!RunUntil(resting, 20000)) {
-            state.SkipWithError("the session's poll never rested with the serial receiver idle");
+            state.SkipWithError("the session's poll never rested with the colour receiver idle");
             return;
         }
         Settle(1000, 50);
@@ -396,7 +396,10 @@ void IdleWithASerialReceiver(benchmark::State& state) {
         const auto resting = [&] {
             return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL) > int(CInteractive::kShortPollMs);
         };
-        RunUntil(resting, 20000);
+        if (!RunUntil(resting, 20000)) {
+            state.SkipWithError("the session's poll never rested with the serial receiver idle");
+            return;
+        }
         Settle(1000, 50);
 
         receiver.Sent();

@@ -228,7 +228,8 @@ TEST_F(AppTest, TheNewsWindowShowsWhatItCannotLayOutSoonAsTextAndTheProgramEnds)
             news.EndDialog(IDOK);
         });
         {
-            remote_pages::HangGuard guard(std::string("the news window of ") + c.name + " and the exit", 60);
+            remote_pages::HangGuard guard(std::string("the news window of ") + c.name + " and the exit",
+                                          int(kHangLimit.count()));
             app.ExitInstance();
         }
         ASSERT_TRUE(answer.answered) << "the news window did not open";

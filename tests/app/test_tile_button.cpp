@@ -5,6 +5,7 @@
 #include "document/ZephkoraDoc.h"
 #include "services/CommandIds.h"
 #include "support/FakeClock.h"
+#include "support/WaitForEvent.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameInput.h"
 #include "ui/SidePanes.h"
@@ -16,6 +17,7 @@
 #include <QDockWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     TestSandbox sandbox;
@@ -36,7 +38,7 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     wall.UpdateAllShades();
     doc->UpdateStatus();
     view->RedrawNow();
-    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
     clock.ticks += 5000; // past the input guard of a new activity
     doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
 
@@ -56,7 +58,9 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
         ASSERT_EQ(wall.GetSingleSelectedTile(), c.t);
         QPointer<CRibbonMiniToolBar> button = host->OpenMiniToolBar();
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+        ASSERT_TRUE(PumpUntil([&] {
+            return button->window()->windowHandle() && button->window()->windowHandle()->isExposed();
+        }));
         const QRect buttonOnScreen = button->frameGeometry();
         strip->TabOf(pane)->click();
         ASSERT_EQ(strip->SlidOut(), pane);
