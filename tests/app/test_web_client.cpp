@@ -3,6 +3,7 @@
 #include "services/WebService.h"
 #include "support/RecordingHttpServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 TEST_F(AppTest, AGetSendsTheHeaderBlockAndDecodesItsUtf8Reply) {

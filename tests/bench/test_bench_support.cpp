@@ -5,7 +5,9 @@
 
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
+#include "services/Log.h"
 #include "services/TextFiles.h"
+#include "services/TextHelpers.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -191,8 +193,9 @@ TEST(BenchEnvironment, AMessageBoxStopsTheRunWithItsText) {
 }
 
 // A disk that fills during the run: the program's message about the file it could not write is
-// the stop's, in the words the teacher would read (the file's name, the full disk), and every
-// stop, the benchmark's own too, adds that the temporary folder takes no more files.
+// the stop's, in the words the teacher would read (the file's name, the full disk); a message that
+// names no file brings the last lines of the program's log, which do; and every stop, the
+// benchmark's own too, adds that the temporary folder takes no more files.
 TEST(BenchEnvironment, AStopOnAFullFolderNamesTheFileAndTheCause) {
     const TestSandbox sandbox;
     const char* const kFull = "; the temporary folder .* \\(TMPDIR\\) takes no more files: .";
@@ -207,6 +210,13 @@ TEST(BenchEnvironment, AStopOnAFullFolderNamesTheFileAndTheCause) {
          },
          "a message box was shown: \"The file answers\\.csv could not be written completely\\. The disk "
          "may be full\\.\""},
+        {"a message that names no file",
+         [](const QString& folder) {
+             AppendToLog(QStringLiteral("Media copy failed: %1/~zk1.sav").arg(folder));
+             AfxMessageBox(GetText(139), MB_OK | MB_ICONERROR);
+         },
+         "a message box was shown: \"The file could not be read\\.\"; the program's log ends: \"Media copy "
+         "failed: .*/~zk1\\.sav\""},
         {"the benchmark's own stop",
          [](const QString& folder) {
              BenchEnvironment::Fail(QStringLiteral("cannot write the picture %1/picture0.png").arg(folder));

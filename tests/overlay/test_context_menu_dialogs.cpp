@@ -110,7 +110,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress && qobject_cast<QDialog*>(watched))
+        // A press anywhere in a dialog, on whichever of its widgets takes it.
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            event->type() == QEvent::MouseButtonPress && widget && qobject_cast<QDialog*>(widget->window()))
             ++m_presses;
         if (event->type() != QEvent::Show)
             return false;

@@ -219,8 +219,15 @@ TEST_F(Presenting, EscapeRightAfterTheRibbonEnteredFullScreenOrTheOverlayReturns
         CFloatBar* bar = f.frame->GetFloatBar();
         ASSERT_TRUE(bar->IsFloatingBar());
         ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }));
-        // Whatever the window manager does with the new windows has happened.
-        PumpUntil([&] { return QApplication::activeWindow() != nullptr; });
+        // Whatever the window manager does with the new windows has happened: it has taken the
+        // floating toolbar, shown after the window's own change, among the windows it manages, and
+        // given the window the keyboard at the X server (the overlay has it there without being
+        // the application's active window).
+        ASSERT_TRUE(PumpUntil([&] {
+            X11Overlay::Sync();
+            return StackingPlace(bar->FloatWindow()) >= 0 &&
+                   X11Overlay::HasInputFocus(f.frame->windowHandle());
+        }));
         X11Overlay::Sync();
         ASSERT_TRUE(X11Overlay::PressKey(kEscapeKeysym));
         EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == WindowMode::Normal; }))

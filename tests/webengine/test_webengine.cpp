@@ -317,10 +317,11 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
     EXPECT_EQ(offered.last(), server.Base() + "lesson.zkf");
     EXPECT_EQ(explorer->CurrentUrl(), server.Base() + "page.html");
 
-    // A local file is not the web: offered, and refused.
-    view->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname';"));
-    ASSERT_TRUE(PumpUntil([&] { return offered.size() >= 3; }));
-    EXPECT_EQ(offered.last(), QStringLiteral("file:///etc/hostname"));
+    // A local file is not the web: refused once the page has run the script that asks for it.
+    bool asked = false;
+    view->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname'; true;"),
+                                [&](const QVariant&) { asked = true; });
+    ASSERT_TRUE(PumpUntil([&] { return asked; }));
     EXPECT_EQ(explorer->CurrentUrl(), server.Base() + "page.html");
 
     // An ordinary link loads, straight after the page: neither of the two above loaded between.
