@@ -166,8 +166,9 @@ public:
     // another thread to answer, not the milliseconds it counts. A standing clock leaves waits as
     // they are, as only the other thread can end them (watched as on any test clock).
     uint32_t BlockMs(uint32_t wantedMs) const override {
-        const bool stands = Stands();
-        if (!stands || std::this_thread::get_id() != m_testThread || !m_watch.Look(now.load()))
+        // Another thread's wait is not watched, and does not ask whether the clock stands: it may
+        // hold a lock of the program's that a party's answer takes.
+        if (std::this_thread::get_id() != m_testThread || !Stands() || !m_watch.Look(now.load()))
             return step.load() ? std::min<uint32_t>(wantedMs, lookBlockMs.load()) : wantedMs;
         now += wantedMs;
         return 0;

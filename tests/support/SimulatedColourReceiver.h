@@ -239,6 +239,10 @@ public:
         }
         m_changed.notify_all();
     }
+    bool IsHoldingWrites() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_holdWrites;
+    }
     // Waits until a write is waiting on the hold.
     bool WaitForHeldWrite(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
         return WaitFor([&] { return m_heldWrites > 0; }, file, line);
