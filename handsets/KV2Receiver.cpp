@@ -74,6 +74,16 @@ size_t CInterface_KV2_HID::GetBulkCount() const {
     return m_bulk.size();
 }
 
+bool CInterface_KV2_HID::HasOutputToSend() const {
+    std::lock_guard<std::mutex> lock(m_outgoingMutex);
+    return HasOutputToSendLocked();
+}
+
+bool CInterface_KV2_HID::HasOutputToSendLocked() const {
+    // Direct records wait while the receiver is near its limit.
+    return !m_immediate.empty() || !m_bulk.empty() || (!m_direct.empty() && !m_nearLimit.load());
+}
+
 bool CInterface_KV2_HID::AppendDirectLocked(const COutCom& record) {
     if (m_direct.size() >= kMaxDirect) {
         ++m_droppedDirect;
@@ -362,10 +372,7 @@ void CInterface_KV2_HID::WriterLoop(int generation) {
         // Only while a firmware image goes out does it also look on its own, as often as the
         // program's clock lets it (a test's clock sees every such look).
         std::unique_lock<std::mutex> lock(m_outgoingMutex);
-        const auto hasWork = [&] {
-            return m_stopGeneration.load() != generation || !m_immediate.empty() || !m_bulk.empty() ||
-                   (!m_direct.empty() && !m_nearLimit.load());
-        };
+        const auto hasWork = [&] { return m_stopGeneration.load() != generation || HasOutputToSendLocked(); };
         if (m_fastWriter.load())
             m_writerWake.wait_for(lock, std::chrono::milliseconds(Clock::Instance().BlockMs(kFastIdleWaitMs)),
                                   hasWork);

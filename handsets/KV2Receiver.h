@@ -168,6 +168,8 @@ public:
     size_t GetIncomingCount() const;
     size_t GetDirectCount() const;
     size_t GetBulkCount() const;
+    // Whether the writer has a report it may send now (what wakes it).
+    bool HasOutputToSend() const;
 
 protected:
     bool IsNodeGivenUp(const QString& node) const override;
@@ -203,6 +205,8 @@ private:
     bool WriteFromQueue(std::deque<COutCom>& queue, int timeoutMs, bool logTimeout, int generation);
     // Appends to the direct queue unless it is full; the outgoing lock is held.
     bool AppendDirectLocked(const COutCom& record);
+    // The same, the outgoing lock held.
+    bool HasOutputToSendLocked() const;
     // Runs the mode confirmation; true when the receiver answered mode 1.
     bool ConfirmMode();
     // Waits with the event loop running until a packet arrives or timeoutMs pass.

@@ -147,7 +147,7 @@ TEST_F(AppTest, TheWebActivityListIsFetchedOffTheUserInterfaceThread) {
     bool done = false;
     app.FetchWebWizLinksAsync("sub dir", [&] { done = true; });
     EXPECT_TRUE(app.GetWebWizLinks().isEmpty());
-    ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
     ASSERT_EQ(app.GetWebWizLinks().size(), 1);
     EXPECT_EQ(app.GetWebWizLinks()[0].m_title, "One");
     EXPECT_EQ(server.requests.first(),

@@ -88,10 +88,10 @@ protected:
         program.setWorkingDirectory(Folder("work"));
         program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zephkora"), arguments);
         ProgramRun run;
-        if (!program.waitForStarted(30000))
+        if (!program.waitForStarted(HangLimitMs()))
             return run;
         // The running copy played here answers from this event loop while the program runs.
-        run.finished = PumpUntil([&] { return program.state() == QProcess::NotRunning; }, 120000);
+        run.finished = PumpUntil([&] { return program.state() == QProcess::NotRunning; });
         if (!run.finished) {
             program.kill();
             program.waitForFinished();

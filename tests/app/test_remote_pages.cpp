@@ -207,7 +207,8 @@ TEST_F(AppTest, EveryHostilePageShowsInTheNewsWindowAsItsTextAndTheProgramEnds) 
             news.EndDialog(IDOK);
         });
         {
-            remote_pages::HangGuard guard("the news window of " + c.name.toStdString() + " and the exit", 60);
+            remote_pages::HangGuard guard("the news window of " + c.name.toStdString() + " and the exit",
+                                          int(kHangLimit.count()));
             app.ExitInstance();
         }
         ASSERT_TRUE(answer.answered) << "the news window did not open";

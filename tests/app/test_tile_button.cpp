@@ -10,6 +10,7 @@
 #include "platform/framework/FileDialog.h"
 #include "services/CommandIds.h"
 #include "support/FakeClock.h"
+#include "support/WaitForEvent.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameInput.h"
 #include "ui/SidePanes.h"
@@ -22,6 +23,7 @@
 #include <QDockWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     TestSandbox sandbox;
@@ -42,7 +44,7 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     wall.UpdateAllShades();
     doc->UpdateStatus();
     view->RedrawNow();
-    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
     clock.ticks += 5000; // past the input guard of a new activity
     doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
 
@@ -62,7 +64,9 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
         ASSERT_EQ(wall.GetSingleSelectedTile(), c.t);
         QPointer<CRibbonMiniToolBar> button = host->OpenMiniToolBar();
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+        ASSERT_TRUE(PumpUntil([&] {
+            return button->window()->windowHandle() && button->window()->windowHandle()->isExposed();
+        }));
         const QRect buttonOnScreen = button->frameGeometry();
         strip->TabOf(pane)->click();
         ASSERT_EQ(strip->SlidOut(), pane);
@@ -108,7 +112,7 @@ TEST_F(AppTest, LeavingWithTheTilesButtonShownClosesThePageAndTheProgram) {
     auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
     ASSERT_NE(view, nullptr);
     view->RedrawNow();
-    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
     clock.ticks += 5000; // past the input guard of an opened activity
     doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
     const CPoint centre = doc->m_pWall->GetTile(0)->m_rect.CenterPoint();

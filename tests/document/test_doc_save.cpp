@@ -1,4 +1,5 @@
 #include "DocTestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "document/Archive.h"
 #include "document/Compress.h"
@@ -105,7 +106,7 @@ TEST_F(DocSave, AFilledActivityComesBackAfterSaveCloseAndOpen) {
     // Other programs read the archive.
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), chosenPath});
-    ASSERT_TRUE(unzip.waitForFinished(20000));
+    ASSERT_TRUE(unzip.waitForFinished(HangLimitMs()));
     EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
 
     const QString activityId = doc->m_strActivityId;

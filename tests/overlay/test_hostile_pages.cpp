@@ -115,7 +115,7 @@ protected:
     // at the first file opened, before the elements that name /dev/zero.
     void PointAtEveryElement(QTextBrowser* browser, const std::string& where) {
         ASSERT_NE(browser, nullptr) << where;
-        ASSERT_TRUE(PumpUntil([&] { return browser->toPlainText().contains(kHeading); }, 10000))
+        ASSERT_TRUE(PumpUntil([&] { return browser->toPlainText().contains(kHeading); }))
             << where << ": the page never showed";
         const qint64 before = ResidentMemory();
         for (const HostileElement& element : HostileElements(files)) {
@@ -136,20 +136,23 @@ protected:
     static void TakeTheDesktop(QWidget* window, QPoint blank = QPoint(4, 4)) {
         window->raise();
         window->activateWindow();
-        if (!PumpUntil([&] { return window->isActiveWindow(); }, 1000))
+        ASSERT_TRUE(PumpUntil([&] {
+            if (PumpAWhile([&] { return window->isActiveWindow(); }, std::chrono::seconds(1)))
+                return true;
             X11Overlay::ClickAt(window->mapToGlobal(blank));
-        ASSERT_TRUE(PumpUntil([&] { return window->isActiveWindow(); }, 5000))
-            << window->windowTitle().toStdString() << " did not become active";
+            return false;
+        })) << window->windowTitle().toStdString()
+            << " did not become active";
     }
 
     // Rests the pointer on a pane's tab until the pane slides out over the page.
     void SlideOut(CMainFrame* frame, QDockWidget* pane) {
         QToolButton* tab = frame->GetAutoHideStrip()->TabOf(pane);
         ASSERT_NE(tab, nullptr) << pane->windowTitle().toStdString();
-        ASSERT_TRUE(PumpUntil([&] { return tab->isVisible(); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return tab->isVisible(); }))
             << pane->windowTitle().toStdString() << " has no tab";
         X11Overlay::WindowUnderPointerAt(tab->mapToGlobal(tab->rect().center()));
-        ASSERT_TRUE(PumpUntil([&] { return pane->isVisible(); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return pane->isVisible(); }))
             << pane->windowTitle().toStdString() << " did not slide out";
         // Into the pane, which then stays out.
         X11Overlay::WindowUnderPointerAt(pane->mapToGlobal(QPoint(pane->width() / 2, 20)));
@@ -177,8 +180,7 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     frame->showMaximized();
-    ASSERT_TRUE(
-        PumpUntil([&] { return frame->isVisible() && frame->GetAutoHideStrip()->isVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return frame->isVisible() && frame->GetAutoHideStrip()->isVisible(); }));
     TakeTheDesktop(frame, frame->centralWidget()->geometry().center());
 
     // Each side pane shows the service's page.
@@ -207,8 +209,7 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
     // One click on the Web Activities entry: its address shows in the download's progress.
     if (!HasFatalFailure()) {
         CWelcomePane* welcome = frame->GetWelcomePane();
-        ASSERT_TRUE(PumpUntil([&] { return welcome->GetTaskCount(1) == 1; }, 10000))
-            << "no Web Activities entry";
+        ASSERT_TRUE(PumpUntil([&] { return welcome->GetTaskCount(1) == 1; })) << "no Web Activities entry";
         SlideOut(frame, welcome);
         QPushButton* entry = welcome->GetTask(1, 0);
         ASSERT_NE(entry, nullptr);
@@ -221,7 +222,7 @@ TEST_F(HostileService, NoTooltipOrLabelOpensWhatThePageNamesWhereverThePointerRe
         ASSERT_TRUE(X11Overlay::ClickAt(entry->mapToGlobal(entry->rect().center())));
         // The progress names the address when the download begins, and the download is no
         // activity: the teacher is told so.
-        ASSERT_TRUE(PumpUntil([&] { return !said.isEmpty(); }, 10000)) << "the entry's download never ended";
+        ASSERT_TRUE(PumpUntil([&] { return !said.isEmpty(); })) << "the entry's download never ended";
         EXPECT_TRUE(progress.answered) << "no download progress showed";
         EXPECT_EQ(progressFormat, Qt::PlainText);
         ASSERT_FALSE(server.requests.isEmpty());

@@ -118,7 +118,7 @@ TEST_F(ToolButtons, AFlashShowsOnlyTheCurveForASecond) {
         EXPECT_EQ(Count(img, IsGreen), 0) << "no icon during the flash";
         EXPECT_GT(Count(img, IsRed), 10) << "the curve";
     }
-    ASSERT_TRUE(PumpUntil([&] { return !frame->m_flashPen && !frame->m_flashHighlighter; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->m_flashPen && !frame->m_flashHighlighter; }));
     EXPECT_GT(Count(Shot(pen), IsGreen), 20) << "the icon is back";
 }
 

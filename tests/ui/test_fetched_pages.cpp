@@ -40,8 +40,7 @@ TEST(FetchedPages, APageShowsItsTextButNoLocalPictureItNames) {
     view->resize(400, 300);
     window.show();
     browser->Navigate(server.Base() + "page.html");
-    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("Zelle"); }, 10000))
-        << "the page never showed";
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("Zelle"); })) << "the page never showed";
 
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int reds = 0;
@@ -71,7 +70,7 @@ TEST(FetchedPages, ATitleShowsNothingAndOpensNothingItNames) {
     view->resize(500, 700);
     window.show();
     browser->Navigate(server.Base() + "page.html");
-    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("Arbeitsblatt"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("Arbeitsblatt"); }));
 
     const qint64 before = ResidentMemory();
     QToolTip::hideText();

@@ -376,13 +376,11 @@ TEST_F(FrameInput, TheButtonOfASelectedTileFollowsTheTileThroughADragAndUndos) {
     };
     // The button shown now, beside the one selected tile; none without one.
     const auto follows = [&](const char* what) {
-        PumpUntil(
-            [&] {
-                const tile* t = wall->GetSingleSelectedTile();
-                CRibbonMiniToolBar* button = host->OpenMiniToolBar();
-                return t ? button && button->isVisible() && button->pos() == beside(t) : !button;
-            },
-            3000);
+        PumpUntil([&] {
+            const tile* t = wall->GetSingleSelectedTile();
+            CRibbonMiniToolBar* button = host->OpenMiniToolBar();
+            return t ? button && button->isVisible() && button->pos() == beside(t) : !button;
+        });
         const tile* t = wall->GetSingleSelectedTile();
         CRibbonMiniToolBar* button = host->OpenMiniToolBar();
         if (!t) {
@@ -403,7 +401,7 @@ TEST_F(FrameInput, TheButtonOfASelectedTileFollowsTheTileThroughADragAndUndos) {
     // By the move grip at the top of the selected tile's frame.
     const QPoint grip(before.left + before.Width() / 4, before.top);
     DragTo(grip, grip + QPoint(2 * cw, 2 * ch));
-    ASSERT_TRUE(PumpUntil([&] { return a->m_rect.left != before.left; }, 3000)) << "the tile did not move";
+    ASSERT_TRUE(PumpUntil([&] { return a->m_rect.left != before.left; })) << "the tile did not move";
     ASSERT_EQ(wall->GetSingleSelectedTile(), a);
     follows("dragged");
 

@@ -37,7 +37,7 @@ struct TileGalleries : ActivityCommands {
         ASSERT_TRUE(gallery->isEnabled()) << id << " is greyed out";
         QMenu* menu = gallery->DropDown();
         menu->popup(gallery->mapToGlobal(QPoint(0, gallery->height())));
-        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
         QWidget* grid = gallery->PictureGrid();
         const QRect cell = gallery->ItemRect(item);
         ASSERT_FALSE(cell.isEmpty()) << "no picture " << item;
@@ -226,7 +226,7 @@ TEST_F(TileGalleries, EachTextStyleEntryGivesTheNewTileTheShapeItsPictureShows) 
         ASSERT_NE(doc, nullptr);
         view = f.ViewOf(doc);
         wall = doc->GetWall();
-        ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }));
         clock.ticks += 2000;
         const tile* made = wall->GetTileAt(column, row);
         ASSERT_NE(made, nullptr) << "the new tile was not saved";

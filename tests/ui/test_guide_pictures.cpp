@@ -207,7 +207,7 @@ struct GuidePictures : ::testing::Test {
         wall->UpdateAllShades();
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && view->m_bActive; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && view->m_bActive; }));
         // From here on the test steps the page's sequences itself.
         view->KillTimer(CZephkoraView::TIMER_SEQUENCES);
         Tick();

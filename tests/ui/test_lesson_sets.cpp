@@ -138,10 +138,8 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
     ColourLesson() {
         app.m_session.SetCurrentReceiver(nullptr);
         stepClock.step = 5;
-        stepClock.lookBlockMs = 5;
         app.m_session.ConnectReceiver();
         stepClock.step = 0;
-        stepClock.lookBlockMs = 1;
         EXPECT_TRUE(app.m_session.IsColourReceiver());
         app.m_session.PollTick(nullptr);
         EXPECT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() >= 1; }));
@@ -175,16 +173,14 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
         frame->OnDeviceChange(false, node);
         sim.Replug();
         frame->OnDeviceChange(true, QStringLiteral("/dev/hidraw9"));
-        // The receiver's start and the register it brings up wait on it; as at the lesson's start,
-        // the receiver's thread gets as much real time to answer as passes on the clock.
+        // The receiver's start and the register it brings up wait on it: the clock steps, and
+        // stands while the receiver's answers are on their way.
         stepClock.step = 5;
-        stepClock.lookBlockMs = 5;
         Tick();
         for (int i = 0; i < 400 && Colour().IsSetupPending(); ++i)
             Tick();
         Tick();
         stepClock.step = 0;
-        stepClock.lookBlockMs = 1;
     }
     // What waits on the handsets (a new handset session, stored blocks) ends by the clock's steps.
     template <typename Step> auto Stepped(Step step) {

@@ -54,7 +54,7 @@ struct ObjectCommands : ::testing::Test {
         FillSamplePage(*wall);
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }));
         layer = wall->m_sketch.get();
         ASSERT_NE(layer, nullptr);
     }
@@ -564,7 +564,7 @@ TEST_F(ObjectCommands, TheShapesOfferedForAStrokeGoWithThePenItsActivityAndItsCl
         wall = doc->m_pWall;
         layer = wall->m_sketch.get();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }));
         clock.ticks += 3000; // past the input guard of a new activity, no handwriting joined
         Mode(ID_MODE_PEN);
         DrawStroke({{100, 20}, {500, 20}});

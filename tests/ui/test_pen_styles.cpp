@@ -83,7 +83,7 @@ struct FramePenStyles : ::testing::Test {
         wall->UpdateAllShades();
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
         // A new activity starts with the pen: begin without a tool.
         CCommandRouter::Instance().Execute(ID_MODE_SELECT);
     }

@@ -74,7 +74,7 @@ struct PopupMenusTest : ::testing::Test {
         clock.ticks += 2000;
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
         CCommandRouter::Instance().Execute(ID_MODE_SELECT);
     }
     void TearDown() override {
@@ -236,7 +236,7 @@ TEST_F(PopupMenusTest, TheCustomiseMenuListsTheToolbarsButtonsWithTheirChecks) {
     AddRibbonMenuCommand(&menu, PopupMenus::kCustomiseButton, QStringLiteral("Customise"));
     PopupMenus::Watch(f.frame, &menu);
     menu.popup(QPoint(100, 100));
-    ASSERT_TRUE(PumpUntil([&] { return menu.isVisible(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return menu.isVisible(); }));
     const QList<Shown> want = {{0, GetText(706) + "/" + GetText(707), true},
                                Sep(),
                                T(ID_VIEW_STATUS_BAR, 720),

@@ -147,9 +147,7 @@ struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
     CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.m_session); }
     // One tick of the session timer once the driver's reader has queued the packets sent.
     void Tick(size_t packets) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Driver().GetIncomingCount() < packets && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
+        EXPECT_TRUE(WaitUntil([&] { return Driver().GetIncomingCount() >= packets; }));
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }

@@ -547,7 +547,7 @@ TEST(SidePanes, TheActivityBanksBackButtonReturnsFromAFollowedLinkToTheServicesP
     ASSERT_NE(browser, nullptr);
     auto* view = qobject_cast<QTextBrowser*>(browser->Widget());
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }));
     QToolButton* back = bank->BackButton();
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->isVisible());
@@ -558,12 +558,12 @@ TEST(SidePanes, TheActivityBanksBackButtonReturnsFromAFollowedLinkToTheServicesP
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("about the activity"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("about the activity"); }));
     EXPECT_EQ(browser->CurrentUrl(), server.Base() + "shared.html");
     ASSERT_TRUE(back->isEnabled());
 
     QTest::mouseClick(back, Qt::LeftButton);
-    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }));
     EXPECT_EQ(browser->CurrentUrl(), server.Base() + "search.html");
     EXPECT_FALSE(back->isEnabled());
 }

@@ -4,6 +4,7 @@
 // Pictures of the dialog and of a printed page go into the build folder's test output.
 
 #include "ActivityCommandSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "platform/framework/CommandIds.h"
 #include "services/Registry.h"
@@ -68,7 +69,7 @@ void AnswerWorksheet(std::function<void(CPrintWorksheet*)> steps = {}) {
 QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(30000);
+    p.waitForFinished(HangLimitMs());
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
