@@ -52,7 +52,3 @@ private:
     // Installed while the window lives.
     const InstalledSlot<CResultsHost>::Installer m_installed{*this};
 };
-
-// Made while the frame is created, taken away before it goes.
-void InstallFrameResultsHost(CMainFrame* frame);
-void UninstallFrameResultsHost(CMainFrame* frame);

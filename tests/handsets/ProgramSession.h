@@ -1,19 +1,20 @@
 #pragma once
-// A session as the program makes it: the twenty games and the receivers' drivers, with the
-// firmware update window a test gives it (none unless it gives one). The makers are made before
-// the session and end after it, as the application keeps its own.
+// A session as the program makes it: the twenty games and the receivers' drivers (the colour
+// receiver's watched by the stepping clock), with the firmware update window a test gives it (none
+// unless it gives one). The makers are made before the session and end after it, as the
+// application keeps its own.
 
 #include "games/GameList.h"
-#include "handsets/SessionReceivers.h"
 #include "session/FirmwareWindow.h"
 #include "session/Interactive.h"
+#include "support/WatchedReceivers.h"
 
 class ProgramSessionParts {
 protected:
     CSessionParts Parts() const { return {m_twentyGames, m_receiverDrivers, m_noFirmwareWindow}; }
 
     const CGameListMaker m_twentyGames;
-    const CSessionReceiverMaker m_receiverDrivers;
+    const WatchedReceiverMaker m_receiverDrivers;
     const CFirmwareWindow m_noFirmwareWindow;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Keyring.h"
 #include "platform/Paths.h"
 #include "support/FakeClock.h"
+#include "support/HangLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +23,7 @@ namespace {
 const char* const kSandboxVariables[3] = {"XDG_CONFIG_HOME", "TMPDIR", "ZEPHKORA_MACHINE_HIVE"};
 // How long an unanswered modal dialog or popup menu may stay open (UnansweredDialogs below); a test
 // of that guard shortens it while it runs.
-std::chrono::milliseconds g_unansweredWindowWait = std::chrono::seconds(10);
+std::chrono::milliseconds g_unansweredWindowWait = kHangLimit;
 } // namespace
 
 TestSandbox::TestSandbox() {

@@ -116,7 +116,7 @@ protected:
     void SetUp() override {
         installedClass.emplace(pupils);
         sessionInstalled.emplace(session);
-        made.reset(CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString()));
+        made = CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString());
     }
     void TearDown() override {
         made.reset();

@@ -43,8 +43,8 @@ protected:
         ClassRecordTest::SetUp();
         hostInstalled.emplace(host);
         sessionInstalled.emplace(session);
-        made.reset(CMultiDocTemplate::Make<CRegistrationDoc, CMDIChildWnd, CRegistrationView>(
-            9999, kTemplateString));
+        made =
+            CMultiDocTemplate::Make<CRegistrationDoc, CMDIChildWnd, CRegistrationView>(9999, kTemplateString);
         ASSERT_TRUE(files.isValid());
     }
     void TearDown() override {
