@@ -79,11 +79,7 @@ public:
         for (const QString& file : languages.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
             ReadLanguageFile(languages.filePath(file), QStringLiteral("eng"), m_texts);
         if (!IsInstalled())
-            SetInstance(this);
-    }
-    ~BenchServices() override {
-        if (&Instance() == this)
-            SetInstance(nullptr);
+            m_installed.emplace(*this);
     }
     BenchServices(const BenchServices&) = delete;
     BenchServices& operator=(const BenchServices&) = delete;
@@ -105,6 +101,8 @@ private:
     static constexpr qsizetype kKeptLines = 3;
     CTranslation m_texts;
     QStringList m_lastLines;
+    // Installed only where no application put its own in place first.
+    std::optional<InstalledSlot<CAppServices>::Installer> m_installed;
 };
 
 class BenchEnvironment {

@@ -16,6 +16,7 @@
 #include "support/GuardedLog.h"
 #include "support/RecordingGame.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/WatchedReceivers.h"
 
 #include <QDir>
 #include <QStringList>
@@ -142,6 +143,6 @@ protected:
     ReceiverTestHost host;
     CRecordingGame game;
     ReceiverTestDocument document;
-    ProgramSession session;
+    WatchedProgramSession session;
     CInterface_KV2_HID& driver = ColourReceiverOf(session);
 };

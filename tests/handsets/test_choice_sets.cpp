@@ -22,6 +22,7 @@
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "support/WatchedReceivers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -115,7 +116,7 @@ protected:
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
     QuietSessionHost host;
-    ProgramSession session;
+    WatchedProgramSession session;
     CInterface_KV1_HID driver;
 };
 
@@ -694,7 +695,7 @@ protected:
     SimulatedFirstGenReceiver sim;
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
-    ProgramSession session;
+    WatchedProgramSession session;
     CInterface_KV1_HID driver;
     CPollTestGame game;
     CWall wall;

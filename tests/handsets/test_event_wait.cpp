@@ -8,6 +8,7 @@
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/WatchedReceivers.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -30,7 +31,7 @@ protected:
 
 TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
     FakeClock clock; // never moves: only the delivery ends the wait
-    ProgramSession session;
+    WatchedProgramSession session;
     session.SetMode(SessionMode::Running);
     session.SetMode(SessionMode::Unused);
     std::mutex mutex;

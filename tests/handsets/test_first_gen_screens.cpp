@@ -15,6 +15,7 @@
 #include "support/SerialPortList.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "support/WatchedReceivers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -93,7 +94,7 @@ protected:
     SessionServices services{
         {1911, QStringLiteral("N%")}, {1912, QStringLiteral("P%")}, {1913, QStringLiteral("Q")}};
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
+    WatchedProgramSession session;
     CInterface_KV1_HID driver;
     CWall wall;
     CChip* chip = nullptr;
@@ -577,7 +578,7 @@ TEST(FirstGenSerialScreens, SignalPatternGoesOutAsEightFramesAndTheirStart) {
     ASSERT_TRUE(port.pty.IsValid());
     serialPorts.Set(port.pty.SlavePath().toLocal8Bit());
     {
-        ProgramSession session;
+        WatchedProgramSession session;
         CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         driver.ServiceOutput();

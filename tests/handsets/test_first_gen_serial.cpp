@@ -10,6 +10,7 @@
 #include "support/InstalledClass.h"
 #include "support/PseudoTerminal.h"
 #include "support/SerialPortList.h"
+#include "support/WatchedReceivers.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -100,7 +101,7 @@ protected:
     ReceiverTestServices services;
     ReceiverTestHost host;
     std::vector<std::unique_ptr<SimulatedSerialReceiver>> sims;
-    ProgramSession session;
+    WatchedProgramSession session;
     CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
 };
 

@@ -31,7 +31,7 @@ struct Lesson {
     SimulatedColourReceiver sim;
     ReceiverTestHost host;
     ReceiverTestDocument document;
-    ProgramSession session;
+    WatchedProgramSession session;
     CInterface_KV2_HID& driver = ColourReceiverOf(session);
     CWall wall;
     QList<CWall*> pages;

@@ -8,6 +8,7 @@
 #include "results/ChoiceSet.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/WatchedReceivers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
@@ -378,7 +379,7 @@ protected:
         session.GetGameOfType(GameType::PublicMatch)->ArrangeWall(session, &wall);
     }
     ReceiverTestServices services;
-    ProgramSession session;
+    WatchedProgramSession session;
     CWall wall;
 };
 
@@ -442,7 +443,7 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     ReceiverTestServices services;
     CStudent anna(4);
     CStudent ben(9);
-    ProgramSession session;
+    WatchedProgramSession session;
     // The session owns the set it records in.
     auto owned = std::make_unique<CLinkSet>();
     CLinkSet& set = *owned;

@@ -7,6 +7,7 @@
 #include "ProgramSession.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/WatchedReceivers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
@@ -58,7 +59,7 @@ protected:
                 chip->SetItemChoice(i, pupil[size_t(i)]);
         }
     }
-    ProgramSession session;
+    WatchedProgramSession session;
     CWall wall;
 };
 

@@ -10,6 +10,7 @@
 #include "support/ColourScreenDecoder.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "support/WatchedReceivers.h"
 
 #include <gtest/gtest.h>
 
@@ -522,7 +523,7 @@ protected:
     FakeClock clock;
     SessionServices services{{1911, QStringLiteral("N%")}, {1912, QStringLiteral("P%")}};
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
+    WatchedProgramSession session;
     CInterface_KV1_HID driver;
     CPollTestGame game;
     CWall wall;

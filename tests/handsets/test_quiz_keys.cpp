@@ -9,6 +9,7 @@
 #include "support/ColourScreenDecoder.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "support/WatchedReceivers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -112,7 +113,7 @@ protected:
     FakeClock clock;
     SessionServices services;
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
+    WatchedProgramSession session;
     CInterface_KV1_HID driver;
     CWall wall;
     CChip* chip = nullptr;

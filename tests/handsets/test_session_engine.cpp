@@ -22,6 +22,7 @@
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/WatchedReceivers.h"
 #include "wall/Wall.h"
 
 #include <QRegularExpression>
@@ -138,7 +139,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
     EngineServices services;
     FakeClock clock;
     {
-        ProgramSession session;
+        WatchedProgramSession session;
         EXPECT_TRUE(session.GetAnswerCheckOption());
         EXPECT_EQ(session.GetRevealThreshold(), 1);
         EXPECT_EQ(session.GetTeamCount(), 8);
@@ -178,7 +179,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
     // The settings the application read win over the start values.
     services.lockOut = 0;
     services.flip = 15;
-    ProgramSession session;
+    WatchedProgramSession session;
     EXPECT_FALSE(session.GetAnswerCheckOption());
     EXPECT_EQ(session.GetRevealThreshold(), 15);
 }

@@ -6,6 +6,7 @@
 // stepping clock that went on meanwhile would run the driver's wait for the answer out.
 
 #include "handsets/KV2Receiver.h"
+#include "handsets/ProgramSession.h"
 #include "handsets/SessionReceivers.h"
 #include "platform/HidTransport.h"
 #include "support/FakeClock.h"
@@ -43,3 +44,6 @@ public:
         return CSessionReceiverMaker::MakeReceiver(family);
     }
 };
+
+// A session as the program makes it, its colour driver watched by the stepping clock.
+using WatchedProgramSession = ProgramSessionOf<WatchedReceiverMaker>;

@@ -15,6 +15,7 @@
 #include "support/FirstGenSession.h"
 #include "support/InstalledClass.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "support/WatchedReceivers.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
@@ -516,7 +517,7 @@ protected:
     FakeClock clock;
     SessionServices services{{1742, "Team"}, {168, "First"}, {169, "Last"}, {171, "Name"}, {1137, "Code"}};
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
+    WatchedProgramSession session;
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
     CInterface_KV1_HID driver;
