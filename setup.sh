@@ -13,6 +13,8 @@ packages=(
   zlib1g-dev libminizip-dev libhidapi-dev libcurl4-openssl-dev
   libudev-dev
   qtkeychain-qt6-dev libxlsxwriter-dev
+  # Reads the web service's HTML into the small page the news window shows.
+  libxml2-dev
   qt6-webengine-dev xvfb xauth
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev googletest libbenchmark-dev

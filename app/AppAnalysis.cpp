@@ -8,8 +8,13 @@
 #include "ui/results/AnalysisDoc.h"
 #include "ui/results/AnalysisView.h"
 
-CDocTemplate* CZephkoraApp::MakeAnalysisTemplate() {
+std::unique_ptr<CDocTemplate> CZephkoraApp::MakeAnalysisTemplate() {
     return CMultiDocTemplate::Make<CAnalysisDoc, CChildFrame, CAnalysisView>(214, QString());
+}
+
+CDocTemplate* CZephkoraApp::SetAnalysisTemplate(std::unique_ptr<CDocTemplate> made) {
+    m_analysisTemplate = std::move(made);
+    return m_analysisTemplate.get();
 }
 
 CAnalysisDoc* CZephkoraApp::ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping) {

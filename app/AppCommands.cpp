@@ -84,7 +84,7 @@ void CZephkoraApp::OnFileOpen() {
     else if (IsClassRecordPath(path))
         OpenClassRecord(path);
     else
-        AfxMessageBox(NoActivityFileMessage(QDir::toNativeSeparators(path)), MB_OK);
+        AfxMessageBox(NoActivityFileMessage(QDir::toNativeSeparators(path)), kReadFailureBox);
 }
 
 void CZephkoraApp::OnToggleAutoJoin() {
@@ -175,15 +175,16 @@ CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const Q
         QFile::remove(localPath);
         WriteLog("Download is no activity: " + address);
         if (kind == DownloadKind::NewerActivity)
-            AfxMessageBox(138, MB_ICONEXCLAMATION);
+            AfxMessageBox(138, kReadFailureBox);
         else
             AfxMessageBox(GetText(340) + QStringLiteral("\r\n\r\n") + GetText(kTextDownloadNoActivity),
-                          MB_ICONEXCLAMATION);
+                          kReadFailureBox);
         return nullptr;
     }
     CDocument* document = OpenDocumentFile(localPath);
     auto* activity = dynamic_cast<CZephkoraDoc*>(document);
-    if (activity) {
+    // A download read only in part opened as a new activity of its own: it takes no file's name.
+    if (activity && !activity->WasOpenedPartly()) {
         // The download is kept under the activity's own title in the document's temporary folder,
         // so Save asks where to and the end of the run takes nothing the teacher saved. The title
         // comes from the web: made a plain file name, it cannot lead the rename elsewhere.

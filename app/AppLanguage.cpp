@@ -15,72 +15,12 @@
 
 namespace {
 
-QString ReadUtf16File(QFile& file) {
-    const QByteArray bytes = file.readAll();
-    QString text(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
-    if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
-        for (QChar& c : text)
-            c = QChar(char16_t((c.unicode() >> 8) | (c.unicode() << 8)));
-    }
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    return text;
-}
-
 QStringList LanguageFiles() {
     QDir dir(GetAppFolder() + QStringLiteral("/language"));
     QStringList files;
     for (const QString& name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
         files.append(dir.filePath(name));
     return files;
-}
-
-// Reads one language file: its code goes to codes (when given); when the code is the wanted one,
-// the file's texts replace the table's.
-bool ReadLanguageFile(const QString& path, const QString& wantedCode, CTranslation& translation,
-                      QStringList* codes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QString text = ReadUtf16File(file);
-    file.close();
-
-    const qsizetype langStart = text.indexOf(QStringLiteral("<lang"));
-    if (langStart < 0)
-        return true;
-    const qsizetype langTagEnd = text.indexOf('>', langStart);
-    const qsizetype langEnd = text.indexOf(QStringLiteral("</lang"), langStart);
-
-    const QString code = GetXmlAttribute(text, QStringLiteral("code"), int(langStart), int(langTagEnd));
-    if (codes)
-        codes->append(code);
-    if (code != wantedCode)
-        return true;
-
-    translation.Reset();
-    translation.SetTitle(GetXmlAttribute(text, QStringLiteral("title"), int(langStart), int(langTagEnd)));
-    translation.SetCode(code);
-
-    if (langEnd < 0)
-        return true;
-    qsizetype pos = langStart;
-    while (pos < text.size()) {
-        const qsizetype itemStart = text.indexOf(QStringLiteral("<item"), pos);
-        if (itemStart < 0 || itemStart > langEnd)
-            break;
-        const qsizetype itemTagEnd = text.indexOf('>', itemStart);
-        if (itemTagEnd < 0 || itemTagEnd > langEnd)
-            break;
-        const qsizetype itemEnd = text.indexOf(QStringLiteral("</item"), itemTagEnd);
-        if (itemEnd < 0 || itemEnd > langEnd)
-            break;
-        const int id =
-            StringToInt(GetXmlAttribute(text, QStringLiteral("id"), int(itemStart), int(itemTagEnd)));
-        translation.SetText(id, UnescapeLanguageText(text.mid(itemTagEnd + 1, itemEnd - itemTagEnd - 1)));
-        pos = itemEnd + 6;
-    }
-    return true;
 }
 
 // The locale of Qt's translation files and of Qt's widgets for each language code of the language

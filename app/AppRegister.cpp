@@ -10,7 +10,7 @@
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
 
-CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {
+std::unique_ptr<CDocTemplate> CZephkoraApp::MakeRegisterTemplate() {
     return CMultiDocTemplate::Make<CRegistrationDoc, CChildFrame, CRegistrationView>(
         9999, QStringLiteral("\n\n\n\n.zcr"));
 }

@@ -123,7 +123,7 @@ bool CZephkoraApp::InitInstance() {
             m_mainFrame->RefreshWebWizardLinks();
     });
 
-    SetActivityTemplate(MakeActivityTemplate());
+    SetActivityTemplate(AddDocTemplate(MakeActivityTemplate()));
 
     auto recentFiles =
         std::make_unique<CZKFileList>(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 7, 30);
@@ -131,15 +131,9 @@ bool CZephkoraApp::InitInstance() {
     SetRecentFileList(std::move(recentFiles));
     SetWebDocument(nullptr);
 
-    SetRegisterTemplate(MakeRegisterTemplate());
-    m_analysisTemplate.reset(MakeAnalysisTemplate());
-    SetAnalysisTemplate(m_analysisTemplate.get());
-
     // Only activities and class records open as files; the other windows open through commands.
-    if (GetActivityTemplate())
-        AddDocTemplate(GetActivityTemplate());
-    if (GetRegisterTemplate())
-        AddDocTemplate(GetRegisterTemplate());
+    SetRegisterTemplate(AddDocTemplate(MakeRegisterTemplate()));
+    SetAnalysisTemplate(MakeAnalysisTemplate());
     SetRegistryKey(QStringLiteral("Zephkora"));
     WriteLog(QStringLiteral("Documents Intialised"));
     WriteLog(QStringLiteral("SCKT Managers Intialised"));
@@ -234,7 +228,7 @@ bool CZephkoraApp::ProcessShellCommand(const CCommandLineInfo& info) {
         if (!IsActivityPath(info.m_strFileName) && !IsClassRecordPath(info.m_strFileName)) {
             // No file of this program by its name: said, as of a file whose contents are none.
             const QString name = QDir::toNativeSeparators(QFileInfo(info.m_strFileName).absoluteFilePath());
-            AfxMessageBox(NoActivityFileMessage(name), MB_OK);
+            AfxMessageBox(NoActivityFileMessage(name), kReadFailureBox);
             return false;
         }
         if (!GetRegisterTemplate() && IsClassRecordPath(info.m_strFileName)) {
@@ -295,7 +289,7 @@ CMainFrame* CZephkoraApp::GetMainFrame() const {
     return m_mainFrame.get();
 }
 
-CDocTemplate* CZephkoraApp::MakeActivityTemplate() {
+std::unique_ptr<CDocTemplate> CZephkoraApp::MakeActivityTemplate() {
     return CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, CZephkoraView>(187,
                                                                              QStringLiteral("\n\n\n\n.zkf"));
 }

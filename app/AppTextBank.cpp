@@ -85,16 +85,14 @@ void CZephkoraApp::RefillTextBankPane(const tile* t) {
             panes.AddTextBankItem(entry);
 }
 
-void CZephkoraApp::SearchBank(int kind) {
+void CZephkoraApp::SearchBank(CBankPanes::Pane bank) {
     CMainFrame* frame = GetMainFrame();
-    if (!frame || (kind != 1 && kind != 3))
+    if (!frame || (bank != CBankPanes::ImageBank && bank != CBankPanes::TextBank))
         return;
-    const QString query = CBankPanes::Instance()
-                              .GetSearchText(kind == 1 ? CBankPanes::ImageBank : CBankPanes::TextBank)
-                              .trimmed();
+    const QString query = CBankPanes::Instance().GetSearchText(bank).trimmed();
     if (query.isEmpty())
         return;
-    if (kind == 1)
+    if (bank == CBankPanes::ImageBank)
         frame->ShowImageBankSearch(query);
     else
         frame->ShowTextBankSearch(query);
@@ -103,8 +101,8 @@ void CZephkoraApp::SearchBank(int kind) {
 // --- maintenance commands ---
 
 void CZephkoraApp::RegisterMaintenanceCommands() {
-    OnCommand(ID_SEARCH_TEXT_BANK, [this] { SearchBank(3); });
-    OnCommand(ID_SEARCH_IMAGE_BANK, [this] { SearchBank(1); });
+    OnCommand(ID_SEARCH_TEXT_BANK, [this] { SearchBank(CBankPanes::TextBank); });
+    OnCommand(ID_SEARCH_IMAGE_BANK, [this] { SearchBank(CBankPanes::ImageBank); });
     OnCommand(ID_BANK_SEARCH_BUTTON, [] {});
 
     OnCommand(ID_FIRMWARE_UPDATE, [this] { OnFirmwareUpdate(); });

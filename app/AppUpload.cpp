@@ -117,6 +117,7 @@ void CZephkoraApp::PostTransferEnd(int code) {
 }
 
 void CZephkoraApp::ThreadJoiner::operator()(QThread* thread) const {
+    // The holder's deleter: the thread ends its run before it goes.
     thread->wait();
     delete thread;
 }

@@ -9,36 +9,32 @@
 #include "ui/ChildFrame.h"
 #include "ui/WebDoc.h"
 
-CDocTemplate* CZephkoraApp::MakeWebTemplate() {
+std::unique_ptr<CDocTemplate> CZephkoraApp::MakeWebTemplate() {
     return CMultiDocTemplate::Make<CWebDoc, CChildFrame, CWebView>(132, QString());
 }
 
-namespace {
-CWebDoc* NewWebDocument(CZephkoraApp& app, std::unique_ptr<CDocTemplate>& owned) {
-    if (app.GetWebDocument()) {
-        CDocument* open = app.GetWebDocument();
-        app.SetWebDocument(nullptr);
+CWebDoc* CZephkoraApp::NewWebDocument() {
+    if (GetWebDocument()) {
+        CDocument* open = GetWebDocument();
+        SetWebDocument(nullptr);
         open->OnCloseDocument();
     }
-    if (!app.GetWebTemplate()) {
-        owned.reset(app.MakeWebTemplate());
-        app.SetWebTemplate(owned.get());
-    }
-    if (!app.GetWebTemplate())
+    if (!m_webTemplate)
+        m_webTemplate = MakeWebTemplate();
+    if (!m_webTemplate)
         return nullptr;
-    auto* document = dynamic_cast<CWebDoc*>(app.GetWebTemplate()->OpenDocumentFile(QString(), false, true));
-    app.SetWebDocument(document);
+    auto* document = dynamic_cast<CWebDoc*>(m_webTemplate->OpenDocumentFile(QString(), false, true));
+    SetWebDocument(document);
     return document;
 }
-} // namespace
 
 void CZephkoraApp::OnNewWebWindow() {
-    if (CWebDoc* document = NewWebDocument(*this, m_webTemplate))
+    if (CWebDoc* document = NewWebDocument())
         document->SetTitle(GetText(154));
 }
 
 void CZephkoraApp::OpenWebPage(const QString& address) {
-    CWebDoc* document = NewWebDocument(*this, m_webTemplate);
+    CWebDoc* document = NewWebDocument();
     if (!document)
         return;
     QString target = address;

@@ -65,8 +65,9 @@ QStringList WebEngineModuleCandidates() {
 
 void InstallWebEngineExplorer() {
     CExplorer1::SetFactory([](QWidget* parent) {
+        // The module's browser is the caller's to end, as the module's entry hands it over.
         if (CreateFunction create = Load())
-            return create(parent);
+            return std::unique_ptr<CExplorer1>(create(parent));
         return CExplorer1::CreateTextExplorer(parent);
     });
 }

@@ -40,6 +40,7 @@ class CSplashDlg;
 class CTileClipboard;
 enum class FirmwareCheck;
 class CWallHost;
+class CWebDoc;
 class CZKFileList;
 class CZephkoraDoc;
 class QThread;
@@ -98,11 +99,15 @@ public:
     void EnableDesktopComposition(bool) {}
 
     // The activity template: activity documents in child frames with an activity view.
-    virtual CDocTemplate* MakeActivityTemplate();
+    virtual std::unique_ptr<CDocTemplate> MakeActivityTemplate();
     // The class register's template (app/AppRegister.cpp): registers in child frames, ".zcr".
-    virtual CDocTemplate* MakeRegisterTemplate();
+    virtual std::unique_ptr<CDocTemplate> MakeRegisterTemplate();
     // The analysis window's template (app/AppAnalysis.cpp; not registered for opening files).
-    virtual CDocTemplate* MakeAnalysisTemplate();
+    virtual std::unique_ptr<CDocTemplate> MakeAnalysisTemplate();
+    // The application keeps the analysis window's template it is given (null lets it go) and
+    // answers it.
+    CDocTemplate* SetAnalysisTemplate(std::unique_ptr<CDocTemplate> made);
+    CDocTemplate* GetAnalysisTemplate() const override { return m_analysisTemplate.get(); }
     // The analysis of the set in a grouping: the help page, the normal window mode, the set's
     // open analysis bound again or a new one; null when none could be made or the window closed
     // at once (no answers, no listed pupils).
@@ -191,7 +196,8 @@ public:
     // without a query.
     void OpenWebPage(const QString& address) override;
     // The web window's template (not registered for opening files).
-    virtual CDocTemplate* MakeWebTemplate();
+    virtual std::unique_ptr<CDocTemplate> MakeWebTemplate();
+    CDocTemplate* GetWebTemplate() const override { return m_webTemplate.get(); }
     // Replaces the web-wizard list with the folder's list (empty on any failure).
     void FetchWebWizLinks(const QString& folder);
     // The same on a worker thread: done runs on this thread once the list is in.
@@ -219,7 +225,7 @@ public:
     // Lists again the entries of the tile and those without a tile (all for null).
     void RefillTextBankPane(const tile* t) override;
     // 1 the image bank, 3 the text bank: the pane's query, trimmed, opens its search page.
-    void SearchBank(int kind) override;
+    void SearchBank(CBankPanes::Pane bank) override;
     CTextBank m_textBank;
 
     // --- maintenance commands (app/AppTextBank.cpp) ---
@@ -395,6 +401,9 @@ public:
 
 private:
     void GenerateInstallNumber();
+    // A new web window's document in place of the open one's; the template is made when the first
+    // window opens. Null when none could be made.
+    CWebDoc* NewWebDocument();
     bool CreateMainFrame();
     void DestroySplash();
 

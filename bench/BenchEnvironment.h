@@ -13,6 +13,8 @@
 
 #include "platform/Paths.h"
 #include "platform/framework/MessageBox.h"
+#include "services/AppServices.h"
+#include "services/Translation.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,8 +31,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <optional>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -61,19 +67,58 @@ private:
     std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
 
+// What the program's code asks of its application while a run lives, for a benchmark that starts
+// none: the English texts, so that a message box reads as the teacher would read it (a file's
+// name, a full disk) rather than as the bare number of its text, and the last lines of the log,
+// which name the file behind a message that names none. An application object the benchmark
+// starts puts its own in place while it lives.
+class BenchServices : public CAppServices {
+public:
+    BenchServices() {
+        const QDir languages(GetAppFolder() + QStringLiteral("/language"));
+        for (const QString& file : languages.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+            ReadLanguageFile(languages.filePath(file), QStringLiteral("eng"), m_texts);
+        if (!IsInstalled())
+            SetInstance(this);
+    }
+    ~BenchServices() override {
+        if (&Instance() == this)
+            SetInstance(nullptr);
+    }
+    BenchServices(const BenchServices&) = delete;
+    BenchServices& operator=(const BenchServices&) = delete;
+    const CTranslation& GetTranslation() const override { return m_texts; }
+    void WriteLog(const QString& text, LogStart) override {
+        m_lastLines.append(text);
+        if (m_lastLines.size() > kKeptLines)
+            m_lastLines.removeFirst();
+    }
+    void WriteLogOnce(const QString& text) override { WriteLog(text, LogStart::Continue); }
+
+    // The log's last lines while this object answers for the application, else none.
+    static QStringList LastLogLines() {
+        const auto* services = dynamic_cast<const BenchServices*>(&Instance());
+        return services ? services->m_lastLines : QStringList();
+    }
+
+private:
+    static constexpr qsizetype kKeptLines = 3;
+    CTranslation m_texts;
+    QStringList m_lastLines;
+};
+
 class BenchEnvironment {
 public:
     BenchEnvironment() : m_dir(InTemporaryFolder(QStringLiteral("zk-bench-XXXXXX"))) {
-        const QString base = QDir::tempPath();
-        if (!m_dir.isValid())
-            Fail(QStringLiteral("cannot make a folder in the temporary folder %1 (TMPDIR): %2")
-                     .arg(base, m_dir.errorString()));
+        RequireMade(m_dir);
+        const QString base = TemporaryFolder();
+        s_base = base;
         s_folder = m_dir.path();
         // A disk that is full or a file size limit lets the folder be made and then refuses the
         // fixtures' files: a first write finds it before any fixture is half written.
         const QString refused = RefusedWrite(m_dir.filePath(QStringLiteral("probe")));
         if (!refused.isEmpty())
-            Fail(QStringLiteral("the temporary folder %1 (TMPDIR) takes no files: %2").arg(base, refused));
+            Stop(QStringLiteral("the temporary folder %1 (TMPDIR) takes no files: %2").arg(base, refused));
         for (const char* folder : {"tmp", "config", "cache", "run", "etc", "home"})
             MakeFolder(m_dir.filePath(QString::fromLatin1(folder)));
         QFile::setPermissions(m_dir.filePath(QStringLiteral("run")),
@@ -88,7 +133,7 @@ public:
             m_variables.Point(variable, m_dir.filePath(QString::fromLatin1(inside)));
         ResetPrivateTempRoot();
         SetMessageBoxHandler([](const QString& text, UINT) -> int {
-            Fail(QStringLiteral("a message box was shown: \"%1\"").arg(text));
+            Fail(QStringLiteral("a message box was shown: \"%1\"%2").arg(text, LogNote()));
         });
     }
     ~BenchEnvironment() {
@@ -96,6 +141,7 @@ public:
         SetMessageBoxHandler({});
         ResetPrivateTempRoot();
         s_folder.clear();
+        s_base.clear();
     }
     BenchEnvironment(const BenchEnvironment&) = delete;
     BenchEnvironment& operator=(const BenchEnvironment&) = delete;
@@ -103,29 +149,28 @@ public:
     // The run's folder, where its temporary folder (TMPDIR) and its settings lie.
     QString Path() const { return m_dir.path(); }
 
-    // Ends the run at once with status 1, saying why, and leaves no file of the run behind. Its
-    // objects are not destroyed on the way (a message box may stop it in the middle of a start).
-    [[noreturn]] static void Fail(const QString& why) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s cannot run: %s\n", program_invocation_short_name, qPrintable(why));
-        std::fflush(stderr);
-        if (!s_folder.isEmpty())
-            QDir(s_folder).removeRecursively();
-        std::_Exit(1);
+    // Ends the run at once with status 1, saying why (and that the temporary folder is full, when
+    // it is), and leaves no file of the run behind. Its objects are not destroyed on the way (a
+    // message box may stop it in the middle of a start).
+    [[noreturn]] static void Fail(const QString& why) { Stop(why + FullFolderNote()); }
+
+    // The temporary folder as TMPDIR names it (else /tmp). Qt's own temporary path is empty where
+    // TMPDIR names no folder (a missing one, a file, a path under a file), and a folder made from
+    // that would lie in the filesystem's root; the name as given keeps every folder of the run
+    // inside it, where making one then fails and the run stops (RequireMade).
+    static QString TemporaryFolder() {
+        return qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp")
+                                                     : qEnvironmentVariable("TMPDIR");
     }
 
-    // A template for a folder of the run's inside the temporary folder (TMPDIR, else /tmp). Qt
-    // gives no temporary folder when TMPDIR names none (a missing folder, a file), and a path
-    // made from that would begin at the filesystem's root: the run stops instead, naming it.
-    static QString InTemporaryFolder(const QString& name) {
-        const QString named =
-            qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp") : qEnvironmentVariable("TMPDIR");
-        const QString base = QDir::tempPath();
-        if (base.isEmpty() || !QFileInfo(base).isDir())
-            Fail(QStringLiteral("cannot make a folder in the temporary folder %1 (TMPDIR): "
-                                "there is no such folder")
-                     .arg(named));
-        return base + '/' + name;
+    // A template for a folder of the run's inside the temporary folder.
+    static QString InTemporaryFolder(const QString& name) { return TemporaryFolder() + '/' + name; }
+
+    // Stops the run, naming the temporary folder and why, unless the folder of the run's was made.
+    static void RequireMade(const QTemporaryDir& dir) {
+        if (!dir.isValid())
+            Fail(QStringLiteral("cannot make a folder in the temporary folder %1 (TMPDIR): %2")
+                     .arg(TemporaryFolder(), dir.errorString()));
     }
 
     // Makes a folder (and those above it) for the run's files, or stops the run naming it.
@@ -166,6 +211,8 @@ public:
 
 private:
     static constexpr qint64 kProbeBytes = 64 * 1024;
+    // Less room than this left in the run's folder after a failed write says the disk is full.
+    static constexpr qint64 kLittleRoomBytes = 4 * 1024 * 1024;
 
     static QImage DrawnLetter(char16_t letter, const QFont& font) {
         QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
@@ -177,15 +224,67 @@ private:
         return image;
     }
 
-    // Why a file of kProbeBytes cannot be written at path, or empty when it could (it is removed).
+    // Says why the run stops, removes its folder and ends it with status 1.
+    [[noreturn]] static void Stop(const QString& why) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s cannot run: %s\n", program_invocation_short_name, qPrintable(why));
+        std::fflush(stderr);
+        if (!s_folder.isEmpty())
+            QDir(s_folder).removeRecursively();
+        std::_Exit(1);
+    }
+
+    // What a stop for a message box adds from the program's log: the file its last lines name
+    // where the message names none (a picture whose copy could not be written).
+    static QString LogNote() {
+        const QStringList lines = BenchServices::LastLogLines();
+        return lines.isEmpty() ? QString()
+                               : QStringLiteral("; the program's log ends: \"%1\"")
+                                     .arg(lines.join(QStringLiteral("\", \"")));
+    }
+
+    // What a stop adds when the run's folder is full (a disk that filled during the run): the
+    // message the program showed then is about a write cut short, or a read of a file that was.
+    // Empty while files still fit and room is left.
+    static QString FullFolderNote() {
+        if (s_folder.isEmpty())
+            return {};
+        const QString refused = RefusedWrite(s_folder + QStringLiteral("/probe-after-message"));
+        if (!refused.isEmpty())
+            return QStringLiteral("; the temporary folder %1 (TMPDIR) takes no more files: %2")
+                .arg(s_base, refused);
+        // A write that failed may have given its part back: little room left still says why.
+        struct statvfs room {};
+        if (statvfs(QFile::encodeName(s_folder).constData(), &room) != 0)
+            return {};
+        const qint64 left = qint64(room.f_bavail) * qint64(room.f_frsize);
+        if (left >= kLittleRoomBytes)
+            return {};
+        return QStringLiteral("; the temporary folder %1 (TMPDIR) has only %2 kB free")
+            .arg(s_base)
+            .arg(left / 1024);
+    }
+
+    // Why a file of kProbeBytes cannot be written at path, or empty when it could (it is removed):
+    // the system's own words for it ("No space left on device", "File too large").
     static QString RefusedWrite(const QString& path) {
-        QFile probe(path);
+        const QByteArray name = QFile::encodeName(path);
+        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (file < 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
         QString refused;
         const QByteArray block(kProbeBytes, 'z');
-        if (!probe.open(QIODevice::WriteOnly) || probe.write(block) != block.size() || !probe.flush())
-            refused = probe.errorString();
-        probe.close();
-        probe.remove();
+        for (qsizetype written = 0; written < block.size() && refused.isEmpty();) {
+            const ssize_t step = ::write(file, block.constData() + written, size_t(block.size() - written));
+            if (step > 0)
+                written += step;
+            else if (step == 0)
+                refused = QStringLiteral("nothing could be written");
+            else if (errno != EINTR)
+                refused = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        ::close(file);
+        ::unlink(name.constData());
         return refused;
     }
 
@@ -193,6 +292,9 @@ private:
     PointedVariables m_variables;
     // The folder Fail removes: a failing run ends without its objects' destructors.
     static inline QString s_folder;
+    // The temporary folder it lies in, as TMPDIR named it.
+    static inline QString s_base;
+    BenchServices m_services;
 };
 
 // A folder of a fixture's files inside the run's folder; a folder that cannot be made stops the run,
@@ -200,10 +302,7 @@ private:
 class BenchFolder {
 public:
     BenchFolder() : m_dir(BenchEnvironment::InTemporaryFolder(QStringLiteral("fixture-XXXXXX"))) {
-        if (!m_dir.isValid())
-            BenchEnvironment::Fail(
-                QStringLiteral("cannot make a folder in the temporary folder %1 (TMPDIR): %2")
-                    .arg(QDir::tempPath(), m_dir.errorString()));
+        BenchEnvironment::RequireMade(m_dir);
     }
     QString path() const { return m_dir.path(); }
 

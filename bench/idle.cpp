@@ -11,8 +11,10 @@
 // input plugs no receiver in, and the check that the receiver started must fail. The same with a
 // first-generation receiver on a serial port, set up and idle (a pseudo-terminal whose other side
 // answered the start and takes what it is sent): still connected, its keep-alive bytes sent while
-// measured, no game; its hollow input lists no port. Each run also prints how often the
-// process's threads were woken, a second.
+// measured, no game; its hollow input lists no port. A second hollow input gives it a receiver
+// that never falls silent (a stray byte every tenth of a second after the start), with which the
+// session's poll never rests and the run must fail before it measures. Each run also prints how
+// often the process's threads were woken, a second.
 //
 // Baseline measured in the same run: an empty main window shown, its event loop idling for the
 // same time.
@@ -127,7 +129,7 @@ public:
     ~QuietColourReceiver() override { CHidTransport::SetInstance(nullptr); }
 
     std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
-        if (HollowInput() || vendorId != 0x0451 || productId != 0x8887)
+        if (HollowInput("no_receiver") || vendorId != 0x0451 || productId != 0x8887)
             return nullptr;
         return std::make_unique<Device>(*this);
     }
@@ -211,15 +213,17 @@ private:
 // port (none under the hollow input), whose other side answers the driver's version request while
 // the program starts, and no colour receiver. While the program rests the other side reads
 // nothing, so that the measured process pays only for its own work; what it was sent meanwhile is
-// read afterwards.
+// read afterwards. A restless one (its own hollow input) goes on sending a byte that belongs to
+// no message, every tenth of a second once it has answered, as a receiver with a loose line may.
 class QuietSerialReceiver : public CHidTransport {
 public:
     QuietSerialReceiver() : m_ports(qgetenv("ZEPHKORA_SERIAL_PORTS")) {
         CHidTransport::SetInstance(this);
         qputenv("ZEPHKORA_SERIAL_PORTS",
-                HollowInput() ? QByteArray(",") : m_terminal.SlavePath().toLocal8Bit());
+                HollowInput("no_receiver") ? QByteArray(",") : m_terminal.SlavePath().toLocal8Bit());
         m_notifier = std::make_unique<QSocketNotifier>(m_terminal.MasterFd(), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Answer(); });
+        QObject::connect(&m_chatter, &QTimer::timeout, [this] { m_terminal.Send(QByteArray(1, '\x55')); });
     }
     ~QuietSerialReceiver() override {
         CHidTransport::SetInstance(nullptr);
@@ -237,13 +241,17 @@ private:
     // Version 5 to the version request (7E 01 29 CE): 7E 02 64 05 CE.
     void Answer() {
         const QByteArray written = m_terminal.TakeWritten();
-        if (written.contains(QByteArray::fromHex("7E0129CE")))
-            m_terminal.Send(QByteArray::fromHex("7E026405CE"));
+        if (!written.contains(QByteArray::fromHex("7E0129CE")))
+            return;
+        m_terminal.Send(QByteArray::fromHex("7E026405CE"));
+        if (HollowInput("restless") && !m_chatter.isActive())
+            m_chatter.start(100);
     }
 
     QByteArray m_ports;
     PseudoTerminal m_terminal;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_chatter;
 };
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
@@ -343,7 +351,7 @@ void IdleWithAColourReceiver(benchmark::State& state) {
             return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL) > int(CInteractive::kShortPollMs);
         };
         if (!RunUntil(resting, 20000)) {
-            state.SkipWithError("the session's poll never rested with the serial receiver idle");
+            state.SkipWithError("the session's poll never rested with the colour receiver idle");
             return;
         }
         Settle(1000, 50);
@@ -396,7 +404,10 @@ void IdleWithASerialReceiver(benchmark::State& state) {
         const auto resting = [&] {
             return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL) > int(CInteractive::kShortPollMs);
         };
-        RunUntil(resting, 20000);
+        if (!RunUntil(resting, 20000)) {
+            state.SkipWithError("the session's poll never rested with the serial receiver idle");
+            return;
+        }
         Settle(1000, 50);
 
         receiver.Sent();
@@ -405,10 +416,11 @@ void IdleWithASerialReceiver(benchmark::State& state) {
         // What was measured must be the receiver at rest: still there, its idle link kept alive
         // (a zero byte every 200 ms, a few in a checks-only run), no game on it.
         QByteArray sent = receiver.Sent();
-        // A checks-only rest is about one keep-alive's period: the next one is waited for.
+        // A checks-only rest is about one keep-alive's period: the next one is waited for, as long
+        // as a busy machine may take to bring it.
         const int wanted = std::max(1, kIdleMs / CInterface_KV1_VCOM::kKeepAliveMs / 2);
         if (ChecksOnly())
-            RunUntil([&] { return (sent += receiver.Sent()).count('\0') >= wanted; }, 2000);
+            RunUntil([&] { return (sent += receiver.Sent()).count('\0') >= wanted; }, 20000);
         const int keepAlives = int(sent.count('\0'));
         if (!started() || keepAlives < wanted) {
             state.SkipWithError("the serial receiver's link was not kept alive: not the receiver at rest");

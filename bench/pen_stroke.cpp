@@ -63,8 +63,7 @@ struct Stage {
         app.LoadLanguage();
         app.ReadSettings();
         app.RegisterCommands();
-        app.SetActivityTemplate(app.MakeActivityTemplate());
-        app.AddDocTemplate(app.GetActivityTemplate());
+        app.SetActivityTemplate(app.AddDocTemplate(app.MakeActivityTemplate()));
         frame = new CMainFrame();
         frame->LoadFrame();
         AfxSetMainWnd(frame);

@@ -187,7 +187,7 @@ void PollTick(benchmark::State& state) {
     CChip* traveller = page.session.GetChip(page.session.GetChipCount() - 1);
     // Off its tile in the chip view, where the layout would hold it.
     if (!traveller->IsStacked())
-        traveller->MoveTo(page.session, page.doc->m_pWall, 2, -1, false);
+        traveller->MoveOffWall(page.session, page.doc->m_pWall, ChipPlace::Stacked);
     int step = 0;
     TimedAgainstFrameCopy(state, g_baselineNs, [&] {
         if (!traveller->m_moving) {

@@ -324,6 +324,9 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
     if (!ar.Failed()) {
         if (tag == kActivityTag) {
             const bool read = ReadActivity11(ar, content, host);
+            // Without a page, only a stream that ends with its header was read whole.
+            if (!read && !ar.Failed() && !ar.AtEnd())
+                ar.Fail(kArchiveGeneric);
             if (!ar.Failed())
                 return read ? ActivityLoadResult::Read : ActivityLoadResult::NoWalls;
         } else if (IsOlderActivityTag(tag)) {
@@ -336,17 +339,17 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
             // Another version's activity, or no activity at all: the message says which.
             AfxMessageBox(UnknownTagMessage(StoredFileKind::Activity,
                                             IsOwnFamilyTag(StoredFileKind::Activity, tag), host.SourceName()),
-                          MB_OK | MB_ICONERROR);
+                          kReadFailureBox);
             return ActivityLoadResult::UnknownTag;
         }
     } else if (!FromDamagedEntry(ar)) {
         // Too short for even a tag (an empty file, a few words of text): no activity at all.
-        AfxMessageBox(UnknownTagMessage(StoredFileKind::Activity, false, host.SourceName()),
-                      MB_OK | MB_ICONERROR);
+        AfxMessageBox(UnknownTagMessage(StoredFileKind::Activity, false, host.SourceName()), kReadFailureBox);
         return ActivityLoadResult::UnknownTag;
     }
     if (FromDamagedEntry(ar))
         return ActivityLoadResult::Damaged;
-    AfxMessageBox(DamagedStreamMessage(ar, host.SourceName()), MB_OK);
+    AfxMessageBox(DamagedStreamMessage(ar, host.SourceName(), host.PartReadNote(!content.pages.empty())),
+                  kReadFailureBox);
     return ActivityLoadResult::Damaged;
 }

@@ -66,6 +66,9 @@ public:
     virtual void WriteBufferToFile(const QString& path, int length);
     // The same from bytes elsewhere (a stream read in memory), without the copy into the buffer.
     virtual void WriteBytesToFile(const QString& path, const char* bytes, int length);
+    // The line that ends the message about a damaged stream: what becomes of what was read
+    // (pagesKept: at least one page). The plain reader keeps what it read and says nothing more.
+    virtual QString PartReadNote(bool pagesKept) const { return QString(); }
 
     char* Buffer();
 
@@ -109,5 +112,7 @@ enum class ActivityLoadResult {
 };
 
 // Reads the tag and the layout it names. Damaged data shows text 139, the cause in words and its
-// code ("EArchive" or "EFile" and the cause number); what was read so far stays in content.
+// code ("EArchive" or "EFile" and the cause number), then the host's note; what was read so far
+// stays in content. A newest-layout stream that has no page but goes on after its header is
+// damaged: its page count does not fit what follows.
 ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host);

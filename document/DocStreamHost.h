@@ -15,6 +15,9 @@ public:
     int CollectMedia(ActivityContent& content) override;
     void CompactSounds(ActivityContent&) override {}
     QString MakeActivityId() override;
+    // A document shown in a window says what became of the file; one read for its words alone
+    // (with no template) keeps what it read without opening anything.
+    QString PartReadNote(bool pagesKept) const override;
 
     // The stream's plain id maker, for the document's own.
     QString NewActivityId() { return ActivityStreamHost::MakeActivityId(); }

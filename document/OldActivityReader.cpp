@@ -81,7 +81,6 @@ private:
     void ReadBlock10();
     void ReadBlock9();
     void ReadOldQuestion(CQuestion& q);
-    bool CheckKind();
     bool ReadWalls(int32_t count);
     bool ReadWall(int index);
     bool ReadGrid(int32_t rows, int32_t columns);
@@ -173,17 +172,6 @@ bool OldActivityReader::CheckWallCount(int32_t walls, int32_t media) {
            CheckStreamCount(m_ar, media, kMaxOldMedia, 0);
 }
 
-bool OldActivityReader::CheckKind() {
-    if (m_ar.Failed())
-        return false;
-    if (m_settings.kind != WizardKind::None && !IsWizardKind(m_settings.kind)) {
-        m_settings.kind = WizardKind::None;
-        m_ar.Fail(kArchiveGeneric);
-        return false;
-    }
-    return true;
-}
-
 void OldActivityReader::ReadSettings10() {
     CArchive& ar = m_ar;
     CWizardSettings& s = m_settings;
@@ -209,7 +197,8 @@ void OldActivityReader::ReadSettings10() {
     ar.Skip(3);
     s.extraFlag[0] = ar.ReadBool() ? 1 : 0;
     ar.Skip(2 + 2);
-    if (CheckKind())
+    // A kind this version does not know has no block; it is kept as read.
+    if (!ar.Failed())
         ReadBlock10();
 }
 
@@ -295,7 +284,8 @@ void OldActivityReader::ReadSettings9() {
     ar.Skip(3);
     s.extraFlag[0] = ar.ReadBool() ? 1 : 0;
     ar.Skip(4);
-    if (CheckKind())
+    // A kind this version does not know has no block; it is kept as read.
+    if (!ar.Failed())
         ReadBlock9();
 }
 

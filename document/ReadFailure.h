@@ -4,6 +4,7 @@
 // this kind, made by another version), then the technical code that names the cause exactly.
 
 #include "document/Archive.h"
+#include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
 
 #include <QString>
@@ -23,6 +24,8 @@ inline constexpr int kTextDoesNotFit = 1946;
 inline constexpr int kTextDiskFailed = 1947;
 inline constexpr int kTextCannotUnpack = 1948;
 inline constexpr int kTextFileIsNoActivity = 1949;
+inline constexpr int kTextOpenedAsNewActivity = 1927;
+inline constexpr int kTextNothingOpened = 1928;
 
 // The lines that say something, one below the other.
 inline QString JoinedLines(std::initializer_list<QString> lines) {
@@ -34,11 +37,17 @@ inline QString JoinedLines(std::initializer_list<QString> lines) {
 }
 } // namespace read_failure
 
+// Every message that a file was refused or could not be read whole shows the same buttons and
+// icon, whichever way the file came and whatever kept it from being read: the open failed.
+inline constexpr UINT kReadFailureBox = MB_OK | MB_ICONERROR;
+
 // A stream that stopped: its cause in words, then "EArchive" or "EFile" and the cause number,
 // after the loader's own reason when it gave one.
 // The file's name heads each message when the reader knows it, so that the teacher knows which
-// file is meant (several may be opened at once, or at start-up).
-inline QString DamagedStreamMessage(const CArchive& ar, const QString& fileName = QString()) {
+// file is meant (several may be opened at once, or at start-up); a note on what became of the
+// file ends it.
+inline QString DamagedStreamMessage(const CArchive& ar, const QString& fileName = QString(),
+                                    const QString& note = QString()) {
     using namespace read_failure;
     QString words;
     if (ar.ErrorKind() == ArchiveErrorKind::File)
@@ -48,13 +57,21 @@ inline QString DamagedStreamMessage(const CArchive& ar, const QString& fileName 
     else
         words = GetText(kTextDoesNotFit);
     return JoinedLines({fileName, GetText(kTextCouldNotBeRead), words, ar.FailureReason(),
-                        ar.ErrorName() + QString::number(ar.ErrorCause())});
+                        ar.ErrorName() + QString::number(ar.ErrorCause()), note});
+}
+
+// What became of a file that could be read only in part: what was read opens as a new, untitled
+// activity (the file is never saved over by it), or nothing of it is open.
+inline QString PartReadOutcome(bool pagesKept) {
+    using namespace read_failure;
+    return GetText(pagesKept ? kTextOpenedAsNewActivity : kTextNothingOpened);
 }
 
 // A packed file whose contents cannot be unpacked; detail names the entry and what failed.
-inline QString UnpackFailureMessage(const QString& detail, const QString& fileName = QString()) {
+inline QString UnpackFailureMessage(const QString& detail, const QString& fileName = QString(),
+                                    const QString& note = QString()) {
     using namespace read_failure;
-    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), detail});
+    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), detail, note});
 }
 
 // A file that could not be opened for reading at all.

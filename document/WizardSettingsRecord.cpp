@@ -207,7 +207,7 @@ void MoveBlock(Mover& m, CWizardSettings& s) {
         m.Int(s.gridStyle);
         break;
     default:
-        break; // the plain wall, the blank and word grids and the passage have no block
+        break; // the plain wall, the blank and word grids, the passage and unknown kinds have no block
     }
 }
 
@@ -258,17 +258,12 @@ void ReadBlock(Mover& m, CWizardSettings& settings) {
 void ReadWizardSettings(CArchive& ar, CWizardSettings& settings) {
     if (!ar.IsLoading())
         return;
-    // A damaged kind is put back, so that the record never holds a kind outside its list.
+    // A kind this version does not know (a newer version's, or a changed byte) has no block: the
+    // record is its head, and the kind is kept so that a save writes the same record back.
     Mover m{ar};
-    const WizardKind kind = settings.kind;
     MoveHead(m, settings);
     if (ar.Failed())
         return;
-    if (settings.kind != WizardKind::None && !IsWizardKind(settings.kind)) {
-        settings.kind = kind;
-        ar.Fail(kArchiveGeneric);
-        return;
-    }
     ReadBlock(m, settings);
 }
 

@@ -12,8 +12,9 @@ constexpr int32_t kMaxWizardQuestions = 10000;
 constexpr int32_t kMaxWizardListTexts = 100000;
 
 void WriteWizardSettings(CArchive& ar, const CWizardSettings& settings);
-// Reads into the record as it is (not reset first). A kind outside -1..18 or a count above the
-// record's tables fails the archive; nothing is written past a table.
+// Reads into the record as it is (not reset first). A kind outside -1..18 is kept, with no block
+// (the head alone); a count above the record's tables fails the archive, and nothing is written
+// past a table.
 void ReadWizardSettings(CArchive& ar, CWizardSettings& settings);
 // Reads only the block of the record's kind, as the newest layout stores it (the older layouts
 // share most of their blocks with it).

@@ -184,16 +184,7 @@ bool CZephkoraDoc::OnNewDocument() {
     if (!CVoteDoc::OnNewDocument())
         return false;
 
-    // The title the template gave this document for now names no other open activity: it must
-    // not make the first new activity skip its number.
-    SetTitle(QString());
-    QString name;
-    int& next = host.GetNumbering().nextUntitled;
-    do {
-        name = GetText(147) + QString::number(next);
-        ++next;
-    } while (host.IsDocumentTitleOpen(name));
-    SetPathName(name, true);
+    TakeNewActivityName();
 
     m_pWall->ResetToEmpty(CDocumentHost::Instance().GetRandomScheme());
     for (const std::unique_ptr<CWall>& wall : m_pages) {
@@ -212,6 +203,20 @@ bool CZephkoraDoc::OnNewDocument() {
     return true;
 }
 
+void CZephkoraDoc::TakeNewActivityName() {
+    CDocumentHost& host = CDocumentHost::Instance();
+    // The title the template gave this document for now names no other open activity: it must
+    // not make the first new activity skip its number.
+    SetTitle(QString());
+    QString name;
+    int& next = host.GetNumbering().nextUntitled;
+    do {
+        name = GetText(147) + QString::number(next);
+        ++next;
+    } while (host.IsDocumentTitleOpen(name));
+    SetPathName(name, true);
+}
+
 QString CZephkoraDoc::WithActivityExtension(const QString& path) {
     const QString ending = path.right(4);
     if (ending != QStringLiteral(".zkf") && ending != QStringLiteral(".ZKF"))
@@ -220,15 +225,12 @@ QString CZephkoraDoc::WithActivityExtension(const QString& path) {
 }
 
 void CZephkoraDoc::SetPathName(const QString& path, bool addToRecentFiles) {
-    if (m_bOpenedDamaged) {
-        // A damaged file keeps no path, so that Save asks where to save instead of overwriting
-        // the damaged original with what could be read of it.
-        m_bOpenedDamaged = false;
-        ClearPathName();
-        QString title = QFileInfo(path).fileName();
-        if (title.right(4).toLower() == QStringLiteral(".zkf"))
-            title.chop(4);
-        SetTitle(title);
+    if (m_bNameAsNewActivity) {
+        // What could be read of a damaged file is a new activity, never that file: neither Save
+        // nor the close question may write the part over the whole, and the teacher sees by its
+        // name that it is not the file.
+        m_bNameAsNewActivity = false;
+        TakeNewActivityName();
         return;
     }
     // A long path is kept whole: Linux paths are not limited to 259 characters, and a

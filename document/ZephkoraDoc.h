@@ -113,8 +113,9 @@ public:
     void AddMediaFile(CwImage& picture);
     int LoadFileToBuffer(const QString& path);
     void WriteBufferToFile(const QString& path, int length);
-    // True when the last open found a damaged file; such a document keeps no path.
-    bool WasOpenedDamaged() const { return m_bOpenedDamaged; }
+    // True when the document was opened from a damaged file of which only a part could be read;
+    // it opened as a new, untitled activity, never tied to that file.
+    bool WasOpenedPartly() const { return m_bOpenedPartly; }
 
     // --- page drawing, status and navigation (ZephkoraDocDraw.cpp) ---
     void DrawPage(QPainter& dc, const CRect& target);
@@ -485,6 +486,9 @@ public:
 
 private:
     void RegisterWizardCommands();
+    // Tells the teacher that the wizard cannot work on a page or record of a kind this version
+    // does not know; true when it did (the command then stops).
+    static bool RefuseUnknownKind(WizardKind page, WizardKind record);
     // The pages in order, for the wizard's readers.
     QList<CWall*> PageList() const;
 
@@ -723,6 +727,9 @@ private:
     // Logs a new activity; false when the active activity's running session is kept and the new
     // one must not start.
     static bool MayStartNewActivity();
+    // Names the document as a new activity: the untitled text and the next number no open
+    // activity has, made its path as for every new activity.
+    void TakeNewActivityName();
     void RegisterCommands();
     // Moves the stored content between the document and a stream's content record.
     void TakeContent(ActivityContent& content);
@@ -757,7 +764,9 @@ private:
 
     std::unique_ptr<CDocStreamHost> m_streamHost;
     bool m_bTempFolderMade = false;
-    bool m_bOpenedDamaged = false;
+    bool m_bOpenedPartly = false;
+    // The path the open hands over next is not taken: the document is named as a new activity.
+    bool m_bNameAsNewActivity = false;
     // The open's failure was already told to the teacher by the reader.
     bool m_bReadRefused = false;
     qint64 m_streamBytes = -1;

@@ -92,6 +92,10 @@ int CDocStreamHost::CollectMedia(ActivityContent& content) {
     return int(content.media.size());
 }
 
+QString CDocStreamHost::PartReadNote(bool pagesKept) const {
+    return m_document.GetDocTemplate() ? PartReadOutcome(pagesKept) : QString();
+}
+
 // --- open ---
 
 namespace {
@@ -123,9 +127,10 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     if (!opened) {
         // Nothing of a file that is no activity, or could not be read at all, stays open: an
         // empty page in its place could be saved over it.
-        m_bOpenedDamaged = false;
+        m_bOpenedPartly = false;
+        m_bNameAsNewActivity = false;
         if (!m_bReadRefused)
-            AfxMessageBox(UnreadableFileMessage(fileName), MB_OK);
+            AfxMessageBox(UnreadableFileMessage(fileName), kReadFailureBox);
         m_bReadRefused = false;
         return false;
     }
@@ -147,13 +152,15 @@ bool CZephkoraDoc::OpenActivityFile(const QString& path, const QString& fileName
         // what was read from it is not kept.
         if (!unpacking.Finish(&reason)) {
             DeleteContents();
-            AfxMessageBox(UnpackFailureMessage(reason, fileName), MB_OK);
+            AfxMessageBox(UnpackFailureMessage(reason, fileName, m_streamHost->PartReadNote(false)),
+                          kReadFailureBox);
             m_bReadRefused = true;
             return false;
         }
     } else if (LooksLikeZip(path)) {
         // A zip that cannot be unpacked is a damaged activity file, not a plain stream.
-        AfxMessageBox(UnpackFailureMessage(reason, fileName), MB_OK);
+        AfxMessageBox(UnpackFailureMessage(reason, fileName, m_streamHost->PartReadNote(false)),
+                      kReadFailureBox);
         m_bReadRefused = true;
         return false;
     } else {
@@ -229,7 +236,15 @@ bool CZephkoraDoc::ReadDocument(QIODevice& file) {
         m_bReadRefused = true;
         return false;
     case ActivityLoadResult::Damaged:
-        m_bOpenedDamaged = true;
+        // Without a page nothing worth keeping was read: the open fails, as the reader said.
+        // With pages, what was read opens as a new activity, so that no save can write it over
+        // the file that holds more.
+        if (content.pages.empty()) {
+            m_bReadRefused = true;
+            return false;
+        }
+        m_bOpenedPartly = true;
+        m_bNameAsNewActivity = true;
         break;
     case ActivityLoadResult::Read:
     case ActivityLoadResult::NoWalls:

@@ -5,6 +5,7 @@
 
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/framework/MessageBox.h"
 #include "services/AppServices.h"
 #include "services/Log.h"
 #include "services/TextHelpers.h"
@@ -14,6 +15,9 @@
 #include <array>
 
 namespace {
+
+// The wizard cannot reopen or convert an activity of a kind this version does not know.
+constexpr int kTextUnknownWizardKind = 1926;
 
 // The number at the start of a text: an optional sign and digits, anything else ends it; no
 // digits give 0. Large numbers saturate: they only need to fall outside 0..99.
@@ -52,7 +56,10 @@ void CZephkoraDoc::RegisterWizardCommands() {
 void CZephkoraDoc::OnReturnToWizard() {
     AppendToLog(QStringLiteral("Return to Wizard"));
     // The wizard opens on the page's own kind; a page no kind made has nothing to go back to.
-    if (!m_pWall || !IsWizardKind(m_pWall->GetType()))
+    if (!m_pWall || m_pWall->GetType() == WizardKind::None)
+        return;
+    // Its settings and its word lists are read the way of the record's kind.
+    if (RefuseUnknownKind(m_pWall->GetType(), m_wizard.kind))
         return;
     if (ConfirmStopSession())
         return;
@@ -87,6 +94,13 @@ void CZephkoraDoc::OnConvert() {
 }
 
 CZephkoraDoc* CZephkoraDoc::ConvertActivity(CZephkoraDoc& source) {
+    // The conversion starts from the record's kind; a free or blank page starts as a word grid.
+    if (source.m_pWall) {
+        const WizardKind page = source.m_pWall->GetType();
+        const bool startsAsWords = page == WizardKind::BlankGrid || page == WizardKind::None;
+        if (RefuseUnknownKind(page, startsAsWords ? WizardKind::WordGrid : source.m_wizard.kind))
+            return nullptr;
+    }
     CZephkoraDoc* copy = DuplicateActivity(source);
     if (!copy)
         return nullptr;
@@ -104,6 +118,16 @@ CZephkoraDoc* CZephkoraDoc::ConvertActivity(CZephkoraDoc& source) {
     }
     copy->OnCloseDocument();
     return nullptr;
+}
+
+bool CZephkoraDoc::RefuseUnknownKind(WizardKind page, WizardKind record) {
+    if (!IsUnknownKind(page) && !IsUnknownKind(record))
+        return false;
+    AppendToLog(QStringLiteral("Wizard kind unknown: page %1, record %2")
+                    .arg(StoredValue(page))
+                    .arg(StoredValue(record)));
+    AfxMessageBox(kTextUnknownWizardKind, MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 QList<CWall*> CZephkoraDoc::PageList() const {

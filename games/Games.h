@@ -119,6 +119,8 @@ public:
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
+    // A pupil's list starts in list order: it is his ranking only once he has submitted it.
+    bool HoldsItemAnswer(const CChip& chip) const override;
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;
     // "answered/total": the pupils whose chips left the waiting column.

@@ -153,7 +153,7 @@ void CGame_JoypadAnswer::Start(CInteractive* session, CWall* wall) {
 void CGame_JoypadAnswer::OnChipJoined(CChip* chip, CInteractive*) {
     if (!chip)
         return;
-    chip->m_screenState = 0;
+    chip->SetGameScreen(GameScreen::Waiting);
     chip->ClearGameCounters();
     UpdatePupilScreen(chip);
 }

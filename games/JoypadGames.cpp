@@ -36,7 +36,7 @@ void StartJoypadGame(CGame& game, CInteractive* session, CWall* wall, bool home,
 }
 
 void ResetJoinedChip(CChip& chip) {
-    chip.m_screenState = 0;
+    chip.SetGameScreen(GameScreen::Waiting);
     chip.ClearGameCounters();
 }
 
@@ -99,7 +99,7 @@ void CGame_Jump::OnChipJoined(CChip* chip, CInteractive* session) {
         return;
     ResetJoinedChip(*chip);
     if (session)
-        chip->MoveTo(*session, chip->m_wall, 1, -1, false);
+        chip->MoveOffWall(*session, chip->m_wall, ChipPlace::Waiting);
 }
 
 void CGame_Jump::SendToHandsets() {
@@ -123,7 +123,7 @@ void CGame_Pinball::OnChipJoined(CChip* chip, CInteractive* session) {
         return;
     ResetJoinedChip(*chip);
     if (session)
-        chip->MoveTo(*session, chip->m_wall, 1, -1, false);
+        chip->MoveOffWall(*session, chip->m_wall, ChipPlace::Waiting);
 }
 
 void CGame_Pinball::SendToHandsets() {

@@ -41,7 +41,8 @@ std::vector<tile*> TilesByRow(const CWall& wall, bool keywords) {
 // to the waiting column.
 void TakeOffWall(CInteractive& session, CWall* wall, CChip* chip) {
     if (chip->IsOnWall())
-        chip->MoveTo(session, wall, MatchPairingComplete(*chip) ? 2 : 1, -1, false);
+        chip->MoveOffWall(session, wall,
+                          MatchPairingComplete(*chip) ? ChipPlace::Stacked : ChipPlace::Waiting);
 }
 
 int IndexOfTile(const CWall& wall, const tile* t) {

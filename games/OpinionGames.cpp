@@ -34,7 +34,8 @@ bool HasEveryOpinion(const CChip& chip, int topics) {
 // Chips off the wall: those with an opinion on every topic into the side stack, the others to the
 // waiting column.
 void TakeChipOffWall(CInteractive& session, CWall* wall, CChip& chip) {
-    chip.MoveTo(session, wall, HasEveryOpinion(chip, session.GetItemCount()) ? 2 : 1, -1, false);
+    chip.MoveOffWall(session, wall,
+                     HasEveryOpinion(chip, session.GetItemCount()) ? ChipPlace::Stacked : ChipPlace::Waiting);
 }
 
 int IndexOfTile(const CWall& wall, const tile* t) {

@@ -89,6 +89,12 @@ void CGame_Rank::OnChipJoined(CChip* chip, CInteractive* session) {
     WaitInColumn(chip, session);
 }
 
+bool CGame_Rank::HoldsItemAnswer(const CChip& chip) const {
+    // Once submitted the ranking stays the pupil's answer while he changes it again: the public
+    // wall follows those changes too.
+    return chip.m_rankSubmittedOnce != 0;
+}
+
 void CGame_Rank::SendToHandsets() {
     if (m_receiver)
         m_receiver->RankScreenAll();

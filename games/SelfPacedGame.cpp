@@ -37,7 +37,7 @@ void CGame_SelfPaced::ResetAllPupils(CInteractive* session) {
         return;
     for (int i = 0; i < session->GetChipCount(); ++i) {
         if (CChip* chip = session->GetChip(i)) {
-            chip->m_screenState = SelfPaced::kIntroduction;
+            SelfPaced::SetScreen(*chip, SelfPaced::Screen::Introduction);
             SelfPaced::ScrollLine(*chip) = 0;
             SelfPaced::Highlight(*chip) = 0;
         }
@@ -51,7 +51,7 @@ bool CGame_SelfPaced::ShowsChip(const CChip& chip, const CWall* wall) const {
 void CGame_SelfPaced::OnChipJoined(CChip* chip, CInteractive* session) {
     if (!chip)
         return;
-    chip->m_screenState = SelfPaced::kIntroduction;
+    SelfPaced::SetScreen(*chip, SelfPaced::Screen::Introduction);
     chip->ClearGameCounters();
     WaitInColumn(chip, session);
 }

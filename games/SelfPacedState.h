@@ -19,8 +19,15 @@ inline int PageAnswer(const CWall* page, const CStudent* pupil) {
     return page && pupil ? GetRecordEntryAnswer(*page, pupil->m_id) : -1;
 }
 
-// The colour screen: the introduction, a page being worked on, the quiz completed.
-enum ScreenState : int32_t { kIntroduction = 0, kWorking = 1, kCompleted = 2 };
+// The colour screen: the introduction, a page being worked on, the quiz completed. The chip's
+// screen slot holds it.
+enum class Screen : int32_t { Introduction = 0, Working = 1, Completed = 2 };
+inline Screen ScreenOf(const CChip& chip) {
+    return Screen(chip.m_screenState);
+}
+inline void SetScreen(CChip& chip, Screen screen) {
+    chip.m_screenState = int32_t(screen);
+}
 
 // Set once the pupil has answered every page (the colour handsets' page key found none open).
 inline int32_t& Finished(CChip& chip) {

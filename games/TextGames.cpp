@@ -25,7 +25,7 @@ namespace {
 constexpr int kModeLabelFrames = 75;
 
 void ResetTextCounters(CChip* chip, int page) {
-    chip->m_screenState = 0;
+    chip->SetGameScreen(GameScreen::Waiting);
     chip->ClearGameCounters();
     chip->m_gameCounters[3] = page;
 }
@@ -61,7 +61,7 @@ void CGame_TextEntry::ResetAllPupils(CInteractive* session) {
     for (int i = 0; i < session->GetChipCount(); ++i) {
         if (CChip* chip = session->GetChip(i)) {
             chip->m_modeLabelCountdown = kModeLabelFrames;
-            chip->m_screenState = 0;
+            chip->SetGameScreen(GameScreen::Waiting);
             chip->m_gameCounters[3] = FirstSymbolPage();
         }
     }

@@ -36,7 +36,8 @@ void PlayEffect(int number, int volume) {
 int CountFinders(const CInteractive& session, int tileIndex) {
     int count = 0;
     for (int i = 0; i < session.GetChipCount(); ++i)
-        if (const CChip* chip = session.GetChip(i); chip && chip->GetTileAnswerState(tileIndex) != 0)
+        if (const CChip* chip = session.GetChip(i);
+            chip && chip->GetTileAnswerState(tileIndex) != TileAnswer::Open)
             ++count;
     return count;
 }
@@ -69,9 +70,9 @@ void CInterface_KV1::OnAnswerKey(CChip* chip, const CKeyCom& key) {
         for (int i = 0; i < tiles && !chip->m_text.isEmpty(); ++i) {
             tile* t = wall->GetTile(i);
             if (!t || t->m_answerText.compare(chip->m_text, Qt::CaseInsensitive) != 0 ||
-                chip->GetTileAnswerState(i) != 0)
+                chip->GetTileAnswerState(i) != TileAnswer::Open)
                 continue;
-            chip->SetTileAnswerState(i, 1);
+            chip->SetTileAnswerState(i, TileAnswer::Right);
             chip->SetTileAnswered(i, true);
             session.AwardMedal(chip, i, wall->GetTileCount());
             session.SetResultsChanged();

@@ -204,13 +204,15 @@ public:
     void RefreshAllHandsets(CDocument* document) override;
     void RequestReactivation() override;
     QString GetGameTitle(GameType gameType) override;
-    // Accepts the idle multi-tap letter of every chip whose last key is more than a second old and
-    // redraws that handset's screen: kind 0 the text or answer game screen, 1 the sign-in name, 2
+    // Where a pupil types on a keypad handset: the text or answer game's screen, the sign-in name,
     // the data-entry text.
-    void CommitIdleTextEntry(int kind);
+    enum class TypingScreen { Game, SignInName, DataEntryText };
+    // Accepts the idle multi-tap letter of every chip whose last key is more than a second old and
+    // redraws that handset's screen.
+    void CommitIdleTextEntry(TypingScreen screen);
 
     // ---- the text and number games (handsets/TextGameKeys.cpp, handsets/FirstGenTextScreens.cpp) ----
-    // kind -1 any text, 3 the number game's digits.
+    // The number game types in the numeric mode; every other text game in the pupil's own.
     void OnTextKey(CChip* chip, const CKeyCom& key, TextEntryMode mode) override;
     void TextScreenOne(CChip* chip) override;
     void TextScreenAll() override;

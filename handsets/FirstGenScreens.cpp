@@ -139,7 +139,7 @@ void SendJoypadTileScreen(CInterface_KV1& driver, const CChip& chip, tile* under
     CKV1Message& m = driver.Message();
     AppendTileHandsetCode(m, *under, 0);
     m.Append(8);
-    if (chip.m_grab)
+    if (chip.m_grab != TileHold::None)
         m.Append({5, 21, 2, 93, 29});
     driver.SendScreen(chip.m_handset);
 }

@@ -555,7 +555,7 @@ void CInterface_KV1_VCOM::KeepPending(int port, const COutCom& record) {
 void CInterface_KV1_VCOM::ServiceOutput() {
     m_wroteThisCall = false;
     if (m_session && (m_session->IsTextGameCurrent() || m_session->IsAnswerGameCurrent()))
-        CommitIdleTextEntry(0);
+        CommitIdleTextEntry(TypingScreen::Game);
 
     m_resendCounter = (m_resendCounter + 1) % 40;
     for (int i = 0; i < m_portCount; ++i) {

@@ -196,14 +196,14 @@ int CInterface_KV1::ProcessSignInInput(SignInMode mode) {
             changed = 1;
     }
     if (mode == SignInMode::NameEntry)
-        CommitIdleTextEntry(1);
+        CommitIdleTextEntry(TypingScreen::SignInName);
     else if (mode == SignInMode::DataEntry)
-        CommitIdleTextEntry(2);
+        CommitIdleTextEntry(TypingScreen::DataEntryText);
     ServiceOutput();
     return changed;
 }
 
-void CInterface_KV1::CommitIdleTextEntry(int kind) {
+void CInterface_KV1::CommitIdleTextEntry(TypingScreen screen) {
     if (!m_session)
         return;
     const uint32_t now = GetTickCount();
@@ -212,13 +212,13 @@ void CInterface_KV1::CommitIdleTextEntry(int kind) {
         if (!chip)
             continue;
         const bool multiTap = IsMultiTapMode(chip->m_textMode);
-        if ((kind == 0 && !multiTap) || chip->m_wordStart == chip->m_cursor ||
+        if ((screen == TypingScreen::Game && !multiTap) || chip->m_wordStart == chip->m_cursor ||
             now - chip->m_lastKeyTick <= 1000)
             continue;
         chip->m_wordStart = chip->m_cursor;
-        if (kind == 1)
+        if (screen == TypingScreen::SignInName)
             ShowNameEntry(chip);
-        else if (kind == 2)
+        else if (screen == TypingScreen::DataEntryText)
             ShowTextValue(chip);
         else if (m_session->IsTextGameCurrent())
             ShowTextEntryScreen(chip, 0);

@@ -59,23 +59,19 @@ bool EnterWall(CInteractive& session, CWall* wall, CChip& chip) {
     return chip.MoveTo(session, wall, 0, row, false);
 }
 
-// How many chips have the tile in the given state (typed progress for keypads, answer state for
+// How many chips pass the test (typed progress on a tile for keypads, the tile's answer state for
 // colour handsets).
-int CountChips(const CInteractive& session, int tileIndex, bool (*matches)(const CChip&, int, int),
-               int value) {
+template <typename Test> int CountChips(const CInteractive& session, Test passes) {
     int count = 0;
     for (int i = 0; i < session.GetChipCount(); ++i)
-        if (const CChip* chip = session.GetChip(i); chip && matches(*chip, tileIndex, value))
+        if (const CChip* chip = session.GetChip(i); chip && passes(*chip))
             ++count;
     return count;
 }
 
-bool HasProgress(const CChip& chip, int tileIndex, int length) {
-    return chip.GetLettersTyped(tileIndex) >= length;
-}
-
-bool HasState(const CChip& chip, int item, int state) {
-    return chip.GetTileAnswerState(item) == state;
+// The test of a chip that typed at least that many letters of the tile.
+auto HasTyped(int tileIndex, int length) {
+    return [tileIndex, length](const CChip& chip) { return chip.GetLettersTyped(tileIndex) >= length; };
 }
 
 // The keypad screens read the chip's answer on its cell.
@@ -185,7 +181,7 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
                         chip->SetLettersTyped(tileIndex, 1);
                         MirrorProgress(*chip, 1);
                         session.AwardMedal(chip, tileIndex, items);
-                        if (CountChips(session, tileIndex, HasProgress, 1) >= session.GetRevealThreshold())
+                        if (CountChips(session, HasTyped(tileIndex, 1)) >= session.GetRevealThreshold())
                             RevealTile(session, *wall, *t, true);
                         LiftLocks(*chip);
                     } else {
@@ -251,7 +247,7 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
                         }
                     }
                     session.AwardMedal(chip, item, items);
-                    if (CountChips(session, tileIndex, HasProgress, length) >= session.GetRevealThreshold())
+                    if (CountChips(session, HasTyped(tileIndex, length)) >= session.GetRevealThreshold())
                         RevealTile(session, *wall, *t, false);
                     LiftLocks(*chip);
                 }
@@ -280,9 +276,9 @@ void CInterface_KV2_HID::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
         return;
     }
     const int code = key.m_key;
-    if (chip->m_screenState == 0) {
+    if (chip->GetGameScreen() == GameScreen::Waiting) {
         EnterWall(session, wall, *chip);
-    } else if (chip->m_screenState == 5) {
+    } else if (chip->GetGameScreen() == GameScreen::AnswerResult) {
         // Any key leaves the result.
     } else if (chip->IsOnWall()) {
         bool moved = false;
@@ -310,7 +306,7 @@ void CInterface_KV2_HID::OnWordSearchKey(CChip* chip, const CKeyCom& key) {
     CInteractive& session = *m_session;
     CWall* wall = WallOf(*chip, *this);
     const int code = key.m_key;
-    if (chip->m_screenState == 5) {
+    if (chip->GetGameScreen() == GameScreen::AnswerResult) {
         // Any key leaves the result.
     } else if (chip->IsOnWall()) {
         if (code == kColourAction) {
@@ -337,7 +333,7 @@ void CInterface_KV2_HID::OnWordSearchKey(CChip* chip, const CKeyCom& key) {
 }
 
 void CInterface_KV2_HID::OnJoypadAnswerText(CChip* chip, const QString& text) {
-    if (!chip || !m_session || chip->m_screenState != 4)
+    if (!chip || !m_session || chip->GetGameScreen() != GameScreen::OnTile)
         return;
     CheckJoypadAnswer(chip, text, false);
 }
@@ -355,7 +351,7 @@ void CInterface_KV2_HID::CheckJoypadAnswer(CChip* chip, const QString& text, boo
     if (find) {
         item = IsWordTile(*t) ? WordIndex(session, *t) : -1;
         // A word counts once it is found; a miss marks it answered but leaves it to be found.
-        if (item >= 0 && item < CChip::kTileSlots && chip->GetTileAnswerState(item) != 1) {
+        if (item >= 0 && item < CChip::kTileSlots && chip->GetTileAnswerState(item) != TileAnswer::Right) {
             // An end letter has exactly one neighbour of its word: with itself two in its block.
             int inBlock = 0;
             for (int dc = -1; dc <= 1; ++dc)
@@ -367,7 +363,7 @@ void CInterface_KV2_HID::CheckJoypadAnswer(CChip* chip, const QString& text, boo
         }
     } else {
         // A closed tile, or one without text, takes no answers.
-        if (t->m_answerKeys.isEmpty() && chip->GetTileAnswerState(tileIndex) != 3) {
+        if (t->m_answerKeys.isEmpty() && chip->GetTileAnswerState(tileIndex) != TileAnswer::Solved) {
             SendJoypadAnswerScreen(chip);
             return;
         }
@@ -375,7 +371,7 @@ void CInterface_KV2_HID::CheckJoypadAnswer(CChip* chip, const QString& text, boo
         right = !typed.isEmpty() &&
                 (typed == t->m_answerText.trimmed().toUpper() || typed == HiddenText(*t).trimmed().toUpper());
     }
-    if (item >= 0 && chip->GetTileAnswerState(item) == 3) {
+    if (item >= 0 && chip->GetTileAnswerState(item) == TileAnswer::Solved) {
         // The class solved it already.
         SendJoypadAnswerScreen(chip);
         return;
@@ -387,16 +383,18 @@ void CInterface_KV2_HID::CheckJoypadAnswer(CChip* chip, const QString& text, boo
         ++chip->m_gameCounters[0];
         ++chip->m_gameCounters[2];
         ShowJoypadAnswerResult(chip, true);
-        chip->SetTileAnswerState(item, 1);
+        chip->SetTileAnswerState(item, TileAnswer::Right);
         if (session.GetAnswerCheckOption()) {
             for (int i = 0; i < CChip::kTileSlots; ++i)
-                if (chip->GetTileAnswerState(i) == 2)
-                    chip->SetTileAnswerState(i, 0);
+                if (chip->GetTileAnswerState(i) == TileAnswer::Wrong)
+                    chip->SetTileAnswerState(i, TileAnswer::Open);
         }
-        if (CountChips(session, item, HasState, 1) >= session.GetRevealThreshold()) {
+        if (CountChips(session, [item](const CChip& other) {
+                return other.GetTileAnswerState(item) == TileAnswer::Right;
+            }) >= session.GetRevealThreshold()) {
             for (int i = 0; i < session.GetChipCount(); ++i)
                 if (CChip* other = session.GetChip(i))
-                    other->SetTileAnswerState(item, 3);
+                    other->SetTileAnswerState(item, TileAnswer::Solved);
             // RevealTile starts the celebration when the last tile or word goes.
             RevealTile(session, *wall, *t, false);
         }
@@ -410,8 +408,9 @@ void CInterface_KV2_HID::CheckJoypadAnswer(CChip* chip, const QString& text, boo
         chip->m_gameCounters[2] = 0;
         ShowJoypadAnswerResult(chip, false);
         if (item >= 0)
-            chip->SetTileAnswerState(item, session.GetAnswerCheckOption() ? 2 : 0);
+            chip->SetTileAnswerState(item,
+                                     session.GetAnswerCheckOption() ? TileAnswer::Wrong : TileAnswer::Open);
     }
     chip->m_text.clear();
-    chip->m_screenState = 5;
+    chip->SetGameScreen(GameScreen::AnswerResult);
 }

@@ -90,15 +90,6 @@ constexpr int kFirstMarkObject = 24; // 24..29 on the right result
 constexpr int kRunPictureObject = 30;
 constexpr int kRunMarks = 6;
 
-// The screen states of a pupil.
-constexpr int kWaiting = 0;
-constexpr int kEmptyCell = 2;
-constexpr int kBlocked = 3;
-constexpr int kOpenTile = 4;
-constexpr int kRightTile = 6;
-constexpr int kWrongTile = 7;
-constexpr int kSolvedTile = 8;
-
 // --- the game's own pictures: palette indexes 1..7 of one palette ---
 
 // White, green, red, yellow, grey, dark green, dark red as 16-bit colours, low byte first.
@@ -226,7 +217,7 @@ void EmitWaitingScreen(CInterface_KV2_HID& rx, CChip& chip, int noticeBlock) {
     rx.EmitText(kNumberObject, CInterface_KV2_HID::kFont8,
                 131 - rx.MeasureText(number, CInterface_KV2_HID::kFont8) / 2, 82, number,
                 chip.m_colour == 6 ? 2 : 15, false);
-    chip.m_screenState = kWaiting;
+    chip.SetGameScreen(GameScreen::Waiting);
 }
 
 } // namespace
@@ -392,7 +383,7 @@ void CInterface_KV2_HID::SendJoypadAnswerScreen(CChip* chip) {
     BeginChipScreen(chip, 0, true);
     if (chip->m_blocked) {
         EmitRegister(1, kBlockedBlock, 1);
-        chip->m_screenState = kBlocked;
+        chip->SetGameScreen(GameScreen::Blocked);
     } else if (!chip->IsOnWall() || !wall || chip->m_column < 0 || chip->m_row < 0) {
         EmitWaitingScreen(*this, *chip, paused ? kPausedBlock : kPressKeyBlock);
     } else {
@@ -400,20 +391,22 @@ void CInterface_KV2_HID::SendJoypadAnswerScreen(CChip* chip) {
         const tile* t = TileUnderChip(*chip, &index);
         if (!t) {
             EmitEmptyCell(*this, kMap, *wall, chip->m_column, chip->m_row);
-            chip->m_screenState = kEmptyCell;
+            chip->SetGameScreen(GameScreen::EmptyCell);
         } else {
             const int place = GetCellPosition(*wall, t->m_column, t->m_row);
             EmitTileBlocks(*this, *t);
             EmitRegister(5, kPlaceBlock + 3 * (place - 1), 3);
-            const int state = index >= 0 && index < CChip::kTileSlots ? chip->GetTileAnswerState(index) : 0;
-            if (state == 1 || state == 2 || state == 3) {
+            const TileAnswer state = chip->GetTileAnswerState(index);
+            if (state != TileAnswer::Open) {
                 EmitRegister(2,
-                             state == 1   ? kCorrectBlock
-                             : state == 2 ? kIncorrectBlock
-                                          : kAnsweredBlock,
+                             state == TileAnswer::Right   ? kCorrectBlock
+                             : state == TileAnswer::Wrong ? kIncorrectBlock
+                                                          : kAnsweredBlock,
                              1);
                 EmitRegister(8, kTopBarBlock, 3);
-                chip->m_screenState = state == 1 ? kRightTile : state == 2 ? kWrongTile : kSolvedTile;
+                chip->SetGameScreen(state == TileAnswer::Right   ? GameScreen::RightTile
+                                    : state == TileAnswer::Wrong ? GameScreen::WrongTile
+                                                                 : GameScreen::SolvedTile);
             } else {
                 // The status panel and the arrow bindings; the answer field with the top bar; the
                 // action key's binding; the pupil's text as a word or a number.
@@ -421,7 +414,7 @@ void CInterface_KV2_HID::SendJoypadAnswerScreen(CChip* chip) {
                 EmitRegister(8, kAnswerFieldBlock, 4);
                 EmitRegister(9, kSubmitBlock, 1);
                 EmitRegister(10, ExpectsNumber(*t) ? kNumberEntryBlock : kLetterEntryBlock, 1);
-                chip->m_screenState = kOpenTile;
+                chip->SetGameScreen(GameScreen::OnTile);
             }
             // The pupil's counts over the top bar's.
             EmitText(kRightCountObject, kFont8, 20, 0, QString::number(chip->m_gameCounters[0]), 13, false);
@@ -449,7 +442,7 @@ void CInterface_KV2_HID::SendWordSearchScreen(CChip* chip) {
     BeginChipScreen(chip, 0, true);
     if (chip->m_blocked) {
         EmitRegister(1, kBlockedBlock, 1);
-        chip->m_screenState = kBlocked;
+        chip->SetGameScreen(GameScreen::Blocked);
     } else if (chip->IsOnWall() && wall && chip->m_column >= 0 && chip->m_row >= 0) {
         const tile* here = wall->GetTileAt(chip->m_column, chip->m_row);
         // The panel, the bindings and the action key, and the arrows of the cell's place.
@@ -465,7 +458,7 @@ void CInterface_KV2_HID::SendWordSearchScreen(CChip* chip) {
             EmitRegister(8, kWrongCountBlock + chip->m_gameCounters[1], 1);
         EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, numberColour,
                  false);
-        chip->m_screenState = kOpenTile;
+        chip->SetGameScreen(GameScreen::OnTile);
         chip->m_screenDirty = 0;
         if (CommitCommand())
             chip->m_screenShown = 1;

@@ -178,7 +178,7 @@ void CInterface_KV2_HID::SendJoypadScreen(CChip* chip) {
     if (chip->m_blocked) {
         BeginChipScreen(chip, 0, true);
         EmitRegister(1, kBlockedBlock, 1);
-        chip->m_screenState = 3;
+        chip->SetGameScreen(GameScreen::Blocked);
         chip->m_screenDirty = 1;
         CommitCommand();
         return;
@@ -191,7 +191,7 @@ void CInterface_KV2_HID::SendJoypadScreen(CChip* chip) {
         EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, numberColour,
                  false);
         EmitEndObject();
-        chip->m_screenState = 0;
+        chip->SetGameScreen(GameScreen::Waiting);
         chip->m_screenDirty = 1;
         if (CommitCommand())
             chip->m_screenShown = 1;
@@ -199,10 +199,10 @@ void CInterface_KV2_HID::SendJoypadScreen(CChip* chip) {
     }
 
     const tile* t = wall->GetTileAt(chip->m_column, chip->m_row);
-    const int state = t ? 4 : 2;
-    if (chip->m_screenState != state)
+    const GameScreen state = t ? GameScreen::OnTile : GameScreen::EmptyCell;
+    if (chip->GetGameScreen() != state)
         chip->m_screenDirty = 1;
-    chip->m_screenState = state;
+    chip->SetGameScreen(state);
     const bool whole = chip->m_screenDirty != 0;
     if (whole)
         BeginChipScreen(chip, 0, true);
@@ -226,7 +226,7 @@ void CInterface_KV2_HID::SendJoypadScreen(CChip* chip) {
     EmitBeginObject(4);
     EmitShowObject(kPauseObject, paused, false);
     EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, numberColour, false);
-    if (chip->m_grab != 0)
+    if (chip->m_grab != TileHold::None)
         EmitText(kGrabbedObject, kFont8, 159, 80, QStringLiteral("GRABBED"), 4, false);
     EmitEndObject();
     if (CommitCommand()) {
@@ -262,7 +262,7 @@ void CInterface_KV2_HID::OnJoypadKey(CChip* chip, const CKeyCom& key) {
             chip->Hop(true);
             return;
         case kExitKey:
-            chip->MoveTo(*m_session, wall, 1, -1, false);
+            chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
             break;
         default:
             return;
@@ -300,17 +300,17 @@ void CInterface_KV2_HID::OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {
             break;
         case kActionKey:
             if (m_session->IsGrabAllowed()) {
-                const bool held = chip->m_grab != 0;
-                chip->ToggleGrab(wall, 2);
-                const bool holds = chip->m_grab != 0;
+                const bool held = chip->m_grab != TileHold::None;
+                chip->ToggleGrab(wall, TileHold::Holding);
+                const bool holds = chip->m_grab != TileHold::None;
                 if (held != holds && m_session->GetChipCount() <= kLivelyChips)
                     chip->m_bounceSpeed = holds ? 0.4 : -0.4;
             }
             break;
         case kExitKey:
-            chip->m_grab = 0;
-            chip->m_holdState = 0;
-            chip->MoveTo(*m_session, wall, 1, -1, false);
+            chip->m_grab = TileHold::None;
+            chip->m_holdState = TileHold::None;
+            chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
             break;
         default:
             return;
@@ -319,7 +319,7 @@ void CInterface_KV2_HID::OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {
             key.m_key == kRightKey || key.m_key == kDownKey || key.m_key == kUpKey || key.m_key == kLeftKey;
         if (isStep && !stepped)
             return;
-        if (stepped && chip->m_grab != 0)
+        if (stepped && chip->m_grab != TileHold::None)
             if (tile* t = wall->GetTileAt(chip->m_column, chip->m_row))
                 t->m_moved = 1;
     } else {

@@ -269,7 +269,7 @@ void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateF
         if (!chip->HasChoice())
             return;
         pending = 0;
-        chip->MoveTo(*m_session, wall, 1, -1, false);
+        chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
         chip->m_choice = -1;
         PollScreenOne(chip, privateFlag);
         return;

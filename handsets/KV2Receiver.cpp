@@ -39,6 +39,8 @@ void CInterface_KV2_HID::ClearOutgoingQueues() {
     m_immediate.clear();
     m_direct.clear();
     m_bulk.clear();
+    m_directOrder.clear();
+    m_bulkOrder.clear();
     ++m_immediateEpoch;
     ++m_outgoingEpoch;
 }
@@ -47,6 +49,8 @@ void CInterface_KV2_HID::ClearQueuedCommands() {
     std::lock_guard<std::mutex> lock(m_outgoingMutex);
     m_direct.clear();
     m_bulk.clear();
+    m_directOrder.clear();
+    m_bulkOrder.clear();
     ++m_outgoingEpoch;
 }
 
@@ -70,6 +74,16 @@ size_t CInterface_KV2_HID::GetBulkCount() const {
     return m_bulk.size();
 }
 
+bool CInterface_KV2_HID::HasOutputToSend() const {
+    std::lock_guard<std::mutex> lock(m_outgoingMutex);
+    return HasOutputToSendLocked();
+}
+
+bool CInterface_KV2_HID::HasOutputToSendLocked() const {
+    // Direct records wait while the receiver is near its limit.
+    return !m_immediate.empty() || !m_bulk.empty() || (!m_direct.empty() && !m_nearLimit.load());
+}
+
 bool CInterface_KV2_HID::AppendDirectLocked(const COutCom& record) {
     if (m_direct.size() >= kMaxDirect) {
         ++m_droppedDirect;
@@ -77,6 +91,7 @@ bool CInterface_KV2_HID::AppendDirectLocked(const COutCom& record) {
         return false;
     }
     m_direct.push_back(record);
+    m_directOrder.push_back(m_nextOrder++);
     return true;
 }
 
@@ -92,9 +107,10 @@ void CInterface_KV2_HID::QueueCommand(const COutCom& record, int route) {
         const bool bulk =
             route == 1 ||
             (route == 0 && (command == KV2OutPacket::BroadcastPacket || command == KV2OutPacket::ResendRate));
-        if (bulk)
+        if (bulk) {
             m_bulk.push_back(record);
-        else
+            m_bulkOrder.push_back(m_nextOrder++);
+        } else
             AppendDirectLocked(record);
     }
     m_writerWake.notify_all();
@@ -139,6 +155,15 @@ void CInterface_KV2_HID::WriteReport() {
     }
     m_writerWake.notify_all();
     WakeSession();
+}
+
+void CInterface_KV2_HID::SetWindDown(bool windDown) {
+    m_windDown = windDown;
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        m_keepQueueOrder = windDown;
+    }
+    m_writerWake.notify_all();
 }
 
 void CInterface_KV2_HID::SetNearLimit(bool nearLimit) {
@@ -309,8 +334,11 @@ bool CInterface_KV2_HID::WriteFromQueue(std::deque<COutCom>& queue, int timeoutM
         MarkDeviceLost(generation);
     std::lock_guard<std::mutex> lock(m_outgoingMutex);
     // A queue emptied meanwhile holds none of the records taken before.
-    if (epoch == EpochOf(queue) && !queue.empty())
+    if (epoch == EpochOf(queue) && !queue.empty()) {
         queue.pop_front();
+        if (std::deque<uint64_t>* order = OrderOf(queue))
+            order->pop_front();
+    }
     return true;
 }
 
@@ -320,16 +348,22 @@ void CInterface_KV2_HID::WriterLoop(int generation) {
         if (WriteFromQueue(m_immediate, kReportWaitMs, false, generation))
             continue;
         size_t budget = 0;
+        bool inOrder = false;
         {
             std::lock_guard<std::mutex> lock(m_outgoingMutex);
             budget = m_nearLimit.load() ? 0 : m_direct.size();
+            // Keeping the order, the older of the two heads goes, one record a pass: what was
+            // queued while a record was being written may come before the other queue's head.
+            inOrder = m_keepQueueOrder;
+            if (inOrder && budget != 0 && !m_bulk.empty() && m_bulkOrder.front() < m_directOrder.front())
+                budget = 0;
         }
         bool written = false;
         if (budget != 0) {
             written = WriteFromQueue(m_direct, kRecordWaitMs, true, generation);
             --budget;
         }
-        if (budget == 0 && m_stopGeneration.load() == generation)
+        if (budget == 0 && !(inOrder && written) && m_stopGeneration.load() == generation)
             written = WriteFromQueue(m_bulk, kRecordWaitMs, true, generation) || written;
         if (written)
             continue;
@@ -338,10 +372,7 @@ void CInterface_KV2_HID::WriterLoop(int generation) {
         // Only while a firmware image goes out does it also look on its own, as often as the
         // program's clock lets it (a test's clock sees every such look).
         std::unique_lock<std::mutex> lock(m_outgoingMutex);
-        const auto hasWork = [&] {
-            return m_stopGeneration.load() != generation || !m_immediate.empty() || !m_bulk.empty() ||
-                   (!m_direct.empty() && !m_nearLimit.load());
-        };
+        const auto hasWork = [&] { return m_stopGeneration.load() != generation || HasOutputToSendLocked(); };
         if (m_fastWriter.load())
             m_writerWake.wait_for(lock, std::chrono::milliseconds(Clock::Instance().BlockMs(kFastIdleWaitMs)),
                                   hasWork);

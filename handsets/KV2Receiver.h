@@ -168,6 +168,8 @@ public:
     size_t GetIncomingCount() const;
     size_t GetDirectCount() const;
     size_t GetBulkCount() const;
+    // Whether the writer has a report it may send now (what wakes it).
+    bool HasOutputToSend() const;
 
 protected:
     bool IsNodeGivenUp(const QString& node) const override;
@@ -203,6 +205,8 @@ private:
     bool WriteFromQueue(std::deque<COutCom>& queue, int timeoutMs, bool logTimeout, int generation);
     // Appends to the direct queue unless it is full; the outgoing lock is held.
     bool AppendDirectLocked(const COutCom& record);
+    // The same, the outgoing lock held.
+    bool HasOutputToSendLocked() const;
     // Runs the mode confirmation; true when the receiver answered mode 1.
     bool ConfirmMode();
     // Waits with the event loop running until a packet arrives or timeoutMs pass.
@@ -212,6 +216,11 @@ private:
     // While a channel query runs, takes its answer out of the incoming list, when it is there, and
     // acts on it.
     void TakeChannelAnswer();
+    // Takes the first packet of the type out of the incoming list, wherever it stands, and acts on
+    // it; the others keep their places. False when none is there.
+    bool TakeIncomingOfType(KV2InPacket type);
+    // A packet of the type waits in the incoming list; the incoming lock is held.
+    bool HoldsIncomingOfType(KV2InPacket type) const;
     void ProcessPacket(const CInCom& packet);
     void ProcessDataPacket(const CInCom& packet, int length);
     void SetChipFirmware(CChip* chip, uint32_t version);
@@ -243,6 +252,19 @@ private:
     uint64_t& EpochOf(const std::deque<COutCom>& queue) {
         return &queue == &m_immediate ? m_immediateEpoch : m_outgoingEpoch;
     }
+    // Each direct and bulk record's place in the order in which the two queues were filled, head
+    // first, beside its queue. While a new session's content goes out (its wind-down) the writer
+    // takes the two queues in that order, so that nothing for one handset overtakes the content;
+    // otherwise the direct queue goes first.
+    std::deque<uint64_t> m_directOrder;
+    std::deque<uint64_t> m_bulkOrder;
+    uint64_t m_nextOrder = 0;
+    bool m_keepQueueOrder = false;
+    std::deque<uint64_t>* OrderOf(const std::deque<COutCom>& queue) {
+        return &queue == &m_direct ? &m_directOrder : &queue == &m_bulk ? &m_bulkOrder : nullptr;
+    }
+    // Starts and ends a session's wind-down, and with it the writer's keeping of the order.
+    void SetWindDown(bool windDown);
     // Empties the direct and bulk queues; the reports asked for at once stay.
     void ClearQueuedCommands();
     size_t m_droppedDirect = 0;

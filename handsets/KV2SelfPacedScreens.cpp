@@ -115,7 +115,7 @@ void CInterface_KV2_HID::SelfPacedScreenAll() {
     }
     for (int i = 0; i < m_session->GetChipCount(); ++i)
         if (CChip* chip = m_session->GetChip(i))
-            chip->m_screenState = SelfPaced::kIntroduction;
+            SelfPaced::SetScreen(*chip, SelfPaced::Screen::Introduction);
     StartNewSession();
     if (!IsDeviceOpen())
         return;
@@ -238,14 +238,14 @@ void CInterface_KV2_HID::SelfPacedScreenAll() {
 void CInterface_KV2_HID::SelfPacedScreenOne(CChip* chip) {
     if (!chip || !m_session)
         return;
-    switch (chip->m_screenState) {
-    case SelfPaced::kIntroduction:
+    switch (SelfPaced::ScreenOf(*chip)) {
+    case SelfPaced::Screen::Introduction:
         BeginChipScreen(chip, 0, true);
         EmitIntroductionRegisters();
         CommitCommand();
         SelfPaced::ScreenRequested(*chip) = 1;
         break;
-    case SelfPaced::kWorking: {
+    case SelfPaced::Screen::Working: {
         if (SelfPaced::LastShown(*chip) != chip->m_screenState)
             SelfPaced::ScreenRequested(*chip) = 1;
         SelfPaced::LastShown(*chip) = chip->m_screenState;
@@ -289,7 +289,7 @@ void CInterface_KV2_HID::SelfPacedScreenOne(CChip* chip) {
             chip->m_screenShown = 1;
         break;
     }
-    case SelfPaced::kCompleted:
+    case SelfPaced::Screen::Completed:
         BeginChipScreen(chip, 0, true);
         EmitRegister(0, kCompletedBlock, 2);
         CommitCommand();

@@ -41,12 +41,23 @@ void CInterface_KV2_HID::StartNewSession() {
     if (m_channelQueryRunning)
         QueueDirect(KV2OutPacket::ChannelRequest);
 
+    // Only the answers to this exchange (the session number, and the channel asked again) are
+    // taken out of the incoming list meanwhile. Whatever else the receiver sends (above all the
+    // handsets joining the new session right after its number) stays there, in its order, for the
+    // session's tick after the start: so the handsets' screens always follow the content this
+    // start sends, however the packets and the wait fall in time.
+    const auto answerWaits = [this] {
+        return HoldsIncomingOfType(KV2InPacket::SessionNumber) ||
+               (m_channelQueryRunning && HoldsIncomingOfType(KV2InPacket::Channel)) || !m_found.load();
+    };
     bool answered = false;
     for (int attempt = 0; attempt < kSessionTries && !answered && IsDeviceOpen(); ++attempt) {
         QueueDirect(KV2OutPacket::NewSession);
         const uint32_t start = GetTickCount();
         for (;;) {
-            PollInput();
+            TakeChannelAnswer();
+            while (TakeIncomingOfType(KV2InPacket::SessionNumber) && m_sessionNumber == previous) {
+            }
             if (m_sessionNumber != previous) {
                 answered = true;
                 break;
@@ -54,7 +65,8 @@ void CInterface_KV2_HID::StartNewSession() {
             const uint32_t elapsed = GetTickCount() - start;
             if (elapsed >= kSessionAnswerMs || !IsDeviceOpen())
                 break;
-            WaitForPacket(kSessionAnswerMs - elapsed);
+            CEventWait::Wait(m_session, kSessionAnswerMs - elapsed, m_incomingMutex, m_packetArrived,
+                             answerWaits);
         }
     }
 
@@ -72,28 +84,38 @@ void CInterface_KV2_HID::StartNewSession() {
                          [this] { return !m_found.load(); });
     }
     m_sessionStarted = true;
-    m_windDown = true;
+    // The content this session's screens queue from now on goes out in its order.
+    SetWindDown(true);
     SetGlyphLimit(16);
     m_sessionScreenShown = false;
     SendControlC8();
 }
 
 void CInterface_KV2_HID::TakeChannelAnswer() {
-    if (!m_channelQueryRunning)
-        return;
-    std::optional<CInCom> answer;
+    if (m_channelQueryRunning)
+        TakeIncomingOfType(KV2InPacket::Channel);
+}
+
+bool CInterface_KV2_HID::HoldsIncomingOfType(KV2InPacket type) const {
+    return std::any_of(m_incoming.begin(), m_incoming.end(),
+                       [type](const CInCom& packet) { return KV2InPacket(packet[1]) == type; });
+}
+
+bool CInterface_KV2_HID::TakeIncomingOfType(KV2InPacket type) {
+    std::optional<CInCom> taken;
     {
         std::lock_guard<std::mutex> lock(m_incomingMutex);
-        const auto found = std::find_if(m_incoming.begin(), m_incoming.end(), [](const CInCom& packet) {
-            return KV2InPacket(packet[1]) == KV2InPacket::Channel;
+        const auto found = std::find_if(m_incoming.begin(), m_incoming.end(), [type](const CInCom& packet) {
+            return KV2InPacket(packet[1]) == type;
         });
         if (found != m_incoming.end()) {
-            answer = *found;
+            taken = *found;
             m_incoming.erase(found);
         }
     }
-    if (answer)
-        ProcessPacket(*answer);
+    if (taken)
+        ProcessPacket(*taken);
+    return taken.has_value();
 }
 
 void CInterface_KV2_HID::ServiceOutput() {
@@ -110,7 +132,7 @@ void CInterface_KV2_HID::ServiceOutput() {
     if (m_windDown) {
         if (GetDirectCount() != 0 || GetBulkCount() != 0)
             return;
-        m_windDown = false;
+        SetWindDown(false);
         // 0 means "no reset pending": a tick count of 0 is moved on by one.
         m_rateResetTime = now + kRateResetDelayMs;
         if (m_rateResetTime == 0)

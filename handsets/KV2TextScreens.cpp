@@ -153,7 +153,7 @@ void CInterface_KV2_HID::SendTextEntryScreens(int numbers) {
 void CInterface_KV2_HID::SendTextEntryScreen(CChip* chip) {
     if (!chip)
         return;
-    if (chip->m_screenState == 0) {
+    if (chip->GetGameScreen() == GameScreen::Waiting) {
         BeginChipScreen(chip, 0, true);
         EmitHandsetLimit(kHandsetLimit);
         EmitRegister(1, kProgressBlock, 4);
@@ -209,7 +209,7 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         if (CommitCommand())
             chip->m_screenShown = 1;
         chip->m_screenDirty = 1;
-        chip->m_screenState = 1;
+        chip->SetGameScreen(GameScreen::TextEntry);
         return;
     }
     if (chip->m_gameCounters[2]) {
@@ -230,7 +230,7 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
             chip->m_screenShown = 1;
         // The joypad screen after it is built whole again.
         chip->m_screenDirty = 1;
-        chip->m_screenState = 1;
+        chip->SetGameScreen(GameScreen::TextEntry);
         return;
     }
     SendJoypadScreen(chip);

@@ -101,7 +101,7 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
         } else {
             // Taken back for editing: not answered until it is submitted again.
             chip->m_rankState = RankScreen::Editing;
-            chip->MoveTo(*m_session, wall, 1, -1, false);
+            chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
         }
         chip->m_rankSubmittedOnce = 1;
         chip->m_screenDirty = 1;

@@ -153,9 +153,9 @@ int CInterface_KV2_HID::FindNextOpenPage(CChip* chip, int page) {
 void CInterface_KV2_HID::OnSelfPacedKey(CChip* chip, const CKeyCom& key) {
     if (!chip || !m_session)
         return;
-    if (chip->m_screenState != SelfPaced::kWorking) {
+    if (SelfPaced::ScreenOf(*chip) != SelfPaced::Screen::Working) {
         // The key only wakes the pupil's screen: his first page (again, once he completed).
-        chip->m_screenState = SelfPaced::kWorking;
+        SelfPaced::SetScreen(*chip, SelfPaced::Screen::Working);
         if (m_pageList && !m_pageList->isEmpty())
             chip->SetPage(m_pageList->first());
         SelfPacedScreenOne(chip);
@@ -171,7 +171,7 @@ void CInterface_KV2_HID::OnSelfPacedKey(CChip* chip, const CKeyCom& key) {
             return;
         const int next = FindNextOpenPage(chip, current);
         if (next < 0) {
-            chip->m_screenState = SelfPaced::kCompleted;
+            SelfPaced::SetScreen(*chip, SelfPaced::Screen::Completed);
             SelfPaced::Finished(*chip) = 1;
         } else {
             chip->SetPage(m_pageList->at(next));

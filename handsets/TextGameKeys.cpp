@@ -260,8 +260,8 @@ bool CInterface_KV2_HID::DriveSymbolChart(CChip* chip, int code, SymbolChartPoin
 void CInterface_KV2_HID::OnTextKey(CChip* chip, const CKeyCom& key, TextEntryMode) {
     if (!chip || !m_session)
         return;
-    if (chip->m_screenState == 0) {
-        chip->m_screenState = 1;
+    if (chip->GetGameScreen() == GameScreen::Waiting) {
+        chip->SetGameScreen(GameScreen::TextEntry);
         SendTextEntryScreen(chip);
         return;
     }
@@ -330,7 +330,7 @@ void CInterface_KV2_HID::OnJoypadTextKey(CChip* chip, const CKeyCom& key) {
             }
             return;
         case kExitKey:
-            chip->MoveTo(*m_session, wall, 1, -1, false);
+            chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
             InJoypadGame(*chip) = 0;
             break;
         default:

@@ -64,8 +64,7 @@ CUdevDeviceMonitor::~CUdevDeviceMonitor() {
 }
 
 void CUdevDeviceMonitor::Stop() {
-    delete m_notifier;
-    m_notifier = nullptr;
+    m_notifier.reset();
     if (m_monitor)
         udev_monitor_unref(m_monitor);
     m_monitor = nullptr;
@@ -98,8 +97,8 @@ bool CUdevDeviceMonitor::Start() {
         Stop();
         return false;
     }
-    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &CUdevDeviceMonitor::ReadNotices);
+    m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &CUdevDeviceMonitor::ReadNotices);
     return true;
 }
 

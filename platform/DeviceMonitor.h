@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QSocketNotifier;
 struct udev;
@@ -73,5 +74,5 @@ private:
 
     struct udev* m_udev = nullptr;
     struct udev_monitor* m_monitor = nullptr;
-    QSocketNotifier* m_notifier = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };

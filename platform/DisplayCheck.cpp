@@ -1,5 +1,7 @@
 #include "platform/DisplayCheck.h"
 
+#include "platform/PlatformPlugins.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -117,29 +119,59 @@ DisplayCheck CheckDisplay(const QStringList& arguments, const QProcessEnvironmen
             check.tried << QStringLiteral("QT_QPA_PLATFORM is not set");
         return check;
     }
+    // A name the toolkit has no plug-in for ends it as a missing display does: the platforms it
+    // has are looked up once a name is given.
+    const PlatformPlugins installed =
+        FindPlatformPlugins(ToolkitOptionValue(arguments, QStringLiteral("platformpluginpath")), environment);
+    bool displayMissing = false;
     // The toolkit takes the first platform of the list that starts.
     for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
-        if (name == QLatin1String("xcb"))
+        const QString kind = name.toLower();
+        if (kind == QLatin1String("xcb"))
             check.reachable = look.X11(check.tried);
-        else if (name.startsWith(QLatin1String("wayland")))
+        else if (kind.startsWith(QLatin1String("wayland")))
             check.reachable = look.Wayland(check.tried);
         else
             check.reachable = !name.isEmpty(); // a platform that needs no desktop server
+        displayMissing = displayMissing || !check.reachable;
+        if (check.reachable && !installed.Has(name)) {
+            check.reachable = false;
+            check.unknown << name;
+            check.tried << QStringLiteral("there is no platform %1 here").arg(name);
+        }
         if (check.reachable) {
             check.tried.clear();
+            check.unknown.clear();
             return check;
         }
     }
     check.tried.prepend(QStringLiteral("%1 is %2").arg(namedBy, platforms));
+    check.displayMissing = displayMissing;
+    if (!check.unknown.isEmpty()) {
+        check.platforms = installed.names;
+        check.platformFolders = installed.folders;
+    }
     return check;
 }
 
 QString NoDisplayMessage(const QString& program, const DisplayCheck& check) {
-    return QStringLiteral("%1: no display found to show the window on (%2).\n"
-                          "Start it in a desktop session, or say which display it is to use:\n"
+    QString message = check.displayMissing
+                          ? QStringLiteral("%1: no display found to show the window on (%2).\n")
+                          : QStringLiteral("%1: no platform of that name to show the window on (%2).\n");
+    message = message.arg(program, check.tried.join(QStringLiteral("; ")));
+    if (!check.unknown.isEmpty()) {
+        if (check.platforms.isEmpty())
+            message += QStringLiteral("No platform plug-in was found in %1.\n")
+                           .arg(check.platformFolders.join(QStringLiteral(", ")));
+        else
+            message += QStringLiteral("The platforms there are: %1.\n")
+                           .arg(check.platforms.join(QStringLiteral(", ")));
+    }
+    return message +
+           QStringLiteral("Start it in a desktop session, or say which display it is to use:\n"
                           "  DISPLAY=:0 %1                 the X server of display :0 (XWayland too)\n"
                           "  QT_QPA_PLATFORM=xcb %1        in a Wayland desktop, through XWayland\n"
                           "  QT_QPA_PLATFORM=offscreen %1  no screen at all (nothing is shown)\n")
-        .arg(program, check.tried.join(QStringLiteral("; ")));
+               .arg(program);
 }

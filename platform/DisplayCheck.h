@@ -8,6 +8,8 @@
 // ("xcb") needs the X server that DISPLAY (or "-display NAME") names to accept a connection; a
 // Wayland platform needs the compositor's socket (WAYLAND_DISPLAY, under XDG_RUNTIME_DIR unless it
 // is a path); any other platform (offscreen, minimal, vnc, a framebuffer) needs no desktop server.
+// Every platform named must also be one the toolkit has a plug-in for, else it would end the same
+// way: the message then names the platforms there are.
 // Where none is named, an X server must be reachable, or a Wayland compositor in a session that
 // says it is a Wayland session (XDG_SESSION_TYPE), as the toolkit picks its platform from that.
 
@@ -20,6 +22,13 @@ struct DisplayCheck {
     // What was looked at and why it failed, one clause each ("DISPLAY is not set"); empty when
     // reachable.
     QStringList tried;
+    // Whether a display server was among what was missing; else only the platforms named were.
+    bool displayMissing = true;
+    // The platforms named that the toolkit has no plug-in for, and then the platforms it has and
+    // the folders looked in for them.
+    QStringList unknown;
+    QStringList platforms;
+    QStringList platformFolders;
 };
 
 // arguments: the command line as given, the program's own name first.

@@ -247,7 +247,8 @@ HttpResult HttpDownloadToFile(const QString& url, const QString& path, const Htt
     return result;
 }
 
-CHttpTask::CHttpTask(QObject* parent) : QObject(parent), m_cancel(std::make_shared<std::atomic_bool>(false)) {
+CHttpTask::CHttpTask(bool endsItself, QObject* parent)
+    : QObject(parent), m_cancel(std::make_shared<std::atomic_bool>(false)), m_endsItself(endsItself) {
     static const int registered = qRegisterMetaType<HttpResult>();
     Q_UNUSED(registered);
 }
@@ -257,31 +258,33 @@ CHttpTask::~CHttpTask() {
         // The worker holds only shared state; let it finish on its own.
         m_cancel->store(true);
         m_thread->wait();
-        delete m_thread;
     }
 }
 
 CHttpTask* CHttpTask::Get(const QString& url, const HttpOptions& options, QObject* parent) {
-    auto* task = new CHttpTask(parent);
+    auto* task = new CHttpTask(true, parent);
     task->Start([url](const HttpOptions& o) { return HttpGet(url, o); }, options);
     return task;
 }
 
-CHttpTask* CHttpTask::Download(const QString& url, const QString& path, const HttpOptions& options,
-                               QObject* parent) {
-    auto* task = new CHttpTask(parent);
+std::unique_ptr<CHttpTask> CHttpTask::KeptGet(const QString& url, const HttpOptions& options) {
+    std::unique_ptr<CHttpTask> task(new CHttpTask(false, nullptr));
+    task->Start([url](const HttpOptions& o) { return HttpGet(url, o); }, options);
+    return task;
+}
+
+std::unique_ptr<CHttpTask> CHttpTask::KeptDownload(const QString& url, const QString& path,
+                                                   const HttpOptions& options) {
+    std::unique_ptr<CHttpTask> task(new CHttpTask(false, nullptr));
     task->Start([url, path](const HttpOptions& o) { return HttpDownloadToFile(url, path, o); }, options);
     return task;
 }
 
 HttpResult CHttpTask::RunAndWait(std::function<HttpResult(const HttpOptions&)> work,
                                  const HttpOptions& options) {
-    auto* task = new CHttpTask(nullptr);
-    task->SetAutoDelete(false);
+    const std::unique_ptr<CHttpTask> task(new CHttpTask(false, nullptr));
     task->Start(std::move(work), options);
-    const HttpResult result = task->Wait();
-    delete task;
-    return result;
+    return task->Wait();
 }
 
 void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOptions options) {
@@ -302,7 +305,7 @@ void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOp
             Qt::QueuedConnection);
         return true;
     };
-    m_thread = QThread::create([self, work, options] {
+    m_thread.reset(QThread::create([self, work, options] {
         const HttpResult result = work(options);
         QMetaObject::invokeMethod(
             self.data(),
@@ -311,7 +314,7 @@ void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOp
                     self->OnDone(result);
             },
             Qt::QueuedConnection);
-    });
+    }));
     m_thread->start();
 }
 
@@ -322,11 +325,10 @@ void CHttpTask::OnDone(const HttpResult& result) {
     m_finished = true;
     if (m_thread) {
         m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
+        m_thread.reset();
     }
     emit finished(m_result);
-    if (m_autoDelete)
+    if (m_endsItself)
         deleteLater();
 }
 

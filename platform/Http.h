@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QThread;
+
 struct HttpOptions {
     int connectTimeoutMs = 5000;
     // The whole transfer; 0 for no limit.
@@ -63,14 +65,16 @@ void SetHttpTrustedCertificatesForTests(const QString& pemFile);
 // True for the schemes the program fetches (http, https).
 bool IsFetchableUrl(const QString& url);
 
-// One request on a worker thread. Signals arrive on the thread that made the task; the task deletes
-// itself after finished() when autoDelete is on (the default).
+// One request on a worker thread. Signals arrive on the thread that made the task.
 class CHttpTask : public QObject {
     Q_OBJECT
 public:
+    // A request whose task ends itself after finished() (or with its parent, before).
     static CHttpTask* Get(const QString& url, const HttpOptions& options, QObject* parent = nullptr);
-    static CHttpTask* Download(const QString& url, const QString& path, const HttpOptions& options,
-                               QObject* parent = nullptr);
+    // Requests for a caller that keeps the task: it reads the result and lets the task go.
+    static std::unique_ptr<CHttpTask> KeptGet(const QString& url, const HttpOptions& options);
+    static std::unique_ptr<CHttpTask> KeptDownload(const QString& url, const QString& path,
+                                                   const HttpOptions& options);
     // Runs one request on a worker thread while the caller's events keep running; the result.
     static HttpResult RunAndWait(std::function<HttpResult(const HttpOptions&)> work,
                                  const HttpOptions& options);
@@ -80,7 +84,6 @@ public:
     void Cancel() { m_cancel->store(true); }
     bool IsFinished() const { return m_finished; }
     const HttpResult& Result() const { return m_result; }
-    void SetAutoDelete(bool on) { m_autoDelete = on; }
     // Runs a local event loop until the task has finished (its signals keep arriving meanwhile).
     HttpResult Wait();
 
@@ -89,15 +92,15 @@ signals:
     void finished(const HttpResult& result);
 
 private:
-    CHttpTask(QObject* parent);
+    CHttpTask(bool endsItself, QObject* parent);
     void Start(std::function<HttpResult(const HttpOptions&)> work, HttpOptions options);
     void OnDone(const HttpResult& result);
 
     std::shared_ptr<std::atomic_bool> m_cancel;
     HttpResult m_result;
     bool m_finished = false;
-    bool m_autoDelete = true;
-    class QThread* m_thread = nullptr;
+    const bool m_endsItself;
+    std::unique_ptr<QThread> m_thread;
 };
 
 Q_DECLARE_METATYPE(HttpResult)

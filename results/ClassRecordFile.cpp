@@ -160,12 +160,12 @@ bool OpenClassRecordStream(const QByteArray& stream, CClass& list) {
             // Another version's class record, or no class record at all: the message says which.
             CArchive again{QByteArrayView(stream)};
             const bool ownFamily = IsOwnFamilyTag(StoredFileKind::ClassRecord, again.ReadString());
-            AfxMessageBox(UnknownTagMessage(StoredFileKind::ClassRecord, ownFamily), MB_OK | MB_ICONERROR);
+            AfxMessageBox(UnknownTagMessage(StoredFileKind::ClassRecord, ownFamily), kReadFailureBox);
             return false;
         }
         case ClassRecordLoadResult::Damaged:
             AppendToLog(QStringLiteral("Class record damaged"));
-            AfxMessageBox(DamagedStreamMessage(ar), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(DamagedStreamMessage(ar), kReadFailureBox);
             return false;
         }
     }
@@ -183,19 +183,18 @@ bool OpenClassRecordFile(const QString& path, CClass& list) {
     if (!MyCompress().DecompressToMemory(path, stream, &reason)) {
         if (LooksLikeZip(path)) {
             // A zip that cannot be unpacked is a damaged record, not a plain stream.
-            AfxMessageBox(UnpackFailureMessage(reason), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(UnpackFailureMessage(reason), kReadFailureBox);
             return false;
         }
         // Not a zip: the plain stream of an older copy.
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > MyCompress::kMaxUnpackedSize) {
-            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + path, MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + path, kReadFailureBox);
             return false;
         }
         stream = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + file.errorString(),
-                          MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + file.errorString(), kReadFailureBox);
             return false;
         }
     }

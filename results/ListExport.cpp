@@ -162,6 +162,7 @@ void CopyListToClipboard(CMFCListCtrl& list) {
     AppendHtmlTable(list, html, SafeField);
     html += QLatin1String("</body></html>");
     data->setHtml(html);
+    // The clipboard takes the data over, as its documentation says.
     clipboard->setMimeData(data.release());
 }
 

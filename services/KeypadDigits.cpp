@@ -11,13 +11,13 @@ constexpr int kKeyTableSize = 11000;
 
 // Which keypad key each lower-case character sits on, key by key; the first range that holds a
 // character wins. Upper-case letters reach their range through the lower-case table.
-struct KeyRange {
+struct KeypadKeyRange {
     char16_t key;
     char16_t first;
     char16_t last;
 };
 
-constexpr KeyRange kKeyRanges[] = {
+constexpr KeypadKeyRange kKeyRanges[] = {
     {u'1', u'1', u'1'},     {u'1', 0x00B9, 0x00B9}, {u'1', 0x2071, 0x2071},
 
     {u'2', u'a', u'c'},     {u'2', u'2', u'2'},     {u'2', 0x00AA, 0x00AA}, {u'2', 0x00B2, 0x00B2},
@@ -56,7 +56,7 @@ KeyTable BuildKeyTable() {
         char16_t key = u'.';
         if (c >= 32) {
             const char16_t lower = ToLowerChar(QChar(char16_t(c))).unicode();
-            for (const KeyRange& range : kKeyRanges) {
+            for (const KeypadKeyRange& range : kKeyRanges) {
                 if (lower >= range.first && lower <= range.last) {
                     key = range.key;
                     break;

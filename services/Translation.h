@@ -37,3 +37,8 @@ QString GetXmlAttribute(const QString& text, const QString& name, int tagStart, 
 
 // The item text escapes of language files: "\r" is removed, then "\n" becomes CR LF.
 QString UnescapeLanguageText(QString text);
+
+// Reads one language file: its code goes to codes (when given); when the code is the wanted one,
+// the file's texts replace the table's. False when the file cannot be opened.
+bool ReadLanguageFile(const QString& path, const QString& wantedCode, CTranslation& translation,
+                      QStringList* codes = nullptr);

@@ -107,15 +107,15 @@ void CChip::Reset() {
     m_row = -1;
     m_fade = 0;
     m_colour = -1;
-    m_grab = 0;
-    m_holdState = 0;
+    m_grab = TileHold::None;
+    m_holdState = TileHold::None;
     std::fill(std::begin(m_digits), std::end(m_digits), 0);
     m_labelRect = QRect();
     m_sequence = 1;
     std::fill(std::begin(m_changeCounters), std::end(m_changeCounters), 0);
     m_bounceCountdown = 0;
     m_statusSymbol = 0;
-    m_inColumn = 1;
+    m_place = ChipPlace::Waiting;
     m_receiverValues[0] = m_receiverValues[1] = 0;
     m_digitTick = 0;
     Touch();
@@ -192,11 +192,11 @@ void CChip::SetChoice(int choice) {
     m_followUp[0] = m_followUp[1] = -1;
 }
 
-int CChip::GetTileAnswerState(int index) const {
-    return index >= 0 && index < kTileSlots ? m_tileAnswerStates[size_t(index)] : 0;
+TileAnswer CChip::GetTileAnswerState(int index) const {
+    return index >= 0 && index < kTileSlots ? m_tileAnswerStates[size_t(index)] : TileAnswer::Open;
 }
 
-void CChip::SetTileAnswerState(int index, int value) {
+void CChip::SetTileAnswerState(int index, TileAnswer value) {
     if (index >= 0 && index < kTileSlots)
         m_tileAnswerStates[size_t(index)] = value;
 }
@@ -220,7 +220,7 @@ void CChip::SetLettersTyped(int index, int count) {
 }
 
 void CChip::ClearTileArrays() {
-    m_tileAnswerStates.fill(0);
+    m_tileAnswerStates.fill(TileAnswer::Open);
     m_tileAnswered.fill(0);
     m_lettersTyped.fill(0);
 }
@@ -315,9 +315,9 @@ void CChip::Hop(bool withGlow) {
 
 void CChip::JumpToStack() {
     if (m_session)
-        MoveTo(*m_session, m_wall, 2, -1, false);
+        MoveOffWall(*m_session, m_wall, ChipPlace::Stacked);
     else
-        m_inColumn = 2;
+        m_place = ChipPlace::Stacked;
     PlayEffect(8, -1500, 0, 22050);
     if (ChipCount(m_session) <= 40) {
         m_spinning = 1;
@@ -421,8 +421,9 @@ void CChip::Draw(QPainter& g, int x, int y, int size, bool inGame) {
 
     const QPaintDevice* device = g.device();
     const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
-    if (m_pictureKeys[0] != m_colour || m_pictureKeys[1] != m_grab || m_pictureKeys[2] != m_bounceCountdown ||
-        m_pictureKeys[3] != m_changeBlink || m_pictureKeys[4] != side || m_pictureRatio != ratio) {
+    if (m_pictureKeys[0] != m_colour || m_pictureKeys[1] != int32_t(m_grab) ||
+        m_pictureKeys[2] != m_bounceCountdown || m_pictureKeys[3] != m_changeBlink ||
+        m_pictureKeys[4] != side || m_pictureRatio != ratio) {
         DrawPicture(side, pen, inGame, ratio);
     }
     g.drawImage(QPoint(x - o, y - o), m_picture);
@@ -437,7 +438,7 @@ void CChip::DrawPicture(int side, int pen, bool inGame, qreal ratio) {
     // The keys are those the picture was asked for; the glow and the blink move on below, so the
     // next frame draws again while they run.
     m_pictureKeys[0] = m_colour;
-    m_pictureKeys[1] = m_grab;
+    m_pictureKeys[1] = int32_t(m_grab);
     m_pictureKeys[2] = m_bounceCountdown;
     m_pictureKeys[3] = m_changeBlink;
     m_pictureKeys[4] = side;
@@ -464,7 +465,7 @@ void CChip::DrawPicture(int side, int pen, bool inGame, qreal ratio) {
     p.setPen(QPen(QColor(0, 0, 0, outlineAlpha), pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawRect(QRectF(pen - 1, pen - 1, side - pen, side - pen));
 
-    if (IsOnWall() && inGame && (m_grab != 0 || m_changeBlink != 0)) {
+    if (IsOnWall() && inGame && (m_grab != TileHold::None || m_changeBlink != 0)) {
         bool shown = true;
         if (m_changeBlink != 0) {
             shown = (m_changeBlink / 5) % 2 == 1;

@@ -27,6 +27,31 @@ class CStudent;
 class CWall;
 class QPainter;
 
+// What a colour handset's game screen shows in the joypad games, the joypad answer game and the
+// text games: waiting off the wall (where every game's reset leaves it), the text game's entry
+// screen, an empty cell, blocked, a tile, the answer's result, and in the joypad answer game a tile
+// the pupil answered right or wrong or that the class solved.
+enum class GameScreen : int32_t {
+    Waiting = 0,
+    TextEntry = 1,
+    EmptyCell = 2,
+    Blocked = 3,
+    OnTile = 4,
+    AnswerResult = 5,
+    RightTile = 6,
+    WrongTile = 7,
+    SolvedTile = 8,
+};
+
+// Where a pupil stands with one tile in the answer games: not yet found (or, on the colour
+// handsets, a wrong answer let go again), found or answered right, answered wrong while the
+// answers are checked, solved by the class.
+enum class TileAnswer : int32_t { Open = 0, Right = 1, Wrong = 2, Solved = 3 };
+
+// Where a chip is: on the wall grid, waiting in the chip column left of the wall, or in the side
+// stack right of it.
+enum class ChipPlace : int32_t { OnWall = 0, Waiting = 1, Stacked = 2 };
+
 // A pupil's screen in the rank games: the introduction, editing his list, submitted.
 enum class RankScreen : int32_t { Introduction = 0, Editing = 1, Submitted = 2 };
 
@@ -113,17 +138,16 @@ public:
     void SetColour(int team);
 
     // --- placement and the joypad cursor ---
-    // The placement state: 0 on the wall grid, 1 waiting in the chip column left of the wall, 2 in
-    // the side stack right of it. Off the wall (IsInColumn) in states 1 and 2.
-    int32_t m_inColumn = 1;
-    bool IsInColumn() const { return m_inColumn != 0; }
-    bool IsOnWall() const { return m_inColumn == 0; }
-    bool IsWaiting() const { return m_inColumn == 1; }
-    bool IsStacked() const { return m_inColumn == 2; }
-    void ClearPlacement() { m_inColumn = 0; }
+    // Off the wall (IsInColumn) while waiting or stacked.
+    ChipPlace m_place = ChipPlace::Waiting;
+    bool IsInColumn() const { return m_place != ChipPlace::OnWall; }
+    bool IsOnWall() const { return m_place == ChipPlace::OnWall; }
+    bool IsWaiting() const { return m_place == ChipPlace::Waiting; }
+    bool IsStacked() const { return m_place == ChipPlace::Stacked; }
+    void ClearPlacement() { m_place = ChipPlace::OnWall; }
     int32_t m_cursorColumn = 0;
     int32_t m_cursorRow = 0;
-    int32_t m_grab = 0;
+    TileHold m_grab = TileHold::None;
     // Per wall cell: -1 wrong, 0 none, above 0 right or the letters found. 0 outside the cells.
     int GetAnswerValue(int cell) const {
         return cell >= 0 && cell < m_answerValues.size() ? m_answerValues[cell] : 0;
@@ -232,9 +256,13 @@ public:
     int32_t m_valueE = 0;
     int32_t m_valueF = 0;
     QString m_textB;
-    // What the handset screen shows: 0 waiting, 1 text entry, 2 on an empty cell, 3 blocked, 4 on
-    // a tile, 5 answer result; the screen must be sent again while the dirty flag is set.
+    // The colour handset's screen, as the running game counts it: a GameScreen in the joypad, joypad
+    // answer and text games, SelfPaced's screen in the self-paced quiz, the page (-1 before the
+    // first) in the results review; 0 after the games' reset. The screen must be sent again while
+    // the dirty flag is set.
     int32_t m_screenState = 0;
+    GameScreen GetGameScreen() const { return GameScreen(m_screenState); }
+    void SetGameScreen(GameScreen screen) { m_screenState = int32_t(screen); }
     int32_t m_screenDirty = 1;
     int32_t m_gameCounters[4] = {0, 0, 0, 0};
     // The pinball run: step counter and state.
@@ -272,9 +300,9 @@ public:
     BYTE m_fade = 0;
 
     // Per tile index: the answer state, whether it was answered, and the letters typed. Indexes
-    // outside 0..1599 read 0 and are not stored.
-    int GetTileAnswerState(int index) const;
-    void SetTileAnswerState(int index, int value);
+    // outside 0..1599 read Open, false and 0 and are not stored.
+    TileAnswer GetTileAnswerState(int index) const;
+    void SetTileAnswerState(int index, TileAnswer value);
     bool IsTileAnswered(int index) const;
     void SetTileAnswered(int index, bool answered);
     int GetLettersTyped(int index) const;
@@ -318,14 +346,17 @@ public:
     // Every game counter back to 0, as a pupil who joins a running game starts.
     void ClearGameCounters() { std::fill(std::begin(m_gameCounters), std::end(m_gameCounters), 0); }
     // On a cell of the wall grid: lets go of a grabbed tile, else takes the tile it stands on
-    // (state 2 holds it and puts the chip first on the tile) unless there is none, it is locked
-    // or another chip holds it.
-    void ToggleGrab(CWall* wall, int state);
+    // (holding it puts the chip first on the tile) unless there is none, it is locked or another
+    // chip holds it.
+    void ToggleGrab(CWall* wall, TileHold hold);
 
     // --- moves on the wall (session/ChipLayout.cpp) ---
-    // Row -1 asks for a placement state (the column value). pushTiles lets a carried tile push a
-    // tile of the same spans out of its way. False when the move was refused.
+    // Onto a cell of the wall grid. pushTiles lets a carried tile push a tile of the same spans out
+    // of its way. False when the move was refused.
     bool MoveTo(CInteractive& session, CWall* wall, int column, int row, bool pushTiles);
+    // Off the wall: into the waiting column or onto the side stack (the wall's place asks for its
+    // first cell).
+    bool MoveOffWall(CInteractive& session, CWall* wall, ChipPlace place);
     bool StepUp(CInteractive& session, CWall* wall, bool pushTiles);
     bool StepLeft(CInteractive& session, CWall* wall, bool pushTiles);
     bool StepDown(CInteractive& session, CWall* wall, bool pushTiles);
@@ -401,7 +432,7 @@ public:
 private:
     void DrawPicture(int side, int pen, bool inGame, qreal ratio);
     void DrawLabelText(QPainter& g, int x, int y, int size, int width, bool inGame, const QString& text);
-    std::array<int32_t, kTileSlots> m_tileAnswerStates{};
+    std::array<TileAnswer, kTileSlots> m_tileAnswerStates{};
     std::array<BYTE, kTileSlots> m_tileAnswered{};
     std::array<int32_t, kTileSlots> m_lettersTyped{};
 };

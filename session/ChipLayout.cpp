@@ -252,7 +252,7 @@ void CInteractive::ReturnChipToColumn(CChip* chip) {
         return;
     if (chip->m_column >= 0)
         RemoveChipFromCell(chip->m_wall, chip->m_column, chip->m_row, chip);
-    chip->m_inColumn = 1;
+    chip->m_place = ChipPlace::Waiting;
     chip->m_targetX = chip->m_columnX;
     chip->m_targetY = chip->m_columnY;
     LayoutChipColumn();
@@ -316,7 +316,7 @@ void CInteractive::RefileChips(CWall* wall) {
         if (IsValidCell(wall, chip->m_column, chip->m_row)) {
             AddChipToCell(wall, chip->m_column, chip->m_row, chip.get());
         } else {
-            chip->m_inColumn = 1;
+            chip->m_place = ChipPlace::Waiting;
             chip->m_column = chip->m_row = -1;
             chip->m_targetX = chip->m_columnX;
             chip->m_targetY = chip->m_columnY;
@@ -326,39 +326,37 @@ void CInteractive::RefileChips(CWall* wall) {
 
 // --- moves on the wall ---
 
+bool CChip::MoveOffWall(CInteractive& session, CWall* wall, ChipPlace place) {
+    if (place == ChipPlace::OnWall)
+        return MoveTo(session, wall, 0, 0, false);
+    const bool wasWaiting = IsWaiting();
+    const bool wasStacked = IsStacked();
+    if (place == ChipPlace::Waiting) {
+        m_targetX = m_columnX;
+        m_targetY = m_columnY;
+    } else if (!IsStacked()) {
+        session.StackChipAside(this);
+    }
+    m_targetSize = m_columnSize;
+    m_moving = 1;
+    if (m_column >= 0)
+        RemoveChipFromCell(wall, m_column, m_row, this);
+    m_column = m_row = -1;
+    m_place = place;
+    if (wasWaiting != (place == ChipPlace::Waiting))
+        session.LayoutChipColumn();
+    if (wasStacked && place != ChipPlace::Stacked)
+        session.CloseUpStack(nullptr);
+    return true;
+}
+
 bool CChip::MoveTo(CInteractive& session, CWall* wall, int column, int row, bool pushTiles) {
     const bool wasWaiting = IsWaiting();
     const bool wasStacked = IsStacked();
-    if (row == -1) {
-        const int state = column;
-        if (state == 1 || state == 2) {
-            if (state == 1) {
-                m_targetX = m_columnX;
-                m_targetY = m_columnY;
-            } else if (!IsStacked()) {
-                session.StackChipAside(this);
-            }
-            m_targetSize = m_columnSize;
-            m_moving = 1;
-            if (m_column >= 0)
-                RemoveChipFromCell(wall, m_column, m_row, this);
-            m_column = m_row = -1;
-            m_inColumn = state;
-            if (wasWaiting != (state == 1))
-                session.LayoutChipColumn();
-            if (wasStacked && state != 2)
-                session.CloseUpStack(nullptr);
-            return true;
-        }
-        if (state != 0)
-            return false;
-        column = 0;
-        row = 0;
-    }
     if (!IsValidCell(wall, column, row) || (IsOnWall() && column == m_column && row == m_row))
         return false;
 
-    tile* carried = m_grab != 0 && m_column >= 0 ? wall->GetTileAt(m_column, m_row) : nullptr;
+    tile* carried = m_grab != TileHold::None && m_column >= 0 ? wall->GetTileAt(m_column, m_row) : nullptr;
     if (carried) {
         if (!FitsGrid(wall, carried, column, row))
             return false;
@@ -435,7 +433,7 @@ bool CChip::StepDown(CInteractive& session, CWall* wall, bool pushTiles) {
         return false;
     const int rows = wall->GetRowCount();
     bool moved = false;
-    if (m_grab != 0 && m_row < rows - 1) {
+    if (m_grab != TileHold::None && m_row < rows - 1) {
         moved = MoveTo(session, wall, m_column, m_row + 1, pushTiles);
     } else {
         const tile* under = wall->GetTileAt(m_column, m_row);
@@ -452,7 +450,7 @@ bool CChip::StepRight(CInteractive& session, CWall* wall, bool pushTiles) {
         return false;
     const int columns = wall->GetColumnCount();
     bool moved = false;
-    if (m_grab != 0 && m_column < columns - 1) {
+    if (m_grab != TileHold::None && m_column < columns - 1) {
         moved = MoveTo(session, wall, m_column + 1, m_row, pushTiles);
     } else {
         const tile* under = wall->GetTileAt(m_column, m_row);
@@ -472,9 +470,9 @@ void CInteractive::PlaceChips(CWall* wall, bool place) {
     const WizardKind kind = wall->GetType();
     SortChips();
     for (auto& chip : m_chips) {
-        chip->m_grab = 0;
+        chip->m_grab = TileHold::None;
         chip->m_fade = 0;
-        chip->MoveTo(*this, wall, 1, -1, false);
+        chip->MoveOffWall(*this, wall, ChipPlace::Waiting);
     }
 
     const GameType game = GetRunningGameType();
@@ -616,9 +614,9 @@ bool CInteractive::DropChip(CWall* wall, int x, int y) {
             chip->MoveTo(*this, wall, column, row, false);
         } else {
             chip->m_blocked = 1;
-            chip->MoveTo(*this, wall, 1, -1, false);
+            chip->MoveOffWall(*this, wall, ChipPlace::Waiting);
         }
-        chip->m_grab = 0;
+        chip->m_grab = TileHold::None;
         UpdateHandsetScreen(chip);
     }
     chip->SetDragMark(0);

@@ -155,12 +155,12 @@ void CChip::ResetForGame(CInteractive*) {
     Touch();
 }
 
-void CChip::ToggleGrab(CWall* wall, int state) {
+void CChip::ToggleGrab(CWall* wall, TileHold hold) {
     if (!wall || !IsOnWall() || m_column < 0 || m_row < 0)
         return;
-    if (m_grab != 0) {
-        m_grab = 0;
-        m_holdState = 0;
+    if (m_grab != TileHold::None) {
+        m_grab = TileHold::None;
+        m_holdState = TileHold::None;
         CAppServices::Instance().PlaySound(6, -2000, 0, 22050);
         return;
     }
@@ -168,14 +168,14 @@ void CChip::ToggleGrab(CWall* wall, int state) {
     if (!t || t->m_locked)
         return;
     for (CWallChip* other : t->m_chips)
-        if (other != this && static_cast<CChip*>(other)->m_grab == 2)
+        if (other != this && static_cast<CChip*>(other)->m_grab == TileHold::Holding)
             return;
-    if (state == 2) {
+    if (hold == TileHold::Holding) {
         t->m_chips.removeOne(this);
         t->m_chips.prepend(this);
     }
-    m_grab = state;
-    m_holdState = state;
+    m_grab = hold;
+    m_holdState = hold;
     std::fill(std::begin(m_digits), std::end(m_digits), 0);
     m_digitTick = 0;
     CAppServices::Instance().PlaySound(7, -2000, 0, 22050);

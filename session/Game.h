@@ -110,6 +110,10 @@ public:
     virtual bool AllowsChipDragging() const { return false; }
     // A handset joined while the game runs: the pupil's game state is reset and the screen sent.
     virtual void OnChipJoined(CChip* chip, CInteractive* session) {}
+    // The chip's item choices are the pupil's answer, which the tally counts and the result set
+    // records. In the plain game every choice made is one; a game whose chips hold a whole list
+    // from the start (the rank games) says when that list became an answer.
+    virtual bool HoldsItemAnswer(const CChip& chip) const { return true; }
     // A whole text sent by a colour handset.
     virtual void OnHandsetText(CChip* chip, const QString& text) {}
     // Sends the game's screens to every handset, and one pupil's.

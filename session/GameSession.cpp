@@ -170,7 +170,7 @@ namespace {
 void StackChosenChips(CInteractive& session, CWall* wall) {
     for (int i = 0; i < session.GetChipCount(); ++i)
         if (CChip* chip = session.GetChip(i); chip->HasChoice())
-            chip->MoveTo(session, wall, 2, -1, false);
+            chip->MoveOffWall(session, wall, ChipPlace::Stacked);
 }
 
 // Entering the chip view: every chip with a choice stands on its chosen tile.
@@ -364,12 +364,12 @@ CChip* CInteractive::HandOver(CChip* from, CChip* to, const CRect&, CWall* wall)
     from->m_teamActive = 0;
     if (from->m_column < 0 || from->m_row < 0 || !to || to == from)
         return from;
-    const bool grabbed = from->m_grab != 0;
-    from->m_grab = 0;
-    from->m_holdState = 0;
+    const bool grabbed = from->m_grab != TileHold::None;
+    from->m_grab = TileHold::None;
+    from->m_holdState = TileHold::None;
     const int column = from->m_column;
     const int row = from->m_row;
-    from->MoveTo(*this, wall, 1, -1, false);
+    from->MoveOffWall(*this, wall, ChipPlace::Waiting);
     if (tile* t = wall ? wall->GetTileAt(column, row) : nullptr) {
         // The next player goes on with the text the team has written on the tile so far.
         to->m_text = t->m_faceText;
@@ -377,9 +377,9 @@ CChip* CInteractive::HandOver(CChip* from, CChip* to, const CRect&, CWall* wall)
         t->m_chips.removeOne(from);
     }
     to->m_teamActive = 1;
-    to->m_grab = 0;
+    to->m_grab = TileHold::None;
     to->MoveTo(*this, wall, column, row, false);
-    to->m_grab = grabbed ? 1 : 0;
+    to->m_grab = grabbed ? TileHold::Carrying : TileHold::None;
     to->m_holdState = to->m_grab;
     return to;
 }
@@ -423,8 +423,8 @@ bool CInteractive::HasRoomOnWall() const {
 
 void CInteractive::MarkTileHolders(CWall* wall) {
     for (auto& chip : m_chips) {
-        chip->m_grab = 0;
-        chip->m_holdState = 0;
+        chip->m_grab = TileHold::None;
+        chip->m_holdState = TileHold::None;
     }
     if (!wall)
         return;
@@ -433,8 +433,8 @@ void CInteractive::MarkTileHolders(CWall* wall) {
         if (!t || t->m_chips.isEmpty())
             continue;
         CWallChip* holder = t->m_chips.first();
-        holder->m_holdState = 2;
-        static_cast<CChip*>(holder)->m_grab = 2;
+        holder->m_holdState = TileHold::Holding;
+        static_cast<CChip*>(holder)->m_grab = TileHold::Holding;
     }
 }
 

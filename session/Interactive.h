@@ -206,6 +206,9 @@ public:
     // (session/SetRecording.cpp).
     bool GetChipAnswer(int index, CHeldAnswer& answer) const override;
     int GetChipItemChoice(int index, int item) const override;
+    // The chip's item choices count as the pupil's answer in the current game (in the tally and
+    // in the record); without a game every choice made does.
+    bool HoldsItemAnswer(const CChip& chip) const;
     // Each chip with a pupil takes back the recorded choice and its place in the side stack; on
     // a running poll or quiz the handsets show the choice again.
     void RestoreRecordedChoices(CRecord& record, CWall& wall) override;
@@ -296,7 +299,8 @@ public:
     // Empties both lists and fills them from the wall for the game type (at most 40 of each; the
     // rest is left out and logged).
     void BuildItemLists(CWall* wall, GameType gameType);
-    // Counts the active chips' choices into the matrix and matches options to items.
+    // Counts the choices of the active chips that hold an answer in the current game
+    // (HoldsItemAnswer) into the matrix and matches options to items.
     void Tally();
     bool IsTallied() const { return m_tallied; }
     int GetItemCount() const override { return int(m_items.size()); }

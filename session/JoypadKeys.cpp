@@ -86,7 +86,7 @@ void CInterface::OnJoypadKey(CChip* chip, const CKeyCom& key) {
             chip->StepUp(*m_session, wall, false);
         } else if (key.IsLeftKey()) {
             if (chip->m_column == 0)
-                chip->MoveTo(*m_session, wall, 1, -1, false);
+                chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
             else
                 chip->StepLeft(*m_session, wall, false);
         } else if (key.IsRightKey()) {
@@ -121,9 +121,9 @@ void CInterface::OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {
         const bool push = m_session->GetMoveOption();
         if (key.m_key == kActionKey) {
             if (m_session->IsGrabAllowed()) {
-                const bool held = chip->m_grab != 0;
-                chip->ToggleGrab(wall, 2);
-                const bool holds = chip->m_grab != 0;
+                const bool held = chip->m_grab != TileHold::None;
+                chip->ToggleGrab(wall, TileHold::Holding);
+                const bool holds = chip->m_grab != TileHold::None;
                 if (!holds && m_session->GetPlayMode() == PlayMode::TeamTurns) {
                     if (CChip* next = m_session->PassTurn(chip, m_session->GetWallArea(), wall)) {
                         JoypadGrabScreenOne(chip);
@@ -139,8 +139,8 @@ void CInterface::OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {
         } else if (key.IsLeftKey()) {
             // A chip carrying a tile stays on the wall.
             if (chip->m_column == 0) {
-                if (chip->m_grab == 0)
-                    chip->MoveTo(*m_session, wall, 1, -1, false);
+                if (chip->m_grab == TileHold::None)
+                    chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
             } else {
                 chip->StepLeft(*m_session, wall, push);
             }
@@ -149,7 +149,8 @@ void CInterface::OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {
         } else if (IsDown(key)) {
             chip->StepDown(*m_session, wall, push);
         }
-        if (chip->m_grab != 0 && chip->IsOnWall() && (chip->m_column != column || chip->m_row != row))
+        if (chip->m_grab != TileHold::None && chip->IsOnWall() &&
+            (chip->m_column != column || chip->m_row != row))
             if (tile* t = wall->GetTileAt(chip->m_column, chip->m_row))
                 t->m_moved = 1;
     }
@@ -174,7 +175,7 @@ void CInterface::OnJumpKey(CChip* chip, const CKeyCom&) {
                 chip->MoveTo(*m_session, wall, target->m_column, target->m_row, false);
         }
     } else if (!chip->IsWaiting()) {
-        chip->MoveTo(*m_session, wall, 1, -1, false);
+        chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
     }
     JumpScreen(chip);
 }

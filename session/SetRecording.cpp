@@ -6,6 +6,7 @@
 #include "results/Record.h"
 #include "results/Student.h"
 #include "session/Chip.h"
+#include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "wall/Tile.h"
@@ -53,7 +54,11 @@ bool CInteractive::GetChipAnswer(int index, CHeldAnswer& answer) const {
 
 int CInteractive::GetChipItemChoice(int index, int item) const {
     const CChip* chip = GetChip(index);
-    return chip ? chip->GetItemChoice(item) : -1;
+    return chip && HoldsItemAnswer(*chip) ? chip->GetItemChoice(item) : -1;
+}
+
+bool CInteractive::HoldsItemAnswer(const CChip& chip) const {
+    return !m_currentGame || m_currentGame->HoldsItemAnswer(chip);
 }
 
 void CInteractive::RestoreRecordedChoices(CRecord& record, CWall& wall) {
@@ -65,7 +70,7 @@ void CInteractive::RestoreRecordedChoices(CRecord& record, CWall& wall) {
         const CRecordEntry& entry = record.GetEntry(chip->GetStudentId());
         if (entry.m_answerIndex == -1) {
             chip->SetChoice(-1);
-            chip->MoveTo(*this, &wall, 1, -1, false);
+            chip->MoveOffWall(*this, &wall, ChipPlace::Waiting);
         } else {
             const int chosen = FindTileNumbered(wall, entry.m_answerIndex + 1);
             if (chosen >= 0) {
@@ -80,7 +85,7 @@ void CInteractive::RestoreRecordedChoices(CRecord& record, CWall& wall) {
             }
         }
         if (entry.m_chipPosition >= 0) {
-            chip->MoveTo(*this, &wall, 2, -1, false);
+            chip->MoveOffWall(*this, &wall, ChipPlace::Stacked);
             // Back to the height it stood at, not the next place down the stack.
             chip->m_stackY = chip->m_targetY = entry.m_chipPosition;
         }

@@ -226,7 +226,7 @@ void CInteractive::Tally() {
         std::fill(m_tallyMatrix[i], m_tallyMatrix[i] + kMaxLinkItems, 0);
         for (int c = 0; c < GetChipCount(); ++c) {
             const CChip* chip = GetChip(c);
-            if (!chip->m_active)
+            if (!chip->m_active || !HoldsItemAnswer(*chip))
                 continue;
             const int choice = chip->GetItemChoice(i);
             if (choice < 0 || choice >= options)

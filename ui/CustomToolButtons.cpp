@@ -222,7 +222,7 @@ void CMFCToolBarHighlightButton::paintEvent(QPaintEvent*) {
         return;
     }
     const CPenStyle& style = m_frame->m_highlighterStyle;
-    if (m_frame->m_bFlashHighlighter) {
+    if (m_frame->m_flashHighlighter) {
         FillButtonLook(g, *this);
         QPen pen(ToQColor(COLORREF(style.m_lineColour), style.m_alpha), style.m_width, Qt::SolidLine,
                  Qt::FlatCap);
@@ -263,7 +263,7 @@ void CMFCToolBarShapeButton::paintEvent(QPaintEvent*) {
     if (r.width() <= 0)
         return;
     std::unique_ptr<CSketchObject> shape =
-        CreateGalleryShapeAt(m_frame->m_nCurrentShape, nullptr, float(r.x()), float(r.y()));
+        CreateGalleryShapeAt(m_frame->m_currentShape, nullptr, float(r.x()), float(r.y()));
     if (!shape)
         return;
     shape->Resize(float(r.x() + r.width()), float(r.y() + r.height()));
@@ -314,7 +314,7 @@ void CMFCToolBarPenButton::paintEvent(QPaintEvent*) {
     }
     const CPenStyle& style = m_frame->m_penStyle;
     const QColor colour = ToQColor(COLORREF(style.m_lineColour));
-    if (m_frame->m_bFlashPen) {
+    if (m_frame->m_flashPen) {
         FillButtonLook(g, *this);
         QPen pen(colour, style.m_width, PenStyles::DashOf(style.m_dashStyle), Qt::FlatCap);
         DrawFlash(g, rect(), IsVertical(), pen);

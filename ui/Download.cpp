@@ -49,14 +49,13 @@ bool DownloadWithProgress(QWidget* parent, const QString& url, const QString& fi
     options.maxBytes = maxBytes;
     options.stallTimeoutMs = 0; // the callback judges stalls by the program's clock
     options.connectTimeoutMs = 10000;
-    CHttpTask* task = CHttpTask::Download(url, file, options);
-    task->SetAutoDelete(false);
+    std::unique_ptr<CHttpTask> task = CHttpTask::KeptDownload(url, file, options);
     const QString host = QUrl(url).host();
     callback.OnProgress(0, 0, CProgressDlg::FindingResource, host);
     callback.OnProgress(0, 0, CProgressDlg::Connecting, host);
     callback.OnProgress(0, 0, CProgressDlg::SendingRequest, QString());
     bool begun = false;
-    QObject::connect(task, &CHttpTask::progress, &dialog, [&](qint64 done, qint64 total) {
+    QObject::connect(task.get(), &CHttpTask::progress, &dialog, [&](qint64 done, qint64 total) {
         if (callback.m_aborted)
             return;
         bool go = true;
@@ -79,10 +78,11 @@ bool DownloadWithProgress(QWidget* parent, const QString& url, const QString& fi
         }
     });
     watchdog.start(1000);
-    QObject::connect(&dialog, &CProgressDlg::cancelled, task, &CHttpTask::Cancel);
+    QObject::connect(&dialog, &CProgressDlg::cancelled, task.get(), &CHttpTask::Cancel);
     const HttpResult result = task->Wait();
     watchdog.stop();
-    delete task;
+    // Reports still queued from the transfer go with it, before the dialog closes.
+    task.reset();
     if (result.ok && !callback.m_aborted)
         dialog.OnProgress(CProgressDlg::EndDownload, QString(), 0, 0);
     const bool cancelled = dialog.IsCancelled() || callback.m_aborted;

@@ -17,8 +17,8 @@ CExplorer1::Factory& InstalledFactory() {
 
 constexpr int kPageTimeoutMs = 15000;
 
-// Pages fetched by the program's own client and shown as rich text: no scripts, no plug-ins, no
-// pictures, tooltips as text; a page too large or too deeply laid out is shown as its text.
+// Pages fetched by the program's own client, where no web engine is loaded: each shows as its safe
+// page (ui/RemoteTextBrowser.h), its links resolved against its own address.
 class CTextExplorer : public CExplorer1 {
 public:
     explicit CTextExplorer(QWidget* parent) : m_view(new CRemoteTextBrowser(parent)) {
@@ -78,7 +78,7 @@ private:
                 return; // replaced by a later navigation
             m_task = nullptr;
             const bool ok = result.ok && result.status == 200;
-            m_view->ShowPage(ok ? QString::fromUtf8(result.body) : QString());
+            m_view->ShowPage(ok ? QString::fromUtf8(result.body) : QString(), QUrl(m_current));
             if (loadFinished)
                 loadFinished(ok);
         });
@@ -92,11 +92,11 @@ private:
 };
 } // namespace
 
-CExplorer1* CExplorer1::CreateTextExplorer(QWidget* parent) {
-    return new CTextExplorer(parent);
+std::unique_ptr<CExplorer1> CExplorer1::CreateTextExplorer(QWidget* parent) {
+    return std::make_unique<CTextExplorer>(parent);
 }
 
-CExplorer1* CExplorer1::Create(QWidget* parent) {
+std::unique_ptr<CExplorer1> CExplorer1::Create(QWidget* parent) {
     if (InstalledFactory())
         return InstalledFactory()(parent);
     return CreateTextExplorer(parent);

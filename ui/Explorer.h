@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -33,9 +34,9 @@ public:
     std::function<void(bool ok)> loadFinished;
 
     // A new browser inside the parent: the installed kind, else the plain one.
-    static CExplorer1* Create(QWidget* parent);
-    using Factory = std::function<CExplorer1*(QWidget* parent)>;
+    static std::unique_ptr<CExplorer1> Create(QWidget* parent);
+    using Factory = std::function<std::unique_ptr<CExplorer1>(QWidget* parent)>;
     // Installed by the program when it links the web engine; an empty factory restores the plain one.
     static void SetFactory(Factory factory);
-    static CExplorer1* CreateTextExplorer(QWidget* parent);
+    static std::unique_ptr<CExplorer1> CreateTextExplorer(QWidget* parent);
 };

@@ -12,6 +12,7 @@
 #include "services/AppServices.h"
 #include "services/Upload.h"
 #include "services/WebWizLink.h"
+#include "ui/BankPanes.h"
 #include "ui/results/RegisterLayout.h"
 #include "wall/WizardKind.h"
 
@@ -96,8 +97,9 @@ public:
     virtual void OpenActivityFromUrl(const QString& address) {}
     // Shows the address in a new web window (replacing the open one).
     virtual void OpenWebPage(const QString& address) {}
-    // Searches the image bank (kind 1) or the text bank (kind 3) for the text of that pane's box.
-    virtual void SearchBank(int kind) {}
+    // Searches the image bank or the text bank for the text of that pane's box (the activity bank
+    // has no search here).
+    virtual void SearchBank(CBankPanes::Pane bank) {}
     // The open web window's document, or null.
     CDocument* GetWebDocument() const { return m_webDocument; }
     void SetWebDocument(CDocument* document) { m_webDocument = document; }
@@ -150,13 +152,12 @@ public:
 
     // --- document templates ---
     // The templates of activities, web windows, analysis windows and class registers; null while
-    // the application has made none. The application keeps them.
+    // the application has made none. The document manager keeps the activities' and the class
+    // registers' (they open files); the application keeps the others and answers them itself.
     CDocTemplate* GetActivityTemplate() const { return m_activityTemplate; }
     void SetActivityTemplate(CDocTemplate* made) { m_activityTemplate = made; }
-    CDocTemplate* GetWebTemplate() const { return m_webTemplate; }
-    void SetWebTemplate(CDocTemplate* made) { m_webTemplate = made; }
-    CDocTemplate* GetAnalysisTemplate() const { return m_analysisTemplate; }
-    void SetAnalysisTemplate(CDocTemplate* made) { m_analysisTemplate = made; }
+    virtual CDocTemplate* GetWebTemplate() const { return nullptr; }
+    virtual CDocTemplate* GetAnalysisTemplate() const { return nullptr; }
     CDocTemplate* GetRegisterTemplate() const { return m_registerTemplate; }
     void SetRegisterTemplate(CDocTemplate* made) { m_registerTemplate = made; }
 
@@ -188,8 +189,6 @@ private:
     int m_uploadNumber = 1;
     QList<CWebWizLink> m_webWizLinks;
     CDocTemplate* m_activityTemplate = nullptr;
-    CDocTemplate* m_webTemplate = nullptr;
-    CDocTemplate* m_analysisTemplate = nullptr;
     CDocTemplate* m_registerTemplate = nullptr;
     bool m_closing = false;
     int m_characterPickerSet = 0;

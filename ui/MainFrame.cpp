@@ -12,6 +12,7 @@
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "session/SessionHost.h"
+#include "ui/BankPanes.h"
 #include "ui/CaptionBar.h"
 #include "ui/FloatToolBar.h"
 #include "ui/FrameApp.h"
@@ -43,7 +44,7 @@
 
 #include <algorithm>
 
-CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
+CMainFrame::CMainFrame() : m_mouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
     setObjectName(QStringLiteral("128"));
     setWindowTitle(QStringLiteral("Zephkora"));
     COverlaySurface::PrepareFrame(this);
@@ -52,12 +53,11 @@ CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibb
 CMainFrame::~CMainFrame() {
     // The floating toolbar lets go of the frame's entries while the frame is still whole (as a
     // child it would go only after the frame's own members).
-    delete m_wndFloatBar;
-    m_wndFloatBar = nullptr;
-    if (m_pMouseHook)
-        m_pMouseHook->clearMyHook();
-    UninstallFrameInputHost(this);
-    UninstallFrameResultsHost(this);
+    m_floatBar.reset();
+    if (m_mouseHook)
+        m_mouseHook->clearMyHook();
+    m_inputHost.reset();
+    m_resultsHost.reset();
     UninstallFramePanes();
     UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
     AttachSession(nullptr);
@@ -76,7 +76,6 @@ int CMainFrame::OnCreate() {
     // Receivers plugged in or removed arrive as OnDeviceChange; they are watched by their USB ids,
     // which stay while the hidraw node is renumbered on each replug.
     SetDeviceMonitor(new CUdevDeviceMonitor(CInterface_HID::kVendorId, CInterface_HID::kProductId));
-    m_strFullScreenSection.clear();
     CFrameApp::Instance().InitSoundEngine();
     CMFCVisualManagerZephkora::SetDefaultManager();
 
@@ -100,19 +99,19 @@ int CMainFrame::OnCreate() {
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(0);
     CreateRibbon(topLayout);
-    m_wndCaptionBar = new CCaptionBar(top);
-    topLayout->addWidget(m_wndCaptionBar);
-    m_wndCaptionBar->hide();
+    m_captionBar = new CCaptionBar(top);
+    topLayout->addWidget(m_captionBar);
+    m_captionBar->hide();
     setMenuWidget(top);
 
     CreateStatusBar();
-    m_ribbon.SetStatusPanes(m_wndStatusBar->m_pConnectionPane, m_wndStatusBar->m_pIndicatorPaneA,
-                            m_wndStatusBar->m_pIndicatorPaneB);
+    m_ribbon.SetStatusPanes(m_statusBar->m_pConnectionPane, m_statusBar->m_pIndicatorPaneA,
+                            m_statusBar->m_pIndicatorPaneB);
     // No document yet: no tabs.
     m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
     InstallHosts();
-    InstallFrameInputHost(this);
-    InstallFrameResultsHost(this);
+    m_inputHost = std::make_unique<CFrameDocInputHost>(this);
+    m_resultsHost = std::make_unique<CFrameResultsHost>(this);
     InitPenStyles();
 
     if (!CreatePanes())
@@ -121,7 +120,7 @@ int CMainFrame::OnCreate() {
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     ApplySizeLimits();
-    m_pMouseHook->setParent(this);
+    m_mouseHook->setParent(this);
     RegisterFrameCommands();
 
     SetTimer(TIMER_IDLE, 1000);
@@ -139,8 +138,8 @@ void CMainFrame::UpdateRibbonIfShown() {
 }
 
 void CMainFrame::RefreshWebWizardLinks() {
-    if (m_wndWelcomePane)
-        m_wndWelcomePane->FillWebWizardGroup();
+    if (m_welcomePane)
+        m_welcomePane->FillWebWizardGroup();
 }
 
 // --- messages ---
@@ -173,7 +172,7 @@ void CMainFrame::OnCopyData(const QByteArray& bytes) {
     // A folder, a device or a pipe is never opened for another process; any other name is no
     // file of this program.
     const QString name = QDir::toNativeSeparators(path);
-    AfxMessageBox(ownKind ? UnreadableFileMessage(name) : NoActivityFileMessage(name), MB_OK);
+    AfxMessageBox(ownKind ? UnreadableFileMessage(name) : NoActivityFileMessage(name), kReadFailureBox);
 }
 
 void CMainFrame::OnDropFiles(const QStringList& paths) {
@@ -315,14 +314,14 @@ bool CMainFrame::OnClose() {
             return false;
         }
     }
-    if (m_wndHelpBank) {
+    if (m_helpBank) {
         CWindowSettings settings = app.GetWindowSettings();
-        settings.hideHelp = !m_wndHelpBank->isVisibleTo(this);
+        settings.hideHelp = !m_helpBank->isVisibleTo(this);
         app.SetWindowSettings(settings);
     }
-    m_pMouseHook->clearMyHook();
-    if (m_wndFloatBar) {
-        m_wndFloatBar->SaveShownButtons();
+    m_mouseHook->clearMyHook();
+    if (m_floatBar) {
+        m_floatBar->SaveShownButtons();
         SaveFloatBarPosition();
     }
     SaveQuickAccessCommands();
@@ -344,8 +343,8 @@ void CMainFrame::OnChar(UINT ch, UINT, UINT) {
 void CMainFrame::ApplySizeLimits() {
     setMinimumSize(kMinTrackWidth, kMinTrackHeight);
     if ((m_windowMode == WindowMode::FullScreen || m_windowMode == WindowMode::DesktopOverlay) &&
-        !m_rectFullScreen.IsRectEmpty())
-        setMaximumSize(m_rectFullScreen.Width(), m_rectFullScreen.Height());
+        !m_fullScreenRect.IsRectEmpty())
+        setMaximumSize(m_fullScreenRect.Width(), m_fullScreenRect.Height());
     else
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
@@ -358,12 +357,12 @@ void CMainFrame::OnTimer(UINT id) {
             app->CWinApp::OnIdle(0);
         break;
     case TIMER_PROGRESS:
-        if (QProgressBar* bar = m_wndStatusBar ? m_wndStatusBar->m_pProgressBar : nullptr)
+        if (QProgressBar* bar = m_statusBar ? m_statusBar->m_pProgressBar : nullptr)
             bar->setValue((bar->value() + 1) % (bar->maximum() + 1));
         break;
     case TIMER_SESSION_POLL:
         if (m_session)
-            m_session->PollTick(m_pActiveDocument);
+            m_session->PollTick(m_activeDocument);
         SchedulePoll();
         break;
     default:
@@ -386,16 +385,16 @@ void CMainFrame::RecalcLayout() {
 // --- status bar and caption bar ---
 
 bool CMainFrame::CreateStatusBar() {
-    m_wndStatusBar = new CZephkoraStatusBar(this);
-    m_wndStatusBar->Build();
-    setStatusBar(m_wndStatusBar);
-    m_wndStatusBar->setVisible(CFrameApp::Instance().GetWindowSettings().viewStatus);
+    m_statusBar = new CZephkoraStatusBar(this);
+    m_statusBar->Build();
+    setStatusBar(m_statusBar);
+    m_statusBar->setVisible(CFrameApp::Instance().GetWindowSettings().viewStatus);
     RecalcLayout();
     return true;
 }
 
 void CMainFrame::SetPageStatus(const QString& label, int n, int m) {
-    if (!m_wndStatusBar)
+    if (!m_statusBar)
         return;
     const QString separator = CFrameApp::Instance().GetLanguageCode() == QLatin1String("eng")
                                   ? QStringLiteral(" of ")
@@ -406,25 +405,25 @@ void CMainFrame::SetPageStatus(const QString& label, int n, int m) {
     };
     // The widest page number the activity can show: as many digits as its page count, each the
     // widest digit of the font.
-    const QFontMetrics metrics(m_wndStatusBar->m_pPageButton->font());
+    const QFontMetrics metrics(m_statusBar->m_pPageButton->font());
     QChar widestDigit = u'0';
     for (char16_t d = u'1'; d <= u'9'; ++d)
         if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widestDigit))
             widestDigit = QChar(d);
     const QString widestPage(std::max(IntToString(n).size(), IntToString(m).size()), widestDigit);
-    m_wndStatusBar->ShowPageText(text(IntToString(n)), text(widestPage));
+    m_statusBar->ShowPageText(text(IntToString(n)), text(widestPage));
     RefreshStatusBar();
 }
 
 void CMainFrame::SetGridText(const QString& text) {
-    if (!m_wndStatusBar)
+    if (!m_statusBar)
         return;
-    m_wndStatusBar->m_pGridButton->setText(text);
+    m_statusBar->m_pGridButton->setText(text);
     RefreshStatusBar();
 }
 
 void CMainFrame::SetProgress(const QString& text, int pos, int total) {
-    QProgressBar* bar = m_wndStatusBar ? m_wndStatusBar->m_pProgressBar : nullptr;
+    QProgressBar* bar = m_statusBar ? m_statusBar->m_pProgressBar : nullptr;
     if (!bar)
         return;
     if (pos < 0) {
@@ -442,25 +441,25 @@ void CMainFrame::SetProgress(const QString& text, int pos, int total) {
         bar->show();
         KillTimer(TIMER_PROGRESS);
     }
-    m_wndStatusBar->m_pStatusLabel->setToolTip(QString());
-    m_wndStatusBar->m_pStatusLabel->setText(text);
+    m_statusBar->m_pStatusLabel->setToolTip(QString());
+    m_statusBar->m_pStatusLabel->setText(text);
     RefreshStatusBar();
 }
 
 void CMainFrame::RefreshStatusBar() {
-    if (!m_wndStatusBar)
+    if (!m_statusBar)
         return;
-    m_wndStatusBar->m_pPageButton->update();
-    if (QLayout* barLayout = m_wndStatusBar->layout())
+    m_statusBar->m_pPageButton->update();
+    if (QLayout* barLayout = m_statusBar->layout())
         barLayout->activate();
-    m_wndStatusBar->repaint();
+    m_statusBar->repaint();
 }
 
 void CMainFrame::ShowCaptionBar(bool show) {
-    if (m_bCaptionBarShown == int(show))
+    if (m_captionBarShown == int(show))
         return;
-    m_bCaptionBarShown = show ? 1 : 0;
-    if (m_wndCaptionBar)
-        m_wndCaptionBar->setVisible(show);
+    m_captionBarShown = show ? 1 : 0;
+    if (m_captionBar)
+        m_captionBar->setVisible(show);
     RecalcLayout();
 }

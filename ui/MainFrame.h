@@ -23,6 +23,8 @@ class CAnalysisDoc;
 class CCaptionBar;
 class CDeviceMonitor;
 class CFloatBar;
+class CFrameDocInputHost;
+class CFrameResultsHost;
 class CMouseHook;
 class COverlaySurface;
 class CTimerDlg;
@@ -38,7 +40,7 @@ class CWelcomePane;
 class CWebBar;
 class CSearchBar;
 class CAutoHideStrip;
-class CFramePanes;
+class CBankPanes;
 class CTextResource;
 class CZephkoraStatusBar;
 class QDockWidget;
@@ -135,11 +137,11 @@ public:
     // Builds the text bank's chip pictures and empties its list (a game starts).
     void FillTextBank();
     void ClearTextBankList();
-    CWebBar* GetHelpPane() const { return m_wndHelpBank; }
-    CWebBar* GetActivityBank() const { return m_wndActivityBank; }
-    CSearchBar* GetTextBank() const { return m_wndTextBank; }
-    CSearchBar* GetImageBank() const { return m_wndImageBank; }
-    CAutoHideStrip* GetAutoHideStrip() const { return m_wndAutoHide; }
+    CWebBar* GetHelpPane() const { return m_helpBank; }
+    CWebBar* GetActivityBank() const { return m_activityBank; }
+    CSearchBar* GetTextBank() const { return m_textBank; }
+    CSearchBar* GetImageBank() const { return m_imageBank; }
+    CAutoHideStrip* GetAutoHideStrip() const { return m_autoHideStrip; }
 
     // --- web searches (ui/MainFrameWeb.cpp) ---
     // The side panes open the service's search pages for a query; without a service they say so.
@@ -153,7 +155,7 @@ public:
     bool IsDesktopOverlay() const { return m_windowMode == WindowMode::DesktopOverlay; }
     CDocument* GetActiveChildDocument() const { return GetActiveDocument(); }
     // The document whose view was last activated: the one the ribbon and the handsets follow.
-    CDocument* GetDocumentInFront() const { return m_pActiveDocument; }
+    CDocument* GetDocumentInFront() const { return m_activeDocument; }
     // Applies the size limits of the current window mode.
     void ApplySizeLimits();
     // The page overview of the active activity over its page view (window mode 1), and back
@@ -162,10 +164,10 @@ public:
     void LeaveOverview();
     CThumbsView* GetOverview() const { return m_overview; }
 
-    CZephkoraStatusBar* GetStatusBar() const { return m_wndStatusBar; }
-    CCaptionBar* GetCaptionBar() const { return m_wndCaptionBar; }
-    CWelcomePane* GetWelcomePane() const { return m_wndWelcomePane; }
-    QWidget* GetRibbonArea() const { return m_pRibbonArea; }
+    CZephkoraStatusBar* GetStatusBar() const { return m_statusBar; }
+    CCaptionBar* GetCaptionBar() const { return m_captionBar; }
+    CWelcomePane* GetWelcomePane() const { return m_welcomePane; }
+    QWidget* GetRibbonArea() const { return m_ribbonArea; }
 
     // --- ribbon ---
     CZephkoraRibbon& GetRibbon() { return m_ribbon; }
@@ -259,14 +261,14 @@ public:
     // gallery was last filled from; white while none is chosen or the item lies beyond the list.
     COLORREF GetBackgroundColour() const;
     // The colours of the background-colour gallery in item order, rebuilt each time it is filled.
-    QList<COLORREF> m_lstColourExtra;
+    QList<COLORREF> m_backgroundColours;
 
     // The current pen and highlighter that new drawing objects copy, and the recent pen colours
     // with the current one's index.
     CPenStyle m_penStyle;
     CPenStyle m_highlighterStyle;
-    QList<COLORREF> m_arrRecentPenColours;
-    int m_nRecentPenColour = 0;
+    QList<COLORREF> m_recentPenColours;
+    int m_recentPenIndex = 0;
     // --- pen, highlighter and shape styles (ui/PenStyles.cpp) ---
     // Start-up styles, the galleries' pictures and the gallery commands; run once at creation.
     void InitPenStyles();
@@ -286,13 +288,13 @@ public:
     void FlashHighlighter();
     // A new object of the current shape (no layer, at the origin).
     std::unique_ptr<CSketchObject> CreateCurrentShape() const;
-    int m_nHighlighterColour = 0;
-    int m_nCurrentShape = 0;
-    BYTE m_bSkipPenCycle = 0;
-    BYTE m_bSkipHighlighterCycle = 0;
-    BYTE m_bSkipShapeCycle = 0;
-    BYTE m_bFlashPen = 0;
-    BYTE m_bFlashHighlighter = 0;
+    int m_highlighterIndex = 0;
+    int m_currentShape = 0;
+    BYTE m_skipPenCycle = 0;
+    BYTE m_skipHighlighterCycle = 0;
+    BYTE m_skipShapeCycle = 0;
+    BYTE m_flashPen = 0;
+    BYTE m_flashHighlighter = 0;
     QList<QImage> m_widthImages;       // 6 widths
     QList<QImage> m_lineImages;        // 15 dash and arrow styles
     QList<QImage> m_lineStyleImages;   // 5 dash styles
@@ -309,7 +311,7 @@ signals:
     void drawingStylesChanged();
 
 public:
-    CMouseHook* GetMouseHook() const { return m_pMouseHook; }
+    CMouseHook* GetMouseHook() const { return m_mouseHook; }
     int LayoutCount() const { return m_layoutCount; }
 
     // --- window modes and the frame's commands (ui/WindowModes.cpp, ui/MainFrameCommands.cpp) ---
@@ -326,18 +328,15 @@ public:
     // Sets the hook on the active view in the overlay while a hooking mode is on; clears it else.
     void UpdateMouseHook();
     CView* GetActiveChildView() const;
-    COverlaySurface* GetOverlaySurface() const { return m_pOverlay; }
+    COverlaySurface* GetOverlaySurface() const { return m_overlay; }
     CTimerDlg* GetCountdownWindow() const;
     void RegisterFrameCommands();
     WindowMode m_modeBeforeOverview = WindowMode::Normal;
-    BYTE m_bCompositionWasOn = 0;
 
     WindowMode m_windowMode = WindowMode::Normal;
     QPointer<CThumbsView> m_overview;
-    int m_bCaptionBarShown = 0;
-    CRect m_rectFullScreen;
-    CRect m_rectBeforeFullScreen;
-    QString m_strFullScreenSection;
+    int m_captionBarShown = 0;
+    CRect m_fullScreenRect;
 
     // --- floating drawing toolbar (ui/MainFrameFloatBar.cpp) ---
     void CreateFloatBar();
@@ -350,11 +349,12 @@ public:
     void SetFloatBarFullScreen(bool on);
     // Full screen and the overlay show the toolbar ("ViewFloating" on) from their own set.
     void SetFloatBarShownAfterModeChange();
-    CFloatBar* GetFloatBar() const { return m_wndFloatBar; }
+    CFloatBar* GetFloatBar() const { return m_floatBar.get(); }
     // Where a stored floating place comes back: the window's border and caption taken off, kept
     // inside the screen (the width also bounds the height).
     static QPoint FloatBarPlace(const CPoint& stored, int width, const QSize& screen);
-    CFloatBar* m_wndFloatBar = nullptr;
+    // A child of the frame that goes first, while the frame is still whole.
+    std::unique_ptr<CFloatBar> m_floatBar;
     // The menu of the toolbar and dock areas: the toolbars only, with the customise menu.
     QMenu* createPopupMenu() override;
 
@@ -381,15 +381,15 @@ private:
     // Opens the countdown window when there is none, then counts down from seconds.
     void StartCountdown(int seconds);
     void CloseCountdown();
-    QPointer<CTimerDlg> m_pCountdown;
+    QPointer<CTimerDlg> m_countdown;
 
-    CCaptionBar* m_wndCaptionBar = nullptr;
-    CWelcomePane* m_wndWelcomePane = nullptr;
-    CSearchBar* m_wndImageBank = nullptr;
-    CSearchBar* m_wndTextBank = nullptr;
-    CWebBar* m_wndActivityBank = nullptr;
-    CWebBar* m_wndHelpBank = nullptr;
-    CAutoHideStrip* m_wndAutoHide = nullptr;
+    CCaptionBar* m_captionBar = nullptr;
+    CWelcomePane* m_welcomePane = nullptr;
+    CSearchBar* m_imageBank = nullptr;
+    CSearchBar* m_textBank = nullptr;
+    CWebBar* m_activityBank = nullptr;
+    CWebBar* m_helpBank = nullptr;
+    CAutoHideStrip* m_autoHideStrip = nullptr;
     struct KeptPane {
         QPointer<QDockWidget> pane;
         bool autoHidden = false;
@@ -399,24 +399,28 @@ private:
     // The panes as they were before full screen or the overlay hid them; empty otherwise.
     QList<KeptPane> m_panesBeforeWindowMode;
     // The panes as the application reaches them; installed while the window lives.
-    CFramePanes* m_framePanes = nullptr; // owned
-    QWidget* m_pRibbonArea = nullptr;
-    CZephkoraStatusBar* m_wndStatusBar = nullptr;
-    CMouseHook* m_pMouseHook = nullptr;
-    COverlaySurface* m_pOverlay = nullptr;
+    std::unique_ptr<CBankPanes> m_framePanes;
+    QWidget* m_ribbonArea = nullptr;
+    CZephkoraStatusBar* m_statusBar = nullptr;
+    CMouseHook* m_mouseHook = nullptr;
+    COverlaySurface* m_overlay = nullptr;
     // The page view comes back from under the overview.
     void RestorePageView();
     // A new view of the analysis in the active child takes the place of its view.
     bool RenewAnalysisView(CAnalysisDoc& doc);
     CZephkoraRibbon m_ribbon;
     // The document of the view last activated (not owned).
-    CDocument* m_pActiveDocument = nullptr;
+    CDocument* m_activeDocument = nullptr;
     RibbonDocKind m_activeKind = RibbonDocKind::None;
     // What the wall model asks of this window; installed while the window lives.
     std::unique_ptr<CWallHost> m_wallHost;
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
     std::unique_ptr<CDocumentHost> m_documentHost;
+    // The frame's children that answer the documents' input and the results; they go before the
+    // frame's own members.
+    std::unique_ptr<CFrameDocInputHost> m_inputHost;
+    std::unique_ptr<CFrameResultsHost> m_resultsHost;
     // The session engine (not owned) and what it asks of this window.
     CInteractive* m_session = nullptr;
     std::unique_ptr<CSessionHost> m_sessionHost;

@@ -61,8 +61,9 @@ QRect ChipSquare(const CChip& chip) {
 // Everything besides place and size that changes the chip's picture.
 std::array<int32_t, 10> ChipLook(const CChip& chip, bool handsetMode, bool inGame) {
     const int fade = handsetMode ? (chip.IsOnWall() ? 1 : 0) : chip.m_fade;
-    return {chip.m_colour, chip.m_grab,     chip.m_bounceCountdown,   chip.GetDragMark(), chip.m_blocked,
-            fade,          chip.m_inColumn, chip.m_changeCounters[2], chip.m_handset,     inGame ? 1 : 0};
+    return {
+        chip.m_colour, int32_t(chip.m_grab),  chip.m_bounceCountdown,   chip.GetDragMark(), chip.m_blocked,
+        fade,          int32_t(chip.m_place), chip.m_changeCounters[2], chip.m_handset,     inGame ? 1 : 0};
 }
 
 // The frame is drawn with the chips: a game is shown in the main window.

@@ -89,8 +89,8 @@ void CMainFrame::RegisterFrameCommands() {
         CWindowSettings settings = app.GetWindowSettings();
         settings.viewStatus = !settings.viewStatus;
         app.SetWindowSettings(settings);
-        if (m_wndStatusBar)
-            m_wndStatusBar->setVisible(app.GetWindowSettings().viewStatus);
+        if (m_statusBar)
+            m_statusBar->setVisible(app.GetWindowSettings().viewStatus);
         RecalcLayout();
     });
     OnUpdate(ID_VIEW_STATUS_BAR,

@@ -11,7 +11,7 @@
 #include <QScreen>
 
 CTimerDlg* CMainFrame::GetCountdownWindow() const {
-    return m_pCountdown.data();
+    return m_countdown.data();
 }
 
 void CMainFrame::RegisterCountdownCommands() {
@@ -22,7 +22,7 @@ void CMainFrame::RegisterCountdownCommands() {
     OnUpdate(ID_COUNTDOWN_START,
              [this](CCmdUI* cmdUI) { cmdUI->Enable(ParseCountdownText(m_ribbon.GetCountdownText()) > 0); });
     OnCommand(ID_COUNTDOWN_CLOSE, [this] { CloseCountdown(); });
-    OnUpdate(ID_COUNTDOWN_CLOSE, [this](CCmdUI* cmdUI) { cmdUI->Enable(!m_pCountdown.isNull()); });
+    OnUpdate(ID_COUNTDOWN_CLOSE, [this](CCmdUI* cmdUI) { cmdUI->Enable(!m_countdown.isNull()); });
     const struct {
         UINT id;
         int seconds;
@@ -34,23 +34,23 @@ void CMainFrame::RegisterCountdownCommands() {
 }
 
 void CMainFrame::StartCountdown(int seconds) {
-    if (!m_pCountdown) {
-        m_pCountdown = new CTimerDlg(this);
+    if (!m_countdown) {
+        m_countdown = new CTimerDlg(this);
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        m_pCountdown->setGeometry(work.left() + work.width() - 125, work.top() + 4, 120, 60);
-        m_pCountdown->show();
-        m_pCountdown->raise();
+        m_countdown->setGeometry(work.left() + work.width() - 125, work.top() + 4, 120, 60);
+        m_countdown->show();
+        m_countdown->raise();
     }
-    m_pCountdown->StartCountdown(seconds);
+    m_countdown->StartCountdown(seconds);
 }
 
 void CMainFrame::CloseCountdown() {
-    if (!m_pCountdown)
+    if (!m_countdown)
         return;
     // The window may be closing itself from its own key handler: it goes once that returns.
-    CTimerDlg* window = m_pCountdown.data();
-    m_pCountdown.clear();
+    CTimerDlg* window = m_countdown.data();
+    m_countdown.clear();
     window->hide();
     window->deleteLater();
 }

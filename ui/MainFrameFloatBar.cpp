@@ -29,41 +29,40 @@ QSize ScreenSize() {
 } // namespace
 
 void CMainFrame::CreateFloatBar() {
-    m_wndFloatBar = new CFloatBar(this);
-    m_wndFloatBar->CreateBar();
-    m_wndFloatBar->SetHighlighterPalette(m_highlighterImages);
-    m_wndFloatBar->SetWidthPalette(m_widthImages);
-    m_wndFloatBar->SetLinePalette(m_lineImages);
-    m_wndFloatBar->AllowDocking(true);
-    addToolBar(Qt::TopToolBarArea, m_wndFloatBar);
+    m_floatBar = std::make_unique<CFloatBar>(this);
+    m_floatBar->CreateBar();
+    m_floatBar->SetHighlighterPalette(m_highlighterImages);
+    m_floatBar->SetWidthPalette(m_widthImages);
+    m_floatBar->SetLinePalette(m_lineImages);
+    m_floatBar->AllowDocking(true);
+    addToolBar(Qt::TopToolBarArea, m_floatBar.get());
     // Its close button leaves full screen or the overlay; the toolbar itself stays open.
-    connect(m_wndFloatBar, &CFloatBar::closeClicked, this, [this] { OnWindowNormal(); });
+    connect(m_floatBar.get(), &CFloatBar::closeClicked, this, [this] { OnWindowNormal(); });
     RestoreFloatBarPosition();
 
     OnCommand(ID_VIEW_FLOATING_TOOLBAR, [this] {
-        const bool on = !m_wndFloatBar->IsBarShown();
+        const bool on = !m_floatBar->IsBarShown();
         CFrameApp& app = CFrameApp::Instance();
         CWindowSettings settings = app.GetWindowSettings();
         settings.viewFloating = on;
         app.SetWindowSettings(settings);
-        m_wndFloatBar->ShowBar(on);
+        m_floatBar->ShowBar(on);
     });
-    OnUpdate(ID_VIEW_FLOATING_TOOLBAR,
-             [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsBarShown()); });
-    OnCommand(ID_FLOAT_BAR_SMALL_IMAGES, [this] { m_wndFloatBar->SetLargeImages(false); });
+    OnUpdate(ID_VIEW_FLOATING_TOOLBAR, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_floatBar->IsBarShown()); });
+    OnCommand(ID_FLOAT_BAR_SMALL_IMAGES, [this] { m_floatBar->SetLargeImages(false); });
     OnUpdate(ID_FLOAT_BAR_SMALL_IMAGES,
-             [this](CCmdUI* cmdUI) { cmdUI->SetCheck(!m_wndFloatBar->IsLargeImages()); });
-    OnCommand(ID_FLOAT_BAR_LARGE_IMAGES, [this] { m_wndFloatBar->SetLargeImages(true); });
+             [this](CCmdUI* cmdUI) { cmdUI->SetCheck(!m_floatBar->IsLargeImages()); });
+    OnCommand(ID_FLOAT_BAR_LARGE_IMAGES, [this] { m_floatBar->SetLargeImages(true); });
     OnUpdate(ID_FLOAT_BAR_LARGE_IMAGES,
-             [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsLargeImages()); });
+             [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_floatBar->IsLargeImages()); });
     // Every command of the toolbar can be shown and hidden through its customise menu.
-    for (const CCustomiseEntry& entry : m_wndFloatBar->CustomiseEntries()) {
+    for (const CCustomiseEntry& entry : m_floatBar->CustomiseEntries()) {
         const UINT id = entry.id;
         if (id == 0)
             continue; // a separator
         const UINT command = id + PopupMenus::kShowButtonOffset;
-        OnCommand(command, [this, id] { m_wndFloatBar->ToggleButton(id); });
-        OnUpdate(command, [this, id](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsButtonShown(id)); });
+        OnCommand(command, [this, id] { m_floatBar->ToggleButton(id); });
+        OnUpdate(command, [this, id](CCmdUI* cmdUI) { cmdUI->SetCheck(m_floatBar->IsButtonShown(id)); });
     }
     RecalcLayout();
 }
@@ -81,16 +80,16 @@ QMenu* CMainFrame::createPopupMenu() {
 }
 
 void CMainFrame::UpdateFloatBarButtons(RibbonDocKind kind, bool sessionButtons, bool handsetButtons) {
-    if (m_wndFloatBar)
-        m_wndFloatBar->SetDocumentKind(kind, sessionButtons, handsetButtons);
+    if (m_floatBar)
+        m_floatBar->SetDocumentKind(kind, sessionButtons, handsetButtons);
 }
 
 void CMainFrame::SetFloatBarFullScreen(bool on) {
-    if (!m_wndFloatBar)
+    if (!m_floatBar)
         return;
-    m_wndFloatBar->AllowDocking(!on);
-    m_wndFloatBar->ShowCaptionClose(on);
-    if (CFloatBarWindow* window = m_wndFloatBar->FloatWindow()) {
+    m_floatBar->AllowDocking(!on);
+    m_floatBar->ShowCaptionClose(on);
+    if (CFloatBarWindow* window = m_floatBar->FloatWindow()) {
         // Above the full-screen page and the overlay, an ordinary tool window otherwise.
         const bool shown = !window->isHidden();
         window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
@@ -108,20 +107,20 @@ void CMainFrame::SetFloatBarShownAfterModeChange() {
 }
 
 void CMainFrame::SaveFloatBarPosition() {
-    if (!m_wndFloatBar)
+    if (!m_floatBar)
         return;
     CWindowSettings settings = CFrameApp::Instance().GetWindowSettings();
     const bool full = m_windowMode == WindowMode::FullScreen || m_windowMode == WindowMode::DesktopOverlay;
-    if (m_wndFloatBar->IsFloatingBar()) {
-        const QWidget* window = m_wndFloatBar->FloatWindow();
+    if (m_floatBar->IsFloatingBar()) {
+        const QWidget* window = m_floatBar->FloatWindow();
         if (!full)
             settings.floatPos = 0;
         // The toolbar's own corner inside the window's border and caption, as the restore expects.
         settings.SetFloatPoint(
             full, CPoint(window->x() + CFloatBarWindow::kBorder, window->y() + CFloatBarWindow::kCaption));
-        settings.SetFloatWidth(full, m_wndFloatBar->width());
+        settings.SetFloatWidth(full, m_floatBar->width());
     } else if (!full) {
-        switch (toolBarArea(m_wndFloatBar)) {
+        switch (toolBarArea(m_floatBar.get())) {
         case Qt::BottomToolBarArea:
             settings.floatPos = kAlignBottom;
             break;
@@ -136,7 +135,7 @@ void CMainFrame::SaveFloatBarPosition() {
             break;
         }
     }
-    settings.SetFloatSize(full, m_wndFloatBar->IsLargeImages() ? 1 : 0);
+    settings.SetFloatSize(full, m_floatBar->IsLargeImages() ? 1 : 0);
     CFrameApp::Instance().SetWindowSettings(settings);
 }
 
@@ -152,30 +151,30 @@ QPoint CMainFrame::FloatBarPlace(const CPoint& stored, int width, const QSize& s
 
 void CMainFrame::RestoreFloatBarPosition() {
     // Without an application the toolbar stays where it was made.
-    if (!m_wndFloatBar || !CFrameApp::IsInstalled())
+    if (!m_floatBar || !CFrameApp::IsInstalled())
         return;
     const CWindowSettings& settings = CFrameApp::Instance().GetWindowSettings();
     const bool full = m_windowMode == WindowMode::FullScreen || m_windowMode == WindowMode::DesktopOverlay;
     const int pos = full ? 0 : settings.floatPos;
-    m_wndFloatBar->SetLargeImages(settings.GetFloatSize(full) != 0);
+    m_floatBar->SetLargeImages(settings.GetFloatSize(full) != 0);
     switch (pos) {
     case kAlignTop:
-        m_wndFloatBar->DockTo(Qt::TopToolBarArea);
+        m_floatBar->DockTo(Qt::TopToolBarArea);
         break;
     case kAlignRight:
-        m_wndFloatBar->DockTo(Qt::RightToolBarArea);
+        m_floatBar->DockTo(Qt::RightToolBarArea);
         break;
     case kAlignLeft:
-        m_wndFloatBar->DockTo(Qt::LeftToolBarArea);
+        m_floatBar->DockTo(Qt::LeftToolBarArea);
         break;
     case kAlignBottom:
-        m_wndFloatBar->DockTo(Qt::BottomToolBarArea);
+        m_floatBar->DockTo(Qt::BottomToolBarArea);
         break;
     default: {
         const int width = settings.GetFloatWidth(full);
-        m_wndFloatBar->FloatAt(FloatBarPlace(settings.GetFloatPoint(full), width, ScreenSize()), width);
+        m_floatBar->FloatAt(FloatBarPlace(settings.GetFloatPoint(full), width, ScreenSize()), width);
         break;
     }
     }
-    m_wndFloatBar->ShowBar(settings.viewFloating);
+    m_floatBar->ShowBar(settings.viewFloating);
 }

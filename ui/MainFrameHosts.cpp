@@ -56,7 +56,7 @@ CPenStyle CFrameSketchHost::HighlightStyle() const {
 
 // The shape tool draws the frame's current shape.
 int CFrameSketchHost::GetShapeGalleryIndex() const {
-    return m_frame ? m_frame->m_nCurrentShape : CSketchHost::GetShapeGalleryIndex();
+    return m_frame ? m_frame->m_currentShape : CSketchHost::GetShapeGalleryIndex();
 }
 
 void CFrameSketchHost::AddRecentPenColour() {

@@ -208,6 +208,8 @@ void CFrameDocInputHost::CloseMiniToolBar() {
     if (m_miniToolBar)
         m_miniToolBar->close(); // kept until the next one replaces it
     m_miniToolBar = nullptr;
+    // The tile's button is gone with it, or went before: its page needs no more watching.
+    StopFollowingTile();
 }
 
 void CFrameDocInputHost::ShowMenu(CZephkoraDoc& document, const CContextMenuDescription& description,
@@ -283,12 +285,8 @@ void CFrameDocInputHost::ShowTileMiniToolBar(CZephkoraDoc& document) {
     if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ID_TILE_MINI_BUTTON}, true)) {
         bar->ShowAt(TileButtonPlace(view, t->m_rect));
         m_tileButton = bar;
-        if (m_tileButtonView != view) {
-            if (m_tileButtonView)
-                m_tileButtonView->removeEventFilter(this);
-            m_tileButtonView = view;
-            view->installEventFilter(this);
-        }
+        m_tileButtonView = view;
+        view->installEventFilter(this);
         WatchSidePanes();
         // A pane already out over the tile covers the button's place too.
         if (m_frame)
@@ -304,17 +302,26 @@ QPoint CFrameDocInputHost::TileButtonPlace(const QWidget* view, const CRect& r) 
 
 void CFrameDocInputHost::FollowSelectedTile() {
     CRibbonMiniToolBar* button = m_tileButton;
-    if (!button || button != m_miniToolBar || !m_tileButtonView)
+    CView* view = m_tileButtonView.get();
+    if (!button || button != m_miniToolBar || !view) {
+        StopFollowingTile();
         return;
-    auto* document = dynamic_cast<CZephkoraDoc*>(m_tileButtonView->GetDocument());
+    }
+    auto* document = dynamic_cast<CZephkoraDoc*>(view->GetDocument());
     const tile* t = document && document->m_pWall ? document->m_pWall->GetSingleSelectedTile() : nullptr;
     if (!t) {
         CloseMiniToolBar();
         return;
     }
-    const QPoint place = TileButtonPlace(m_tileButtonView, t->m_rect);
+    const QPoint place = TileButtonPlace(view, t->m_rect);
     if (button->pos() != place)
         button->move(place);
+}
+
+void CFrameDocInputHost::StopFollowingTile() {
+    if (m_tileButtonView)
+        m_tileButtonView->removeEventFilter(this);
+    m_tileButtonView = nullptr;
 }
 
 void CFrameDocInputHost::WatchSidePanes() {
@@ -334,17 +341,24 @@ void CFrameDocInputHost::CloseMiniToolBarUnderPane(const QWidget* pane) {
 }
 
 bool CFrameDocInputHost::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
-        CloseMiniToolBarOnPressElsewhere(event);
-    // The page is laid out while it is drawn: the tile's place is known once the drawing is done.
-    if (watched == m_tileButtonView && event->type() == QEvent::Paint && m_tileButton && !m_followPending) {
-        m_followPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_followPending = false;
-            FollowSelectedTile();
-        });
-    }
+    // The object watched may be on its way out, already less than its own class: it is only
+    // compared as an object here, never taken for what it was.
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (watched->isWidgetType())
+            CloseMiniToolBarOnPressElsewhere(event);
+        break;
+    case QEvent::Paint:
+        // The page is laid out while it is drawn: the tile's place is known once the drawing is
+        // done.
+        if (watched == m_tileButtonView && !m_followPending) {
+            m_followPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_followPending = false;
+                FollowSelectedTile();
+            });
+        }
+        break;
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
@@ -417,18 +431,6 @@ bool CFrameDocInputHost::OpenUrl(const QUrl& url) {
 
 bool CFrameDocInputHost::DownloadToFile(const QString& url, const QString& file) {
     return DownloadWithProgress(AfxGetMainWnd(), url, file, kMaxOtherDownload);
-}
-
-// --- installation ---
-
-void InstallFrameInputHost(CMainFrame* frame) {
-    if (frame && !frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly))
-        new CFrameDocInputHost(frame);
-}
-
-void UninstallFrameInputHost(CMainFrame* frame) {
-    if (frame)
-        delete frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 bool CFrameDocInputHost::InsertSpecialChar(CZephkoraDoc& document) {

@@ -8,6 +8,7 @@
 #include "document/DocInputHost.h"
 #include "platform/framework/Accelerators.h"
 #include "platform/framework/View.h"
+#include "platform/framework/WatchedObject.h"
 #include "ui/ContextMenus.h"
 #include "ui/framework/KeptPopup.h"
 
@@ -92,9 +93,13 @@ private:
     // wherever that tile now is (dragged, moved back by an undo, another tile selected), and goes
     // when no single tile is selected. Checked after each drawing of the view.
     void FollowSelectedTile();
+    // The button is gone: the page it followed is watched no more.
+    void StopFollowingTile();
     static QPoint TileButtonPlace(const QWidget* view, const CRect& tile);
 
-    QPointer<CView> m_tileButtonView;
+    // The page whose tile the button follows, watched while it does; its own events reach the
+    // watch while it is being destroyed, when it is no page any more.
+    CWatchedObject<CView> m_tileButtonView;
     QPointer<CRibbonMiniToolBar> m_tileButton;
     bool m_followPending = false;
 
@@ -118,7 +123,3 @@ QList<CAccelerator> MainFrameAccelerators();
 // coordinates): above it where the screen has room, else below, right or left of it, on the
 // screen's available area (none: anywhere) and never over the menu.
 QPoint MiniToolBarBesideMenu(const QRect& menu, const QSize& bar, const QRect& screen);
-
-// The main frame's input host: made while the frame is created, taken away before it goes.
-void InstallFrameInputHost(CMainFrame* frame);
-void UninstallFrameInputHost(CMainFrame* frame);

@@ -68,34 +68,33 @@ private:
 };
 
 bool CMainFrame::CreatePanes() {
-    m_wndAutoHide = new CAutoHideStrip(this);
+    m_autoHideStrip = new CAutoHideStrip(this);
     auto* stripBar = new QToolBar(this);
     stripBar->setObjectName(QStringLiteral("autoHideBar"));
     stripBar->setMovable(false);
     stripBar->setFloatable(false);
     stripBar->setContextMenuPolicy(Qt::PreventContextMenu);
     stripBar->layout()->setContentsMargins(0, 0, 0, 0);
-    stripBar->addWidget(m_wndAutoHide);
+    stripBar->addWidget(m_autoHideStrip);
     addToolBar(Qt::RightToolBarArea, stripBar);
-    m_wndAutoHide->hide();
+    m_autoHideStrip->hide();
 
-    m_wndWelcomePane = new CWelcomePane(this);
-    m_wndImageBank = new CSearchBar(8267, 1, ID_SEARCH_IMAGE_BANK, this);
-    m_wndTextBank = new CSearchBar(8314, 3, ID_SEARCH_TEXT_BANK, this);
-    m_wndActivityBank = new CWebBar(8313, false, this);
-    m_wndHelpBank = new CWebBar(8284, true, this);
-    const QList<QDockWidget*> panes = {m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank,
-                                       m_wndHelpBank};
-    if (m_wndWelcomePane->objectName().isEmpty())
-        m_wndWelcomePane->setObjectName(QString::number(CWelcomePane::ID_PANE));
+    m_welcomePane = new CWelcomePane(this);
+    m_imageBank = new CSearchBar(8267, CBankPanes::ImageBank, ID_SEARCH_IMAGE_BANK, this);
+    m_textBank = new CSearchBar(8314, CBankPanes::TextBank, ID_SEARCH_TEXT_BANK, this);
+    m_activityBank = new CWebBar(8313, false, this);
+    m_helpBank = new CWebBar(8284, true, this);
+    const QList<QDockWidget*> panes = {m_welcomePane, m_imageBank, m_textBank, m_activityBank, m_helpBank};
+    if (m_welcomePane->objectName().isEmpty())
+        m_welcomePane->setObjectName(QString::number(CWelcomePane::ID_PANE));
     for (QDockWidget* pane : panes) {
         auto* bar = new CPaneTitleBar(pane);
         pane->setTitleBarWidget(bar);
         pane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
         // The pin keeps a pane open; unpinned it waits in the strip again.
         connect(bar, &CPaneTitleBar::pinClicked, this, [this, pane] {
-            const bool hidden = m_wndAutoHide->IsAutoHidden(pane);
-            m_wndAutoHide->SetAutoHide(pane, !hidden);
+            const bool hidden = m_autoHideStrip->IsAutoHidden(pane);
+            m_autoHideStrip->SetAutoHide(pane, !hidden);
             if (hidden)
                 pane->show();
         });
@@ -103,9 +102,9 @@ bool CMainFrame::CreatePanes() {
     }
     AppendToLog(QStringLiteral("z"));
 
-    m_framePanes = new CFramePanes(this);
-    CBankPanes::SetFramePanes(m_framePanes);
-    m_wndHelpBank->ShowPage(QStringLiteral("index.html"));
+    m_framePanes = std::make_unique<CFramePanes>(this);
+    CBankPanes::SetFramePanes(m_framePanes.get());
+    m_helpBank->ShowPage(QStringLiteral("index.html"));
     ShowActivitySearch(QString());
     ShowImageBankSearch(QString());
     ShowTextBankSearch(QString());
@@ -113,9 +112,9 @@ bool CMainFrame::CreatePanes() {
     for (QDockWidget* pane : panes)
         pane->setAllowedAreas(Qt::AllDockWidgetAreas);
     for (QDockWidget* pane :
-         {static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndActivityBank),
-          static_cast<QDockWidget*>(m_wndHelpBank), static_cast<QDockWidget*>(m_wndImageBank),
-          static_cast<QDockWidget*>(m_wndTextBank)}) {
+         {static_cast<QDockWidget*>(m_welcomePane), static_cast<QDockWidget*>(m_activityBank),
+          static_cast<QDockWidget*>(m_helpBank), static_cast<QDockWidget*>(m_imageBank),
+          static_cast<QDockWidget*>(m_textBank)}) {
         addDockWidget(Qt::RightDockWidgetArea, pane);
         pane->hide();
     }
@@ -141,33 +140,32 @@ void CMainFrame::RegisterPaneCommands() {
     });
     // Insert's image bank button: the image bank opens in place of the other search panes.
     OnCommand(ID_SHOW_IMAGE_BANK, [this] {
-        if (m_wndImageBank->isVisible())
+        if (m_imageBank->isVisible())
             return;
         for (QDockWidget* other :
-             {static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndActivityBank)}) {
+             {static_cast<QDockWidget*>(m_textBank), static_cast<QDockWidget*>(m_activityBank)}) {
             if (other->isVisible()) {
-                m_wndWelcomePane->setFocus();
-                if (m_wndAutoHide->SlidOut() == other)
-                    m_wndAutoHide->SlideIn();
+                m_welcomePane->setFocus();
+                if (m_autoHideStrip->SlidOut() == other)
+                    m_autoHideStrip->SlideIn();
                 else
                     other->hide();
             }
         }
-        if (m_wndAutoHide->IsAutoHidden(m_wndImageBank))
-            m_wndAutoHide->SetAutoHide(m_wndImageBank, false);
-        m_wndImageBank->show();
-        m_wndImageBank->raise();
-        m_wndImageBank->activateWindow();
-        m_wndImageBank->SearchBox()->setFocus();
-        m_wndImageBank->SearchBox()->selectAll();
+        if (m_autoHideStrip->IsAutoHidden(m_imageBank))
+            m_autoHideStrip->SetAutoHide(m_imageBank, false);
+        m_imageBank->show();
+        m_imageBank->raise();
+        m_imageBank->activateWindow();
+        m_imageBank->SearchBox()->setFocus();
+        m_imageBank->SearchBox()->selectAll();
     });
 }
 
 void CMainFrame::UninstallFramePanes() {
     if (m_framePanes)
         CBankPanes::SetFramePanes(nullptr);
-    delete m_framePanes;
-    m_framePanes = nullptr;
+    m_framePanes.reset();
 }
 
 void CMainFrame::InitWelcomePanes() {
@@ -176,19 +174,19 @@ void CMainFrame::InitWelcomePanes() {
         int title;
         const char* log;
     };
-    const Step steps[] = {{m_wndWelcomePane, 1200, "wizard bank initialised"},
-                          {m_wndImageBank, 1201, "image bank initialised"},
-                          {m_wndTextBank, 1202, "text bank initialised"},
-                          {m_wndActivityBank, 1203, "activity bank initialised"},
-                          {m_wndHelpBank, 1204, "help bank initialised"}};
+    const Step steps[] = {{m_welcomePane, 1200, "wizard bank initialised"},
+                          {m_imageBank, 1201, "image bank initialised"},
+                          {m_textBank, 1202, "text bank initialised"},
+                          {m_activityBank, 1203, "activity bank initialised"},
+                          {m_helpBank, 1204, "help bank initialised"}};
     for (const Step& step : steps) {
         step.pane->setWindowTitle(GetText(step.title));
         step.pane->resize(kPaneWidth, kPaneHeight);
-        if (step.pane == m_wndTextBank)
-            m_wndTextBank->BuildChipImages();
+        if (step.pane == m_textBank)
+            m_textBank->BuildChipImages();
         AppendToLog(QString::fromLatin1(step.log));
     }
-    resizeDocks({m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank, m_wndHelpBank},
+    resizeDocks({m_welcomePane, m_imageBank, m_textBank, m_activityBank, m_helpBank},
                 {kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth}, Qt::Horizontal);
     const CWindowSettings& settings = CFrameApp::Instance().GetWindowSettings();
     if (settings.viewBanks)
@@ -197,46 +195,46 @@ void CMainFrame::InitWelcomePanes() {
         HidePanes();
     // The help pane stays open beside the page unless the teacher closed it last time; a window
     // without an application keeps it waiting at the edge.
-    if (CFrameApp::IsInstalled() && !settings.hideHelp && m_wndAutoHide->IsAutoHidden(m_wndHelpBank)) {
-        m_wndAutoHide->SetAutoHide(m_wndHelpBank, false);
-        m_wndHelpBank->show();
+    if (CFrameApp::IsInstalled() && !settings.hideHelp && m_autoHideStrip->IsAutoHidden(m_helpBank)) {
+        m_autoHideStrip->SetAutoHide(m_helpBank, false);
+        m_helpBank->show();
     }
     AppendToLog(QStringLiteral("mainframe welcome initialised"));
 }
 
 void CMainFrame::AutoHidePanes() {
-    if (!m_wndAutoHide)
+    if (!m_autoHideStrip)
         return; // the panes are not made yet
     for (QDockWidget* pane :
-         {static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndActivityBank),
-          static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndImageBank),
-          static_cast<QDockWidget*>(m_wndHelpBank)})
+         {static_cast<QDockWidget*>(m_welcomePane), static_cast<QDockWidget*>(m_activityBank),
+          static_cast<QDockWidget*>(m_textBank), static_cast<QDockWidget*>(m_imageBank),
+          static_cast<QDockWidget*>(m_helpBank)})
         if (pane)
-            m_wndAutoHide->SetAutoHide(pane, true);
+            m_autoHideStrip->SetAutoHide(pane, true);
 }
 
 void CMainFrame::HidePanesForWindowMode() {
-    if (!m_wndAutoHide)
+    if (!m_autoHideStrip)
         return;
     // Kept on the way in only: from full screen into the overlay they are hidden already. The
     // waiting panes are kept in the order of their tabs, which they take again on the way back.
     if (m_panesBeforeWindowMode.isEmpty()) {
-        QList<QDockWidget*> panes = m_wndAutoHide->Panes();
+        QList<QDockWidget*> panes = m_autoHideStrip->Panes();
         for (QDockWidget* pane :
-             {static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndImageBank),
-              static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndActivityBank),
-              static_cast<QDockWidget*>(m_wndHelpBank)})
+             {static_cast<QDockWidget*>(m_welcomePane), static_cast<QDockWidget*>(m_imageBank),
+              static_cast<QDockWidget*>(m_textBank), static_cast<QDockWidget*>(m_activityBank),
+              static_cast<QDockWidget*>(m_helpBank)})
             if (pane && !panes.contains(pane))
                 panes << pane;
         for (QDockWidget* pane : panes)
             m_panesBeforeWindowMode.append(
-                {pane, m_wndAutoHide->IsAutoHidden(pane), pane->isVisibleTo(this), pane->width()});
+                {pane, m_autoHideStrip->IsAutoHidden(pane), pane->isVisibleTo(this), pane->width()});
     }
     HidePanes();
 }
 
 void CMainFrame::RestorePanesAfterWindowMode() {
-    if (!m_wndAutoHide)
+    if (!m_autoHideStrip)
         return;
     const QList<KeptPane> kept = std::exchange(m_panesBeforeWindowMode, {});
     if (kept.isEmpty()) {
@@ -249,10 +247,10 @@ void CMainFrame::RestorePanesAfterWindowMode() {
         if (!k.pane)
             continue;
         if (k.autoHidden) {
-            m_wndAutoHide->SetAutoHide(k.pane, true);
+            m_autoHideStrip->SetAutoHide(k.pane, true);
             continue;
         }
-        m_wndAutoHide->SetAutoHide(k.pane, false);
+        m_autoHideStrip->SetAutoHide(k.pane, false);
         k.pane->setVisible(k.shown);
         if (k.shown) {
             pinned << k.pane;
@@ -264,16 +262,16 @@ void CMainFrame::RestorePanesAfterWindowMode() {
 }
 
 void CMainFrame::HidePanes() {
-    if (!m_wndAutoHide)
+    if (!m_autoHideStrip)
         return;
     setUpdatesEnabled(false);
     for (QDockWidget* pane :
-         {static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndImageBank),
-          static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndActivityBank),
-          static_cast<QDockWidget*>(m_wndHelpBank)}) {
+         {static_cast<QDockWidget*>(m_textBank), static_cast<QDockWidget*>(m_imageBank),
+          static_cast<QDockWidget*>(m_welcomePane), static_cast<QDockWidget*>(m_activityBank),
+          static_cast<QDockWidget*>(m_helpBank)}) {
         if (!pane)
             continue;
-        m_wndAutoHide->SetAutoHide(pane, false);
+        m_autoHideStrip->SetAutoHide(pane, false);
         pane->hide();
     }
     setUpdatesEnabled(true);
@@ -281,46 +279,46 @@ void CMainFrame::HidePanes() {
 }
 
 void CMainFrame::ShowHelpPage(const QString& page) {
-    if (m_wndHelpBank)
-        m_wndHelpBank->ShowPage(page);
+    if (m_helpBank)
+        m_helpBank->ShowPage(page);
 }
 
 int CMainFrame::AddTextBankItem(CTextResource* entry, int group) {
-    if (m_wndTextBank)
-        m_wndTextBank->AddResource(entry, group);
+    if (m_textBank)
+        m_textBank->AddResource(entry, group);
     return 1;
 }
 
 void CMainFrame::SetTextBankSearchText(const QString& text, bool select) {
-    if (m_wndTextBank)
-        m_wndTextBank->SetSearchText(text, select);
+    if (m_textBank)
+        m_textBank->SetSearchText(text, select);
 }
 
 void CMainFrame::SetImageBankSearchText(const QString& text, bool select) {
-    if (m_wndImageBank)
-        m_wndImageBank->SetSearchText(text, select);
+    if (m_imageBank)
+        m_imageBank->SetSearchText(text, select);
 }
 
 void CMainFrame::GetTextSearchText(QString& text) const {
-    text = m_wndTextBank ? m_wndTextBank->GetSearchText() : QString();
+    text = m_textBank ? m_textBank->GetSearchText() : QString();
 }
 
 void CMainFrame::GetImageSearchText(QString& text) const {
-    text = m_wndImageBank ? m_wndImageBank->GetSearchText() : QString();
+    text = m_imageBank ? m_imageBank->GetSearchText() : QString();
 }
 
 void CMainFrame::SetTextBankMode(int mode) {
-    if (m_wndTextBank)
-        m_wndTextBank->SetListMode(mode);
+    if (m_textBank)
+        m_textBank->SetListMode(mode);
 }
 
 void CMainFrame::FillTextBank() {
-    if (m_wndTextBank)
-        m_wndTextBank->BuildChipImages();
+    if (m_textBank)
+        m_textBank->BuildChipImages();
     ClearTextBankList();
 }
 
 void CMainFrame::ClearTextBankList() {
-    if (m_wndTextBank)
-        m_wndTextBank->ClearList();
+    if (m_textBank)
+        m_textBank->ClearList();
 }

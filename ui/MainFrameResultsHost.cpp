@@ -105,16 +105,6 @@ void CFrameResultsHost::SetProgress(const QString& text, int position) {
         m_frame->SetProgress(text, position < 0 ? -1 : std::min(position, 100), 100);
 }
 
-void InstallFrameResultsHost(CMainFrame* frame) {
-    if (frame && !frame->findChild<CFrameResultsHost*>(QString(), Qt::FindDirectChildrenOnly))
-        new CFrameResultsHost(frame);
-}
-
-void UninstallFrameResultsHost(CMainFrame* frame) {
-    if (frame)
-        delete frame->findChild<CFrameResultsHost*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 // ===== the activity's page in open analysis windows
 
 void CFrameDocumentHost::FollowPage(CRecordSet* set, int page) {

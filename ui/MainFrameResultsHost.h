@@ -50,7 +50,3 @@ private:
     QPointer<CMainFrame> m_frame;
     CAnalysisDoc* m_lastShown = nullptr;
 };
-
-// Made while the frame is created, taken away before it goes.
-void InstallFrameResultsHost(CMainFrame* frame);
-void UninstallFrameResultsHost(CMainFrame* frame);

@@ -73,7 +73,7 @@ CZephkoraRibbon::Services CMainFrame::MakeRibbonServices() {
 
 void CMainFrame::CreateRibbon(QVBoxLayout* top) {
     CZephkoraRibbonBar* bar = m_ribbon.CreateRibbon(top->parentWidget());
-    m_pRibbonArea = bar;
+    m_ribbonArea = bar;
     top->addWidget(bar);
     m_ribbon.RegisterFrameHandlers(this);
 }
@@ -118,17 +118,17 @@ void CMainFrame::ForgetActiveDocument(const CDocument* document) {
     // A closing activity takes its stroke's offer with it: the offer points into its page.
     if (document && document == m_strokeOfferDocument)
         ClearSketchContext();
-    if (document && document == m_pActiveDocument) {
-        m_pActiveDocument = nullptr;
+    if (document && document == m_activeDocument) {
+        m_activeDocument = nullptr;
         m_activeKind = RibbonDocKind::None;
     }
 }
 
 void CMainFrame::ShowNoDocument() {
     UpdateFloatBarButtons(RibbonDocKind::None, false, CFrameApp::Instance().IsReceiverConnected());
-    if (m_wndStatusBar) {
-        m_wndStatusBar->m_pStatusViewGroup->hide();
-        m_wndStatusBar->m_pStatusPageGroup->hide();
+    if (m_statusBar) {
+        m_statusBar->m_pStatusViewGroup->hide();
+        m_statusBar->m_pStatusPageGroup->hide();
     }
     ShowHelpPage(QStringLiteral("index.html"));
 }
@@ -165,7 +165,7 @@ void CMainFrame::OnViewActivated() {
         break;
     }
     // The kind is compared too: a document made where a closed one lived is another document.
-    if (doc == m_pActiveDocument && kind == m_activeKind)
+    if (doc == m_activeDocument && kind == m_activeKind)
         return;
     // The menus and the tile and object buttons of the page in front until now belong to that
     // page: they go with it.
@@ -173,11 +173,11 @@ void CMainFrame::OnViewActivated() {
     CZephkoraRibbonBar* bar = m_ribbon.Bar();
     if (!doc) {
         m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
-        m_pActiveDocument = nullptr;
+        m_activeDocument = nullptr;
         m_activeKind = RibbonDocKind::None;
         return;
     }
-    m_pActiveDocument = doc;
+    m_activeDocument = doc;
     m_activeKind = kind;
     // The connected receiver shows the handsets what belongs to the document now in front.
     if (m_session)
@@ -196,23 +196,23 @@ void CMainFrame::OnViewActivated() {
     switch (kind) {
     case RibbonDocKind::Activity:
         minimise = analysisTab || registerTab;
-        if (m_wndStatusBar) {
-            m_wndStatusBar->m_pStatusViewGroup->show();
-            m_wndStatusBar->m_pStatusPageGroup->show();
+        if (m_statusBar) {
+            m_statusBar->m_pStatusViewGroup->show();
+            m_statusBar->m_pStatusPageGroup->show();
         }
         break;
     case RibbonDocKind::Analysis:
         minimise = !analysisTab;
-        if (m_wndStatusBar) {
-            m_wndStatusBar->m_pStatusViewGroup->hide();
-            m_wndStatusBar->m_pStatusPageGroup->show();
+        if (m_statusBar) {
+            m_statusBar->m_pStatusViewGroup->hide();
+            m_statusBar->m_pStatusPageGroup->show();
         }
         break;
     case RibbonDocKind::Register:
         minimise = !registerTab;
-        if (m_wndStatusBar) {
-            m_wndStatusBar->m_pStatusViewGroup->hide();
-            m_wndStatusBar->m_pStatusPageGroup->hide();
+        if (m_statusBar) {
+            m_statusBar->m_pStatusViewGroup->hide();
+            m_statusBar->m_pStatusPageGroup->hide();
         }
         break;
     case RibbonDocKind::None:
@@ -257,7 +257,7 @@ CRibbonMiniToolBar* CMainFrame::ShowObjectMiniToolBar(CSketchObject* object) {
 
 CRibbonMiniToolBar* CMainFrame::ShowColourMiniToolBar(CSketchObject* object) {
     CRibbonMiniToolBar* bar =
-        m_ribbon.ShowColourMiniToolBar(object, int(m_arrRecentPenColours.size()), QCursor::pos());
+        m_ribbon.ShowColourMiniToolBar(object, int(m_recentPenColours.size()), QCursor::pos());
     // Each entry shows the object in the entry's colours.
     CustomToolButtons::PaintColourMiniToolBar(*this, bar);
     RememberStrokeOffer(bar);
@@ -284,7 +284,7 @@ void CMainFrame::DropStaleStrokeOffer() {
 
 void CMainFrame::GetRecentColourEntry(int n, CRecentColourStyle& out) const {
     const CSketchObject* context = m_ribbon.m_pColourContext;
-    CZephkoraRibbon::GetRecentColourEntry(n, m_arrRecentPenColours, m_nRecentPenColour,
+    CZephkoraRibbon::GetRecentColourEntry(n, m_recentPenColours, m_recentPenIndex,
                                           context ? context->GetTypeCode() : 0, out);
 }
 
@@ -302,7 +302,7 @@ void CMainFrame::ClearSketchContext() {
 
 COLORREF CMainFrame::GetBackgroundColour() const {
     const int item = m_ribbon.GalleryChoices().LastChosen(ID_BACKGROUND_COLOUR);
-    if (item < 0 || item >= m_lstColourExtra.size())
+    if (item < 0 || item >= m_backgroundColours.size())
         return RGB(255, 255, 255);
-    return m_lstColourExtra[item];
+    return m_backgroundColours[item];
 }

@@ -1,9 +1,10 @@
 #include "ui/NewsDlg.h"
 
+#include "document/DocInputHost.h"
+#include "platform/SafePage.h"
 #include "services/TextHelpers.h"
 #include "ui/RemoteTextBrowser.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,12 +39,11 @@ CNewsDlg::CNewsDlg(QWidget* parent)
     : CDialog(NewsTemplate(), parent), m_browser(new CRemoteTextBrowser(this)) {
     m_browser->setObjectName(QStringLiteral("1024"));
     m_browser->setOpenLinks(false);
-    // Links leave the program only for the web and mail.
+    // Links leave the program only for the web, and for mail without a query that could attach a file.
     connect(m_browser, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-            scheme == QLatin1String("mailto"))
-            QDesktopServices::openUrl(url);
+        const QUrl target = SafeLinkTarget(url);
+        if (target.isValid())
+            CDocInputHost::Instance().OpenUrl(target);
     });
 }
 

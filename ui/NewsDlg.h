@@ -1,7 +1,7 @@
 #pragma once
 // The news window shown at exit: a local HTML page the web service offered, at the size it asked
-// for, centred on the screen. Only the page's text is shown: nothing the page names is read, and
-// a page too large or too deeply laid out to show at once is shown as its text alone.
+// for, centred on the screen. The page shows as its safe page (ui/RemoteTextBrowser.h): its text,
+// headings, lists, emphasis and web links, and nothing it names is read.
 
 #include "platform/framework/Dialog.h"
 #include "ui/RemoteTextBrowser.h"

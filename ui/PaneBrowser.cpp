@@ -25,9 +25,7 @@ CPaneBrowser::CPaneBrowser(QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
-CPaneBrowser::~CPaneBrowser() {
-    delete m_explorer;
-}
+CPaneBrowser::~CPaneBrowser() = default;
 
 QWidget* CPaneBrowser::Widget() {
     return m_host;
@@ -97,6 +95,7 @@ void CPaneBrowser::MakeExplorer() {
     if (m_explorer)
         return;
     m_pending.clear();
+    // The notice, a child of the pane's widget, gives way to the browser at once.
     delete m_notice;
     m_explorer = CExplorer1::Create(m_host);
     m_explorer->beforeNavigate = [this](const QString& url) {

@@ -31,7 +31,7 @@ public:
     bool CanGoBack() const override;
 
     // The browser itself, null until the pane first showed a page.
-    CExplorer1* Explorer() const { return m_explorer; }
+    CExplorer1* Explorer() const { return m_explorer.get(); }
     // The address kept until the pane opens (empty when none waits).
     QString PendingUrl() const { return m_pending; }
 
@@ -42,7 +42,7 @@ private:
 
     QWidget* m_host;
     QVBoxLayout* m_layout;
-    CExplorer1* m_explorer = nullptr;
+    std::unique_ptr<CExplorer1> m_explorer;
     QPointer<CRemoteTextBrowser> m_notice;
     QString m_pending;
 };

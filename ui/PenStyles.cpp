@@ -155,10 +155,10 @@ QList<QImage> HighlighterImages(const QList<COLORREF>& colours) {
 // --- start-up ---
 
 void CMainFrame::InitPenColours() {
-    m_arrRecentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240), RGB(20, 240, 20)};
-    m_nRecentPenColour = 0;
+    m_recentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240), RGB(20, 240, 20)};
+    m_recentPenIndex = 0;
     m_penStyle = CPenStyle();
-    m_penStyle.m_lineColour = int32_t(m_arrRecentPenColours.first());
+    m_penStyle.m_lineColour = int32_t(m_recentPenColours.first());
 }
 
 void CMainFrame::InitHighlighterStyle() {
@@ -166,19 +166,19 @@ void CMainFrame::InitHighlighterStyle() {
     m_highlighterStyle.m_lineColour = int32_t(RGB(240, 10, 10));
     m_highlighterStyle.m_width = 25.0f;
     m_highlighterStyle.m_alpha = 125;
-    m_nHighlighterColour = 0;
+    m_highlighterIndex = 0;
 }
 
 void CMainFrame::ResetShape() {
-    m_nCurrentShape = 0;
+    m_currentShape = 0;
 }
 
 void CMainFrame::InitPenStyles() {
     InitPenColours();
     InitHighlighterStyle();
     ResetShape();
-    m_bSkipPenCycle = m_bSkipHighlighterCycle = m_bSkipShapeCycle = 0;
-    m_bFlashPen = m_bFlashHighlighter = 0;
+    m_skipPenCycle = m_skipHighlighterCycle = m_skipShapeCycle = 0;
+    m_flashPen = m_flashHighlighter = 0;
 
     m_widthImages = PenStyles::WidthImages();
     m_lineImages = PenStyles::LineImages();
@@ -213,7 +213,7 @@ void CMainFrame::InitPenStyles() {
     penFlash->setSingleShot(true);
     penFlash->setInterval(kFlashMs);
     connect(penFlash, &QTimer::timeout, this, [this] {
-        m_bFlashPen = 0;
+        m_flashPen = 0;
         emit drawingStylesChanged();
     });
     auto* highlighterFlash = new QTimer(this);
@@ -221,7 +221,7 @@ void CMainFrame::InitPenStyles() {
     highlighterFlash->setSingleShot(true);
     highlighterFlash->setInterval(kFlashMs);
     connect(highlighterFlash, &QTimer::timeout, this, [this] {
-        m_bFlashHighlighter = 0;
+        m_flashHighlighter = 0;
         emit drawingStylesChanged();
     });
 }
@@ -236,7 +236,7 @@ void OnPenColour(CMainFrame& frame) {
         return;
     const COLORREF colour = button->GetColor();
     if (colour != COLORREF(frame.m_penStyle.m_lineColour)) {
-        frame.m_bSkipPenCycle = 1;
+        frame.m_skipPenCycle = 1;
         frame.m_penStyle.m_lineColour = int32_t(colour);
         emit frame.drawingStylesChanged();
     }
@@ -277,8 +277,8 @@ void OnHighlighter(CMainFrame& frame) {
     frame.m_highlighterStyle.m_lineColour = int32_t(colours[i / 2]);
     if (frame.m_highlighterStyle.m_lineColour != before.m_lineColour ||
         frame.m_highlighterStyle.m_width != before.m_width) {
-        frame.m_bSkipHighlighterCycle = 1;
-        frame.m_nHighlighterColour = i / 2;
+        frame.m_skipHighlighterCycle = 1;
+        frame.m_highlighterIndex = i / 2;
         emit frame.drawingStylesChanged();
     }
     Post(frame, ID_MODE_HIGHLIGHTER);
@@ -297,9 +297,9 @@ void OnShape(CMainFrame& frame) {
         gallery->setIcon(QIcon(QPixmap::fromImage(picture)));
         gallery->update();
     }
-    if (i != frame.m_nCurrentShape) {
-        frame.m_bSkipShapeCycle = 1;
-        frame.m_nCurrentShape = i;
+    if (i != frame.m_currentShape) {
+        frame.m_skipShapeCycle = 1;
+        frame.m_currentShape = i;
         emit frame.drawingStylesChanged();
     }
     Post(frame, ID_MODE_SHAPE);
@@ -310,34 +310,34 @@ void OnShape(CMainFrame& frame) {
 // --- steps of a tool pressed again ---
 
 void CMainFrame::CyclePenColour() {
-    if (m_bSkipPenCycle) {
-        m_bSkipPenCycle = 0;
+    if (m_skipPenCycle) {
+        m_skipPenCycle = 0;
         return;
     }
-    if (m_arrRecentPenColours.isEmpty())
+    if (m_recentPenColours.isEmpty())
         return;
-    int index = m_nRecentPenColour + 1;
-    if (index < 0 || index >= m_arrRecentPenColours.size())
+    int index = m_recentPenIndex + 1;
+    if (index < 0 || index >= m_recentPenColours.size())
         index = 0;
-    m_nRecentPenColour = index;
-    m_penStyle.m_lineColour = int32_t(m_arrRecentPenColours[index]);
+    m_recentPenIndex = index;
+    m_penStyle.m_lineColour = int32_t(m_recentPenColours[index]);
     if (CRibbonColourButton* button = PenButtonOf(*this))
         button->SetColor(COLORREF(m_penStyle.m_lineColour));
     FlashPen();
 }
 
 void CMainFrame::CycleHighlighterColour() {
-    if (m_bSkipHighlighterCycle) {
-        m_bSkipHighlighterCycle = 0;
+    if (m_skipHighlighterCycle) {
+        m_skipHighlighterCycle = 0;
         return;
     }
     const QList<COLORREF>& colours = GetRibbon().m_arrHighlighterColours;
     if (colours.isEmpty())
         return;
-    int index = m_nHighlighterColour + 1;
+    int index = m_highlighterIndex + 1;
     if (index < 0 || index >= colours.size())
         index = 0;
-    m_nHighlighterColour = index;
+    m_highlighterIndex = index;
     m_highlighterStyle.m_lineColour = int32_t(colours[index]);
     if (CRibbonGallery* gallery = GalleryOf(*this, ID_HIGHLIGHTER_GALLERY))
         gallery->SelectItem(2 * index + (m_highlighterStyle.m_width > kWideHighlighter ? 1 : 0));
@@ -345,14 +345,14 @@ void CMainFrame::CycleHighlighterColour() {
 }
 
 void CMainFrame::CycleShape(bool forward) {
-    if (m_bSkipShapeCycle) {
-        m_bSkipShapeCycle = 0;
+    if (m_skipShapeCycle) {
+        m_skipShapeCycle = 0;
         return;
     }
-    m_nCurrentShape =
-        forward ? (m_nCurrentShape + 1) % kShapeCount : (m_nCurrentShape + kShapeCount - 1) % kShapeCount;
+    m_currentShape =
+        forward ? (m_currentShape + 1) % kShapeCount : (m_currentShape + kShapeCount - 1) % kShapeCount;
     if (CRibbonGallery* gallery = GalleryOf(*this, ID_SHAPE_GALLERY))
-        gallery->SelectItem(m_nCurrentShape);
+        gallery->SelectItem(m_currentShape);
     emit drawingStylesChanged();
 }
 
@@ -386,14 +386,14 @@ void CMainFrame::ToggleHighlighterWidth() {
 }
 
 void CMainFrame::AddRecentPenColour() {
-    QList<COLORREF>& list = m_arrRecentPenColours;
+    QList<COLORREF>& list = m_recentPenColours;
     const COLORREF colour = COLORREF(m_penStyle.m_lineColour);
     const int found = int(list.indexOf(colour));
     if (found >= 0) {
-        m_nRecentPenColour = found;
+        m_recentPenIndex = found;
         return;
     }
-    int index = m_nRecentPenColour + 1;
+    int index = m_recentPenIndex + 1;
     if (index < 0 || index >= list.size())
         index = 0;
     list.insert(index, colour);
@@ -406,23 +406,23 @@ void CMainFrame::AddRecentPenColour() {
             --index;
         }
     }
-    m_nRecentPenColour = index;
+    m_recentPenIndex = index;
 }
 
 void CMainFrame::FlashPen() {
-    m_bFlashPen = 1;
+    m_flashPen = 1;
     emit drawingStylesChanged();
     if (auto* timer = findChild<QTimer*>(QStringLiteral("penFlashTimer"), Qt::FindDirectChildrenOnly))
         timer->start();
 }
 
 void CMainFrame::FlashHighlighter() {
-    m_bFlashHighlighter = 1;
+    m_flashHighlighter = 1;
     emit drawingStylesChanged();
     if (auto* timer = findChild<QTimer*>(QStringLiteral("highlighterFlashTimer"), Qt::FindDirectChildrenOnly))
         timer->start();
 }
 
 std::unique_ptr<CSketchObject> CMainFrame::CreateCurrentShape() const {
-    return CreateGalleryShapeAt(m_nCurrentShape, nullptr, 0, 0);
+    return CreateGalleryShapeAt(m_currentShape, nullptr, 0, 0);
 }

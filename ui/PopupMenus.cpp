@@ -138,7 +138,7 @@ void FillSchemeGallery(CMainFrame& frame, CRibbonGallery& gallery) {
 void FillBackgroundGallery(CMainFrame& frame, CRibbonGallery& gallery) {
     gallery.SetDefaultCommand(false);
     gallery.Clear();
-    frame.m_lstColourExtra.clear();
+    frame.m_backgroundColours.clear();
     const CZephkoraRibbon& ribbon = frame.GetRibbon();
     const QList<COLORREF> colours = ribbon.m_lstGreys + ribbon.m_lstHueRings;
     // One strip of swatches, cut into 20 x 20 pictures.
@@ -149,7 +149,7 @@ void FillBackgroundGallery(CMainFrame& frame, CRibbonGallery& gallery) {
         for (int i = 0; i < colours.size(); ++i) {
             const COLORREF c = colours[i];
             g.fillRect(i * kSwatch, 0, kSwatch, kSwatch, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-            frame.m_lstColourExtra << c;
+            frame.m_backgroundColours << c;
         }
     }
     for (int i = 0; i < colours.size(); ++i)

@@ -32,7 +32,7 @@ void Watch(CMainFrame* frame, QMenu* menu);
 int BuildCustomiseMenu(QMenu* menu, const QList<CCustomiseEntry>& entries);
 
 // The colour schemes (64 x 48, 6 a row), the background colours (20 x 20 swatches of the grey list
-// and the hue rings, 6 a row; the frame keeps the same colours in m_lstColourExtra) and the two
+// and the hue rings, 6 a row; the frame keeps the same colours in m_backgroundColours) and the two
 // shading groups (4 a row). Each gallery is set to button mode without a default command first.
 void FillSchemeGallery(CMainFrame& frame, CRibbonGallery& gallery);
 void FillBackgroundGallery(CMainFrame& frame, CRibbonGallery& gallery);

@@ -107,10 +107,9 @@ QImage TileGalleryPicture(TileGalleryKind kind, int value) {
                 t->m_facePicture.SetBitmap(SamplePicture());
             switch (kind) {
             case TileGalleryKind::Shape:
+                // Only the shape changes: without one the tile keeps its text colour, and its
+                // text stands on the page in it, as the picture shows.
                 t->m_shape = BYTE(value);
-                // Without a shape the text stands on the page itself.
-                if (value == 0)
-                    t->m_faceTextColour.SetColorRef(kSampleOutline);
                 break;
             case TileGalleryKind::Border:
                 t->m_border = BYTE(value);

@@ -159,7 +159,7 @@ CWebBar::CWebBar(int paneId, bool help, QWidget* parent) : QDockWidget(parent) {
         bar->addWidget(m_back);
         bar->addStretch();
         layout->addLayout(bar);
-        m_browser = new CPaneBrowser(body);
+        m_browser = std::make_unique<CPaneBrowser>(body);
         m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
         m_browser->beforeNavigate = [this](const QString& url) { return OnBeforeNavigate(url); };
         m_browser->loadFinished = [this](bool) { UpdateBackButton(); };
@@ -173,9 +173,7 @@ void CWebBar::UpdateBackButton() {
     m_back->setEnabled(m_browser->CanGoBack());
 }
 
-CWebBar::~CWebBar() {
-    delete m_browser;
-}
+CWebBar::~CWebBar() = default;
 
 QString CWebBar::HelpFolder() {
     return GetAppFolder() + QStringLiteral("/help");
@@ -276,7 +274,7 @@ bool CWebBar::OnBeforeNavigate(const QString& url) {
 
 void CEdit2::keyReleaseEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        CFrameApp::Instance().SearchBank(m_nSearchKind);
+        CFrameApp::Instance().SearchBank(m_bank);
         return;
     }
     QLineEdit::keyReleaseEvent(event);
@@ -584,7 +582,7 @@ QMimeData* CListCtrl2::mimeData(const QList<QListWidgetItem*>& items) const {
 
 // --- search panes ---
 
-CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent)
+CSearchBar::CSearchBar(int paneId, CBankPanes::Pane bank, int buttonId, QWidget* parent)
     : QDockWidget(parent), CWnd(this) {
     setObjectName(QString::number(paneId));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -592,9 +590,8 @@ CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent
     m_body->setMinimumSize(250, 100);
     m_body->setAutoFillBackground(true);
     m_body->installEventFilter(this);
-    m_edit = new CEdit2(m_body);
+    m_edit = new CEdit2(bank, m_body);
     m_edit->setObjectName(QString::number(IDC_SEARCH_BOX));
-    m_edit->m_nSearchKind = searchKind;
     m_button = new QToolButton(m_body);
     m_button->setObjectName(QString::number(buttonId));
     m_button->setAutoRaise(true);
@@ -602,7 +599,7 @@ CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent
     connect(m_button, &QToolButton::clicked, this,
             [buttonId] { CFrameApp::Instance().ExecuteCommand(UINT(buttonId)); });
     ShowButtonPicture(kButtonPicture);
-    m_browser = new CPaneBrowser(m_body);
+    m_browser = std::make_unique<CPaneBrowser>(m_body);
     m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
     m_browser->beforeNavigate = [this](const QString& url) { return OnBeforeNavigate(url); };
     m_browser->loadFinished = [this](bool) { OnNavigateComplete(); };
@@ -615,9 +612,7 @@ CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent
     setWidget(m_body);
 }
 
-CSearchBar::~CSearchBar() {
-    delete m_browser;
-}
+CSearchBar::~CSearchBar() = default;
 
 void CSearchBar::ShowUrl(const QString& url) {
     // The search address comes built with each value encoded once; it goes as it is.
@@ -670,7 +665,7 @@ void CSearchBar::OnEntryDoubleClicked(const CTextResource* entry) {
         // The text bank is the application's: without one the box keeps its text.
         if (CFrameApp::IsInstalled()) {
             SetSearchText(entry->GetResourceText(), true);
-            CFrameApp::Instance().SearchBank(3);
+            CFrameApp::Instance().SearchBank(CBankPanes::TextBank);
         }
         break;
     default: // the pupils' answers
@@ -806,6 +801,7 @@ void CAutoHideStrip::SetAutoHide(QDockWidget* pane, bool on) {
         bar->SetPinned(!on);
     if (!on) {
         if (i >= 0) {
+            // The strip's child: this tab goes with the pin, the others with the strip.
             delete m_tabs.takeAt(i);
             m_panes.removeAt(i);
             pane->removeEventFilter(this);
@@ -888,7 +884,7 @@ void CAutoHideStrip::OnTimer(UINT id) {
         return;
     KillTimer(TIMER_SLIDE);
     if (m_waiting)
-        SlideOut(m_waiting);
+        SlideOut(m_waiting.get());
     m_waiting = nullptr;
 }
 
@@ -925,7 +921,7 @@ void CAutoHideStrip::PlaceSlid() {
     // the page, as wide as the pane was made or last docked, never wider than the page.
     const QRect area = page->geometry();
     const int own =
-        std::max(m_widths.value(m_slid.data(), m_slid->width()), m_slid->minimumSizeHint().width());
+        std::max(m_widths.value(m_slid.get(), m_slid->width()), m_slid->minimumSizeHint().width());
     const int width = std::min(own, area.width());
     m_slid->setGeometry(area.right() + 1 - width, area.top(), width, area.height());
 }
@@ -942,7 +938,7 @@ void CAutoHideStrip::Redock(QDockWidget* pane) {
 }
 
 void CAutoHideStrip::SlideIn() {
-    if (m_slid && m_panes.contains(m_slid.data()))
+    if (m_slid && m_panes.contains(m_slid.get()))
         m_slid->hide();
     m_slid = nullptr;
     qApp->removeEventFilter(this);

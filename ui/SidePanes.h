@@ -5,7 +5,9 @@
 // (a search box, a search button and a browser; the text bank can show a list of the pupils' text
 // answers instead). The strip of tabs that keeps auto-hidden panes at the right edge is here too.
 
+#include "platform/framework/WatchedObject.h"
 #include "platform/framework/Wnd.h"
+#include "ui/BankPanes.h"
 
 #include <QDockWidget>
 #include <QHash>
@@ -13,6 +15,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class CInteractive;
 class CPaneBrowser;
@@ -59,7 +62,7 @@ public:
     bool IsHelp() const { return m_help != nullptr; }
     QTextBrowser* HelpBrowser() const { return m_help; }
     // The activity bank's browser (made when the pane first shows a page), null in the help pane.
-    CPaneBrowser* Browser() const { return m_browser; }
+    CPaneBrowser* Browser() const { return m_browser.get(); }
     // The activity bank's button that returns to the page before a followed link.
     QToolButton* BackButton() const { return m_back; }
     // How often a local page was loaded, and the one loaded last (tests and the log).
@@ -78,18 +81,19 @@ private:
     void UpdateBackButton();
 
     QTextBrowser* m_help = nullptr;
-    CPaneBrowser* m_browser = nullptr;
+    std::unique_ptr<CPaneBrowser> m_browser;
     QToolButton* m_back = nullptr;
     QString m_remembered;
     int m_localLoads = 0;
 };
 
-// The search box of a search pane: Enter, when released, searches with the box's kind.
+// The search box of a search pane: Enter, when released, searches the box's bank (the image bank
+// or the text bank).
 class CEdit2 : public QLineEdit {
     Q_OBJECT
 public:
-    explicit CEdit2(QWidget* parent) : QLineEdit(parent) {}
-    int m_nSearchKind = 0; // 1 image bank, 3 text bank
+    CEdit2(CBankPanes::Pane bank, QWidget* parent) : QLineEdit(parent), m_bank(bank) {}
+    const CBankPanes::Pane m_bank;
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -176,7 +180,7 @@ public:
         kSpinnerFirstPicture = 282
     };
 
-    CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent);
+    CSearchBar(int paneId, CBankPanes::Pane bank, int buttonId, QWidget* parent);
     ~CSearchBar() override;
 
     void ShowUrl(const QString& url);
@@ -203,7 +207,7 @@ public:
     QToolButton* SearchButton() const { return m_button; }
     CListCtrl2* List() const { return m_list; }
     // The pane's browser, made when the pane first shows a page.
-    CPaneBrowser* Browser() const { return m_browser; }
+    CPaneBrowser* Browser() const { return m_browser.get(); }
     QWidget* Body() const { return m_body; }
     // The picture the search button shows: 180 at rest, 282..289 while a page loads.
     int ButtonPicture() const { return m_buttonPicture; }
@@ -221,7 +225,7 @@ private:
     CEdit2* m_edit = nullptr;
     QToolButton* m_button = nullptr;
     CListCtrl2* m_list = nullptr;
-    CPaneBrowser* m_browser = nullptr;
+    std::unique_ptr<CPaneBrowser> m_browser;
     QList<QImage> m_chipPictures;
     int m_listMode = 0;
     int m_spinStep = 0;
@@ -243,8 +247,8 @@ public:
     const QList<QDockWidget*>& Panes() const { return m_panes; }
     QToolButton* TabOf(QDockWidget* pane) const;
     // The pane slid out of its tab at the moment, or null.
-    QDockWidget* SlidOut() const { return m_slid; }
-    QDockWidget* Waiting() const { return m_waiting; }
+    QDockWidget* SlidOut() const { return m_slid.get(); }
+    QDockWidget* Waiting() const { return m_waiting.get(); }
     void OnTimer(UINT id) override;
     void SlideIn();
 
@@ -264,6 +268,6 @@ private:
     QList<QDockWidget*> m_panes;
     QHash<QDockWidget*, int> m_widths; // the width of each pane taken out of the dock area
     QList<QToolButton*> m_tabs;
-    QPointer<QDockWidget> m_waiting;
-    QPointer<QDockWidget> m_slid;
+    CWatchedObject<QDockWidget> m_waiting;
+    CWatchedObject<QDockWidget> m_slid;
 };

@@ -60,16 +60,16 @@ void CMainFrame::UpdateMouseHook() {
     // Called after every change of the tool and of the view in front, as the offer of a finished
     // stroke must be.
     DropStaleStrokeOffer();
-    m_pMouseHook->setParent(this);
+    m_mouseHook->setParent(this);
     CView* view = GetActiveChildView();
     auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());
     const DrawMode mode = doc ? doc->m_mode : DrawMode::None;
     const bool hooking = mode == DrawMode::Hide || IsDrawingTool(mode);
     // A minimised window could not give the pointer back.
     if (m_windowMode == WindowMode::DesktopOverlay && doc && view && hooking && !isMinimized())
-        m_pMouseHook->setMyHook(view);
+        m_mouseHook->setMyHook(view);
     else
-        m_pMouseHook->clearMyHook();
+        m_mouseHook->clearMyHook();
 }
 
 bool CMainFrame::SwapChildView(bool toOverview) {
@@ -174,7 +174,7 @@ void CMainFrame::EnterFullScreen() {
     }
     const QRect target = frame.adjusted(-(client.left() - monitor.left()), -top,
                                         monitor.right() - client.right(), monitor.bottom() - client.bottom());
-    m_rectFullScreen = ToCRect(target);
+    m_fullScreenRect = ToCRect(target);
     ApplySizeLimits();
     // A maximised window keeps to the monitor: the larger rectangle needs the plain state.
     setWindowState(windowState() & ~Qt::WindowMaximized);
@@ -214,8 +214,8 @@ void CMainFrame::OnDesktopOverlay() {
     SetFloatBarFullScreen(true);
     if (ViewBanks())
         HidePanesForWindowMode();
-    if (m_wndStatusBar)
-        m_wndStatusBar->hide();
+    if (m_statusBar)
+        m_statusBar->hide();
 
     // The ribbon would float over the desktop as see-through controls: it waits above the screen,
     // hidden, with the status bar. The frame is placed so that the page covers the primary screen
@@ -234,15 +234,15 @@ void CMainFrame::OnDesktopOverlay() {
     if (!page || !page->isVisibleTo(this))
         page = GetMdiArea();
     const QRect inFrame(page->mapTo(this, QPoint(0, 0)), page->size());
-    m_rectFullScreen = ToCRect(primary.adjusted(
+    m_fullScreenRect = ToCRect(primary.adjusted(
         -inFrame.left(), -inFrame.top(), width() - 1 - inFrame.right(), height() - 1 - inFrame.bottom()));
     m_windowMode = WindowMode::DesktopOverlay;
     ApplySizeLimits();
-    if (!m_pOverlay) {
-        m_pOverlay = new COverlaySurface(this);
-        connect(m_pMouseHook, &CMouseHook::hookChanged, m_pOverlay, &COverlaySurface::SetHooked);
+    if (!m_overlay) {
+        m_overlay = new COverlaySurface(this);
+        connect(m_mouseHook, &CMouseHook::hookChanged, m_overlay, &COverlaySurface::SetHooked);
     }
-    m_pOverlay->Enter(ToQRect(m_rectFullScreen));
+    m_overlay->Enter(ToQRect(m_fullScreenRect));
     // The page is laid out again for its new size, painted in the key colour.
     doc->m_rcWall.SetRectEmpty();
     doc->m_bRelaid = 1;
@@ -257,12 +257,12 @@ void CMainFrame::OnDesktopOverlay() {
 
 void CMainFrame::LeaveDesktopOverlay() {
     // No hooked message may reach the view once the window is back.
-    m_pMouseHook->clearMyHook();
+    m_mouseHook->clearMyHook();
     SaveFloatBarPosition();
     SetFloatBarFullScreen(false);
     setUpdatesEnabled(false);
-    if (m_pOverlay)
-        m_pOverlay->Leave();
+    if (m_overlay)
+        m_overlay->Leave();
     if (QWidget* top = menuWidget())
         top->show();
     GetMdiArea()->setBackground(QColor(196, 202, 217));
@@ -275,8 +275,8 @@ void CMainFrame::LeaveDesktopOverlay() {
     setGeometry(primary.adjusted(inset, inset, -inset, -inset));
     if (ViewBanks())
         RestorePanesAfterWindowMode();
-    if (m_wndStatusBar)
-        m_wndStatusBar->setVisible(ViewStatus());
+    if (m_statusBar)
+        m_statusBar->setVisible(ViewStatus());
     showMaximized();
     RestoreFloatBarPosition();
     setUpdatesEnabled(true);

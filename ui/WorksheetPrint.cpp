@@ -146,8 +146,9 @@ QFont SheetFont(int height) {
     return font;
 }
 
+// The month is named in the program's language, which is the default locale while it runs.
 QString TodayText() {
-    return QLocale::c().toString(Clock::Instance().LocalTime().date(), QStringLiteral("MMMM dd, yyyy"));
+    return QLocale().toString(Clock::Instance().LocalTime().date(), QStringLiteral("MMMM dd, yyyy"));
 }
 
 // The layout of one worksheet page in cell R: the text positions and the picture rectangle, and

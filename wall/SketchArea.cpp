@@ -132,7 +132,8 @@ CSketchObject* CSketchArea::AddOwned(std::unique_ptr<CSketchObject> obj) {
     if (!raw)
         return nullptr;
     if (IsOwned(raw)) {
-        // Already ours: a second owner would delete it twice.
+        // Already ours: the caller's second owner of it lets go without ending it, so that the
+        // layer's own keeps it alive.
         (void)obj.release();
         return raw;
     }

@@ -15,6 +15,7 @@ static_assert(alignof(tile) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 } // namespace
 
 void TileStore::Ender::operator()(tile* t) const {
+    // The handle's deleter: it ends what the handle owns, in a block or on its own.
     if (inBlock)
         t->~tile();
     else

@@ -31,7 +31,8 @@ public:
     // until it is kept: a handle dropped before destroys the tile, and its place stays unused.
     Handle MakeInBlock();
     tile* Keep(Handle t);
-    // A tile made on its own, as a handle the store keeps like the others.
+    // A tile made on its own, as a handle the store keeps like the others. The tile passes from one
+    // owner to the other in one step; the handle's deleter ends it as its own.
     static Handle Own(std::unique_ptr<tile> t) { return Handle(t.release(), Ender{false}); }
     // Destroys the tiles named. The places they leave in a block stay unused until the store goes.
     void Remove(const QSet<const tile*>& gone);

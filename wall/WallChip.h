@@ -5,6 +5,10 @@
 
 #include "platform/Types.h"
 
+// A chip's hold on the tile it stands on: none; carrying it along (a team mate's grab handed on);
+// holding it, first of the tile's chips, with the others waiting behind it.
+enum class TileHold : int32_t { None = 0, Carrying = 1, Holding = 2 };
+
 class CWallChip {
 public:
     // Position on the wall and drawn size, in wall pixels.
@@ -13,11 +17,11 @@ public:
     int32_t m_size = 0;
     // Set whenever position or size changes, so the view can repaint the chip.
     int32_t m_moved = 0;
-    // An earlier chip of the same list holds the tile (hold state 2), so this one waits behind it.
+    // An earlier chip of the same list holds the tile, so this one waits behind it.
     BYTE m_behindHolder = 0;
     // The grid cell the chip lies on.
     int32_t m_column = 0;
     int32_t m_row = 0;
-    // 2: this chip holds its tile (the grab game gives it to the first chip on every tile).
-    int32_t m_holdState = 0;
+    // The grab game gives the first chip on every tile its hold.
+    TileHold m_holdState = TileHold::None;
 };

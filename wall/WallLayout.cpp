@@ -526,7 +526,7 @@ void CWall::LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect
                     chip->m_size = s;
                 }
                 chip->m_behindHolder = holderSeen ? 1 : 0;
-                if (chip->m_holdState == 2)
+                if (chip->m_holdState == TileHold::Holding)
                     holderSeen = true;
                 if (i + 1 == chips.size())
                     break;

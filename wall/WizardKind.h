@@ -43,6 +43,11 @@ constexpr WizardKind WizardKindFromStored(int32_t value) {
 constexpr bool IsWizardKind(WizardKind kind) {
     return StoredValue(kind) >= 0 && StoredValue(kind) < kWizardKindCount;
 }
+// A stored number that is neither a kind nor None: a newer version's kind, or a changed byte. It
+// is kept and written back, but the wizard has nothing to build it with.
+constexpr bool IsUnknownKind(WizardKind kind) {
+    return kind != WizardKind::None && !IsWizardKind(kind);
+}
 // The kinds in the order of their numbers, as the wizard lists them.
 constexpr WizardKind WizardKindAt(int index) {
     return WizardKindFromStored(int32_t(index));

@@ -254,7 +254,7 @@ public:
     CSymbolEdit* GetPassageEdit() const { return m_passageEdit; }
     CSymbolEdit* GetQuestionEdit() const { return m_questionEdit; }
     QTreeWidget* GetQuestionList() const { return m_questionList; }
-    QMenu* GetPictureMenu() const { return m_pictureMenu; }
+    QMenu* GetPictureMenu() const { return m_pictureMenu.get(); }
     QAction* GetPictureAction(int id) const;
     CSpinButtons* GetSpin(int id) const;
     QWidget* GetControl(int id) const;
@@ -316,7 +316,7 @@ private:
     // In declaration order of the dialog's data.
     std::unique_ptr<CListCtrl3> m_kindList;
     Page m_shownPage = Page::Kinds;
-    QMenu* m_pictureMenu = nullptr;
+    std::unique_ptr<QMenu> m_pictureMenu;
     WizardKind m_hoverKind = WizardKind::None;
     WizardKind m_chosenKind = WizardKind::None;
     std::array<WizardKind, kKindCount> m_kindAtRow{};

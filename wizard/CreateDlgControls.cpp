@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <memory>
 
 namespace {
 
@@ -443,8 +444,11 @@ void CCreateDlg::RefreshQuestionList() {
         if (row->text(2) != answers)
             row->setText(2, answers);
     }
-    while (m_questionList->topLevelItemCount() > questions.size())
-        delete m_questionList->takeTopLevelItem(m_questionList->topLevelItemCount() - 1);
+    // The list hands each row it lets go of back, to go here.
+    while (m_questionList->topLevelItemCount() > questions.size()) {
+        const std::unique_ptr<QTreeWidgetItem> gone(
+            m_questionList->takeTopLevelItem(m_questionList->topLevelItemCount() - 1));
+    }
     m_questionList->clearSelection();
     if (QTreeWidgetItem* current = m_questionList->topLevelItem(m_currentQuestion))
         current->setSelected(true);

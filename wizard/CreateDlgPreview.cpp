@@ -245,8 +245,8 @@ void CCreateDlg::OnTimer(UINT id) {
 }
 
 void CCreateDlg::BuildPictureMenu() {
-    delete m_pictureMenu;
-    m_pictureMenu = new QMenu(this);
+    m_pictureMenu.reset();
+    m_pictureMenu = std::make_unique<QMenu>(this);
     const auto add = [this](int id, const QString& text, bool enabled) {
         QAction* action = m_pictureMenu->addAction(text);
         action->setData(id);
@@ -262,7 +262,7 @@ void CCreateDlg::BuildPictureMenu() {
     const QPixmap picture = WizardBitmap(8352);
     m_pictureMenuButton->setIcon(QIcon(picture));
     m_pictureMenuButton->setIconSize(picture.size());
-    m_pictureMenuButton->setMenu(m_pictureMenu);
+    m_pictureMenuButton->setMenu(m_pictureMenu.get());
     m_clipboardHasPicture = 0;
     m_pictureMenuBuilt = 1;
 }

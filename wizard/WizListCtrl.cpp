@@ -192,6 +192,8 @@ CWizListCtrl::CWizListCtrl(QWidget* parent) : QTableWidget(parent), CWnd(this) {
 }
 
 CWizListCtrl::~CWizListCtrl() {
+    // An open editor is the list's child and ends itself when editing ends: it goes now, while the
+    // list it edits is still whole.
     if (m_editor) {
         m_editor->SetBusy(true);
         delete m_editor.data();

@@ -11,6 +11,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
 class CWebEngineExplorer;
@@ -66,26 +67,23 @@ public:
         m_profile->setHttpUserAgent(QStringLiteral("ZephkoraWeb"));
         QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_view,
                          [](QWebEngineDownloadRequest* download) { download->cancel(); });
-        m_page = new ExplorerPage(m_profile, this, m_view);
+        // The page is no child of the view: it must go before the profile, which is.
+        m_page = std::make_unique<ExplorerPage>(m_profile, this, nullptr);
         QWebEngineSettings* settings = m_page->settings();
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        m_view->setPage(m_page);
+        m_view->setPage(m_page.get());
         m_view->setObjectName(QStringLiteral("explorer"));
         new PlainToolTips(m_view);
-        QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_loading = true; });
-        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
+        QObject::connect(m_page.get(), &QWebEnginePage::loadStarted, m_view, [this] { m_loading = true; });
+        QObject::connect(m_page.get(), &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
             m_loading = false;
             m_page->internalLoad = false;
             if (loadFinished)
                 loadFinished(ok);
         });
-    }
-    ~CWebEngineExplorer() override {
-        // The page goes before its profile.
-        delete m_page;
     }
 
     QWidget* Widget() override { return m_view; }
@@ -113,7 +111,7 @@ public:
 
     QWebEngineView* m_view;
     QWebEngineProfile* m_profile;
-    ExplorerPage* m_page = nullptr;
+    std::unique_ptr<ExplorerPage> m_page;
     bool m_loading = false;
 };
 

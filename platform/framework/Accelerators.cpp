@@ -27,20 +27,18 @@ QList<CAccelerator> CAcceleratorTable::StandardKeys() {
 }
 
 CAcceleratorTable::CAcceleratorTable(QWidget* window, const QList<CAccelerator>& entries)
-    : QObject(window), m_entries(entries) {
+    : m_entries(entries) {
     setObjectName(QStringLiteral("acceleratorTable"));
     for (const CAccelerator& entry : m_entries) {
-        auto* shortcut = new QShortcut(entry.key, window, nullptr, nullptr, Qt::WindowShortcut);
+        auto shortcut = std::make_unique<QShortcut>(entry.key, window, nullptr, nullptr, Qt::WindowShortcut);
         // Held keys repeat their command, as they do on the other platforms.
         shortcut->setAutoRepeat(true);
-        connect(shortcut, &QShortcut::activated, this, [entry] { SendCommand(entry); });
-        m_shortcuts << shortcut;
+        connect(shortcut.get(), &QShortcut::activated, this, [entry] { SendCommand(entry); });
+        m_shortcuts.push_back(std::move(shortcut));
     }
 }
 
-CAcceleratorTable::~CAcceleratorTable() {
-    qDeleteAll(m_shortcuts);
-}
+CAcceleratorTable::~CAcceleratorTable() = default;
 
 UINT CAcceleratorTable::CommandOf(const QKeySequence& key) const {
     for (const CAccelerator& entry : m_entries)

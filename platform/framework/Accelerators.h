@@ -11,6 +11,9 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QShortcut>
+#include <memory>
+#include <vector>
 
 class QShortcut;
 class QWidget;
@@ -29,7 +32,8 @@ public:
     // Print, Undo, Redo, Cut, Copy, Paste, Select All and Delete.
     static QList<CAccelerator> StandardKeys();
 
-    // The table lives as a child of the window; its keys work while the focus lies in that window.
+    // The keys work while the focus lies in the window. The window keeps the table: the table's
+    // shortcuts are the window's children, and the table ends them before the window goes.
     CAcceleratorTable(QWidget* window, const QList<CAccelerator>& entries);
     ~CAcceleratorTable() override;
 
@@ -43,5 +47,5 @@ public:
 
 private:
     QList<CAccelerator> m_entries;
-    QList<QShortcut*> m_shortcuts;
+    std::vector<std::unique_ptr<QShortcut>> m_shortcuts;
 };

@@ -10,16 +10,25 @@
 CDocManager::CDocManager() = default;
 
 CDocManager::~CDocManager() {
-    qDeleteAll(m_templates);
+    // Each leaves the list before it goes: a document closing with it finds the others only.
+    while (!m_templates.empty()) {
+        const std::unique_ptr<CDocTemplate> first = std::move(m_templates.front());
+        m_templates.erase(m_templates.begin());
+    }
 }
 
-void CDocManager::AddDocTemplate(CDocTemplate* docTemplate) {
-    if (docTemplate && !m_templates.contains(docTemplate))
-        m_templates.append(docTemplate);
+CDocTemplate* CDocManager::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {
+    if (!docTemplate)
+        return nullptr;
+    m_templates.push_back(std::move(docTemplate));
+    return m_templates.back().get();
 }
 
 QList<CDocTemplate*> CDocManager::GetTemplates() const {
-    return m_templates;
+    QList<CDocTemplate*> templates;
+    for (const std::unique_ptr<CDocTemplate>& docTemplate : m_templates)
+        templates.append(docTemplate.get());
+    return templates;
 }
 
 CDocument* CDocManager::OpenDocumentFile(const QString& path, bool addToRecentFiles) {
@@ -29,12 +38,12 @@ CDocument* CDocManager::OpenDocumentFile(const QString& path, bool addToRecentFi
     CDocTemplate* best = nullptr;
     CDocTemplate::Confidence bestConfidence = CDocTemplate::noAttempt;
     CDocument* open = nullptr;
-    for (CDocTemplate* docTemplate : std::as_const(m_templates)) {
+    for (const std::unique_ptr<CDocTemplate>& docTemplate : m_templates) {
         CDocument* match = nullptr;
         const CDocTemplate::Confidence confidence = docTemplate->MatchDocType(full, match);
         if (confidence > bestConfidence) {
             bestConfidence = confidence;
-            best = docTemplate;
+            best = docTemplate.get();
             open = match;
         }
         if (confidence == CDocTemplate::yesAlreadyOpen)
@@ -53,11 +62,11 @@ CDocument* CDocManager::OpenDocumentFile(const QString& path, bool addToRecentFi
 }
 
 CDocument* CDocManager::OnFileNew() {
-    return m_templates.isEmpty() ? nullptr : m_templates.first()->OpenDocumentFile(QString());
+    return m_templates.empty() ? nullptr : m_templates.front()->OpenDocumentFile(QString());
 }
 
 bool CDocManager::SaveAllModified() {
-    for (CDocTemplate* docTemplate : std::as_const(m_templates)) {
+    for (const std::unique_ptr<CDocTemplate>& docTemplate : m_templates) {
         if (!docTemplate->SaveAllModified())
             return false;
     }
@@ -65,13 +74,13 @@ bool CDocManager::SaveAllModified() {
 }
 
 void CDocManager::CloseAllDocuments(bool endSession) {
-    for (CDocTemplate* docTemplate : std::as_const(m_templates))
+    for (const std::unique_ptr<CDocTemplate>& docTemplate : m_templates)
         docTemplate->CloseAllDocuments(endSession);
 }
 
 int CDocManager::GetOpenDocumentCount() const {
     int count = 0;
-    for (CDocTemplate* docTemplate : m_templates)
+    for (const std::unique_ptr<CDocTemplate>& docTemplate : m_templates)
         count += int(docTemplate->GetDocuments().size());
     return count;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class CDocTemplate;
 class CDocument;
@@ -12,10 +13,11 @@ class CDocument;
 class CDocManager {
 public:
     CDocManager();
+    // The templates go in the order they came, each closing its documents.
     ~CDocManager();
 
-    // Takes ownership.
-    void AddDocTemplate(CDocTemplate* docTemplate);
+    // Keeps the template and answers it (null for none).
+    CDocTemplate* AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
     QList<CDocTemplate*> GetTemplates() const;
 
     // A file already open is brought to the front; otherwise the template whose extension the file
@@ -28,5 +30,5 @@ public:
     int GetOpenDocumentCount() const;
 
 private:
-    QList<CDocTemplate*> m_templates;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };

@@ -20,6 +20,7 @@ CDocTemplate::~CDocTemplate() {
         // Read before closing: an auto-deleting document is gone once OnCloseDocument returns.
         const bool deletesItself = document->m_bAutoDelete;
         document->OnCloseDocument();
+        // One that does not end itself was left to its template: it goes with it.
         if (!deletesItself)
             delete document;
     }
@@ -74,14 +75,16 @@ CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* document) {
         frame->SetActiveView(view);
         document->AddView(view);
     }
-    if (CMDIFrameWnd* main = AfxGetMainWnd())
-        main->AddChildFrame(frame);
+    // The frame joins the main window in InitialUpdateFrame, once its document is ready: a file
+    // refused meanwhile leaves no empty tab and no title behind its message.
     return frame;
 }
 
 void CDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible) {
     if (!frame)
         return;
+    if (CMDIFrameWnd* main = AfxGetMainWnd(); main && !frame->mdiArea())
+        main->AddChildFrame(frame);
     if (CView* view = frame->GetActiveView())
         view->OnInitialUpdate();
     frame->OnUpdateFrameTitle();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class CDocument;
 class CMDIChildWnd;
@@ -58,10 +59,11 @@ public:
     virtual Confidence MatchDocType(const QString& path, CDocument*& match) const;
 
     virtual CDocument* CreateNewDocument();
-    // A child frame in the main frame's MDI area with a new view of the document; null when the
-    // template makes no frames.
+    // A child frame with a new view of the document, not yet in the main frame's MDI area; null
+    // when the template makes no frames.
     virtual CMDIChildWnd* CreateNewFrame(CDocument* document);
-    // The view's initial update, then the frame is shown and activated when asked.
+    // The frame joins the main frame's MDI area, the view gets its initial update, then the frame
+    // is shown and activated when asked.
     virtual void InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible = true);
     // An empty path makes a new document (OnNewDocument, or the start given), any other opens the
     // file (OnOpenDocument, then SetPathName). Null when that fails; the document is then gone.
@@ -92,8 +94,8 @@ public:
     using CDocTemplate::CDocTemplate;
 
     template <class Document, class Frame, class View>
-    static CMultiDocTemplate* Make(UINT resourceId, const QString& docString) {
-        return new CMultiDocTemplate(
+    static std::unique_ptr<CMultiDocTemplate> Make(UINT resourceId, const QString& docString) {
+        return std::make_unique<CMultiDocTemplate>(
             resourceId, docString, [] { return new Document; }, [] { return new Frame; },
             [] { return new View; });
     }

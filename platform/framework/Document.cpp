@@ -131,6 +131,8 @@ void CDocument::OnCloseDocument() {
     }
     m_bClosing = false;
     DeleteContents();
+    // A document owns itself: its template and views only point at it, and closing ends it, also
+    // from its own command handler.
     if (m_bAutoDelete)
         delete this;
 }

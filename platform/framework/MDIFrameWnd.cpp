@@ -85,7 +85,7 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
     CView* activated = child ? child->GetActiveView() : nullptr;
     if (!activated)
         return; // the main window lost focus or a frame is on its way out: the last view stays active
-    CView* deactivated = m_activeView;
+    CView* deactivated = m_activeView.get();
     if (activated == deactivated)
         return;
     if (deactivated)
@@ -95,8 +95,8 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
 }
 
 void CMDIFrameWnd::LoadAccelTable(const QList<CAccelerator>& entries) {
-    delete m_accelerators.data();
-    m_accelerators = new CAcceleratorTable(this, entries);
+    m_accelerators.reset();
+    m_accelerators = std::make_unique<CAcceleratorTable>(this, entries);
 }
 
 bool CMDIFrameWnd::OnClose() {

@@ -4,6 +4,7 @@
 // start of the command chain.
 
 #include "platform/framework/Accelerators.h"
+#include "platform/framework/WatchedObject.h"
 #include "platform/framework/Wnd.h"
 
 #include <QMainWindow>
@@ -37,7 +38,7 @@ public:
 
     // The window's keys; a table loaded later replaces the earlier one.
     void LoadAccelTable(const QList<CAccelerator>& entries);
-    CAcceleratorTable* GetAccelTable() const { return m_accelerators; }
+    CAcceleratorTable* GetAccelTable() const { return m_accelerators.get(); }
 
     // The active document's title changed (or another document became active): the window's own
     // caption follows. The plain frame keeps its caption.
@@ -55,6 +56,7 @@ private:
     void OnSubWindowActivated(QMdiSubWindow* window);
 
     QMdiArea* m_mdiArea;
-    QPointer<CView> m_activeView;
-    QPointer<CAcceleratorTable> m_accelerators;
+    CWatchedObject<CView> m_activeView;
+    // Before the window's children go: its shortcuts are among them.
+    std::unique_ptr<CAcceleratorTable> m_accelerators;
 };

@@ -3,6 +3,7 @@
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/DocManager.h"
+#include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/RecentFileList.h"
 #include "platform/framework/VirtualKeys.h"
@@ -47,8 +48,8 @@ CWinApp::~CWinApp() {
     }
 }
 
-void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
-    m_docManager->AddDocTemplate(docTemplate);
+CDocTemplate* CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {
+    return m_docManager->AddDocTemplate(std::move(docTemplate));
 }
 
 CDocument* CWinApp::OpenDocumentFile(const QString& path, bool addToRecentFiles) {

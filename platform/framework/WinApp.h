@@ -20,8 +20,8 @@ public:
     ~CWinApp() override;
 
     CDocManager* GetDocManager() const { return m_docManager.get(); }
-    // The document manager takes ownership.
-    void AddDocTemplate(CDocTemplate* docTemplate);
+    // The document manager keeps the template; answers it (null for none).
+    CDocTemplate* AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
     virtual CDocument* OpenDocumentFile(const QString& path, bool addToRecentFiles = true);
     // A new document of the first registered template.
     virtual void OnFileNew();

@@ -27,8 +27,9 @@ CWnd::CWnd(QWidget* self) : m_self(self) {
 CWnd::~CWnd() {
     if (g_capture == this)
         ReleaseCapture();
+    // The timers are the widget's children and go with it; none fires for this part of it again.
     for (auto& [id, timer] : m_timers)
-        delete timer;
+        timer->stop();
 }
 
 CWnd* CWnd::FromWidget(QWidget* widget) {

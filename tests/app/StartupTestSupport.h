@@ -15,7 +15,7 @@
 
 class TestApp : public CZephkoraApp {
 public:
-    CDocTemplate* MakeActivityTemplate() override {
+    std::unique_ptr<CDocTemplate> MakeActivityTemplate() override {
         return CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
     }
 };

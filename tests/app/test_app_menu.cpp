@@ -32,13 +32,13 @@ TEST_F(AppTest, AClickOnAnApplicationMenuEntryWithAListOpensTheList) {
         bool opened = false;
         QTimer::singleShot(0, [&] {
             QMenu* list = entry->menu();
-            opened = PumpUntil([&] { return list && list->isVisible(); }, 2000);
+            opened = PumpUntil([&] { return list && list->isVisible(); });
             if (list)
                 list->close();
         });
         QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier,
                           QPoint(entry->width() / 4, entry->height() / 2));
-        PumpUntil([&] { return opened; }, 3000);
+        PumpUntil([&] { return opened; });
         EXPECT_TRUE(opened) << "the entry opened no list";
         panel->close();
     }

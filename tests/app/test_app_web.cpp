@@ -118,8 +118,7 @@ TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
     // Only the stream's opening tag is looked at before the test documents take the bytes.
     server.Set("/a.zkf", {200, QByteArray("\x0F") + "ZEPHKORADATA011" + "tiles"});
     TestApp app;
-    app.AddDocTemplate(app.MakeActivityTemplate());
-    app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
+    app.SetActivityTemplate(app.AddDocTemplate(app.MakeActivityTemplate()));
 
     app.OpenActivityFromUrl(server.Base() + "a.zkf");
     app.OpenActivityFromUrl(server.Base() + "a.zkf");
@@ -148,7 +147,7 @@ TEST_F(AppTest, TheWebActivityListIsFetchedOffTheUserInterfaceThread) {
     bool done = false;
     app.FetchWebWizLinksAsync("sub dir", [&] { done = true; });
     EXPECT_TRUE(app.GetWebWizLinks().isEmpty());
-    ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
     ASSERT_EQ(app.GetWebWizLinks().size(), 1);
     EXPECT_EQ(app.GetWebWizLinks()[0].m_title, "One");
     EXPECT_EQ(server.requests.first(),

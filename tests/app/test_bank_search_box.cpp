@@ -34,9 +34,10 @@ private:
 TEST_F(AppTest, EnterReleasedInASearchBoxSearchesThatPanesBank) {
     TestSandbox sandbox;
     QList<RecordingExplorer*> made;
-    CExplorer1::SetFactory([&made](QWidget* parent) {
-        made.append(new RecordingExplorer(parent));
-        return made.last();
+    CExplorer1::SetFactory([&made](QWidget* parent) -> std::unique_ptr<CExplorer1> {
+        auto explorer = std::make_unique<RecordingExplorer>(parent);
+        made.append(explorer.get());
+        return explorer;
     });
     CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "WebService", "https://svc.example/");
     TestApp app;

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QLocalServer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -87,10 +88,10 @@ protected:
         program.setWorkingDirectory(Folder("work"));
         program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zephkora"), arguments);
         ProgramRun run;
-        if (!program.waitForStarted(30000))
+        if (!program.waitForStarted(HangLimitMs()))
             return run;
         // The running copy played here answers from this event loop while the program runs.
-        run.finished = PumpUntil([&] { return program.state() == QProcess::NotRunning; }, 120000);
+        run.finished = PumpUntil([&] { return program.state() == QProcess::NotRunning; });
         if (!run.finished) {
             program.kill();
             program.waitForFinished();
@@ -211,6 +212,59 @@ TEST_F(ProgramCommandLine, WithoutADisplayTheProgramSaysHowToStartItAndFailsPlai
         // How to start it.
         for (const char* start : {"DISPLAY=:0 zephkora", "QT_QPA_PLATFORM="})
             EXPECT_TRUE(run.err.contains(QLatin1String(start))) << what.toStdString() << ": " << start;
+    }
+    // Nothing started: no log or working folder was made.
+    EXPECT_EQ(MadeInTemporaryFolder(), QStringList());
+}
+
+// A platform the toolkit has no plug-in for would end the toolkit's start with an abort: the
+// program names the platforms it has and fails plainly, whatever options follow the name.
+TEST_F(ProgramCommandLine, APlatformItDoesNotHaveIsRefusedNamingThePlatformsItHas) {
+    WriteFileBytes(Folder("work") + "/lesson.zkf", "tiles");
+    const struct {
+        QStringList arguments;
+        QList<QPair<QString, QString>> environment;
+        QString named; // as the message gives it
+    } cases[] = {
+        {{}, {{"QT_QPA_PLATFORM", "nosuchplatform"}}, "QT_QPA_PLATFORM is nosuchplatform"},
+        {{"lesson.zkf"}, {{"QT_QPA_PLATFORM", "nosuchplatform:size=800x600"}}, "nosuchplatform:size=800x600"},
+        {{"-platform", "nosuchplatform:fontengine=freetype", "lesson.zkf"},
+         {{"QT_QPA_PLATFORM", "offscreen"}},
+         "-platform is nosuchplatform:fontengine=freetype"},
+        // Each of a list is tried, as the toolkit tries them.
+        {{},
+         {{"QT_QPA_PLATFORM", "nosuchplatform;otherplatform"}},
+         "there is no platform otherplatform here"},
+        // A folder of plug-ins of its own adds to the toolkit's, and takes none away.
+        {{"-platformpluginpath", Folder("work"), "-platform", "nosuchplatform"},
+         {{"QT_QPA_PLATFORM_PLUGIN_PATH", Folder("tmp")}},
+         "-platform is nosuchplatform"},
+    };
+    for (const auto& c : cases) {
+        QString what = c.arguments.join(' ');
+        for (const auto& [name, value] : c.environment)
+            what += QStringLiteral(" %1=%2").arg(name, value);
+        SCOPED_TRACE(what.toStdString());
+        const ProgramRun run = Run(c.arguments, false, c.environment);
+        ASSERT_TRUE(run.finished);
+        // A plain failure, not the toolkit's abort.
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("zephkora: no platform of that name")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("there is no platform nosuchplatform here")))
+            << run.err.toStdString();
+        // The platforms it has: those the tests run on among them.
+        const QRegularExpression listed(QStringLiteral("\\nThe platforms there are: ([a-z0-9, -]+)\\.\\n"));
+        const QRegularExpressionMatch platforms = listed.match(run.err);
+        ASSERT_TRUE(platforms.hasMatch()) << run.err.toStdString();
+        const QStringList names = platforms.captured(1).split(QStringLiteral(", "));
+        EXPECT_TRUE(names.contains(QStringLiteral("offscreen"))) << run.err.toStdString();
+        EXPECT_TRUE(names.contains(QStringLiteral("minimal"))) << run.err.toStdString();
+        EXPECT_FALSE(names.contains(QStringLiteral("nosuchplatform")));
+        EXPECT_TRUE(run.err.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen zephkora")))
+            << run.err.toStdString();
     }
     // Nothing started: no log or working folder was made.
     EXPECT_EQ(MadeInTemporaryFolder(), QStringList());

@@ -467,7 +467,7 @@ TEST_F(AppCommands, AnActivityOrAClassRecordOpensAlikeFromTheOpenDialogAHandOver
     ASSERT_NE(page, nullptr);
     auto* view = dynamic_cast<CZephkoraView*>(page->GetFirstView());
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && page->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && page->m_bRelaid == 0; }));
     const int tiles = page->GetWall()->GetTileCount();
 
     const std::pair<const char*, std::function<void(const QString&)>> ways[] = {

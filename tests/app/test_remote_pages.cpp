@@ -1,10 +1,14 @@
 // What the web service sends is shown as text: the news window and the service's words in a
 // message box never read a file or a resource the page names.
 #include "app/StartupTestSupport.h"
+#include "document/DocInputHost.h"
 #include "support/AnswerWhenShown.h"
+#include "support/HostileNewsPages.h"
 #include "support/LocalHttpServer.h"
 #include "support/RecordingHttpServer.h"
+#include "support/SafeDocumentCheck.h"
 #include "ui/NewsDlg.h"
+#include "ui/RemoteTextBrowser.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,8 +16,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTextBrowser>
-#include <QTextFrame>
 #include <QUrl>
 
 #include <chrono>
@@ -161,84 +165,87 @@ private:
     std::thread m_thread;
 };
 
-QString Repeated(const QString& part, int times) {
-    QString text;
-    text.reserve(part.size() * times);
-    for (int i = 0; i < times; ++i)
-        text += part;
-    return text;
-}
-
-// Table frames in what a browser shows: none when a page was shown as its text.
-int Tables(const QTextBrowser& browser) {
-    return int(browser.document()->rootFrame()->childFrames().size());
-}
+// Records what would leave the program for the desktop, and leaves the desktop alone, while it
+// lives.
+class Desk : public CDocInputHost {
+public:
+    Desk() { CDocInputHost::SetInstance(this); }
+    ~Desk() override { CDocInputHost::SetInstance(nullptr); }
+    QList<QUrl> opened;
+    bool OpenUrl(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+};
 
 } // namespace remote_pages
 
-// Pages whose layout would keep the program busy for minutes (tables nested 200 deep, a million
-// cells, a few rows padded to a wide one, a page of references never ended) reach the news window
-// as their text, and the program
-// ends; an ordinary page keeps its tables, and a picture said to be 30000 pixels wide pushes its
-// text out of sight no more than a picture that is not there.
-TEST_F(AppTest, TheNewsWindowShowsWhatItCannotLayOutSoonAsTextAndTheProgramEnds) {
-    using remote_pages::Repeated;
-    struct Case {
-        const char* name;
-        QString page;
-        RemotePageShown shown;
-        QString text;
-    };
-    const QList<Case> cases = {
-        {"200 nested tables",
-         Repeated("<table><tr><td>", 200) + "Ganz innen" + Repeated("</td></tr></table>", 200),
-         RemotePageShown::Text, "Ganz innen"},
-        {"a million cells", "<p>Eine Million Zellen</p><table><tr>" + Repeated("<td>", 1000000) + "</table>",
-         RemotePageShown::Text, "Eine Million Zellen"},
-        {"rows padded to a wide one",
-         "<p>Aufgepolstert</p><table><tr>" + Repeated("<td>a", 300) + Repeated("<tr><td>b", 300) + "</table>",
-         RemotePageShown::Text, "Aufgepolstert"},
-        {"four million ampersands", "<p>Und</p>" + QString(4000000, '&'), RemotePageShown::Text, "Und"},
-        {"a page with tables and a huge picture",
-         "<h1>Neuigkeiten</h1><table border=1><tr><td>Montag</td><td><table><tr><td>Sport</td><td>Kunst</td>"
-         "</tr></table></td></tr></table><p><img src=\"/nowhere.png\" width=30000 height=30000></p>"
-         "<p>Nach dem Bild</p>",
-         RemotePageShown::Page, "Nach dem Bild"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LocalHttpServer server;
+// Every page of the hostile corpus (words in tables nested up to 200 deep, an endless word, a
+// million cells, a row of thousands, elements nested and end tags that cost the parser, a picture
+// said to be 30000 pixels wide) reaches the news window at exit as a small document of its text,
+// which begins in sight, and the program ends: no table, picture, tooltip or list object in it,
+// and no word longer than a line may break in.
+TEST_F(AppTest, EveryHostilePageShowsInTheNewsWindowAsItsTextAndTheProgramEnds) {
+    LocalHttpServer server;
+    for (const HostileNewsPage& c : HostileNewsPages()) {
+        SCOPED_TRACE(c.name.toStdString());
         server.Set("/news.php", {200, ("400|300|" + c.page).toUtf8()});
         CZephkoraApp app;
         app.WriteLog("Zephkora Start", LogStart::NewLog);
         app.m_webServiceBase = server.Base();
         app.m_newsEnabled = true;
 
-        RemotePageShown shown = RemotePageShown::Text;
-        QString text;
-        int tables = -1;
+        QString first;
+        QString fault;
         bool inSight = false;
         AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
             CRemoteTextBrowser* browser = news.Browser();
-            shown = browser->Shown();
-            text = browser->toPlainText();
-            tables = remote_pages::Tables(*browser);
-            const QTextCursor found = browser->document()->find(c.text);
+            first = browser->document()->begin().text();
+            fault = SafeDocumentFault(*browser->document());
+            const QTextCursor found = browser->document()->find(c.first);
             inSight = !found.isNull() && browser->viewport()->rect().contains(browser->cursorRect(found));
             news.EndDialog(IDOK);
         });
         {
-            remote_pages::HangGuard guard(std::string("the news window of ") + c.name + " and the exit", 60);
+            remote_pages::HangGuard guard("the news window of " + c.name.toStdString() + " and the exit",
+                                          int(kHangLimit.count()));
             app.ExitInstance();
         }
         ASSERT_TRUE(answer.answered) << "the news window did not open";
-        EXPECT_EQ(shown, c.shown);
-        EXPECT_TRUE(text.contains(c.text)) << text.left(200).toStdString();
-        if (c.shown == RemotePageShown::Text) {
-            EXPECT_EQ(tables, 0);
-        } else {
-            EXPECT_GT(tables, 0);
-        }
+        EXPECT_TRUE(first.contains(c.first)) << first.left(80).toStdString();
+        EXPECT_EQ(fault, QString());
         EXPECT_TRUE(inSight) << "the page's text lies out of sight";
     }
+}
+
+// A link of the news page leaves the program for the desktop only to a web address, or to a mail
+// address without the query that could have a mail program attach a local file.
+TEST_F(AppTest, TheNewsWindowHandsTheDesktopOnlyWebAndPlainMailLinks) {
+    LocalHttpServer server;
+    server.Set("/news.php",
+               {200, "500|300|<p style='font-size:30px'><a href='mailto:team@example.org?attach=/etc/passwd'>"
+                     "Schreiben</a></p><p><a href='file:///etc/passwd'>Datei</a></p><p><a "
+                     "href='/dev/zero'>Pfad</a></p><p><a href='https://example.org/neu'>Neu</a></p>"});
+    CZephkoraApp app;
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
+    app.m_webServiceBase = server.Base();
+    app.m_newsEnabled = true;
+    remote_pages::Desk desk;
+    AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+        CRemoteTextBrowser* browser = news.Browser();
+        for (const char* text : {"Schreiben", "Datei", "Pfad", "Neu"}) {
+            const QTextCursor found = browser->document()->find(QString::fromLatin1(text));
+            ASSERT_FALSE(found.isNull()) << text;
+            QTextCursor middle(browser->document());
+            middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(middle).center());
+        }
+        news.EndDialog(IDOK);
+    });
+    app.ExitInstance();
+    ASSERT_TRUE(answer.answered) << "the news window did not open";
+    QStringList opened;
+    for (const QUrl& url : desk.opened)
+        opened << url.toString();
+    EXPECT_EQ(opened, QStringList({"mailto:team@example.org", "https://example.org/neu"}));
 }

@@ -8,6 +8,7 @@
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/View.h"
+#include "support/WaitForEvent.h"
 #include "ui/MainFrame.h"
 #include "wall/Wall.h"
 
@@ -50,7 +51,7 @@ protected:
         // follows: the page's layout is part of what is saved.
         CView* view = doc->GetFirstView();
         frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_TRUE(PumpUntil([&] { return frame->isActiveWindow(); }));
         view->setFocus();
         ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == view; }));
         ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }));

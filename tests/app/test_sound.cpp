@@ -4,10 +4,10 @@
 #include "platform/audio/WaveFile.h"
 #include "services/TextHelpers.h"
 #include "support/TestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QtEndian>
 #include <cmath>
@@ -85,12 +85,17 @@ int RenderUntilSilent(CAudioMixer& mixer, int limit = 1 << 20) {
     return frames;
 }
 
-// Lets the decoders run while the mixer renders in real-time-sized steps, until the file ends.
-std::vector<int16_t> RenderFile(CSoundEngine& engine, int timeoutMs = 20000) {
+// Lets the decoders run while the mixer renders in real-time-sized steps, until the file ends (a
+// file that never ends fails the test as a hang).
+std::vector<int16_t> RenderFile(CSoundEngine& engine, const char* file = __builtin_FILE(),
+                                int line = __builtin_LINE()) {
     std::vector<int16_t> all;
-    QElapsedTimer timer;
-    timer.start();
-    while (engine.IsFilePlaying() && timer.elapsed() < timeoutMs) {
+    const HangWatch hang(file, line);
+    while (engine.IsFilePlaying()) {
+        if (hang.Expired()) {
+            hang.Report("the sound file's end");
+            break;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const auto block = Render(engine.Mixer(), 441);
         all.insert(all.end(), block.begin(), block.end());
@@ -425,14 +430,7 @@ TEST(SoundEngine, CompressedFilesAreDecodedWhilePlaying) {
     WriteFileBytes(mp3, SilentMp3(40));
     ASSERT_TRUE(engine.PlayFile(mp3, &error)) << error.toStdString();
     EXPECT_TRUE(engine.IsFilePlaying());
-    QElapsedTimer timer;
-    timer.start();
-    int frames = 0;
-    while (engine.IsFilePlaying() && timer.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        Render(engine.Mixer(), 441);
-        frames += 441;
-    }
+    const int frames = int(RenderFile(engine).size() / 2);
     // It ends, and not before every decoded frame has been played.
     EXPECT_FALSE(engine.IsFilePlaying());
     EXPECT_GE(frames, 40 * 1152);

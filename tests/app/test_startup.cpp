@@ -156,7 +156,7 @@ TEST_F(AppTest, ASecondCopyHandsItsFileOverAndLeavesTheFirstCopysLogAndFilesAlon
         EXPECT_FALSE(second.m_newsEnabled);
         second.ExitInstance();
     }
-    ASSERT_TRUE(PumpUntil([&] { return !received.isEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received.first(), QFile::encodeName(lesson));
     EXPECT_EQ(ReadFileBytes(logPath), logBefore);
     EXPECT_TRUE(QFile::exists(tempFile));
@@ -413,7 +413,7 @@ TEST_F(AppTest, ANameTakenInTheSharedTemporaryFolderNeitherStopsTheStartNorRecei
     bool sent = false;
     QThread* secondCopy = QThread::create([&] { sent = CSingleInstance::SendPath(lesson); });
     secondCopy->start();
-    EXPECT_TRUE(PumpUntil([&] { return app.GetDocManager()->GetOpenDocumentCount() == 2; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return app.GetDocManager()->GetOpenDocumentCount() == 2; }));
     secondCopy->wait();
     delete secondCopy;
     EXPECT_TRUE(sent);
@@ -504,7 +504,7 @@ TEST_F(AppTest, ASecondCopyEndsWithStatusZeroOnceTheRunningCopyHasItsFile) {
         EXPECT_EQ(second.Run(), 0) << c.what;
         stray.stop();
     }
-    ASSERT_TRUE(PumpUntil([&] { return !received.isEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received.first(), QFile::encodeName(lesson));
 
     QMetaObject::invokeMethod(

@@ -199,7 +199,7 @@ TEST_F(TextGamesApp, AClickOnATileListsItsJoypadTextsInThePane) {
     view->RedrawNow();
     // Clicks reach the wall only once the view is active and laid out.
     ASSERT_TRUE(PumpUntil(
-        [&] { return view->m_bActive == 1 && doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
+        [&] { return view->m_bActive == 1 && doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }));
     clock.ticks += 2000; // past the input guard of a new document
     const CRect& area = doc->m_rcWall;
     auto centre = [&](const tile* t) {

@@ -1,10 +1,16 @@
 // The button beside a selected tile and the side panes of the started program: a pane that slides
-// out of its tab over the button takes the button away; one beside it leaves it.
+// out of its tab over the button takes the button away; one beside it leaves it; the program left
+// while the button is shown closes cleanly.
 
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/CommandRouter.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/FileDialog.h"
 #include "services/CommandIds.h"
 #include "support/FakeClock.h"
+#include "support/WaitForEvent.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameInput.h"
 #include "ui/SidePanes.h"
@@ -13,9 +19,11 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     TestSandbox sandbox;
@@ -36,7 +44,7 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     wall.UpdateAllShades();
     doc->UpdateStatus();
     view->RedrawNow();
-    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
     clock.ticks += 5000; // past the input guard of a new activity
     doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
 
@@ -56,7 +64,9 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
         ASSERT_EQ(wall.GetSingleSelectedTile(), c.t);
         QPointer<CRibbonMiniToolBar> button = host->OpenMiniToolBar();
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+        ASSERT_TRUE(PumpUntil([&] {
+            return button->window()->windowHandle() && button->window()->windowHandle()->isExposed();
+        }));
         const QRect buttonOnScreen = button->frameGeometry();
         strip->TabOf(pane)->click();
         ASSERT_EQ(strip->SlidOut(), pane);
@@ -70,4 +80,63 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     doc->SetModifiedFlag(false);
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
+}
+
+// The program left with a saved activity open, the button beside its selected tile and a side pane
+// out of its tab: the page and the pane go while they are still watched, and neither is taken for
+// what it was once it is on its way out (the sanitizer build stops at once where it would be).
+TEST_F(AppTest, LeavingWithTheTilesButtonShownClosesThePageAndTheProgram) {
+    TestSandbox sandbox;
+    FakeClock clock;
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    CZephkoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    auto* host = frame->findChild<CFrameDocInputHost*>();
+    ASSERT_NE(host, nullptr);
+    {
+        auto* made = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+        ASSERT_NE(made, nullptr);
+        made->m_pWall->AddTile(1, 1, 3, 3);
+        CFileDialog::SetHandler([&](CFileDialog& dialog) {
+            dialog.SetChosenPath(lesson);
+            return true;
+        });
+        CCommandRouter::Instance().UpdateAll();
+        CCommandRouter::Instance().Action(ID_FILE_SAVE_AS)->trigger();
+        CFileDialog::SetHandler({});
+        ASSERT_FALSE(made->IsModified());
+    }
+    auto* doc = dynamic_cast<CZephkoraDoc*>(app.OpenActivity(lesson));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    view->RedrawNow();
+    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
+    clock.ticks += 5000; // past the input guard of an opened activity
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
+    const CPoint centre = doc->m_pWall->GetTile(0)->m_rect.CenterPoint();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(centre.x, centre.y));
+    ASSERT_EQ(doc->m_pWall->GetSingleSelectedTile(), doc->m_pWall->GetTile(0));
+    ASSERT_NE(host->OpenMiniToolBar(), nullptr);
+    // The page is drawn again while the button follows it.
+    view->repaint();
+    QCoreApplication::processEvents();
+    ASSERT_NE(host->OpenMiniToolBar(), nullptr);
+    // A side pane is out of its tab, beside the tile, watching every click for one elsewhere.
+    CAutoHideStrip* strip = frame->GetAutoHideStrip();
+    QDockWidget* pane = frame->GetTextBank();
+    ASSERT_TRUE(strip->IsAutoHidden(pane));
+    strip->TabOf(pane)->click();
+    ASSERT_EQ(strip->SlidOut(), pane);
+    ASSERT_NE(host->OpenMiniToolBar(), nullptr);
+
+    // Exit, from the application menu.
+    CCommandRouter::Instance().UpdateAll();
+    CCommandRouter::Instance().Action(ID_APP_EXIT)->trigger();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    EXPECT_TRUE(app.IsClosing());
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
+    FlushDeletes();
+    EXPECT_EQ(app.ExitInstance(), 0);
 }

@@ -62,7 +62,7 @@ protected:
     QString RunToEnd() {
         app.StartPendingUploads();
         EXPECT_TRUE(PumpUntil(
-            [&] { return !app.m_uploadInProgress && !shown.isEmpty() && shown.last().position < 0; }, 10000));
+            [&] { return !app.m_uploadInProgress && !shown.isEmpty() && shown.last().position < 0; }));
         return shown.isEmpty() ? QString() : shown.last().text;
     }
     QString EndText(int code) const { return GetText(145) + " (E" + IntToString(code) + ")"; }
@@ -247,8 +247,8 @@ TEST_F(Upload, ExitDuringAnUploadStopsItWithinTwoSeconds) {
     Start(server.Base());
     app.QueueUpload(MadeRecord(3000000, 10));
     app.StartPendingUploads();
-    ASSERT_TRUE(PumpUntil([&] { return server.BodyBytesSeen() > 1000000; }, 10000));
-    PumpUntil([&] { return shown.size() > 3; }, 2000);
+    ASSERT_TRUE(PumpUntil([&] { return server.BodyBytesSeen() > 1000000; }));
+    PumpUntil([&] { return shown.size() > 3; });
 
     // The status bar mid-upload, as the teacher sees it.
     app.m_showTransferProgress = nullptr;
@@ -284,7 +284,7 @@ TEST_F(Upload, TheStatusBarShowsAnUploadsTitleAsWrittenAndOpensNothingItNames) {
     app.StartPendingUploads();
     CMainFrame* frame = app.GetMainFrame();
     QLabel* status = frame->GetStatusBar()->m_pStatusLabel;
-    ASSERT_TRUE(PumpUntil([&] { return status->text().contains("Brüche"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return status->text().contains("Brüche"); }));
     frame->resize(900, 600);
     frame->GetStatusBar()->grab(); // laid out and painted as the teacher sees it
     EXPECT_EQ(status->textFormat(), Qt::PlainText);

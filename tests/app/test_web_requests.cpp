@@ -46,7 +46,7 @@ CWebView* WebView(CZephkoraApp& app) {
 }
 
 bool WaitForPage(CWebView* view) {
-    return view && PumpUntil([view] { return !view->Browser()->IsLoading(); }, 5000);
+    return view && PumpUntil([view] { return !view->Browser()->IsLoading(); });
 }
 
 QByteArray ActivityTitled(const QString& folder, const QString& title) {
@@ -168,7 +168,7 @@ TEST_F(WebRequests, SearchesAndTheActivityBankSendEachValueEncodedOnce) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(RequestsFor(server, "/commands/search3.php").isEmpty());
     QTest::mouseClick(frame->GetAutoHideStrip()->TabOf(frame->GetActivityBank()), Qt::LeftButton);
-    ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, "/commands/search3.php").isEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, "/commands/search3.php").isEmpty(); }));
     EXPECT_EQ(RequestsFor(server, "/commands/search3.php")[0].Query(),
               "q=&user=a.b%40c.d&install=" + app.m_installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 
@@ -187,7 +187,7 @@ TEST_F(WebRequests, SearchesAndTheActivityBankSendEachValueEncodedOnce) {
         // The pane opens from its tab (its start page loads then), and the teacher searches in it.
         if (!c.bank->isVisible()) {
             QTest::mouseClick(frame->GetAutoHideStrip()->TabOf(c.bank), Qt::LeftButton);
-            ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, c.page).isEmpty(); }, 5000)) << c.page;
+            ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, c.page).isEmpty(); })) << c.page;
         }
         ASSERT_TRUE(c.bank->isVisible());
         const int before = int(RequestsFor(server, c.page).size());
@@ -198,7 +198,7 @@ TEST_F(WebRequests, SearchesAndTheActivityBankSendEachValueEncodedOnce) {
         else
             c.bank->SearchBox()->insert(typed); // the test keyboard types ASCII only
         QTest::keyClick(c.bank->SearchBox(), Qt::Key_Return);
-        ASSERT_TRUE(PumpUntil([&] { return RequestsFor(server, c.page).size() > before; }, 5000)) << c.typed;
+        ASSERT_TRUE(PumpUntil([&] { return RequestsFor(server, c.page).size() > before; })) << c.typed;
         EXPECT_EQ(RequestsFor(server, c.page).last().Query(), QString::fromLatin1(c.query) +
                                                                   "&install=" + app.m_installNumber +
                                                                   "&rid=99&loc=" + app.GetLanguageCode())
@@ -213,7 +213,7 @@ TEST_F(WebRequests, OverHttpsTheActivityBankSignsInWithThePasswordAsTyped) {
     StartWith(tls.Base());
     CMainFrame* frame = app.GetMainFrame();
     QTest::mouseClick(frame->GetAutoHideStrip()->TabOf(frame->GetActivityBank()), Qt::LeftButton);
-    const bool signedIn = PumpUntil([&] { return !tls.QueryOf("/commands/search3.php").isEmpty(); }, 10000);
+    const bool signedIn = PumpUntil([&] { return !tls.QueryOf("/commands/search3.php").isEmpty(); });
     SetHttpTrustedCertificatesForTests(QString());
     ASSERT_TRUE(signedIn);
     const QString query = tls.QueryOf("/commands/search3.php");
@@ -333,8 +333,7 @@ TEST_F(WebRequests, AnActivityOpenedFromTheWebWindowShowsItsRibbonTabs) {
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(activity->m_strTitle, "Fractions");
     EXPECT_EQ(shown(), activityTabs);
-    EXPECT_TRUE(PumpUntil([&] { return drawnWhole().isEmpty(); }, 1000))
-        << drawnWhole().join(',').toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return drawnWhole().isEmpty(); })) << drawnWhole().join(',').toStdString();
 
     // Back to the web window and to the activity again: each shows its own tabs.
     frame->GetMdiArea()->activatePreviousSubWindow();
@@ -345,8 +344,7 @@ TEST_F(WebRequests, AnActivityOpenedFromTheWebWindowShowsItsRibbonTabs) {
     QApplication::processEvents();
     EXPECT_EQ(frame->GetActiveChildDocument(), activity);
     EXPECT_EQ(shown(), activityTabs);
-    EXPECT_TRUE(PumpUntil([&] { return drawnWhole().isEmpty(); }, 1000))
-        << drawnWhole().join(',').toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return drawnWhole().isEmpty(); })) << drawnWhole().join(',').toStdString();
 }
 
 TEST_F(WebRequests, AnAmpersandInAWebActivitysTitleIsShownAsTyped) {
@@ -355,7 +353,7 @@ TEST_F(WebRequests, AnAmpersandInAWebActivitysTitleIsShownAsTyped) {
                      "<item><title>Tom &amp; Jerry & Co</title><folder>t</folder></item>"});
     StartWith(server.Base());
     CWelcomePane* pane = app.GetMainFrame()->GetWelcomePane();
-    ASSERT_TRUE(PumpUntil([&] { return pane->GetTaskCount(1) == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return pane->GetTaskCount(1) == 2; }));
     const struct {
         int task;
         const char* shown;

@@ -1,6 +1,7 @@
 #include "BuildPaths.h"
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/Http.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FileDialog.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 namespace {
 QByteArray ActivityTitled(const QString& folder, const QString& title) {
@@ -44,7 +47,7 @@ CWebView* WebView(CZephkoraApp& app) {
 }
 
 bool WaitForPage(CWebView* view) {
-    return PumpUntil([view] { return !view->Browser()->IsLoading(); }, 5000);
+    return PumpUntil([view] { return !view->Browser()->IsLoading(); });
 }
 
 class WebWindow : public AppTest {
@@ -193,9 +196,13 @@ TEST_F(WebWindow, TheWelcomePanesEntriesOpenPagesAndNumberTheirDownloads) {
     server.Set("/sub.php", {200, "page"});
     server.Set("/a.zkf", {200, ActivityTitled(sandbox.Path(), "")});
     StartWith(server.Base());
-    // The list fetched at start (none here) arrives first.
-    ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, "/commands/webwiz.php").isEmpty(); }, 5000));
-    PumpUntil([] { return false; }, 200);
+    // The list fetched at start (none here) arrives first: its request is answered and taken.
+    ASSERT_TRUE(PumpUntil([&] {
+        const QList<CHttpTask*> tasks = app.findChildren<CHttpTask*>();
+        return !RequestsFor(server, "/commands/webwiz.php").isEmpty() &&
+               std::all_of(tasks.begin(), tasks.end(),
+                           [](const CHttpTask* task) { return task->IsFinished(); });
+    }));
     CWebWizLink page;
     page.m_title = "Page";
     page.m_dlg = server.Base() + "sub.php";

@@ -5,6 +5,9 @@
 
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
+#include "services/Log.h"
+#include "services/TextFiles.h"
+#include "services/TextHelpers.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -95,7 +99,8 @@ std::string Literal(const QString& text) {
 } // namespace
 
 // A temporary folder that cannot hold the run's own: the run stops at once, says so, names the
-// folder, and leaves nothing behind (a folder that could be made is removed again).
+// folder, and leaves nothing behind (a folder that could be made is removed again). A path under a
+// plain file is a folder that nobody can make, the superuser (as CI runs) included.
 TEST(BenchEnvironment, AnUnusableTemporaryFolderStopsTheRunNamingIt) {
     const TestSandbox sandbox;
     const QString file = sandbox.Path() + "/a-file";
@@ -114,6 +119,7 @@ TEST(BenchEnvironment, AnUnusableTemporaryFolderStopsTheRunNamingIt) {
     } cases[] = {
         {"missing", sandbox.Path() + "/missing", 0, kCannotMake},
         {"a file", file, 0, kCannotMake},
+        {"under a file", file + "/inside", 0, kCannotMake},
         {"read-only", readOnly, 0, kCannotMake},
         {"full", full, 16 * 1024, "the temporary folder %1 \\(TMPDIR\\) takes no files"},
     };
@@ -186,6 +192,51 @@ TEST(BenchEnvironment, AMessageBoxStopsTheRunWithItsText) {
     EXPECT_EQ(Entries(sandbox.TempFolder()), QStringList{});
 }
 
+// A disk that fills during the run: the program's message about the file it could not write is
+// the stop's, in the words the teacher would read (the file's name, the full disk); a message that
+// names no file brings the last lines of the program's log, which do; and every stop, the
+// benchmark's own too, adds that the temporary folder takes no more files.
+TEST(BenchEnvironment, AStopOnAFullFolderNamesTheFileAndTheCause) {
+    const TestSandbox sandbox;
+    const char* const kFull = "; the temporary folder .* \\(TMPDIR\\) takes no more files: .";
+    const struct {
+        const char* what;
+        std::function<void(const QString& folder)> write;
+        std::string says;
+    } cases[] = {
+        {"the program's message",
+         [](const QString& folder) {
+             SaveTextFileUtf8(folder + "/answers.csv", QString(64 * 1024, QLatin1Char('a')));
+         },
+         "a message box was shown: \"The file answers\\.csv could not be written completely\\. The disk "
+         "may be full\\.\""},
+        {"a message that names no file",
+         [](const QString& folder) {
+             AppendToLog(QStringLiteral("Media copy failed: %1/~zk1.sav").arg(folder));
+             AfxMessageBox(GetText(139), MB_OK | MB_ICONERROR);
+         },
+         "a message box was shown: \"The file could not be read\\.\"; the program's log ends: \"Media copy "
+         "failed: .*/~zk1\\.sav\""},
+        {"the benchmark's own stop",
+         [](const QString& folder) {
+             BenchEnvironment::Fail(QStringLiteral("cannot write the picture %1/picture0.png").arg(folder));
+         },
+         "cannot write the picture .*/picture0\\.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                const BenchEnvironment environment;
+                const BenchFolder fixture;
+                const FileSizeLimit full(16 * 1024);
+                c.write(fixture.path());
+            },
+            testing::ExitedWithCode(1), "cannot run: " + c.says + kFull);
+    }
+    EXPECT_EQ(Entries(sandbox.TempFolder()), QStringList{});
+}
+
 // A fixture's folder that cannot be made (the run's temporary folder taken away under it) stops the
 // run too, rather than giving the fixture an empty path to write under.
 TEST(BenchEnvironment, AFixtureFolderThatCannotBeMadeStopsTheRun) {
@@ -197,6 +248,22 @@ TEST(BenchEnvironment, AFixtureFolderThatCannotBeMadeStopsTheRun) {
             const BenchFolder fixture;
         },
         testing::ExitedWithCode(1), "cannot run: cannot make a folder in the temporary folder");
+    EXPECT_EQ(Entries(sandbox.TempFolder()), QStringList{});
+}
+
+// A folder a benchmark makes for its fixture's files (pictures beside an activity) that cannot be
+// made stops the run, naming it, rather than let the fixture write its files elsewhere.
+TEST(BenchEnvironment, AFolderOfTheRunsThatCannotBeMadeStopsTheRunNamingIt) {
+    const TestSandbox sandbox;
+    EXPECT_EXIT(
+        {
+            const BenchEnvironment environment;
+            const BenchFolder fixture;
+            const QString file = fixture.path() + "/photo.gif";
+            WriteFileBytes(file, "GIF89a");
+            BenchEnvironment::MakeFolder(file + "/photos");
+        },
+        testing::ExitedWithCode(1), "cannot run: cannot make the folder .*/photo\\.gif/photos");
     EXPECT_EQ(Entries(sandbox.TempFolder()), QStringList{});
 }
 

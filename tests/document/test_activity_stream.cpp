@@ -267,7 +267,7 @@ TEST(ActivityStream, TagsChooseTheReader) {
         EXPECT_TRUE(content.pages.empty());
     }
 
-    // The newest layout without walls: the header alone.
+    // The newest layout without walls: the header alone, read whole when the stream ends there.
     Messages messages;
     const QByteArray noWalls = StoredBytes([](CArchive& ar) {
         ar.WriteString(kActivityTag);
@@ -276,14 +276,21 @@ TEST(ActivityStream, TagsChooseTheReader) {
         ar.WriteInt(0);
         ar.WriteInt(5);
         ar.WriteInt(0);
-        ar.WriteInt(-1); // a wizard record that must not be read
     });
     ActivityContent content;
     LoadingArchive in(noWalls);
     EXPECT_EQ(ReadActivity(in.ar, content, host), ActivityLoadResult::NoWalls);
     EXPECT_EQ(content.title, "t");
-    EXPECT_EQ(in.ar.BytesLeft(), 4);
     EXPECT_TRUE(messages.shown.isEmpty());
+
+    // A stream that goes on after a page count of 0 holds what the reader never reads: its count
+    // does not fit its contents.
+    const QByteArray more = noWalls + LeInt(-1);
+    ActivityContent partly;
+    LoadingArchive again(more);
+    EXPECT_EQ(ReadActivity(again.ar, partly, host), ActivityLoadResult::Damaged);
+    EXPECT_TRUE(partly.pages.empty());
+    EXPECT_EQ(messages.shown, QStringList{GetText(139) + "\r\n" + GetText(1946) + "\r\nEArchive1"});
 }
 
 TEST(ActivityStream, TruncatedStreamsFailWithEndOfDataAndKeepWhatWasRead) {
@@ -371,8 +378,6 @@ TEST(ActivityStream, DamagedCountsFailCleanly) {
          head + LeInt(0) + LeInt(1) + wizard + oneWall + LeInt(1) + QByteArray::fromHex("fffeff00") +
              LeInt(6000000) + pad,
          kArchiveGeneric},
-        {"unknown wizard kind", head + LeInt(0) + LeInt(1) + LeInt(77) + wizard.mid(4) + oneWall,
-         kArchiveGeneric},
     };
     for (const auto& c : cases) {
         Messages messages;
@@ -384,6 +389,16 @@ TEST(ActivityStream, DamagedCountsFailCleanly) {
     }
     // Nothing was written outside the document's own folder.
     EXPECT_TRUE(QDir(folders.Path("b")).isEmpty());
+
+    // A wizard kind this version does not know is no damage: its record is the head, the page
+    // follows.
+    Messages messages;
+    ActivityContent content;
+    LoadingArchive in(head + LeInt(0) + LeInt(1) + LeInt(77) + wizard.mid(4) + oneWall);
+    EXPECT_EQ(ReadActivity(in.ar, content, host), ActivityLoadResult::Read);
+    EXPECT_EQ(StoredValue(content.wizard.kind), 77);
+    EXPECT_EQ(content.pages.size(), 1u);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST(ActivityStream, PictureNamesFromTheFileStayInTheDocumentsFolder) {

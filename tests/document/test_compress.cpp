@@ -2,6 +2,7 @@
 #include "document/Compress.h"
 #include "document/UnpackingSource.h"
 #include "support/TestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -154,7 +155,7 @@ TEST_F(CompressTest, OtherProgramsAcceptTheArchive) {
     if (!unzip.isEmpty()) {
         QProcess p;
         p.start(unzip, {"-t", zip});
-        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_TRUE(p.waitForFinished(HangLimitMs()));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
     }
 
@@ -171,7 +172,7 @@ TEST_F(CompressTest, OtherProgramsAcceptTheArchive) {
                          "sys.stdout.write(str(len(z.read(i[0]))))\n";
     QProcess p;
     p.start(python, {"-c", script, zip});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(HangLimitMs()));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.readAllStandardOutput(), QByteArray::number(sample.size()));
 }

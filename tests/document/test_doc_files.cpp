@@ -309,27 +309,24 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     ASSERT_TRUE(MyCompress().Compress(folder + "/raw.dat", path));
     ASSERT_LT(QFileInfo(path).size(), 40 * 1024);
 
+    // Nothing but the header was read: no page stays open in the file's place.
     auto doc = std::make_unique<CZephkoraDoc>();
-    ASSERT_TRUE(doc->OnOpenDocument(path));
-    doc->SetPathName(path);
+    ASSERT_FALSE(doc->OnOpenDocument(path));
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith(Named(path, GetText(139)) + "\r\n" + GetText(1946) + "\r\n"))
         << messages[0].toStdString();
     EXPECT_TRUE(messages[0].endsWith("\r\nEArchive1")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("100000 pages")) << messages[0].toStdString();
-    EXPECT_EQ(doc->GetPageCount(), 1) << "the open goes on with one empty page";
-    EXPECT_TRUE(doc->GetPathName().isEmpty()) << "the damaged file cannot be overwritten by Save";
 
     // The same claim with a stream too short for it stops at the header too.
     messages.clear();
     WriteFileBytes(folder + "/Short.zkf", Header(0, 100000) + wizard + wall + wall);
     CZephkoraDoc shortDoc;
-    ASSERT_TRUE(shortDoc.OnOpenDocument(folder + "/Short.zkf"));
+    ASSERT_FALSE(shortDoc.OnOpenDocument(folder + "/Short.zkf"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Short.zkf", GetText(139)) + "\r\n") &&
                 messages[0].contains("\r\nEArchive"))
         << messages[0].toStdString();
-    EXPECT_EQ(shortDoc.GetPageCount(), 1);
 }
 
 TEST_F(DocFiles, ADamagedCountAfterTheWallsKeepsTheWalls) {
@@ -388,7 +385,8 @@ TEST_F(DocFiles, ADamagedCountAfterTheWallsKeepsTheWalls) {
         ASSERT_EQ(back.GetPage(0)->GetTileCount(), 1) << c.what;
         EXPECT_EQ(back.GetPage(0)->GetTile(0)->m_faceText, QStringLiteral("page one")) << c.what;
         EXPECT_EQ(back.GetPage(1)->GetTile(0)->m_faceText, QStringLiteral("page two")) << c.what;
-        EXPECT_TRUE(back.GetPathName().isEmpty()) << c.what;
+        EXPECT_TRUE(back.WasOpenedPartly()) << c.what;
+        EXPECT_NE(back.GetPathName(), path) << c.what;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "DocTestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "document/Archive.h"
 #include "document/Compress.h"
@@ -105,7 +106,7 @@ TEST_F(DocSave, AFilledActivityComesBackAfterSaveCloseAndOpen) {
     // Other programs read the archive.
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), chosenPath});
-    ASSERT_TRUE(unzip.waitForFinished(20000));
+    ASSERT_TRUE(unzip.waitForFinished(HangLimitMs()));
     EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
 
     const QString activityId = doc->m_strActivityId;
@@ -352,7 +353,7 @@ TEST_F(DocSave, ThePlainStreamOfTheCloseQuestionOpensLikeAnActivityFile) {
     EXPECT_EQ(messages, QStringList({Named(folder + "/missing.zkf", GetText(139))}));
 }
 
-TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
+TEST_F(DocSave, DamagedFilesAreReportedAndWhatWasReadOpensAsANewActivity) {
     const QString folder = Folder("d");
     auto doc = SmallActivity(*this, folder);
     const QString plain = folder + "/Plain.zkf";
@@ -361,7 +362,7 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
     doc->OnFileSaveAs();
     doc.reset();
 
-    // A stream cut short: what was read opens, but the file keeps no path.
+    // A stream cut short: what was read opens as a new activity, not as the file.
     const QByteArray bytes = ReadFileBytes(plain);
     WriteFileBytes(folder + "/Cut.zkf", bytes.left(bytes.size() / 2));
     {
@@ -374,8 +375,9 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
                     messages[0].contains("\r\nEArchive"))
             << messages[0].toStdString();
         EXPECT_GE(cut.GetPageCount(), 1);
-        EXPECT_TRUE(cut.GetPathName().isEmpty());
-        EXPECT_EQ(cut.GetTitle(), QStringLiteral("Cut"));
+        EXPECT_TRUE(cut.WasOpenedPartly());
+        EXPECT_NE(cut.GetPathName(), folder + "/Cut.zkf");
+        EXPECT_TRUE(cut.GetTitle().startsWith(GetText(147))) << cut.GetTitle().toStdString();
         dialogs.clear();
         chosenPath.clear();
         cut.OnFileSave();

@@ -284,8 +284,8 @@ tile* TileWithFace(const CWall& wall, const QString& face) {
 class OldFiles : public DocTest {
 public:
     // Writes the file packed as a saved activity and opens it as the program opens files.
-    std::unique_ptr<CZephkoraDoc> Open(const OldFile& f, const QString& name = "Old") {
-        return OpenBytes(StreamOf(f), name, true);
+    std::unique_ptr<CZephkoraDoc> Open(const OldFile& f, const QString& name = "Old", bool opens = true) {
+        return OpenBytes(StreamOf(f), name, true, opens);
     }
     std::unique_ptr<CZephkoraDoc> OpenBytes(const QByteArray& stream, const QString& name, bool packed,
                                             bool opens = true) {
@@ -299,7 +299,8 @@ public:
         }
         auto doc = std::make_unique<CZephkoraDoc>();
         EXPECT_EQ(doc->OnOpenDocument(path), opens) << name.toStdString();
-        doc->SetPathName(path);
+        if (opens)
+            doc->SetPathName(path);
         lastPath = path;
         return doc;
     }
@@ -354,6 +355,41 @@ TEST_F(OldFiles, EachLayoutReadsItsHeaderSettingsPagesAndMedia) {
         EXPECT_EQ(page.m_background.GetAspectMode(), 2);
         EXPECT_EQ(ReadFileBytes(doc->m_strTempFolder + "~zk0.dat"), f.media[0]);
         EXPECT_TRUE(const_cast<CWall&>(page).m_background.CanDraw());
+    }
+}
+
+// A kind this version does not know has no settings block in any older layout either: the page
+// after the record is read, the kind is kept, and a save in the newest layout stores it back.
+TEST_F(OldFiles, AKindThisVersionDoesNotKnowOpensWithItsPageAndIsSavedBack) {
+    for (Layout layout : {Layout::V10, Layout::V9, Layout::Zkf9, Layout::V8}) {
+        for (const int32_t stored : {19, 99, -2}) {
+            SCOPED_TRACE(std::string(TagOf(layout)) + " kind " + std::to_string(stored));
+            messages.clear();
+            OldFile f;
+            f.layout = layout;
+            f.kind = WizardKindFromStored(stored);
+            OldWallSpec wall;
+            wall.type = f.kind;
+            wall.cells = {At(0, 0, "one"), At(2, 1, "two", "zwei")};
+            f.walls = {wall};
+            auto doc = Open(f, "Newer");
+            ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(doc->GetPathName(), lastPath);
+            EXPECT_EQ(StoredValue(doc->m_wizard.kind), stored);
+            ASSERT_EQ(doc->GetPageCount(), 1);
+            EXPECT_EQ(Tiles(*doc->GetPage(0)), QStringList({"0,0 1x1 [one|] code 0 cover '' link ''",
+                                                            "2,1 1x1 [two|zwei] code 0 cover '' link ''"}));
+
+            const QString saved = Folder("saved") + "/Newer.zkf";
+            ASSERT_TRUE(doc->DoSave(saved, false));
+            CZephkoraDoc back;
+            ASSERT_TRUE(back.OnOpenDocument(saved));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(StoredValue(back.m_wizard.kind), stored);
+            EXPECT_EQ(back.m_wizard.target, "7-9");
+            ASSERT_EQ(back.GetPageCount(), 1);
+            EXPECT_EQ(Tiles(*back.GetPage(0)), Tiles(*doc->GetPage(0)));
+        }
     }
 }
 
@@ -1204,14 +1240,14 @@ public:
         other->m_pWall->AddTile(1, 1, 2, 2)->m_faceText = "open already";
         other->m_strTitle = "other";
     }
-    void ExpectDamaged(CZephkoraDoc& doc, const std::string& what) {
+    // An older layout makes its page only once every wall is read: a file damaged before that
+    // has nothing to keep, and its open fails after the one message.
+    void ExpectRefused(const std::string& what) {
         ASSERT_EQ(messages.size(), 1) << what << ": " << messages.join('|').toStdString();
         EXPECT_TRUE(
             messages[0].startsWith(QDir::toNativeSeparators(lastPath) + "\r\n" + GetText(139) + "\r\n") &&
             messages[0].contains("\r\nEArchive"))
             << what << ": " << messages[0].toStdString();
-        EXPECT_TRUE(doc.GetPathName().isEmpty()) << what << ": Save cannot overwrite the damaged file";
-        EXPECT_EQ(doc.GetPageCount(), 1) << what;
         // The activity already open is untouched.
         ASSERT_EQ(other->GetPageCount(), 1) << what;
         ASSERT_EQ(other->m_pWall->GetTileCount(), 1) << what;
@@ -1294,7 +1330,6 @@ TEST_F(OldDamage, CountsSizesAndSpansOutsideTheLayoutsLimits) {
          }},
         {"a billion questions", Layout::V10,
          [](OldFile& f) { f.block = [](CArchive& ar) { ar.WriteInt(1000000000); }; }},
-        {"a kind outside the list", Layout::V9, [](OldFile& f) { f.kind = WizardKindFromStored(19); }},
         {"huge text", Layout::V10, [&](OldFile& f) { f.walls[1].cells[1].rawFace = hugeString; }},
         {"huge text", Layout::V8, [&](OldFile& f) { f.walls[0].cells[0].rawFace = hugeString; }},
         {"media count far too big", Layout::V9, [](OldFile& f) { f.mediaCount = 2000000; }},
@@ -1311,8 +1346,8 @@ TEST_F(OldDamage, CountsSizesAndSpansOutsideTheLayoutsLimits) {
             ASSERT_TRUE(messages.isEmpty()) << c.what << " " << TagOf(c.layout);
         }
         c.change(f);
-        auto doc = Open(f, "Damaged");
-        ExpectDamaged(*doc, std::string(c.what) + " " + TagOf(c.layout));
+        Open(f, "Damaged", false);
+        ExpectRefused(std::string(c.what) + " " + TagOf(c.layout));
     }
 }
 
@@ -1330,11 +1365,11 @@ TEST_F(OldDamage, ASmallFileCannotAskForTensOfThousandsOfQuestionPages) {
     wall.rows = 1;
     wall.columns = 1;
     f.walls.assign(20000, wall);
-    auto doc = Open(f);
+    Open(f, "Old", false);
     ASSERT_LT(QFileInfo(lastPath).size(), 200 * 1024);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("question pages")) << messages[0].toStdString();
-    ExpectDamaged(*doc, "question pages");
+    ExpectRefused("question pages");
 }
 
 TEST_F(OldDamage, EveryCutPointOfEachLayoutIsReportedAsDamage) {
@@ -1352,10 +1387,26 @@ TEST_F(OldDamage, EveryCutPointOfEachLayoutIsReportedAsDamage) {
             OpenBytes(whole.left(n), "Cut", false, false);
             EXPECT_EQ(messages, QStringList({GetText(1949).arg(QDir::toNativeSeparators(lastPath))})) << n;
         }
+        // The 009 and 008 layouts end with the activity id, read after the page was made: a cut
+        // there keeps the page, which opens as a new activity.
+        const OldFile small = SmallFile(layout);
+        const qsizetype pageMade =
+            layout == Layout::V10
+                ? whole.size()
+                : whole.size() - StoredBytes([&](CArchive& ar) { ar.WriteString(small.id); }).size();
         for (qsizetype n = tagEnd; n < whole.size(); ++n) {
             messages.clear();
+            const std::string what = std::string(TagOf(layout)) + " cut at " + std::to_string(n);
+            if (n < pageMade) {
+                OpenBytes(whole.left(n), "Cut", false, false);
+                ExpectRefused(what);
+                continue;
+            }
             auto doc = OpenBytes(whole.left(n), "Cut", false);
-            ExpectDamaged(*doc, std::string(TagOf(layout)) + " cut at " + std::to_string(n));
+            ASSERT_EQ(messages.size(), 1) << what;
+            EXPECT_TRUE(doc->WasOpenedPartly()) << what;
+            EXPECT_NE(doc->GetPathName(), lastPath) << what;
+            EXPECT_EQ(doc->GetPageCount(), 1) << what;
         }
     }
 }
@@ -1369,7 +1420,10 @@ TEST_F(OldDamage, ADamagedSoundsBlockKeepsTheConvertedPage) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], QDir::toNativeSeparators(lastPath) + "\r\n" + GetText(139) + "\r\n" +
                                GetText(1945) + "\r\nEArchive3");
-    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    // Only a part was read: it is a new activity, which no save writes over the file.
+    EXPECT_TRUE(doc->WasOpenedPartly());
+    EXPECT_NE(doc->GetPathName(), lastPath);
+    EXPECT_TRUE(doc->GetTitle().startsWith(GetText(147))) << doc->GetTitle().toStdString();
     ASSERT_EQ(doc->GetPageCount(), 1);
     EXPECT_GT(doc->GetPage(0)->GetTileCount(), 0) << "the page was read whole before the sounds";
 }

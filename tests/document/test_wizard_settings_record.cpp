@@ -198,8 +198,6 @@ TEST(WizardSettingsRecord, DamagedRecordsFailCleanly) {
         QByteArray bytes;
         int cause;
     } cases[] = {
-        {"kind 19", withBlock(19, pad), kArchiveGeneric},
-        {"kind -2", withBlock(-2, pad), kArchiveGeneric},
         {"eleven groups", withBlock(4, LeInt(11) + pad), kArchiveGeneric},
         {"negative groups", withBlock(4, LeInt(-1) + pad), kArchiveGeneric},
         {"42 columns", withBlock(5, LeInt(42) + pad), kArchiveGeneric},
@@ -217,10 +215,34 @@ TEST(WizardSettingsRecord, DamagedRecordsFailCleanly) {
         ReadWizardSettings(in.ar, s);
         EXPECT_TRUE(in.ar.Failed()) << c.name;
         EXPECT_EQ(in.ar.ErrorCause(), c.cause) << c.name;
-        EXPECT_GE(s.kind, WizardKind::None) << c.name;
-        EXPECT_LT(StoredValue(s.kind), kWizardKindCount) << c.name;
         EXPECT_LE(s.groupCount, CWizardSettings::kMaxGroups) << c.name;
         EXPECT_LE(s.columnCount, CWizardSettings::kColumnTitleCount) << c.name;
+    }
+}
+
+// A kind this version does not know (a newer version's, or a changed byte) has no block: the
+// record is its head, what follows it is the next record's, and the record writes back the same
+// bytes with the kind's own number.
+TEST(WizardSettingsRecord, AnUnknownKindIsItsHeadAloneAndIsWrittenBackUnchanged) {
+    const QByteArray next = LeInt(0x5A5A5A5A) + EmptyString();
+    for (const int32_t stored : {19, 22, 24, 25, 99, -2, -5, 0x7FFFFFFF, int32_t(0x80000000)}) {
+        CWizardSettings source;
+        FillForKind(source, WizardKind::GroupSort);
+        source.kind = WizardKindFromStored(stored);
+        const QByteArray head = SettingsBytes(source);
+        ASSERT_EQ(head.left(4), LeInt(stored));
+
+        CWizardSettings back;
+        LoadingArchive in(head + next);
+        ReadWizardSettings(in.ar, back);
+        ASSERT_FALSE(in.ar.Failed()) << stored;
+        EXPECT_EQ(in.ar.BytesLeft(), next.size()) << stored;
+        EXPECT_EQ(StoredValue(back.kind), stored);
+        EXPECT_TRUE(IsUnknownKind(back.kind)) << stored;
+        EXPECT_EQ(back.notes, "notes");
+        EXPECT_EQ(back.extraText[2], "Footer");
+        EXPECT_EQ(back.groupLines, CWizardSettings().groupLines) << "no group block was read";
+        EXPECT_EQ(SettingsBytes(back).toHex(), head.toHex()) << stored;
     }
 }
 

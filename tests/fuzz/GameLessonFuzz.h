@@ -186,8 +186,8 @@ inline QMap<int, QList<qint64>> PlayState(const CInteractive& session) {
     for (int i = 0; i < session.GetChipCount(); ++i) {
         const CChip* c = session.GetChip(i);
         QList<qint64>& state = states[c->m_handset];
-        state << qint64(reinterpret_cast<quintptr>(c->m_wall)) << c->m_inColumn << c->m_column << c->m_row
-              << c->m_cursorColumn << c->m_cursorRow << c->m_grab << c->m_choice << c->m_selection
+        state << qint64(reinterpret_cast<quintptr>(c->m_wall)) << int(c->m_place) << c->m_column << c->m_row
+              << c->m_cursorColumn << c->m_cursorRow << int(c->m_grab) << c->m_choice << c->m_selection
               << c->m_selectedAnswer << c->m_currentItem << c->m_answerState << c->m_rankPosition
               << int(c->m_rankState) << c->m_rankMoveMode << c->m_cursor << int(c->m_textMode)
               << c->m_symbolIndex << c->m_firstLine << c->m_review << c->m_pickIndex << int(c->m_pinballState)

@@ -3,6 +3,8 @@
 // the files from the top of the sources. A stand-in target prints such a report, so the script
 // runs without the instrumented build.
 
+#include "support/WaitForEvent.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -75,7 +77,7 @@ TEST(FuzzCoverageByFile, TheDocumentedPatternPrintsTheTableOfTheGamesFiles) {
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QStringLiteral("sh"), {Checkout() + QStringLiteral("/tests/fuzz/coverage_by_file.sh"),
                                          target, build.path(), kPattern});
-        ASSERT_TRUE(run.waitForFinished(30000)) << "the coverage script did not end";
+        ASSERT_TRUE(run.waitForFinished(HangLimitMs())) << "the coverage script did not end";
         const QString table = QString::fromUtf8(run.readAll());
         EXPECT_EQ(run.exitCode(), 0) << table.toStdString();
         const QStringList expected = {

@@ -168,11 +168,11 @@ TEST_F(JoypadAnswerGame, MedalsGoToTheMedalTableTimedAndWithTheUnansweredCount) 
 TEST_F(JoypadAnswerGame, AJoiningPupilStartsWaitingWithHisCountersCleared) {
     CChip* chip = session.ConnectHandset(7, -1, true, 0);
     CGame* game = Start();
-    chip->m_screenState = 5;
+    chip->SetGameScreen(GameScreen::AnswerResult);
     chip->m_gameCounters[0] = 3;
     chip->m_gameCounters[2] = 2;
     game->OnChipJoined(chip, &session);
-    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
     EXPECT_EQ(chip->m_gameCounters[0], 0);
     EXPECT_EQ(chip->m_gameCounters[2], 0);
     EXPECT_EQ(chip->m_screenDirty, 1);

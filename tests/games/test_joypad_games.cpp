@@ -88,10 +88,10 @@ TEST_F(JoypadStart, AJoiningPupilStartsWaiting) {
         CChip* chip = session.GetChip(1);
         chip->m_wall = &wall;
         chip->MoveTo(session, &wall, 0, 0, false);
-        chip->m_screenState = 4;
+        chip->SetGameScreen(GameScreen::OnTile);
         chip->m_gameCounters[2] = 7;
         game->OnChipJoined(chip, &session);
-        EXPECT_EQ(chip->m_screenState, 0);
+        EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
         EXPECT_EQ(chip->m_gameCounters[2], 0);
         // Jump and Pinball send the joining chip home; Joypad leaves it where it is.
         EXPECT_EQ(chip->IsOnWall(), type == GameType::Joypad);

@@ -105,7 +105,7 @@ TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
             const CChip* chip = session.GetChip(i);
             EXPECT_EQ(chip->m_textMode, c.textMode);
             EXPECT_EQ(chip->m_gameCounters[3], c.page);
-            EXPECT_EQ(chip->m_screenState, 0);
+            EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
         }
         if (c.type != GameType::JoypadText) {
             EXPECT_EQ(session.GetChip(0)->GetLabelCountdown(), 75);
@@ -114,7 +114,7 @@ TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
         // The first pupil on each tile holds it in the number game only.
         int holders = 0;
         for (int i = 0; i < session.GetChipCount(); ++i)
-            holders += session.GetChip(i)->m_grab == 2 ? 1 : 0;
+            holders += session.GetChip(i)->m_grab == TileHold::Holding ? 1 : 0;
         EXPECT_EQ(holders, c.type == GameType::Number && c.choice == 0 ? 6 : 0);
         session.SetCurrentGame(nullptr, kIdleGameType);
     }
@@ -123,11 +123,11 @@ TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
 TEST_F(TextGameStarts, APupilJoiningMidGameStartsAfresh) {
     CGame* text = Start(GameType::Text, 1);
     CChip* chip = session.GetChip(2);
-    chip->m_screenState = 1;
+    chip->SetGameScreen(GameScreen::TextEntry);
     chip->m_gameCounters[0] = 4;
     chip->m_gameCounters[3] = 2;
     text->OnChipJoined(chip, &session);
-    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
     EXPECT_EQ(chip->m_gameCounters[0], 0);
     EXPECT_EQ(chip->m_gameCounters[3], -1);
 

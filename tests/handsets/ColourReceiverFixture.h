@@ -97,11 +97,15 @@ protected:
         ASSERT_TRUE(Connect());
         session.PollTick(nullptr);
         ASSERT_FALSE(driver.IsSetupPending());
-        // The channel answer is taken, so that the tests' ticks start from an empty list.
+        // The channel answer is taken, so that the tests' ticks start from an empty list: a tick
+        // for each packet the reader queued until the answer came (another answer of the set-up's
+        // may come first).
         if (sim.answersChannel) {
-            ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
-            session.PollTick(nullptr);
-            ASSERT_FALSE(driver.IsChannelQueryRunning());
+            ASSERT_TRUE(WaitUntil([&] {
+                if (driver.GetIncomingCount() != 0)
+                    session.PollTick(nullptr);
+                return !driver.IsChannelQueryRunning();
+            }));
         }
         session.m_gameDocument = &document;
         session.SetCurrentGame(&game, GameType::PrivatePoll);

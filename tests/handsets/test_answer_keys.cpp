@@ -168,7 +168,7 @@ TEST_F(AnswerKeys, WithThresholdThreeTheThirdFinderTurnsTheTileAndLaterOnesOnlyE
             Send(handset, QStringLiteral("paris"));
             EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(handset))});
             EXPECT_EQ(Chip(handset)->m_answerState, 1);
-            EXPECT_EQ(Chip(handset)->GetTileAnswerState(0), 1);
+            EXPECT_EQ(Chip(handset)->GetTileAnswerState(0), TileAnswer::Right);
             EXPECT_TRUE(Chip(handset)->IsTileAnswered(0));
             EXPECT_TRUE(Chip(handset)->m_text.isEmpty());
             EXPECT_EQ(Sounds(9), handset);

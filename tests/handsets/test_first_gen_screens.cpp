@@ -110,14 +110,14 @@ TEST_F(FirstGenScreensTest, ScreensWithNothingToShowAreBlank) {
 
     // A pupil still off the wall: the joypad screens rest, and with the answers going onto the
     // tiles he has nothing to type on.
-    chip->m_inColumn = 1;
+    chip->m_place = ChipPlace::Waiting;
     driver.ShowJoypadTile(chip);
     driver.ShowJoypadWord(chip);
     session.SetTextEntryChoice(0);
     driver.ShowTextEntryScreen(chip, 0);
     EXPECT_EQ(Sent(), (Lines{blank, blank, blank}));
     // On the wall over an empty cell the joypad screens are the bare header.
-    chip->m_inColumn = 0;
+    chip->m_place = ChipPlace::OnWall;
     chip->m_cursorColumn = 3;
     chip->m_cursorRow = 2;
     driver.ShowJoypadTile(chip);
@@ -162,7 +162,7 @@ TEST_F(FirstGenScreensTest, PollWithoutEntriesCountsTheNumberedTiles) {
 
 TEST_F(FirstGenScreensTest, SymbolGridRowsEndByWhereTheWindowIs) {
     // The pupil types on the tile he stands on.
-    chip->m_inColumn = 0;
+    chip->m_place = ChipPlace::OnWall;
     struct Case {
         int top;
         int end;
@@ -211,7 +211,7 @@ TEST_F(FirstGenScreensTest, JoypadWordsLongerThanSevenShowInWindows) {
     };
     tile* t = AddTile(1, 2, QStringLiteral("X"));
     t->m_answerKeys = QStringLiteral("1");
-    chip->m_inColumn = 0;
+    chip->m_place = ChipPlace::OnWall;
     chip->m_cursorColumn = 1;
     chip->m_cursorRow = 2;
     for (const Case& c : cases) {
@@ -246,7 +246,7 @@ TEST_F(FirstGenScreensTest, NineDistinctTileTextsAreNumberedAnswersTenAreNot) {
         }
         EXPECT_TRUE(wall.GetTile(2 * c.distinct)->m_answerKeys.isEmpty());
 
-        chip->m_inColumn = 0;
+        chip->m_place = ChipPlace::OnWall;
         chip->m_cursorColumn = 1;
         chip->m_cursorRow = 0;
         chip->m_selectedAnswer = 2;
@@ -399,7 +399,7 @@ TEST_F(FirstGenScreensTest, AnswerScreenShowsTheStateAndScrollsToTheEnd) {
 
 TEST_F(FirstGenScreensTest, TextEntryShowsTheModeOrTheLineBefore) {
     // The pupil types on the tile he stands on.
-    chip->m_inColumn = 0;
+    chip->m_place = ChipPlace::OnWall;
     struct Case {
         TextEntryMode mode;
         int alternative;
@@ -470,8 +470,8 @@ TEST_F(FirstGenScreensTest, JoypadChoiceShowsTheFirstTextOfAMarkedTile) {
     }
     // The tile itself still shows its marked text; with the grab flag it is framed.
     EXPECT_EQ(t->m_marked, 1);
-    chip->m_grab = 1;
-    chip->m_inColumn = 0;
+    chip->m_grab = TileHold::Carrying;
+    chip->m_place = ChipPlace::OnWall;
     driver.ShowJoypadTile(chip);
     chip->m_cursorColumn = 3;
     driver.ShowJoypadTile(chip);
@@ -504,22 +504,25 @@ TEST_F(FirstGenScreensTest, JoypadTileScreensByWhereTheChipIs) {
                            "00 16 21 05 10 01 39 42 05 04 54 72 65 65 08 01 14 11 05 04 3D 20 03 AE"};
     const struct {
         const char* where;
-        int inColumn;
+        ChipPlace place;
         int column;
         int row;
-        int grab;
+        TileHold grab;
         Lines tile;
         Lines word;
     } cases[] = {
-        {"off the wall", 1, 1, 1, 0, Lines(3, "00 02 20 05"), Lines(2, "00 02 20 05")},
-        {"over an empty cell", 0, 3, 2, 0, Lines(3, "00 05 21 05 09 23 03"), wordOverEmptyCell},
-        {"on the tile", 0, 1, 1, 0, Lines(3, "00 0C 21 05 0E 01 39 48 04 54 72 65 65 08"), wordOnTile},
-        {"holding the tile", 0, 1, 1, 1, Lines(3, "00 11 21 05 0E 01 39 48 04 54 72 65 65 08 05 15 02 5D 1D"),
-         wordOnTile},
+        {"off the wall", ChipPlace::Waiting, 1, 1, TileHold::None, Lines(3, "00 02 20 05"),
+         Lines(2, "00 02 20 05")},
+        {"over an empty cell", ChipPlace::OnWall, 3, 2, TileHold::None, Lines(3, "00 05 21 05 09 23 03"),
+         wordOverEmptyCell},
+        {"on the tile", ChipPlace::OnWall, 1, 1, TileHold::None,
+         Lines(3, "00 0C 21 05 0E 01 39 48 04 54 72 65 65 08"), wordOnTile},
+        {"holding the tile", ChipPlace::OnWall, 1, 1, TileHold::Carrying,
+         Lines(3, "00 11 21 05 0E 01 39 48 04 54 72 65 65 08 05 15 02 5D 1D"), wordOnTile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        chip->m_inColumn = c.inColumn;
+        chip->m_place = c.place;
         chip->m_cursorColumn = chip->m_column = c.column;
         chip->m_cursorRow = chip->m_row = c.row;
         chip->m_grab = c.grab;

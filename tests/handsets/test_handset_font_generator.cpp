@@ -4,6 +4,7 @@
 
 #include "BuildPaths.h"
 #include "support/TestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +40,7 @@ TEST(HandsetFontGenerator, RunAgainItWritesTheShippedFontsByteForByte) {
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.setWorkingDirectory(sandbox.Path());
     run.start(generator, {folder});
-    ASSERT_TRUE(run.waitForStarted(30000)) << run.errorString().toStdString();
+    ASSERT_TRUE(run.waitForStarted(HangLimitMs())) << run.errorString().toStdString();
     ASSERT_TRUE(run.waitForFinished(120000)) << "the generator did not end";
     ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();

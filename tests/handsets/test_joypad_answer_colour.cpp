@@ -120,42 +120,42 @@ TEST_F(JoypadAnswerColour, TypedAnswersIgnoreLetterCaseAndSpacesAtTheEnds) {
 
     Press(kAction); // any key enters the wall
     ASSERT_TRUE(chip->IsOnWall());
-    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::OnTile);
     Send("  pARIS ");
     EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil())});
-    EXPECT_EQ(chip->m_screenState, 5);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::AnswerResult);
     EXPECT_EQ(chip->m_gameCounters[0], 1);
     EXPECT_EQ(chip->m_gameCounters[2], 1);
     // Threshold 1: every pupil's state for it becomes solved, and the wall shows it.
-    EXPECT_EQ(chip->GetTileAnswerState(0), 3);
+    EXPECT_EQ(chip->GetTileAnswerState(0), TileAnswer::Solved);
     EXPECT_TRUE(capital->m_shown);
 
     // A text while the result shows is not an answer; the next key shows the tile again.
     Send("four");
     EXPECT_EQ(MedalCalls().size(), 1);
     Press(kUp);
-    EXPECT_EQ(chip->m_screenState, 8); // solved by the class
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::SolvedTile); // solved by the class
     Press(kRight);
-    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::OnTile);
     // An empty answer is never right: wrong, and locked with the answer check.
     Send("   ");
-    EXPECT_EQ(chip->GetTileAnswerState(1), 2);
+    EXPECT_EQ(chip->GetTileAnswerState(1), TileAnswer::Wrong);
     EXPECT_EQ(chip->m_gameCounters[1], 1);
     EXPECT_EQ(chip->m_gameCounters[2], 0);
     Press(kUp);
-    EXPECT_EQ(chip->m_screenState, 7);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::WrongTile);
     Send(" FOUR");
-    EXPECT_EQ(chip->GetTileAnswerState(1), 2);
+    EXPECT_EQ(chip->GetTileAnswerState(1), TileAnswer::Wrong);
     // A right answer elsewhere lifts the lock.
     Press(kRight);
     Send("DOG");
     EXPECT_TRUE(marked->m_marked);
-    EXPECT_EQ(chip->GetTileAnswerState(1), 0);
+    EXPECT_EQ(chip->GetTileAnswerState(1), TileAnswer::Open);
     Press(kUp);
     Press(kLeft);
-    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::OnTile);
     Send(" FOUR");
-    EXPECT_EQ(chip->GetTileAnswerState(1), 3);
+    EXPECT_EQ(chip->GetTileAnswerState(1), TileAnswer::Solved);
     // The tile without text takes no answer; with every other tile solved the class celebrates.
     Press(kUp);
     Press(kRight);
@@ -306,7 +306,7 @@ TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsI
     EXPECT_EQ(screens.Block(92)->TextOf(10), QStringLiteral("Rome"));
     EXPECT_EQ(screens.Block(92)->FindText(10)->y, (28 + 94 - 20) / 2 - 8);
     // The pupil waits with the instructions.
-    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(1, 1, 4));
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 5, 1));
 
@@ -314,7 +314,7 @@ TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsI
     const ColourScreenDecoder::Command* open = screens.LastScreen(kHandset);
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(open->valid) << open->Describe().toStdString();
-    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::OnTile);
     EXPECT_TRUE(open->HasRegister(1, 90, 1));  // the tile
     EXPECT_TRUE(open->HasRegister(2, 60, 2));  // the status panel and the arrow bindings
     EXPECT_TRUE(open->HasRegister(5, 62, 3));  // place 1: top left
@@ -334,7 +334,7 @@ TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsI
     EXPECT_EQ(result->All(0x53).size(), 5u);
     Press(kLeft); // leaves the result: the tile is solved
     const ColourScreenDecoder::Command* solved = screens.LastScreen(kHandset);
-    EXPECT_EQ(chip->m_screenState, 8);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::SolvedTile);
     EXPECT_TRUE(solved->HasRegister(2, 52, 1));
     EXPECT_EQ(solved->TextOf(0), QStringLiteral("1")); // right answers
     EXPECT_EQ(solved->TextOf(3), QStringLiteral("0")); // wrong ones
@@ -346,7 +346,7 @@ TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsI
     EXPECT_TRUE(result->HasRegister(1, 27, 1));
     EXPECT_TRUE(result->HasRegister(2, 33, 7));
     Press(kUp);
-    EXPECT_EQ(chip->m_screenState, 7);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::WrongTile);
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 49, 1));
     EXPECT_EQ(screens.LastScreen(kHandset)->TextOf(3), QStringLiteral("1"));
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(5, 68, 3)); // place 3: top right
@@ -478,7 +478,7 @@ TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTh
         ASSERT_NE(shown, nullptr) << id;
         EXPECT_TRUE(shown->HasRegister(1, 1, 4)) << id;
         EXPECT_TRUE(shown->HasRegister(2, 5, 1)) << id;
-        EXPECT_EQ(joined->m_screenState, 0) << id;
+        EXPECT_EQ(joined->GetGameScreen(), GameScreen::Waiting) << id;
     }
     // Any key takes a waiting pupil onto the wall.
     pressAll(kAction, everyone);
@@ -488,7 +488,7 @@ TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTh
     for (int id : everyone) {
         const CChip* pupil = session.FindChip(id);
         ASSERT_EQ(pupil->m_column, 1) << id;
-        ASSERT_EQ(pupil->m_screenState, 4) << id;
+        ASSERT_EQ(pupil->GetGameScreen(), GameScreen::OnTile) << id;
         sim.InjectText(id, 1, 1, 1, id == 2 ? QByteArray("x") : QByteArray::number(pupil->m_row + 1));
         Tick(1);
     }
@@ -528,7 +528,7 @@ TEST_F(JoypadAnswerColour, AnEmptyCellShowsTheMarkerABlockedPupilHisNoticeAndAPa
     ASSERT_EQ(chip->m_row, 1);
     // The map with the marker on the cell: x = 20 + (121 x 1 - 2) / 3 + 1, y = 28 + (67 x 1 - 2) / 2 + 1.
     const ColourScreenDecoder::Command* empty = screens.LastScreen(kHandset);
-    EXPECT_EQ(chip->m_screenState, 2);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::EmptyCell);
     EXPECT_TRUE(empty->HasRegister(1, 55, 1));
     EXPECT_TRUE(empty->HasRegister(5, 62 + 3 * (8 - 1) + 2, 1)); // the arrows of place 8, bottom edge
     const std::vector<ColourScreenDecoder::Instruction> moved = empty->All(0x51);
@@ -539,7 +539,7 @@ TEST_F(JoypadAnswerColour, AnEmptyCellShowsTheMarkerABlockedPupilHisNoticeAndAPa
 
     chip->m_blocked = 1;
     answerGame->UpdatePupilScreen(chip);
-    EXPECT_EQ(chip->m_screenState, 3);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::Blocked);
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(1, 54, 1));
     chip->m_blocked = 0;
 
@@ -547,7 +547,7 @@ TEST_F(JoypadAnswerColour, AnEmptyCellShowsTheMarkerABlockedPupilHisNoticeAndAPa
     session.ReturnChipToColumn(chip);
     session.SetMode(SessionMode::Paused);
     answerGame->UpdatePupilScreen(chip);
-    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 89, 1));
     session.SetMode(SessionMode::Running);
 }
@@ -572,7 +572,7 @@ TEST_F(JoypadAnswerColour, TheLongestOpenTileFrameStillFitsOneCommand) {
     const ColourScreenDecoder::Command* open = screens.LastScreen(250);
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(open->valid);
-    EXPECT_EQ(last->m_screenState, 4);
+    EXPECT_EQ(last->GetGameScreen(), GameScreen::OnTile);
     EXPECT_EQ(open->TextOf(0), QStringLiteral("99"));
     EXPECT_EQ(open->TextOf(3), QStringLiteral("98"));
     EXPECT_EQ(open->TextOf(17), QStringLiteral("250"));
@@ -649,8 +649,8 @@ TEST_F(JoypadAnswerColour, TilesAreStoredAsTextOrPictureAboveTheAnswerField) {
 TEST_F(JoypadAnswerColour, WithoutTheAnswerCheckAWrongAnswerLeavesTheTileOpen) {
     struct Case {
         bool check;
-        int stateAfterWrong;
-        int screenAfterWrong;
+        TileAnswer stateAfterWrong;
+        GameScreen screenAfterWrong;
     };
     wall.m_columns = 2;
     wall.m_rows = 1;
@@ -658,18 +658,19 @@ TEST_F(JoypadAnswerColour, WithoutTheAnswerCheckAWrongAnswerLeavesTheTileOpen) {
     AddTile(0, 0, QStringLiteral("Paris"))->m_shown = 0;
     AddTile(1, 0, QStringLiteral("Rome"))->m_shown = 0;
     Play();
-    for (const Case c : {Case{true, 2, 7}, Case{false, 0, 4}}) {
+    for (const Case c : {Case{true, TileAnswer::Wrong, GameScreen::WrongTile},
+                         Case{false, TileAnswer::Open, GameScreen::OnTile}}) {
         SCOPED_TRACE(c.check);
         session.SetAnswerLockOut(c.check);
-        chip->SetTileAnswerState(0, 0);
+        chip->SetTileAnswerState(0, TileAnswer::Open);
         session.ReturnChipToColumn(chip);
-        chip->m_screenState = 0;
+        chip->SetGameScreen(GameScreen::Waiting);
         Press(kAction);
         ASSERT_EQ(chip->m_column, 0);
         Send("Lyon");
         EXPECT_EQ(chip->GetTileAnswerState(0), c.stateAfterWrong);
         Press(kUp); // leaves the result
-        EXPECT_EQ(chip->m_screenState, c.screenAfterWrong);
+        EXPECT_EQ(chip->GetGameScreen(), c.screenAfterWrong);
         medalLog.calls.clear();
         Send("paris");
         EXPECT_EQ(MedalCalls().size(), c.check ? 0 : 1);

@@ -218,10 +218,10 @@ TEST_F(JoypadKeys, WithFortyOneChipsTheGrabAndTheJumpMoveButNoChipHops) {
         ASSERT_EQ(Cell(chip), std::make_pair(0, 0));
         chip->m_bounceSpeed = 0;
         Press(1, kAction);
-        EXPECT_EQ(chip->m_grab, 2);
+        EXPECT_EQ(chip->m_grab, TileHold::Holding);
         EXPECT_EQ(chip->m_bounceSpeed, count <= 40 ? 0.4 : 0.0);
         Press(1, kAction);
-        EXPECT_EQ(chip->m_grab, 0);
+        EXPECT_EQ(chip->m_grab, TileHold::None);
 
         // Jump: the chip jumps onto the selected tile either way.
         session.RemoveAllChips();
@@ -266,7 +266,7 @@ TEST_F(JoypadKeys, GrabTakesCarriesAndMarksTheTileMoved) {
     Press(1, kRight);
     ASSERT_EQ(Cell(chip), std::make_pair(0, 0));
     Press(1, kAction);
-    EXPECT_EQ(chip->m_grab, 2);
+    EXPECT_EQ(chip->m_grab, TileHold::Holding);
     EXPECT_DOUBLE_EQ(chip->m_bounceSpeed, 0.4);
     Press(1, kRight);
     EXPECT_EQ(Cell(chip), std::make_pair(1, 0));
@@ -278,7 +278,7 @@ TEST_F(JoypadKeys, GrabTakesCarriesAndMarksTheTileMoved) {
     EXPECT_TRUE(chip->IsOnWall());
     EXPECT_EQ(t->m_column, 0);
     Press(1, kAction);
-    EXPECT_EQ(chip->m_grab, 0);
+    EXPECT_EQ(chip->m_grab, TileHold::None);
     EXPECT_DOUBLE_EQ(chip->m_bounceSpeed, -0.4);
     Press(1, kLeft);
     EXPECT_TRUE(chip->IsWaiting());
@@ -292,7 +292,7 @@ TEST_F(JoypadKeys, GrabSwapsTilesOnlyWithTheMoveOption) {
     CChip* chip = Join(1);
     Press(1, kRight);
     Press(1, kAction);
-    ASSERT_EQ(chip->m_grab, 2);
+    ASSERT_EQ(chip->m_grab, TileHold::Holding);
     session.SetMoveOption(false);
     Press(1, kRight);
     EXPECT_EQ(a->m_column, 0);
@@ -315,20 +315,20 @@ TEST_F(JoypadKeys, NoGrabOfALockedOrHeldTile) {
     Press(1, kRight);
     ASSERT_EQ(Cell(a), std::make_pair(0, 0));
     Press(1, kAction);
-    EXPECT_EQ(a->m_grab, 0);
+    EXPECT_EQ(a->m_grab, TileHold::None);
     Press(1, kDown);
     Press(1, kAction);
-    EXPECT_EQ(a->m_grab, 2);
+    EXPECT_EQ(a->m_grab, TileHold::Holding);
     Press(2, kRight);
     Press(2, kDown);
     ASSERT_EQ(Cell(b), std::make_pair(0, 1));
     Press(2, kAction);
-    EXPECT_EQ(b->m_grab, 0);
+    EXPECT_EQ(b->m_grab, TileHold::None);
     // Without the grab-allowed flag nothing is taken.
     Press(1, kAction);
     session.ToggleGrabAllowed();
     Press(2, kAction);
-    EXPECT_EQ(b->m_grab, 0);
+    EXPECT_EQ(b->m_grab, TileHold::None);
 }
 
 TEST_F(JoypadKeys, JumpGoesToTheOneSelectedTileAndHomeWithTwo) {

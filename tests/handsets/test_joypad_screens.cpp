@@ -89,30 +89,30 @@ protected:
 TEST_F(ColourJoypadScreens, StatesFollowTheChip) {
     game->UpdatePupilScreen(chip);
     ASSERT_NE(Last(), nullptr);
-    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
     EXPECT_TRUE(Last()->HasRegister(2, 5, 1)) << Last()->Describe().toStdString();
 
     // Any key enters the wall: an empty cell shows the map with the marker.
     Press(kAction);
     ASSERT_TRUE(chip->IsOnWall());
-    EXPECT_EQ(chip->m_screenState, 2);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::EmptyCell);
     EXPECT_TRUE(Last()->HasRegister(1, 55, 1)) << Last()->Describe().toStdString();
     EXPECT_EQ(chip->m_lastMoveColumn, 0);
 
     // On the tile the tile's blocks and the bands of a top edge cell.
     Press(kRight);
-    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::OnTile);
     EXPECT_TRUE(Last()->HasRegister(5, 62 + 3, 3)) << Last()->Describe().toStdString();
 
     // The exit key sends the chip home: the instructions again.
     Press(kExit);
     EXPECT_TRUE(chip->IsWaiting());
-    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
 
     // A blocked pupil sees the notice.
     chip->m_blocked = 1;
     Press(kAction);
-    EXPECT_EQ(chip->m_screenState, 3);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::Blocked);
     EXPECT_TRUE(Last()->HasRegister(1, 54, 1)) << Last()->Describe().toStdString();
 }
 
@@ -147,7 +147,7 @@ TEST_F(ColourJoypadScreens, GrabCarriesShowsGrabbedAndExitLetsGo) {
     Press(kRight);
     ASSERT_EQ(chip->m_column, 1);
     Press(kAction);
-    ASSERT_EQ(chip->m_grab, 2);
+    ASSERT_EQ(chip->m_grab, TileHold::Holding);
     EXPECT_EQ(Last()->TextOf(16), QStringLiteral("GRABBED")) << Last()->Describe().toStdString();
     Press(kDown);
     EXPECT_EQ(t->m_row, 1);
@@ -157,7 +157,7 @@ TEST_F(ColourJoypadScreens, GrabCarriesShowsGrabbedAndExitLetsGo) {
     Press(kDown);
     EXPECT_EQ(screens.Screens(kHandset).size(), before);
     Press(kExit);
-    EXPECT_EQ(chip->m_grab, 0);
+    EXPECT_EQ(chip->m_grab, TileHold::None);
     EXPECT_TRUE(chip->IsWaiting());
     EXPECT_EQ(t->m_row, 1);
 }
@@ -215,7 +215,7 @@ TEST_F(ColourJoypadScreens, AHandsetJoiningTheRunningGameGetsTheInstructions) {
         Tick(1);
         const ColourScreenDecoder::Command* shown = Last();
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(chip->m_screenState, 0);
+        EXPECT_EQ(chip->GetGameScreen(), GameScreen::Waiting);
         EXPECT_EQ(chip->m_gameCounters[0], 0);
         EXPECT_EQ(chip->m_needsReset, 0);
         EXPECT_TRUE(shown->HasRegister(1, 1, 4)) << shown->Describe().toStdString();

@@ -292,7 +292,7 @@ TEST_F(MatchKeys, ThePrivateGameLocksItsAnswersAndArrangesOnlyWhenTheViewChanges
 TEST_F(MatchKeys, TheStatusCountsThePupilsOutOfTheColumn) {
     Play(GameType::PrivateMatch, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     for (int id : {1, 2, 3})
-        Chip(id)->MoveTo(session, &wall, 2, -1, false);
+        Chip(id)->MoveOffWall(session, &wall, ChipPlace::Stacked);
     game->ShowStatus(&session, &wall);
     EXPECT_EQ(statusHost.progress, "3/10 3 10");
 }

@@ -44,15 +44,43 @@ TEST_F(RankKeys, BadgesShowTheRankSumTimesTenOverTheResponses) {
     Row(3);
     Play(GameType::PublicRank, {1, 2, 3});
     // Pupil 1 keeps the list order; pupil 2 puts the second first; pupil 3 the third first.
-    Press(1, kDown);
-    Keys(2, {kDown, kDown, kMode, kUp});
-    Keys(3, {kDown, kDown, kDown, kMode, kUp, kUp});
+    Keys(1, {kDown, kSubmit});
+    Keys(2, {kDown, kDown, kMode, kUp, kSubmit});
+    Keys(3, {kDown, kDown, kDown, kMode, kUp, kUp, kSubmit});
     EXPECT_EQ(Ranking(2, 3), (std::vector<int>{1, 0, 2}));
     EXPECT_EQ(Ranking(3, 3), (std::vector<int>{2, 0, 1}));
     session.Tally();
     // Item 0: ranks 1, 2, 2; item 1: 2, 1, 3; item 2: 3, 3, 1.
     EXPECT_EQ(RankSums(), (std::vector<int>{5, 6, 7}));
     EXPECT_EQ(Badges(), (std::vector<int>{16, 20, 23}));
+}
+
+TEST_F(RankKeys, ARankingCountsOnlyOnceItsPupilHasSubmittedIt) {
+    Row(3);
+    Play(GameType::PublicRank, {1, 2, 3, 4});
+    // Nobody has submitted: the lists in list order are nobody's answer.
+    for (int id : {1, 2, 3, 4})
+        Press(id, kDown);
+    session.Tally();
+    EXPECT_EQ(RankSums(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Badges(), (std::vector<int>{0, 0, 0}));
+    game->ShowStatus(&session, &wall);
+    EXPECT_EQ(rankHost.status, "0/4");
+
+    // Pupil 1 carries the third to the top and submits; pupil 2 does the same and keeps editing;
+    // pupil 3 submits the list order, then takes it back and moves the third up by one.
+    Keys(1, {kDown, kDown, kMode, kUp, kUp, kSubmit});
+    Keys(2, {kDown, kDown, kMode, kUp, kUp});
+    Keys(3, {kSubmit, kSubmit, kDown, kDown, kMode, kUp});
+    EXPECT_EQ(Ranking(2, 3), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(Ranking(3, 3), (std::vector<int>{0, 2, 1}));
+    // Items 0, 1, 2 ranked by pupils 1 and 3: 2 + 1, 3 + 3, 1 + 2.
+    EXPECT_EQ(RankSums(), (std::vector<int>{3, 6, 3}));
+    EXPECT_EQ(session.GetItemResponseCount(0), 2);
+    EXPECT_EQ(Badges(), (std::vector<int>{15, 30, 15}));
+    // Only the ranking standing submitted leaves the column.
+    game->ShowStatus(&session, &wall);
+    EXPECT_EQ(rankHost.status, "1/4");
 }
 
 TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
@@ -72,10 +100,11 @@ TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
         EXPECT_EQ(Cell(i), (QStringList{"1,1", "0,0", "1,0", "0,1"}[i])) << i;
     EXPECT_EQ(Badges(), (std::vector<int>{0, 0, 0, 0}));
 
-    // A ranking counts only while its chip takes part in the game.
+    // A submitted ranking counts only while its chip takes part in the game.
     CChip* late = session.ConnectHandset(9, -1, false, 0);
     for (int p = 0; p < 4; ++p)
         late->SetItemChoice(p, 3 - p);
+    late->m_rankSubmittedOnce = 1;
     late->m_active = 0;
     game->ArrangeWall(session, &wall);
     EXPECT_EQ(Cell(1), "0,0");
@@ -206,8 +235,10 @@ TEST_F(RankKeys, AHandsetJoiningTheGamesSessionStartsWithTheListOrderInTheColumn
     EXPECT_TRUE(Chip(30)->IsWaiting());
     EXPECT_EQ(Chip(30)->m_rankState, RankScreen::Introduction);
     EXPECT_EQ(Chip(30)->m_rankMoveMode, 0);
+    EXPECT_EQ(Chip(30)->m_rankSubmittedOnce, 0);
+    // Only pupil 2's submitted ranking counts.
     session.Tally();
-    EXPECT_EQ(RankSums(), (std::vector<int>{3, 3, 6}));
+    EXPECT_EQ(RankSums(), (std::vector<int>{2, 1, 3}));
 
     // Joining again only shows the screen again.
     Keys(30, {kDown, kMode, kDown});
@@ -231,7 +262,8 @@ TEST_F(RankKeys, AHandsetThatCameAfterTheStartRanksTheListOrder) {
     EXPECT_EQ(Ranking(40, 3), (std::vector<int>{1, 0, 2}));
     Press(40, kSubmit);
     EXPECT_TRUE(late->IsStacked());
-    EXPECT_EQ(RankSums(), (std::vector<int>{3, 3, 6}));
+    // Pupil 2 never submitted: the late pupil's ranking is the only one.
+    EXPECT_EQ(RankSums(), (std::vector<int>{2, 1, 3}));
 }
 
 TEST_F(RankKeys, TheSideStackKeepsOneRowPerSubmittedChipWithoutGaps) {

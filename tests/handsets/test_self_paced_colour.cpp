@@ -4,6 +4,7 @@
 // the results with their response times, and the page hint tells the pupil where to go next.
 
 #include "ColourReceiverFixture.h"
+#include "games/SelfPacedState.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/ResultSets.h"
@@ -195,7 +196,7 @@ TEST_F(SelfPacedColour, EveryHandsetStoresEachPagesLinesFrameAndTheIntroduction)
     // The pupil who joined sees the introduction.
     ASSERT_NE(Last(), nullptr);
     EXPECT_TRUE(Last()->HasRegister(2, 5, 1)) << Last()->Describe().toStdString();
-    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(SelfPaced::ScreenOf(*chip), SelfPaced::Screen::Introduction);
 
     // Once sent, the quiz is not stored again: the game only sends the pupils' screens.
     screens.Clear();
@@ -208,7 +209,7 @@ TEST_F(SelfPacedColour, PageKeysWrapRoundAndTheNextOpenPageNeedsAnAnswer) {
     Start(5);
     // The first key only wakes the screen: the first page.
     Press(kNext);
-    EXPECT_EQ(chip->m_screenState, 1);
+    EXPECT_EQ(SelfPaced::ScreenOf(*chip), SelfPaced::Screen::Working);
     EXPECT_EQ(Page(), 0);
     ASSERT_NE(Last(), nullptr);
     EXPECT_TRUE(Last()->HasRegister(23, 25, 4)) << Last()->Describe().toStdString();
@@ -282,13 +283,13 @@ TEST_F(SelfPacedColour, AnswersAreTimedAndTheHintLeadsThroughTheOpenPagesToCompl
 
     // Nothing open: key 35 completes the quiz.
     Press(kNextOpen);
-    EXPECT_EQ(chip->m_screenState, 2);
+    EXPECT_EQ(SelfPaced::ScreenOf(*chip), SelfPaced::Screen::Completed);
     EXPECT_EQ(chip->m_gameCounters[0], 1);
     ASSERT_NE(Last(), nullptr);
     EXPECT_TRUE(Last()->HasRegister(0, 29, 2)) << Last()->Describe().toStdString();
     // Any key starts again at the first page, which keeps its answer but shows no hint now.
     Press(kNext);
-    EXPECT_EQ(chip->m_screenState, 1);
+    EXPECT_EQ(SelfPaced::ScreenOf(*chip), SelfPaced::Screen::Working);
     EXPECT_EQ(Page(), 0);
     ASSERT_NE(Last(), nullptr);
     EXPECT_TRUE(Last()->Has(0x42));

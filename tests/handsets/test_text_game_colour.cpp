@@ -125,7 +125,7 @@ TEST_F(ColourTextGames, TheChartsKeysInsertItsSymbolsOnceAPageIsShown) {
     ASSERT_EQ(chip->m_gameCounters[3], -1);
     // The first key leaves the instructions.
     Press(Row(0));
-    EXPECT_EQ(chip->m_screenState, 1);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::TextEntry);
     Inserted();
 
     // A row key before "," inserts nothing: no page was chosen.
@@ -220,13 +220,13 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
                   (QStringList{QStringLiteral("special"), QStringLiteral("submit")}));
 
         // A pupil's first screen: the instructions, with the handset limit 250.
-        chip->m_screenState = 0;
+        chip->SetGameScreen(GameScreen::Waiting);
         game->UpdatePupilScreen(chip);
         const Decoded* first = screens.LastScreen(kHandset);
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(first->HasRegister(1, 0, 4));
         // Then the typing screen with the messages sent.
-        chip->m_screenState = 1;
+        chip->SetGameScreen(GameScreen::TextEntry);
         chip->m_gameCounters[0] = 2;
         game->UpdatePupilScreen(chip);
         const Decoded* typing = screens.LastScreen(kHandset);
@@ -396,7 +396,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     EXPECT_TRUE(shown->HasRegister(2, 5, 1)) << shown->Describe().toStdString();
     EXPECT_TRUE(shown->HasRegister(3, 17, 5)) << shown->Describe().toStdString();
     EXPECT_EQ(shown->TextOf(17), QString::number(kHandset));
-    EXPECT_EQ(chip->m_screenState, 1);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::TextEntry);
     session.SetMode(SessionMode::Paused);
     game->UpdatePupilScreen(chip);
     shown = screens.LastScreen(kHandset);
@@ -415,7 +415,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     ASSERT_NE(under, nullptr);
     shown = screens.LastScreen(kHandset);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::OnTile);
     EXPECT_TRUE(shown->HasRegister(1, under->m_receiverSlot, under->m_receiverSlotCount))
         << shown->Describe().toStdString();
     EXPECT_TRUE(shown->HasRegister(2, 60, 2)) << shown->Describe().toStdString();
@@ -438,7 +438,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     EXPECT_TRUE(shown->HasRegister(2, 41, 4)) << shown->Describe().toStdString();
     EXPECT_EQ(shown->TextOf(15), QStringLiteral("0 "));
     EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{8});
-    EXPECT_EQ(chip->m_screenState, 1);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::TextEntry);
 
     // Sent: the joypad screen again, built whole, and the count in the next field. The text is
     // kept as typed, markup and all, on the tile's marked face and in the bank.
@@ -450,7 +450,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     EXPECT_EQ(bank.entries.back()->m_text, QStringLiteral("<b>idea</b>"));
     shown = screens.LastScreen(kHandset);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::OnTile);
     EXPECT_TRUE(shown->HasRegister(4, 56, 4)) << shown->Describe().toStdString();
     Press(kText);
     shown = screens.LastScreen(kHandset);
@@ -460,7 +460,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     Press(kExit);
     EXPECT_EQ(chip->m_gameCounters[2], 0);
     EXPECT_TRUE(chip->IsOnWall());
-    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_EQ(chip->GetGameScreen(), GameScreen::OnTile);
 
     // A blocked pupil sent home sees the instructions again and stays off the wall.
     Press(kExit);

@@ -19,9 +19,9 @@ struct DesktopActivityCommands : ActivityCommands {
         f.frame->showMaximized();
         f.frame->raise();
         f.frame->activateWindow();
-        ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow() && f.frame->isMaximized(); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow() && f.frame->isMaximized(); }))
             << "the main window did not become the active maximised window";
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }))
             << "the page was not laid out";
     }
 };

@@ -8,7 +8,9 @@
 
 #include "platform/x11/X11Overlay.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -33,17 +35,17 @@ public:
             return true;
         // Its own configuration folder: no teacher's settings of the machine's user.
         return Start(s_windowManager, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}) &&
-               PumpUntil([] { return X11Overlay::HasWindowManager(); }, 10000);
+               PumpUntil([] { return X11Overlay::HasWindowManager(); });
     }
     static bool StartCompositor() {
         if (X11Overlay::HasCompositor())
             return true;
         return Start(s_compositor, QStringLiteral("xcompmgr"), {}) &&
-               PumpUntil([] { return X11Overlay::HasCompositor(); }, 10000);
+               PumpUntil([] { return X11Overlay::HasCompositor(); });
     }
     static void StopCompositor() {
         if (Stop(s_compositor))
-            PumpUntil([] { return !X11Overlay::HasCompositor(); }, 5000);
+            PumpUntil([] { return !X11Overlay::HasCompositor(); });
     }
 
 private:
@@ -54,7 +56,7 @@ private:
         process = new QProcess;
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(program, arguments);
-        return process->waitForStarted(10000);
+        return process->waitForStarted(HangLimitMs());
     }
     static bool Stop(QProcess*& process) {
         if (!process)
@@ -71,6 +73,28 @@ private:
 
     static inline QProcess* s_windowManager = nullptr;
     static inline QProcess* s_compositor = nullptr;
+};
+
+// Counts the pointer's moves over a window and the mouse buttons let go there: what of the input
+// the X server delivered has reached the window.
+class InputCounter : public QObject {
+public:
+    explicit InputCounter(QWindow* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~InputCounter() override { qApp->removeEventFilter(this); }
+    int moves = 0;
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::MouseMove)
+            ++moves;
+        if (watched == m_window && event->type() == QEvent::MouseButtonRelease)
+            ++releases;
+        return false;
+    }
+
+private:
+    QWindow* m_window;
 };
 
 // Where a window stands in the window manager's stacking order, bottom 0; -1 when it is not there.

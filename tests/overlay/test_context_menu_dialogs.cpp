@@ -79,7 +79,7 @@ struct MenuRow {
 // just closed (a menu's toolbar, a dialog) leaves the screen a moment after the program hid it.
 bool ClickOnWindow(const QWidget& widget, const QPoint& global, int button = 1) {
     const auto shown = unsigned(widget.window()->winId());
-    if (!PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(global) == shown; }, 5000)) {
+    if (!PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(global) == shown; })) {
         ADD_FAILURE() << widget.metaObject()->className() << " is not on the screen at " << global.x() << ","
                       << global.y();
         return false;
@@ -110,7 +110,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress && qobject_cast<QDialog*>(watched))
+        // A press anywhere in a dialog, on whichever of its widgets takes it.
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            event->type() == QEvent::MouseButtonPress && widget && qobject_cast<QDialog*>(widget->window()))
             ++m_presses;
         if (event->type() != QEvent::Show)
             return false;
@@ -162,11 +164,19 @@ private:
             }
             toolBar = bar;
             m_chosen = true;
-            // The press that closes the menu reaches the toolbar; a second click if it did not.
+            // The press that closes the menu reaches the toolbar; another click now and then while
+            // the button is still there and no dialog came of it.
+            const QPointer<QAbstractButton> pressed = button;
             ClickOn(*button, button->rect());
-            if (!PumpUntil([] { return QApplication::activeModalWidget() != nullptr; }, 1000) &&
-                button->isVisible())
-                ClickOn(*button, button->rect());
+            PumpUntil([&] {
+                const auto answered = [&] {
+                    return QApplication::activeModalWidget() != nullptr || !pressed || !pressed->isVisible();
+                };
+                if (PumpAWhile(answered, std::chrono::seconds(1)))
+                    return true;
+                ClickOn(*pressed, pressed->rect());
+                return false;
+            });
             return;
         }
         if (QAction* entry = EntryOf(shown, id)) {
@@ -205,14 +215,14 @@ private:
 
     void Close(QDialog& dialog) {
         const QString name = QString::fromLatin1(dialog.metaObject()->className());
-        if (!PumpUntil([&] { return X11Overlay::HasInputFocus(dialog.windowHandle()); }, 5000))
+        if (!PumpUntil([&] { return X11Overlay::HasInputFocus(dialog.windowHandle()); }))
             faults << QStringLiteral("%1 did not get the keyboard").arg(name);
         Settle();
         // A click into the dialog first, as the teacher's: a press away from the menu's toolbar,
         // which takes the toolbar off the screen while the dialog is up.
         const int presses = m_presses;
         ClickOn(dialog, QRect(2, 2, 3, 3));
-        PumpUntil([&] { return m_presses > presses; }, 5000);
+        PumpUntil([&] { return m_presses > presses; });
         Settle();
         if (!menu)
             faults << QStringLiteral("the menu was gone after a click into %1").arg(name);
@@ -276,8 +286,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         SetMessageBoxHandler({});
         CFileDialog::SetHandler({});
         f.app.ConnectWizard();
-        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
         f.frame->AttachSession(&f.app.m_session);
         const QStringList names{"Ada", "Ben", "Cleo"};
         for (int i = 0; i < names.size(); ++i)
@@ -357,7 +366,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
             return nullptr;
         f.frame->MDIActivate(registration->GetRegistrationView()->GetParentFrame());
         registration->RebuildViewAs(RegisterLayout::NamesAndResults);
-        PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }, 3000);
+        PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; });
         return registration;
     }
     // The screen point of a header section's menu corner.
@@ -382,12 +391,10 @@ struct ContextMenuDialogs : DesktopActivityCommands {
             return {};
         }
         const qsizetype expected = (answer == Answer::Escape ? row.escaped : row.accepted).size();
-        const bool finished = PumpUntil(
-            [&] {
-                return driver.Chosen() && driver.dialogs.size() >= expected &&
-                       QApplication::activeModalWidget() == base && !QApplication::activePopupWidget();
-            },
-            20000);
+        const bool finished = PumpUntil([&] {
+            return driver.Chosen() && driver.dialogs.size() >= expected &&
+                   QApplication::activeModalWidget() == base && !QApplication::activePopupWidget();
+        });
         EXPECT_TRUE(finished) << "dialogs " << driver.dialogs.join(", ").toStdString();
         EXPECT_TRUE(driver.faults.isEmpty()) << driver.faults.join("; ").toStdString();
         // A menu that holds no loop of its own stays until the next one takes its place, whatever
@@ -401,8 +408,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
     // The window has the keyboard at the X server, where the window manager gives it a moment
     // after a click or a closed dialog: the keys pressed now reach it.
     static bool TakesKeys(QWidget& window) {
-        const bool focused =
-            PumpUntil([&] { return X11Overlay::HasInputFocus(window.windowHandle()); }, 5000);
+        const bool focused = PumpUntil([&] { return X11Overlay::HasInputFocus(window.windowHandle()); });
         EXPECT_TRUE(focused) << window.metaObject()->className() << " did not get the keyboard";
         return focused;
     }
@@ -414,26 +420,21 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         const QPoint at = list.GetEditor() ? list.GetEditor()->mapToGlobal(list.GetEditor()->rect().center())
                                            : list.viewport()->mapToGlobal(cell.center());
         ASSERT_TRUE(ClickOnWindow(list, at));
-        ASSERT_TRUE(PumpUntil([&] { return list.GetEditor() != nullptr; }, 5000))
-            << "no editor after a click";
+        ASSERT_TRUE(PumpUntil([&] { return list.GetEditor() != nullptr; })) << "no editor after a click";
         const QString before = list.GetEditor()->text();
         ASSERT_TRUE(TakesKeys(*list.window()));
         ASSERT_TRUE(X11Overlay::PressKey('z'));
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                return list.GetEditor() && list.GetEditor()->text() != before &&
-                       list.GetEditor()->text().contains('z');
-            },
-            5000))
-            << "the list's editor took no key after the menu's dialogs";
+        EXPECT_TRUE(PumpUntil([&] {
+            return list.GetEditor() && list.GetEditor()->text() != before &&
+                   list.GetEditor()->text().contains('z');
+        })) << "the list's editor took no key after the menu's dialogs";
     }
     static void ExpectTextBoxGoesOn(CSymbolEdit& box) {
         ASSERT_TRUE(ClickOnWindow(box, box.mapToGlobal(QPoint(20, 12))));
         ASSERT_TRUE(TakesKeys(*box.window()));
         const QString before = box.toPlainText();
         ASSERT_TRUE(X11Overlay::PressKey('z'));
-        EXPECT_TRUE(
-            PumpUntil([&] { return box.toPlainText() != before && box.toPlainText().contains('z'); }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return box.toPlainText() != before && box.toPlainText().contains('z'); }))
             << "the text box took no key after the menu's dialogs";
     }
 
@@ -445,7 +446,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         for (const auto& [key, mode] :
              {std::pair{kPageF2Keysym, DrawMode::Mark}, {kPageF1Keysym, DrawMode::Select}}) {
             ASSERT_TRUE(X11Overlay::PressKey(key));
-            EXPECT_TRUE(PumpUntil([&, mode = mode] { return doc->m_mode == mode; }, 5000))
+            EXPECT_TRUE(PumpUntil([&, mode = mode] { return doc->m_mode == mode; }))
                 << "the page took no key after the menu's dialogs; mode " << int(doc->m_mode) << " focus "
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                 : "none")
@@ -566,7 +567,7 @@ TEST_F(ContextMenuDialogs, EveryEntryThatOpensADialogLeavesTheProgramGoingOnAfte
             const QStringList expected = answer == Answer::Escape ? row.escaped : row.accepted;
             if (row.place == MenuPlace::Tile || row.place == MenuPlace::EmptyPage) {
                 f.frame->MDIActivate(view->GetParentFrame());
-                ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveDocument() == doc; }, 3000));
+                ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveDocument() == doc; }));
                 Trigger(ID_MODE_SELECT);
                 PreparePage();
                 const QPoint at = row.place == MenuPlace::Tile
@@ -618,7 +619,7 @@ TEST_F(ContextMenuDialogs, EveryEntryThatOpensADialogLeavesTheProgramGoingOnAfte
                     // The entry's first cell in its editor, where the right click comes.
                     const QRect cell = list->visualRect(list->model()->index(0, 0));
                     ASSERT_TRUE(ClickOnWindow(*list, list->viewport()->mapToGlobal(cell.center())));
-                    ASSERT_TRUE(PumpUntil([&] { return list->GetEditor() != nullptr; }, 5000));
+                    ASSERT_TRUE(PumpUntil([&] { return list->GetEditor() != nullptr; }));
                     CWizListEdit* editor = list->GetEditor();
                     EXPECT_EQ(Run(row, answer, &wizard,
                                   [&] {
@@ -630,7 +631,7 @@ TEST_F(ContextMenuDialogs, EveryEntryThatOpensADialogLeavesTheProgramGoingOnAfte
                 } else {
                     ClickRowOfKind(wizard, WizardKind::Passage);
                     CSymbolEdit* box = wizard.GetPassageEdit();
-                    ASSERT_TRUE(PumpUntil([&] { return box->isVisible(); }, 5000));
+                    ASSERT_TRUE(PumpUntil([&] { return box->isVisible(); }));
                     EXPECT_EQ(Run(row, answer, &wizard,
                                   [&] { return ClickOnWindow(*box, box->mapToGlobal(QPoint(20, 12)), 3); }),
                               expected);
@@ -642,7 +643,7 @@ TEST_F(ContextMenuDialogs, EveryEntryThatOpensADialogLeavesTheProgramGoingOnAfte
         wizard.reject();
     });
     Trigger(ID_NEW_WITH_WIZARD);
-    EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000));
+    EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(wizardRuns, 2 * std::count_if(std::begin(kRows), std::end(kRows), [](const MenuRow& row) {
                               return row.place == MenuPlace::WizardList || row.place == MenuPlace::WizardText;
                           }));
@@ -652,10 +653,9 @@ TEST_F(ContextMenuDialogs, TheMenuAndItsToolbarCoverNoneOfEachOtherWhereverTheRi
     // Over the whole screen the page reaches the screen's edges, and right clicks come there too.
     Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::FullScreen);
-    const CRect full = f.frame->m_rectFullScreen;
-    PumpUntil([&] { return QRect(full.left, full.top, full.Width(), full.Height()) == f.frame->geometry(); },
-              5000);
-    PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000);
+    const CRect full = f.frame->m_fullScreenRect;
+    PumpUntil([&] { return QRect(full.left, full.top, full.Width(), full.Height()) == f.frame->geometry(); });
+    PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); });
     Trigger(ID_MODE_SELECT);
     const QRect screen = f.frame->screen()->geometry();
     const QRect page = QRect(view->mapToGlobal(QPoint(doc->m_rcWall.left, doc->m_rcWall.top)),
@@ -680,7 +680,7 @@ TEST_F(ContextMenuDialogs, TheMenuAndItsToolbarCoverNoneOfEachOtherWhereverTheRi
         SCOPED_TRACE(c.where);
         clock.ticks += 2000;
         ASSERT_TRUE(ClickOnWindow(*view, c.at, 3));
-        ASSERT_TRUE(PumpUntil([&] { return input->OpenMenu() && input->OpenMiniToolBar(); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return input->OpenMenu() && input->OpenMiniToolBar(); }))
             << "no menu with its toolbar; menu " << (input->OpenMenu() != nullptr) << " under "
             << (QApplication::widgetAt(c.at) ? QApplication::widgetAt(c.at)->metaObject()->className()
                                              : "none")
@@ -700,7 +700,7 @@ TEST_F(ContextMenuDialogs, TheMenuAndItsToolbarCoverNoneOfEachOtherWhereverTheRi
         EXPECT_TRUE(screen.contains(menu));
         EXPECT_TRUE(screen.contains(bar)) << "toolbar " << bar.x() << "," << bar.y();
         ASSERT_TRUE(X11Overlay::PressKey(kDialogEscapeKeysym));
-        ASSERT_TRUE(PumpUntil([&] { return !input->OpenMenu() && !input->OpenMiniToolBar(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return !input->OpenMenu() && !input->OpenMiniToolBar(); }));
     }
     Trigger(ID_VIEW_NORMAL);
 }

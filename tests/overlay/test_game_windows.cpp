@@ -90,7 +90,8 @@ struct ColourJoypadAnswers : ColourReceiverHolder, SessionFixture<CRecordingDriv
                 Press(kColourRight);
                 continue;
             }
-            if (chip->m_screenState == 5) // a result is shown: any key goes back to the map
+            if (chip->GetGameScreen() ==
+                GameScreen::AnswerResult) // a result is shown: any key goes back to the map
                 Press(kColourRight);
             if (wall->GetTileAt(chip->m_column, chip->m_row) == target)
                 return true;

@@ -69,8 +69,7 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
         if (!X11Overlay::IsAvailable())
             GTEST_SKIP() << "no X display (run under xvfb-run)";
         ASSERT_TRUE(X11Overlay::HasWindowManager());
-        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
         f.frame->AttachSession(&f.app.m_session);
         f.app.OnFileNew();
         doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
@@ -332,9 +331,7 @@ TEST(HandsetPollPace, ThePollWaitsForTheNextCheckWithoutAReceiverAndTicksShortWi
             monitor->Unplug(node);
         } else {
             // Without notices the driver's reader finds the device gone.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (ColourReceiverOf(f.app.m_session).IsDeviceOpen() && std::chrono::steady_clock::now() < end)
-                std::this_thread::yield();
+            EXPECT_TRUE(WaitUntil([&] { return !ColourReceiverOf(f.app.m_session).IsDeviceOpen(); }));
         }
         for (int i = 0; i < 3 && f.app.m_session.GetCurrentReceiver(); ++i)
             tick(3000);

@@ -53,19 +53,17 @@ struct Overlay : ActivityCommands {
     void EnterOverlay() {
         Trigger(ID_VIEW_DESKTOP_DRAWING);
         ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::DesktopOverlay);
-        ASSERT_TRUE(PumpUntil([&] { return f.frame->isVisible() && view->isVisible(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return f.frame->isVisible() && view->isVisible(); }));
         ASSERT_TRUE(WaitForPageShape());
     }
     // The window is shown and the page has drawn itself into the input shape.
     bool WaitForPageShape() {
-        return PumpUntil(
-            [&] {
-                view->update();
-                X11Overlay::Sync();
-                return f.frame->GetMouseHook()->IsHooked() ||
-                       !Covers(X11Overlay::InputShape(f.frame->windowHandle()), KeyPoint());
-            },
-            5000);
+        return PumpUntil([&] {
+            view->update();
+            X11Overlay::Sync();
+            return f.frame->GetMouseHook()->IsHooked() ||
+                   !Covers(X11Overlay::InputShape(f.frame->windowHandle()), KeyPoint());
+        });
     }
     // A point of the page's background (the key colour), in the frame's coordinates.
     QPoint KeyPoint() const { return view->mapTo(f.frame, QPoint(8, view->height() - 8)); }
@@ -88,7 +86,7 @@ TEST_F(Overlay, WithACompositorTheKeyColourIsFullySeeThrough) {
     below.setPalette(palette);
     below.setGeometry(QGuiApplication::primaryScreen()->geometry());
     below.show();
-    ASSERT_TRUE(PumpUntil([&] { return below.isVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return below.isVisible(); }));
     EnterOverlay();
     ASSERT_TRUE(f.frame->GetOverlaySurface()->IsTranslucent());
     f.frame->raise();
@@ -97,13 +95,11 @@ TEST_F(Overlay, WithACompositorTheKeyColourIsFullySeeThrough) {
     const QRgb tileColour = view->Surface().pixel(view->mapFrom(f.frame, TilePoint()));
     QImage screen;
     // The compositing manager paints the screen a moment after the window changed.
-    PumpUntil(
-        [&] {
-            screen = X11Overlay::WindowImage(nullptr);
-            return !screen.isNull() && screen.pixel(key) == qRgb(0, 255, 0) &&
-                   (screen.pixel(onTile) & 0xFFFFFF) == (tileColour & 0xFFFFFF);
-        },
-        5000);
+    PumpUntil([&] {
+        screen = X11Overlay::WindowImage(nullptr);
+        return !screen.isNull() && screen.pixel(key) == qRgb(0, 255, 0) &&
+               (screen.pixel(onTile) & 0xFFFFFF) == (tileColour & 0xFFFFFF);
+    });
     ASSERT_FALSE(screen.isNull());
     QDir().mkpath("test-output");
     screen.save("test-output/overlay_over_window.png");
@@ -154,22 +150,25 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     below.setGeometry(screen);
     below.show();
-    ASSERT_TRUE(PumpUntil([&] { return below.isVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return below.isVisible(); }));
 
     EnterOverlay();
     first->ExecuteCommand(ID_MODE_PEN);
     ASSERT_TRUE(f.frame->GetMouseHook()->IsHooked());
     f.frame->raise();
     X11Overlay::Sync();
-    // Hooked, the pen takes the same click.
-    X11Overlay::ClickAt(f.frame->mapToGlobal(KeyPoint()));
-    PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(below.presses, 0);
+    // Hooked, the pen takes the same click: the window gets all of it, the one below none.
+    {
+        InputCounter overlay(f.frame->windowHandle());
+        X11Overlay::ClickAt(f.frame->mapToGlobal(KeyPoint()));
+        EXPECT_TRUE(PumpUntil([&] { return overlay.releases > 0 || below.presses > 0; }));
+        EXPECT_EQ(below.presses, 0);
+    }
 
     first->OnCloseDocument();
     FlushDeletes();
     doc = other;
-    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == other; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == other; }));
     view = f.ViewOf(other);
     wall = other->GetWall();
     EXPECT_FALSE(f.frame->GetMouseHook()->IsHooked());
@@ -180,16 +179,16 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
 
     const QPoint global = f.frame->mapToGlobal(KeyPoint());
     X11Overlay::ClickAt(global);
-    EXPECT_TRUE(PumpUntil([&] { return below.presses > 0; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return below.presses > 0; }));
     Trigger(ID_VIEW_NORMAL);
 }
 
 TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRibbonAbove) {
     Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::FullScreen);
-    const CRect r = f.frame->m_rectFullScreen;
+    const CRect r = f.frame->m_fullScreenRect;
     // Once the window manager has placed the window.
-    PumpUntil([&] { return QRect(r.left, r.top, r.Width(), r.Height()) == f.frame->geometry(); }, 5000);
+    PumpUntil([&] { return QRect(r.left, r.top, r.Width(), r.Height()) == f.frame->geometry(); });
     const QRect monitor = f.frame->screen()->geometry();
     EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
     QWidget* area = f.frame->GetMdiArea();
@@ -217,13 +216,11 @@ TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {
     EXPECT_FALSE(f.frame->GetOverlaySurface()->IsTranslucent());
     QImage screen;
     const QPoint key = f.frame->mapToGlobal(KeyPoint());
-    PumpUntil(
-        [&] {
-            view->update();
-            screen = X11Overlay::WindowImage(nullptr);
-            return !screen.isNull() && (screen.pixel(key) & 0xFFFFFF) == COverlaySurface::kKeyRgb;
-        },
-        3000);
+    PumpUntil([&] {
+        view->update();
+        screen = X11Overlay::WindowImage(nullptr);
+        return !screen.isNull() && (screen.pixel(key) & 0xFFFFFF) == COverlaySurface::kKeyRgb;
+    });
     EXPECT_EQ(screen.pixel(key) & 0xFFFFFF, COverlaySurface::kKeyRgb);
     // Unhooked, the key pixels still let the pointer through.
     EXPECT_FALSE(Covers(X11Overlay::InputShape(f.frame->windowHandle()), KeyPoint()));
@@ -239,16 +236,20 @@ TEST_F(Overlay, TheFloatingToolbarTakesARealClickWhileTheViewIsHooked) {
     ASSERT_TRUE(f.frame->GetMouseHook()->IsHooked());
     CFloatBar* bar = f.frame->GetFloatBar();
     ASSERT_TRUE(bar->IsFloatingBar());
-    ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }));
     bar->FloatWindow()->raise();
     QToolButton* eraser = bar->ButtonFor(ID_MODE_ERASER);
     ASSERT_NE(eraser, nullptr);
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(eraser->isEnabled());
-    X11Overlay::Sync();
-    PumpUntil([] { return false; }, 200);
-    X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
-    EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Eraser; }, 3000));
+    // Once the raised toolbar is what the pointer finds over the button.
+    const QPoint onEraser = eraser->mapToGlobal(eraser->rect().center());
+    ASSERT_TRUE(PumpUntil([&] {
+        X11Overlay::Sync();
+        return X11Overlay::WindowUnderPointerAt(onEraser) == unsigned(bar->FloatWindow()->winId());
+    }));
+    X11Overlay::ClickAt(onEraser);
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Eraser; }));
     EXPECT_TRUE(f.frame->GetMouseHook()->IsHooked());
     Trigger(ID_VIEW_NORMAL);
 }

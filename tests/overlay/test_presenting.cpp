@@ -81,19 +81,17 @@ struct Presenting : ActivityCommands {
     bool FrameActive() {
         f.frame->raise();
         f.frame->activateWindow();
-        return PumpUntil([&] { return f.frame->isActiveWindow(); }, 5000);
+        return PumpUntil([&] { return f.frame->isActiveWindow(); });
     }
     // The screen as shown once the condition on it holds (the compositing manager paints a
     // moment after a window changed); the last picture taken when it never does.
     QImage ScreenWhen(const std::function<bool(const QImage&)>& ready) {
         QImage screen;
-        PumpUntil(
-            [&] {
-                X11Overlay::Sync();
-                screen = X11Overlay::WindowImage(nullptr);
-                return !screen.isNull() && ready(screen);
-            },
-            5000);
+        PumpUntil([&] {
+            X11Overlay::Sync();
+            screen = X11Overlay::WindowImage(nullptr);
+            return !screen.isNull() && ready(screen);
+        });
         return screen;
     }
     // A point inside the first tile, away from its text.
@@ -114,20 +112,17 @@ struct Presenting : ActivityCommands {
     void ShowFrameMaximised() {
         f.frame->showMaximized();
         ASSERT_TRUE(FrameActive());
-        ASSERT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }));
         // The window is maximised in name before the window manager has given it the screen: until
         // then its controls lie where the window stood before, which on a screen larger than the
         // window's first size is elsewhere.
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                X11Overlay::Sync();
-                return f.frame->frameGeometry().contains(available);
-            },
-            5000))
-            << "the window does not fill the screen";
+        ASSERT_TRUE(PumpUntil([&] {
+            X11Overlay::Sync();
+            return f.frame->frameGeometry().contains(available);
+        })) << "the window does not fill the screen";
         const QPoint at(view->width() / 2, view->height() * 3 / 4);
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }));
         const QImage screen = ScreenWhen([&](const QImage& s) {
             view->update();
             return (s.pixel(view->mapToGlobal(at)) & 0xFFFFFF) == (view->Surface().pixel(at) & 0xFFFFFF);
@@ -170,13 +165,13 @@ TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopS
     Trigger(ID_VIEW_DESKTOP_DRAWING);
     ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::DesktopOverlay);
     // The whole screen, and nothing of the ribbon on it.
-    EXPECT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }))
         << "the page does not cover the screen exactly";
     EXPECT_TRUE(f.frame->geometry().contains(Screen()));
     EXPECT_FALSE(f.frame->isMaximized());
     QWidget* ribbon = f.frame->GetRibbonArea();
     EXPECT_TRUE(!ribbon->isVisible() || !GlobalRect(ribbon).intersects(Screen()));
-    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }));
     const QPoint top(Screen().center().x(), Screen().top() + 10);
     const QPoint tile = TilePoint();
     const QRgb tileColour = view->Surface().pixel(view->mapFromGlobal(tile)) & 0xFFFFFF;
@@ -194,16 +189,16 @@ TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopS
     // manager has taken the overlay's input shape for its own frame); a tile takes the pointer.
     ASSERT_FALSE(f.frame->GetMouseHook()->IsHooked());
     EXPECT_EQ(X11Overlay::WindowUnderPointerAt(tile), unsigned(f.frame->windowHandle()->winId()));
-    ASSERT_TRUE(PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(top) == below.winId(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(top) == below.winId(); }));
     X11Overlay::ClickAt(top);
-    EXPECT_TRUE(PumpUntil([&] { return below.presses > 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return below.presses > 0; }));
 
     // A window opened later stays below the overlay and shows through its see-through parts.
     Plain later(QColor(0, 0, 255), Screen().adjusted(50, 50, -50, -50));
     later.show();
     later.raise();
     later.activateWindow();
-    PumpUntil([&] { return later.isActiveWindow(); }, 3000);
+    PumpUntil([&] { return later.isActiveWindow(); });
     screen = ScreenWhen([&](const QImage& s) {
         return (s.pixel(KeyPoint()) & 0xFFFFFF) == 0x0000FF && (s.pixel(tile) & 0xFFFFFF) == tileColour;
     });
@@ -212,7 +207,7 @@ TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopS
     EXPECT_EQ(screen.pixel(KeyPoint()) & 0xFFFFFF, 0x0000FFu);
 
     Trigger(ID_VIEW_NORMAL);
-    EXPECT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }));
     EXPECT_TRUE(f.frame->GetRibbonArea()->isVisible());
 }
 
@@ -223,12 +218,19 @@ TEST_F(Presenting, EscapeRightAfterTheRibbonEnteredFullScreenOrTheOverlayReturns
         ASSERT_NE(f.frame->GetWindowMode(), WindowMode::Normal) << command;
         CFloatBar* bar = f.frame->GetFloatBar();
         ASSERT_TRUE(bar->IsFloatingBar());
-        ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }, 3000));
-        // Whatever the window manager does with the new windows has happened.
-        PumpUntil([&] { return QApplication::activeWindow() != nullptr; }, 3000);
+        ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }));
+        // Whatever the window manager does with the new windows has happened: it has taken the
+        // floating toolbar, shown after the window's own change, among the windows it manages, and
+        // given the window the keyboard at the X server (the overlay has it there without being
+        // the application's active window).
+        ASSERT_TRUE(PumpUntil([&] {
+            X11Overlay::Sync();
+            return StackingPlace(bar->FloatWindow()) >= 0 &&
+                   X11Overlay::HasInputFocus(f.frame->windowHandle());
+        }));
         X11Overlay::Sync();
         ASSERT_TRUE(X11Overlay::PressKey(kEscapeKeysym));
-        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == WindowMode::Normal; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == WindowMode::Normal; }))
             << command << ": the keyboard went to "
             << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                             : "nothing");
@@ -241,24 +243,24 @@ TEST_F(Presenting, TheRightButtonOnTheDockedPenHighlighterAndShapeButtonsStepsTh
     ShowFrameMaximised();
     CFloatBar* bar = f.frame->GetFloatBar();
     ASSERT_FALSE(bar->IsFloatingBar());
-    ASSERT_TRUE(PumpUntil([&] { return bar->isVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return bar->isVisible(); }));
     const struct {
         UINT id;
         std::function<bool()> stepped;
     } cases[] = {
         {ID_PEN_GALLERY, [&] { return f.frame->m_penStyle.m_width == 4.0f; }},
         {ID_HIGHLIGHTER_GALLERY, [&] { return f.frame->m_highlighterStyle.m_width == 10.0f; }},
-        {ID_SHAPE_GALLERY, [&] { return f.frame->m_nCurrentShape == 19; }},
+        {ID_SHAPE_GALLERY, [&] { return f.frame->m_currentShape == 19; }},
     };
     ASSERT_EQ(f.frame->m_penStyle.m_width, 2.0f);
     ASSERT_EQ(f.frame->m_highlighterStyle.m_width, 25.0f);
-    ASSERT_EQ(f.frame->m_nCurrentShape, 0);
+    ASSERT_EQ(f.frame->m_currentShape, 0);
     for (const auto& c : cases) {
         QToolButton* button = bar->ButtonFor(c.id);
         ASSERT_NE(button, nullptr) << c.id;
         ASSERT_TRUE(button->isVisible()) << c.id;
         X11Overlay::ClickAt(button->mapToGlobal(QPoint(button->width() / 3, button->height() / 2)), 3);
-        EXPECT_TRUE(PumpUntil(c.stepped, 5000)) << c.id;
+        EXPECT_TRUE(PumpUntil(c.stepped)) << c.id;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.id << ": a menu opened";
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
@@ -297,39 +299,36 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     CFloatBar* bar = f.frame->GetFloatBar();
     ASSERT_TRUE(bar->IsFloatingBar());
     QWidget* toolbar = bar->FloatWindow();
-    ASSERT_TRUE(PumpUntil([&] { return toolbar->isVisible(); }, 3000));
-    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return toolbar->isVisible(); }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }));
     const auto toolbarAbove = [&] {
         X11Overlay::Sync();
         const int frame = StackingPlace(f.frame), tool = StackingPlace(toolbar);
         return frame >= 0 && tool > frame;
     };
-    ASSERT_TRUE(PumpUntil(toolbarAbove, 5000)) << "the toolbar starts below the overlay";
+    ASSERT_TRUE(PumpUntil(toolbarAbove)) << "the toolbar starts below the overlay";
 
     // The window manager's frame of the overlay takes the pointer there, as the window does.
     const auto overlayTakes = [&](const QPoint& at) {
-        return PumpUntil(
-            [&] {
-                return X11Overlay::WindowUnderPointerAt(at) == unsigned(f.frame->windowHandle()->winId());
-            },
-            5000);
+        return PumpUntil([&] {
+            return X11Overlay::WindowUnderPointerAt(at) == unsigned(f.frame->windowHandle()->winId());
+        });
     };
     PressCounter counter(f.frame);
     // A real click that the overlay takes, then the window manager's answer to it.
     const auto clickOverlay = [&](const QPoint& at, const char* what) {
         const int before = counter.presses;
         X11Overlay::ClickAt(at);
-        EXPECT_TRUE(PumpUntil([&] { return counter.presses > before; }, 5000))
-            << what << ": no press arrived";
-        EXPECT_TRUE(PumpUntil(toolbarAbove, 3000)) << what << ": the overlay covers the toolbar";
+        EXPECT_TRUE(PumpUntil([&] { return counter.presses > before; })) << what << ": no press arrived";
+        EXPECT_TRUE(PumpUntil(toolbarAbove)) << what << ": the overlay covers the toolbar";
     };
 
     clickOverlay(TilePoint(), "a tile");
 
     // A stroke of the pen on the page's background, then a click on it in Select.
     doc->ExecuteCommand(ID_MODE_PEN);
-    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetMouseHook()->IsHooked(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetMouseHook()->IsHooked(); }));
     const QPoint from = KeyPoint() - QPoint(150, 0);
     const int objects = wall->m_sketch->GetObjectCount();
     clock.ticks += 2000; // past the guard that follows a click
@@ -338,10 +337,10 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
         stroke << from + QPoint(10 * i, 0);
     ASSERT_TRUE(overlayTakes(from));
     ASSERT_TRUE(X11Overlay::DragAlong(stroke));
-    ASSERT_TRUE(PumpUntil([&] { return wall->m_sketch->GetObjectCount() > objects; }, 5000));
-    EXPECT_TRUE(PumpUntil(toolbarAbove, 3000)) << "a stroke: the overlay covers the toolbar";
+    ASSERT_TRUE(PumpUntil([&] { return wall->m_sketch->GetObjectCount() > objects; }));
+    EXPECT_TRUE(PumpUntil(toolbarAbove)) << "a stroke: the overlay covers the toolbar";
     doc->ExecuteCommand(ID_MODE_SELECT);
-    ASSERT_TRUE(PumpUntil([&] { return !f.frame->GetMouseHook()->IsHooked(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.frame->GetMouseHook()->IsHooked(); }));
     view->update();
     // The stroke's pixels take the pointer once the input shape follows the page.
     const QPoint onStroke = from + QPoint(150, 0);
@@ -350,7 +349,7 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
 
     // With the pen the whole overlay takes the pointer: a click on the background.
     doc->ExecuteCommand(ID_MODE_PEN);
-    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetMouseHook()->IsHooked(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetMouseHook()->IsHooked(); }));
     ASSERT_TRUE(overlayTakes(KeyPoint() + QPoint(0, 60)));
     clickOverlay(KeyPoint() + QPoint(0, 60), "the background");
 
@@ -360,8 +359,7 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(eraser->isVisible() && eraser->isEnabled());
     X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
-    EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Eraser; }, 3000))
-        << "the click went to the page";
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Eraser; })) << "the click went to the page";
 }
 
 // The side panes' tabs at the right edge come back in their order after full screen and the
@@ -369,7 +367,7 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
 TEST_F(Presenting, TheSidePaneTabsComeBackInTheirOrderAfterFullScreenAndTheOverlay) {
     ShowFrameMaximised();
     CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
-    ASSERT_TRUE(PumpUntil([&] { return strip->isVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return strip->isVisible(); }));
     // The tabs' titles from the top down, as the strip lays them out.
     const auto tabs = [&] {
         QList<QToolButton*> buttons;
@@ -398,7 +396,7 @@ TEST_F(Presenting, TheSidePaneTabsComeBackInTheirOrderAfterFullScreenAndTheOverl
         EXPECT_FALSE(strip->isVisible());
         Trigger(back);
         ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
-        ASSERT_TRUE(PumpUntil([&] { return strip->isVisible(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return strip->isVisible(); }));
         QApplication::processEvents();
         EXPECT_EQ(tabs(), atStart);
     }

@@ -35,10 +35,17 @@ struct PresentingKeys : DesktopActivityCommands {
         ASSERT_NE(f.frame->GetWindowMode(), WindowMode::Normal) << command;
         CFloatBar* bar = f.frame->GetFloatBar();
         ASSERT_TRUE(bar->IsFloatingBar());
-        ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }, 3000));
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
-        // Whatever the window manager does with the new windows has happened.
-        PumpUntil([&] { return QApplication::activeWindow() != nullptr; }, 3000);
+        ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }));
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }));
+        // Whatever the window manager does with the new windows has happened: it has taken the
+        // floating toolbar, shown after the window's own change, among the windows it manages, and
+        // given the window the keyboard at the X server (the overlay has it there without being
+        // the application's active window).
+        ASSERT_TRUE(PumpUntil([&] {
+            X11Overlay::Sync();
+            return StackingPlace(bar->FloatWindow()) >= 0 &&
+                   X11Overlay::HasInputFocus(f.frame->windowHandle());
+        }));
         X11Overlay::Sync();
     }
     // A point on a floating toolbar's button, away from a drop-down arrow.
@@ -51,14 +58,12 @@ struct PresentingKeys : DesktopActivityCommands {
     // the desktop, so the pointer alone would find the toolbar there even below it.
     bool ToolbarOnTop(UINT id) const {
         const QWidget* window = f.frame->GetFloatBar()->FloatWindow();
-        return PumpUntil(
-            [&] {
-                X11Overlay::Sync();
-                const int overlay = StackingPlace(f.frame);
-                return overlay >= 0 && StackingPlace(window) > overlay &&
-                       X11Overlay::WindowUnderPointerAt(OnButton(id)) == window->winId();
-            },
-            5000);
+        return PumpUntil([&] {
+            X11Overlay::Sync();
+            const int overlay = StackingPlace(f.frame);
+            return overlay >= 0 && StackingPlace(window) > overlay &&
+                   X11Overlay::WindowUnderPointerAt(OnButton(id)) == window->winId();
+        });
     }
     // A stroke across the page's background, away from the tiles.
     QVector<QPoint> Stroke() const {
@@ -115,18 +120,18 @@ TEST_F(PresentingKeys, AfterAPenStrokeTheKeysReachTheWindowAndLeavingRestoresThe
     for (const UINT command : {8042u, 8461u}) {
         SCOPED_TRACE(command);
         ShowFrameMaximised();
-        ASSERT_TRUE(PumpUntil([&] { return LaidOutAtItsSize(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return LaidOutAtItsSize(); }));
         Enter(command);
         // The pen from the floating toolbar, then a stroke on the page.
         ASSERT_TRUE(X11Overlay::ClickAt(OnButton(ID_PEN_GALLERY)));
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Pen; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_mode == DrawMode::Pen; }));
         clock.ticks += 2000;
         const int before = Strokes();
         ASSERT_TRUE(X11Overlay::DragAlong(Stroke()));
-        ASSERT_TRUE(PumpUntil([&] { return Strokes() == before + 1; }, 5000)) << "the stroke was not drawn";
+        ASSERT_TRUE(PumpUntil([&] { return Strokes() == before + 1; })) << "the stroke was not drawn";
 
         ASSERT_TRUE(X11Overlay::PressKey(kZKeysym, kControlKeysym));
-        EXPECT_TRUE(PumpUntil([&] { return Strokes() == before; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return Strokes() == before; }))
             << "Ctrl+Z did not reach the window; the active window is "
             << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
                                              : "none")
@@ -142,17 +147,17 @@ TEST_F(PresentingKeys, AfterAPenStrokeTheKeysReachTheWindowAndLeavingRestoresThe
                     : "");
         // A second stroke, then the very next key leaves the mode.
         ASSERT_TRUE(X11Overlay::DragAlong(Stroke()));
-        ASSERT_TRUE(PumpUntil([&] { return Strokes() == before + 1; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return Strokes() == before + 1; }));
         ASSERT_TRUE(X11Overlay::PressKey(kEscapeKeysym));
-        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == WindowMode::Normal; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == WindowMode::Normal; }))
             << "Escape did not reach the window; the keyboard went to "
             << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                             : "nothing");
         if (f.frame->GetWindowMode() != WindowMode::Normal)
             Trigger(ID_VIEW_NORMAL);
 
-        EXPECT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));
-        EXPECT_TRUE(PumpUntil([&] { return LaidOutAtItsSize(); }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }));
+        EXPECT_TRUE(PumpUntil([&] { return LaidOutAtItsSize(); }))
             << "window " << f.frame->width() << "x" << f.frame->height() << ", page area "
             << f.frame->GetMdiArea()->width() << "x" << f.frame->GetMdiArea()->height();
         Trigger(ID_MODE_OBJECT_SELECT);

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -31,9 +32,9 @@ namespace {
 constexpr unsigned kWaitInputKeysym = 0x007A; // Z: no command without a modifier
 // How many keys and clicks each go in turn while the wait runs.
 constexpr int kWaitInputRounds = 3;
-// How long a key or click may take to reach the window before the test gives up on it and lets
-// the wait run out: far beyond what the X server takes, even on a busy machine.
-constexpr int kWaitInputArrivalMs = 5000;
+// How long a key or click may take to reach the window before the test calls it a hang and lets
+// the wait run out: the tests' hang limit, far beyond what the X server takes on a busy machine.
+const qint64 kWaitInputArrivalMs = HangLimitMs();
 // How far the clock moves at each reading once the keys and clicks are in.
 constexpr uint32_t kWaitRunOutStepMs = 25;
 
@@ -200,7 +201,7 @@ protected:
         frame->show();
         frame->raise();
         frame->activateWindow();
-        ASSERT_TRUE(PumpUntil([&] { return frame->isActiveWindow(); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return frame->isActiveWindow(); }))
             << "the main window did not become the active window";
         X11Overlay::Sync();
     }
@@ -219,7 +220,7 @@ protected:
         clock.step = 0;
         RealInputDuringWait input(frame, frame->GetMdiArea(), clock);
         wait();
-        EXPECT_TRUE(PumpUntil([&] { return input.Settled(); }, kWaitInputArrivalMs))
+        EXPECT_TRUE(PumpUntil([&] { return input.Settled(); }))
             << "a key or click sent during the wait never reached the window (or its release did not)";
         EXPECT_EQ(input.Fault(), QString());
         EXPECT_EQ(input.ArrivedDuringWait(), 2 * kWaitInputRounds)

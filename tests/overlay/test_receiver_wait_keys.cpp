@@ -17,17 +17,29 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 
 constexpr unsigned kReceiverWaitZKeysym = 0x007A;
 
-// Counts the Z keys that reach the main window or a widget inside it, and when.
-class ReceiverWaitZKeyWatch : public QObject {
+// Counts the Z keys that reach the main window or a widget inside it, and when. A key pressed is
+// on its way until it arrives: the test's stepping clock stands meanwhile, so that the receiver's
+// wait lasts until the key comes however long a busy machine takes to deliver it.
+class ReceiverWaitZKeyWatch : public QObject, public AnsweringParty {
 public:
-    explicit ReceiverWaitZKeyWatch(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~ReceiverWaitZKeyWatch() override { qApp->removeEventFilter(this); }
-    int duringWait = 0;
-    int afterWait = 0;
+    explicit ReceiverWaitZKeyWatch(QWidget* window) : m_window(window) {
+        qApp->installEventFilter(this);
+        Join();
+    }
+    ~ReceiverWaitZKeyWatch() override {
+        Leave();
+        qApp->removeEventFilter(this);
+    }
+    bool AnswerOnItsWay() const override { return pressed.load() && duringWait + afterWait == 0; }
+    std::atomic<bool> pressed{false};
+    std::atomic<int> duringWait{0};
+    std::atomic<int> afterWait{0};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -68,11 +80,11 @@ TEST(ReceiverWaitKeys, ARealKeyReachesTheWindowWhileTheReceiverWaitRuns) {
         frame->show();
         frame->raise();
         frame->activateWindow();
-        ASSERT_TRUE(PumpUntil([&] { return frame->isActiveWindow(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return frame->isActiveWindow(); }));
         X11Overlay::Sync();
 
         ReceiverWaitZKeyWatch watch(frame);
-        bool pressed = false;
+        std::atomic<bool>& pressed = watch.pressed;
         QTimer presser;
         QObject::connect(&presser, &QTimer::timeout, [&] {
             if (pressed || !CCommandRouter::Instance().AreCommandsHeld())
@@ -82,16 +94,16 @@ TEST(ReceiverWaitKeys, ARealKeyReachesTheWindowWhileTheReceiverWaitRuns) {
         presser.start(0);
         {
             // The mode's waits end by the program's clock, which a reading moves on by 1 ms: the
-            // wait lasts hundreds of turns of the event loop.
+            // wait lasts hundreds of turns of the event loop, and more while the key is on its way.
             SteppingClock clock(1);
             app.m_session.ConnectReceiver();
         }
         presser.stop();
         ASSERT_TRUE(pressed);
         EXPECT_EQ(app.m_session.GetCurrentReceiver(), nullptr);
-        PumpUntil([&] { return watch.duringWait + watch.afterWait > 0; }, 2000);
-        EXPECT_EQ(watch.duringWait, 1) << "the key arrived while the wait ran";
-        EXPECT_EQ(watch.afterWait, 0);
+        PumpUntil([&] { return watch.duringWait + watch.afterWait > 0; });
+        EXPECT_EQ(watch.duringWait.load(), 1) << "the key arrived while the wait ran";
+        EXPECT_EQ(watch.afterWait.load(), 0);
 
         AfxSetMainWnd(nullptr);
         delete frame;

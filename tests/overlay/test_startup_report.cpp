@@ -36,10 +36,14 @@ TEST(StartupReport, TheErrorReportOpensAboveTheWindowInFrontAndTakesTheKeyboard)
     other.raise();
     other.activateWindow();
     // A window manager activates no new window before the desktop has seen any input, as it has
-    // when this test runs first: the teacher's click on their window does.
-    if (!PumpUntil([&] { return other.isActiveWindow(); }, 1000))
+    // when this test runs first: the teacher's click on their window does, now and then until it
+    // is active.
+    ASSERT_TRUE(PumpUntil([&] {
+        if (PumpAWhile([&] { return other.isActiveWindow(); }, std::chrono::seconds(1)))
+            return true;
         X11Overlay::ClickAt(other.mapToGlobal(other.rect().center()));
-    ASSERT_TRUE(PumpUntil([&] { return other.isActiveWindow(); }, 5000));
+        return false;
+    }));
 
     CZephkoraApp app;
     // The previous run's log ends without its exit mark.
@@ -53,11 +57,11 @@ TEST(StartupReport, TheErrorReportOpensAboveTheWindowInFrontAndTakesTheKeyboard)
         if (!dialog)
             return;
         seen = true;
-        ASSERT_TRUE(PumpUntil([&] { return dialog->isVisible(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return dialog->isVisible(); }));
         const QPoint centre = dialog->mapToGlobal(QPoint(dialog->width() / 2, dialog->height() / 2));
-        onTop = PumpUntil(
-            [&] { return X11Overlay::WindowUnderPointerAt(centre) == unsigned(dialog->winId()); }, 5000);
-        active = PumpUntil([&] { return dialog->isActiveWindow(); }, 5000);
+        onTop =
+            PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(centre) == unsigned(dialog->winId()); });
+        active = PumpUntil([&] { return dialog->isActiveWindow(); });
         dialog->reject();
     });
     ASSERT_TRUE(app.InitInstance());

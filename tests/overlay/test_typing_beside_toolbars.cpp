@@ -50,17 +50,17 @@ struct TypingBesideToolbars : DesktopActivityCommands {
         for (int i = 0; i <= 8; ++i)
             points << from + (to - from) * i / 8;
         EXPECT_TRUE(X11Overlay::DragAlong(points));
-        if (!PumpUntil([&] { return wall->GetTileCount() == before + 1 && doc->m_pNewTile; }, 5000)) {
+        if (!PumpUntil([&] { return wall->GetTileCount() == before + 1 && doc->m_pNewTile; })) {
             ADD_FAILURE() << "the drag drew out no tile";
             return nullptr;
         }
         tile* made = doc->m_pNewTile;
-        EXPECT_TRUE(PumpUntil(
-            [&] { return Input()->OpenMiniToolBar() && Input()->OpenMiniToolBar()->isVisible(); }, 5000))
-            << "the new tile's toolbar was not shown";
-        // Whatever the window manager does with the toolbar's window has happened.
+        EXPECT_TRUE(PumpUntil([&] {
+            return Input()->OpenMiniToolBar() && Input()->OpenMiniToolBar()->isVisible();
+        })) << "the new tile's toolbar was not shown";
+        // The server has taken the toolbar's window (a round trip) before the keys come.
         X11Overlay::Sync();
-        PumpUntil([&] { return false; }, 50);
+        QCoreApplication::processEvents();
         return made;
     }
     bool Type(const QString& word) const {
@@ -91,12 +91,12 @@ TEST_F(TypingBesideToolbars, TypingRightAfterDrawingOutATileTypesIntoItAndIsSave
     tile* made = DrawOutTile(1, 4, 4, 6);
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(Type(QStringLiteral("pear")));
-    EXPECT_TRUE(PumpUntil([&] { return made->m_faceText == QLatin1String("pear"); }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return made->m_faceText == QLatin1String("pear"); }))
         << "the tile holds \"" << made->m_faceText.toStdString() << "\"; " << WhereKeysGo();
     EXPECT_EQ(wall->GetSingleSelectedTile(), made);
     // A click elsewhere on the page takes the toolbar away, as a popup's would.
     ASSERT_TRUE(X11Overlay::ClickAt(Corner(7, 5, 10, 10)));
-    EXPECT_TRUE(PumpUntil([&] { return !Input()->OpenMiniToolBar(); }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return !Input()->OpenMiniToolBar(); }))
         << "the new tile's toolbar stayed after a click on the page";
 
     // Saved and opened again: the tile keeps its text and its cells.
@@ -129,10 +129,10 @@ TEST_F(TypingBesideToolbars, TheModeKeysWorkRightAfterDrawingOutATile) {
         ASSERT_NE(DrawOutTile(left, 4, left + 2, 6), nullptr);
         left += 3;
         ASSERT_TRUE(X11Overlay::PressKey(c.keysym));
-        EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == c.mode; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return doc->m_mode == c.mode; }))
             << "the mode is " << int(doc->m_mode) << "; " << WhereKeysGo();
         // The text tool's offer for its new, still empty tile goes with the tool.
-        EXPECT_TRUE(PumpUntil([&] { return !Input()->OpenMiniToolBar(); }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return !Input()->OpenMiniToolBar(); }))
             << "the new tile's toolbar stayed on the page";
     }
 }
@@ -141,16 +141,16 @@ TEST_F(TypingBesideToolbars, AfterAContextMenuClosedWithEscapeTheKeysReachTheSel
     Trigger(ID_MODE_SELECT);
     tile* t = Tile(0);
     ASSERT_TRUE(X11Overlay::ClickAt(view->mapToGlobal(t->m_rect.ToQRect().center()), 3));
-    ASSERT_TRUE(PumpUntil([&] { return Input()->OpenMenu() && Input()->OpenMenu()->isVisible(); }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return Input()->OpenMenu() && Input()->OpenMenu()->isVisible(); }))
         << "no context menu";
     ASSERT_TRUE(Input()->OpenMiniToolBar() && Input()->OpenMiniToolBar()->isVisible()) << "no mini toolbar";
     ASSERT_EQ(wall->GetSingleSelectedTile(), t);
     X11Overlay::Sync();
     ASSERT_TRUE(X11Overlay::PressKey(kMenuEscapeKeysym));
-    ASSERT_TRUE(PumpUntil([&] { return !Input()->OpenMenu(); }, 5000)) << "Escape did not close the menu";
-    EXPECT_TRUE(PumpUntil([&] { return !Input()->OpenMiniToolBar(); }, 5000)) << "the menu's toolbar stayed";
+    ASSERT_TRUE(PumpUntil([&] { return !Input()->OpenMenu(); })) << "Escape did not close the menu";
+    EXPECT_TRUE(PumpUntil([&] { return !Input()->OpenMiniToolBar(); })) << "the menu's toolbar stayed";
     const QString before = t->m_faceText;
     ASSERT_TRUE(Type(QStringLiteral("kiwi")));
-    EXPECT_TRUE(PumpUntil([&] { return t->m_faceText == before + QLatin1String("kiwi"); }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return t->m_faceText == before + QLatin1String("kiwi"); }))
         << "the tile holds \"" << t->m_faceText.toStdString() << "\"; " << WhereKeysGo();
 }

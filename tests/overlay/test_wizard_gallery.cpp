@@ -23,28 +23,6 @@
 
 namespace wizard_gallery {
 
-// Counts the pointer's moves over a window and the mouse buttons let go there: what of the input
-// the X server delivered has reached the window.
-class InputCounter : public QObject {
-public:
-    explicit InputCounter(QWindow* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~InputCounter() override { qApp->removeEventFilter(this); }
-    int moves = 0;
-    int releases = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::MouseMove)
-            ++moves;
-        if (watched == m_window && event->type() == QEvent::MouseButtonRelease)
-            ++releases;
-        return false;
-    }
-
-private:
-    QWindow* m_window;
-};
-
 // What the teacher sees of the options of the chosen kind: the values and choices of the page's
 // controls, and whether a word is being typed into one of its lists.
 QStringList OptionPage(CCreateDlg& d) {
@@ -86,7 +64,7 @@ struct WizardGallery : ::testing::Test {
         f.frame->showMaximized();
         f.frame->raise();
         f.frame->activateWindow();
-        ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow(); }, 5000)) << "the window is not active";
+        ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow(); })) << "the window is not active";
     }
     void TearDown() override {
         FlushDeletes();
@@ -96,13 +74,13 @@ struct WizardGallery : ::testing::Test {
     // Opens the wizard for a new activity from the application menu's entry and runs act in it.
     void InWizard(const std::function<void(CCreateDlg&)>& act) {
         WhenWizardOpens([act](CCreateDlg& d) {
-            ASSERT_TRUE(PumpUntil([&] { return d.isActiveWindow(); }, 5000)) << "the wizard is not active";
+            ASSERT_TRUE(PumpUntil([&] { return d.isActiveWindow(); })) << "the wizard is not active";
             act(d);
             d.reject();
         });
         CCommandRouter::Instance().UpdateAll();
         CCommandRouter::Instance().Action(ID_NEW_WITH_WIZARD)->trigger();
-        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 30000))
+        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }))
             << (g_wizardActed ? "the wizard stayed open" : "no wizard");
         FlushDeletes();
     }
@@ -130,13 +108,13 @@ struct WizardGallery : ::testing::Test {
     static bool ClickTimes(CCreateDlg& d, QPoint at, int count) {
         InputCounter input(d.windowHandle());
         X11Overlay::WindowUnderPointerAt(d.mapToGlobal(QPoint(4, 4)));
-        if (!PumpUntil([&] { return input.moves > 0; }, 5000))
+        if (!PumpUntil([&] { return input.moves > 0; }))
             return false;
         for (int i = 0; i < count; ++i)
             if (!X11Overlay::ClickAt(at))
                 return false;
         X11Overlay::Sync();
-        return PumpUntil([&] { return input.releases == count; }, 5000);
+        return PumpUntil([&] { return input.releases == count; });
     }
 };
 
@@ -150,7 +128,7 @@ TEST_F(WizardGallery, ThePointerOnAPictureTellsWhatTheKindMakesAndAClickChoosesI
         ASSERT_EQ(d.GetChosenKind(), WizardKind::None);
         const QPoint picture = PictureOf(d, WizardKind::WordSearch);
         X11Overlay::WindowUnderPointerAt(picture);
-        ASSERT_TRUE(PumpUntil([&] { return d.GetHoverKind() == WizardKind::WordSearch; }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return d.GetHoverKind() == WizardKind::WordSearch; }))
             << "resting on the picture showed nothing";
         auto* frame = qobject_cast<QGroupBox*>(d.GetDlgItem(CCreateDlg::IDC_PREVIEW_FRAME));
         ASSERT_NE(frame, nullptr);

@@ -4,10 +4,10 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/View.h"
+#include "support/WaitForEvent.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QStringList>
 #include <functional>
@@ -16,15 +16,6 @@
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
-}
-
-// Runs the event loop until the condition holds or the time is up; answers the condition.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
 }
 
 // Lets frames that were taken away finish deleting themselves.

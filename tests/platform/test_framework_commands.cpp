@@ -19,8 +19,8 @@ namespace {
 class RoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        docTemplate = CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf");
-        app.AddDocTemplate(docTemplate);
+        docTemplate = app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf"));
         frame.show();
         doc = docTemplate->OpenDocumentFile(QString());
         ASSERT_NE(doc, nullptr);
@@ -182,7 +182,11 @@ TEST_F(RoutingTest, PostedCommandToAClosedDocumentIsHarmless) {
     CCommandRouter::Instance().Post(9601);
     doc->OnCloseDocument();
     FlushDeletes();
-    PumpUntil([] { return false; }, 50);
+    // Everything posted before now has been delivered once a command posted after it runs.
+    bool later = false;
+    frame.OnCommand(9602, [&] { later = true; });
+    CCommandRouter::Instance().Post(9602);
+    EXPECT_TRUE(PumpUntil([&] { return later; }));
     EXPECT_TRUE(ran.isEmpty()) << "the command went along the chain of the moment it ran";
 }
 

@@ -25,11 +25,10 @@ namespace {
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        activities = CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf");
-        records = CMultiDocTemplate::Make<OtherDoc, TestFrame, RecordingView>(
-            9999, "\nRecord\n\nClass records\n.zcr");
-        app.AddDocTemplate(activities);
-        app.AddDocTemplate(records);
+        activities = app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+        records = app.AddDocTemplate(CMultiDocTemplate::Make<OtherDoc, TestFrame, RecordingView>(
+            9999, "\nRecord\n\nClass records\n.zcr"));
         frame.show();
         SetMessageBoxHandler([this](const QString& text, UINT type) {
             questions << text;
@@ -268,13 +267,13 @@ TEST_F(DocumentTest, SaveAllModifiedStopsAtTheFirstCancel) {
 
 TEST(DocTemplateLifetime, DestroyingATemplateDeletesEachOpenDocumentOnce) {
     const int before = TestDoc::alive;
-    auto* docTemplate = CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf");
+    auto docTemplate = CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf");
     CDocument* deletesItself = docTemplate->CreateNewDocument();
     CDocument* keptByTemplate = docTemplate->CreateNewDocument();
     ASSERT_TRUE(deletesItself && keptByTemplate);
     keptByTemplate->m_bAutoDelete = false;
     EXPECT_EQ(TestDoc::alive, before + 2);
-    delete docTemplate;
+    docTemplate.reset();
     EXPECT_EQ(TestDoc::alive, before);
 }
 

@@ -22,8 +22,8 @@ namespace {
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        docTemplate = CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf");
-        app.AddDocTemplate(docTemplate);
+        docTemplate = app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf"));
         frame.resize(640, 480);
         frame.show();
         QApplication::setActiveWindow(&frame);
@@ -141,11 +141,14 @@ class TimerView : public RecordingView {
 public:
     int slow = 0;
     int fast = 0;
+    int other = 0;
     void OnTimer(UINT id) override {
         if (id == 1025)
             ++slow;
         if (id == 1026 && ++fast == 3)
             KillTimer(1026); // a timer may end itself
+        if (id == 1027)
+            ++other;
     }
 };
 
@@ -166,7 +169,9 @@ TEST(WindowTimers, FireByIdAndCanBeKilled) {
     EXPECT_TRUE(view.KillTimer(1025));
     EXPECT_FALSE(view.KillTimer(1025));
     const int slowAtKill = view.slow;
-    PumpUntil([] { return false; }, 100);
+    // Another timer of the same period fires a few times meanwhile: the killed one would have too.
+    view.SetTimer(1027, 15);
+    EXPECT_TRUE(PumpUntil([&] { return view.other >= 3; }));
     EXPECT_EQ(view.slow, slowAtKill);
     EXPECT_EQ(view.fast, 3);
 }

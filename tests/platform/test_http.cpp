@@ -8,11 +8,7 @@
 
 namespace {
 HttpResult RunGet(const QString& url, const HttpOptions& options = {}) {
-    CHttpTask* task = CHttpTask::Get(url, options);
-    task->SetAutoDelete(false);
-    const HttpResult result = task->Wait();
-    delete task;
-    return result;
+    return CHttpTask::KeptGet(url, options)->Wait();
 }
 } // namespace
 
@@ -22,16 +18,15 @@ TEST(Http, GetReturnsStatusAndBodyAndReportsGrowingProgressOnTheCallersThread) {
     server.Set("/big", {200, body});
     server.Set("/gone", {404, "no such page"});
 
-    CHttpTask* task = CHttpTask::Get(server.Base() + "big", {});
-    task->SetAutoDelete(false);
+    std::unique_ptr<CHttpTask> task = CHttpTask::KeptGet(server.Base() + "big", {});
     QList<qint64> seen;
     qint64 total = 0;
-    QObject::connect(task, &CHttpTask::progress, [&](qint64 done, qint64 t) {
+    QObject::connect(task.get(), &CHttpTask::progress, [&](qint64 done, qint64 t) {
         seen << done;
         total = t;
     });
     const HttpResult ok = task->Wait();
-    delete task;
+    task.reset();
     EXPECT_TRUE(ok.ok);
     EXPECT_EQ(ok.status, 200);
     EXPECT_EQ(ok.body, body);
@@ -78,29 +73,23 @@ TEST(Http, DownloadWritesTheFileAndAFailedOrCancelledOneLeavesNone) {
 
     const QString target = sandbox.TempFolder() + "/~zkdownload1.zkf";
     WriteFileBytes(target, "stale content of an earlier run");
-    CHttpTask* task = CHttpTask::Download(server.Base() + "a.zkf", target, {});
-    task->SetAutoDelete(false);
-    EXPECT_TRUE(task->Wait().ok);
-    delete task;
+    EXPECT_TRUE(CHttpTask::KeptDownload(server.Base() + "a.zkf", target, {})->Wait().ok);
     EXPECT_EQ(ReadFileBytes(target), body);
 
     const QString missing = sandbox.TempFolder() + "/~zkdownload2.zkf";
-    task = CHttpTask::Download(server.Base() + "nothing.zkf", missing, {});
-    task->SetAutoDelete(false);
-    const HttpResult notFound = task->Wait();
-    delete task;
+    const HttpResult notFound = CHttpTask::KeptDownload(server.Base() + "nothing.zkf", missing, {})->Wait();
     EXPECT_FALSE(notFound.ok);
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString cancelled = sandbox.TempFolder() + "/~zkdownload3.zkf";
-    task = CHttpTask::Download(server.Base() + "stall.zkf", cancelled, {});
-    task->SetAutoDelete(false);
-    QObject::connect(task, &CHttpTask::progress, task, [task](qint64 done, qint64) {
+    const std::unique_ptr<CHttpTask> task =
+        CHttpTask::KeptDownload(server.Base() + "stall.zkf", cancelled, {});
+    CHttpTask* const running = task.get();
+    QObject::connect(running, &CHttpTask::progress, running, [running](qint64 done, qint64) {
         if (done > 0)
-            task->Cancel();
+            running->Cancel();
     });
     const HttpResult stopped = task->Wait();
-    delete task;
     EXPECT_FALSE(stopped.ok);
     EXPECT_TRUE(stopped.aborted);
     EXPECT_FALSE(QFile::exists(cancelled));

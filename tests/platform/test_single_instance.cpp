@@ -37,7 +37,7 @@ bool SendFromPeer(const QString& path) {
     bool sent = false;
     QThread* peer = QThread::create([&] { sent = CSingleInstance::SendPath(path); });
     peer->start();
-    PumpUntil([&] { return peer->isFinished(); }, 5000);
+    PumpUntil([&] { return peer->isFinished(); });
     peer->wait();
     delete peer;
     return sent;
@@ -96,26 +96,30 @@ TEST_F(SingleInstanceTest, WithNoCopyRunningNothingIsSentAndALaterCopyListensAga
 TEST_F(SingleInstanceTest, AnOverlongOrShortMessageDeliversNothing) {
     CSingleInstance first;
     ASSERT_FALSE(first.IsSecondInstance());
-    int received = 0;
-    QObject::connect(&first, &CSingleInstance::dataReceived, [&] { ++received; });
+    QList<QByteArray> received;
+    QObject::connect(&first, &CSingleInstance::dataReceived, [&](const QByteArray& b) { received << b; });
+    const int connectMs = HangLimitMs();
 
     QLocalSocket liar;
     liar.connectToServer(CSingleInstance::SocketPath());
-    ASSERT_TRUE(liar.waitForConnected(1000));
+    ASSERT_TRUE(liar.waitForConnected(connectMs));
     liar.write(QByteArray("\xFF\xFF\xFF\x7F", 4) + "x");
     liar.flush();
-    PumpUntil([&] { return liar.state() != QLocalSocket::ConnectedState; }, 1500);
+    PumpUntil([&] { return liar.state() != QLocalSocket::ConnectedState; });
     EXPECT_NE(liar.state(), QLocalSocket::ConnectedState);
 
     QLocalSocket shortOne;
     shortOne.connectToServer(CSingleInstance::SocketPath());
-    ASSERT_TRUE(shortOne.waitForConnected(1000));
+    ASSERT_TRUE(shortOne.waitForConnected(connectMs));
     shortOne.write(QByteArray("\x10\x00\x00\x00"
                               "abc",
                               7));
     shortOne.flush();
-    PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(received, 0);
+    // A whole message sent after both is the only one delivered.
+    const QString path = QStringLiteral("/home/teacher/whole.zkf");
+    EXPECT_TRUE(SendFromPeer(path));
+    ASSERT_TRUE(PumpUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QList<QByteArray>{QFile::encodeName(path)});
 }
 
 TEST(SingleInstanceNames, TheNameIsPerUserAndHandOversMustBeExistingActivityOrRecordFiles) {

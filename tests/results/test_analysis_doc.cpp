@@ -114,7 +114,7 @@ protected:
     void SetUp() override {
         installedClass.emplace(pupils);
         CDocumentHost::SetSession(&session);
-        made.reset(CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString()));
+        made = CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString());
     }
     void TearDown() override {
         made.reset();

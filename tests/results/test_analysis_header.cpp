@@ -11,10 +11,12 @@
 #include "support/FakeClock.h"
 #include "support/InstalledClass.h"
 #include "support/SessionServices.h"
+#include "support/WaitForEvent.h"
 #include "ui/results/AnalysisListCtrl.h"
 #include "ui/results/AnalysisTable.h"
 #include "wall/WallDialogs.h"
 
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -49,7 +51,8 @@ protected:
         list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         header().SetDocument(nullptr, [this] { return shown; });
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return window.window()->windowHandle() && window.window()->windowHandle()->isExposed(); }));
     }
     void TearDown() override { installedClass.reset(); }
 

@@ -430,7 +430,7 @@ TEST_F(ChoiceSetTest, ALinkSetRecordsTheSessionsItemsWithEachPupilsChoices) {
     Chip(5)->SetItemChoice(1, 0);
     // A choice beyond the options has no text.
     Chip(9)->SetItemChoice(0, 4);
-    Chip(9)->m_inColumn = 2;
+    Chip(9)->m_place = ChipPlace::Stacked;
     Chip(9)->m_y = 52;
 
     CLinkSet set;
@@ -495,7 +495,7 @@ protected:
         // Handset 2 chose Green, 5 chose Red and stands aside at 36, 9 chose nothing.
         Chip(2)->SetChoice(TileNumbered(page, 2));
         Chip(5)->SetChoice(TileNumbered(page, 1));
-        Chip(5)->MoveTo(session, &page, 2, -1, false);
+        Chip(5)->MoveOffWall(session, &page, ChipPlace::Stacked);
         Chip(5)->m_y = 36;
         set.AddRecordFromWall(&page, 0, session);
         // The page is left: every chip back in its column, without a choice.

@@ -11,8 +11,10 @@
 #include "support/FakeClock.h"
 #include "support/InstalledClass.h"
 #include "support/SessionServices.h"
+#include "support/WaitForEvent.h"
 #include "ui/results/CorrelationDlg.h"
 
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -71,7 +73,8 @@ protected:
         dlg->SetPresetSet(preset);
         dlg->OnInitDialog();
         dlg->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return dlg->window()->windowHandle() && dlg->window()->windowHandle()->isExposed(); }));
         return dlg;
     }
     // The drawn grid; G starts at two fifths of the area's width and height.
@@ -247,8 +250,8 @@ TEST(CorrelationWithoutChoiceSets, ClosesAtOnce) {
     session.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("Words")));
     CCorrelationDlg dlg(session);
     bool stillOpen = false;
-    // Would end a dialog left open; it must be gone before then.
-    QTimer::singleShot(2000, &dlg, [&] {
+    // Would end a dialog left open (a hang); it must be gone long before then.
+    QTimer::singleShot(kHangLimit, &dlg, [&] {
         stillOpen = dlg.isVisible();
         dlg.EndDialog(IDCANCEL);
     });

@@ -168,7 +168,7 @@ TEST_F(RecordTest, APollPageTakesItsNumberedTilesAsOptions) {
     // A chip standing on a tile without choosing it: only the text and the time are taken.
     Chip(5)->m_column = 1;
     Chip(5)->m_row = 0;
-    Chip(5)->m_inColumn = 0;
+    Chip(5)->m_place = ChipPlace::OnWall;
 
     CRecord record;
     record.m_options = QStringList{"stale", "stale", "stale", "stale", "stale"};
@@ -188,7 +188,7 @@ TEST_F(RecordTest, APollPageTakesItsNumberedTilesAsOptions) {
 TEST_F(RecordTest, AStackedChipLeavesItsHeightInTheEntry) {
     CWall wall;
     BuildQuizPage(wall, {10, 11}, 10);
-    Chip(5)->m_inColumn = 2;
+    Chip(5)->m_place = ChipPlace::Stacked;
     Chip(5)->m_y = 48;
     CRecord record(&wall, session);
     EXPECT_EQ(record.GetEntry(Pupil(5)).m_chipPosition, 48);

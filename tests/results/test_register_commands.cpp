@@ -4,6 +4,7 @@
 // receives it, and the set and column commands that ask first or refuse.
 
 #include "ClassRecordTestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -247,7 +249,8 @@ protected:
         view->setGeometry(0, 0, 1000, 600);
         doc->AddView(view);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return window.window()->windowHandle() && window.window()->windowHandle()->isExposed(); }));
         view->OnInitialUpdate();
         QApplication::processEvents();
     }

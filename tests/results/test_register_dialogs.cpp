@@ -12,10 +12,12 @@
 #include "support/FakeClock.h"
 #include "support/InstalledClass.h"
 #include "support/SessionServices.h"
+#include "support/WaitForEvent.h"
 #include "ui/results/DataDlg.h"
 #include "ui/results/EditDlg.h"
 #include "ui/results/RegImportDlg.h"
 
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -93,7 +95,8 @@ protected:
         auto dlg = std::make_unique<CDataDlg>(session);
         dlg->OnInitDialog();
         dlg->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return dlg->window()->windowHandle() && dlg->window()->windowHandle()->isExposed(); }));
         return dlg;
     }
     static QLineEdit* Edit(CDataDlg& dlg, int id) { return dlg.GetDlgItem<QLineEdit>(id); }
@@ -328,7 +331,8 @@ protected:
         auto dlg = std::make_unique<CRegImportDlg>(text);
         dlg->OnInitDialog();
         dlg->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return dlg->window()->windowHandle() && dlg->window()->windowHandle()->isExposed(); }));
         return dlg;
     }
     // The chosen columns of forename, surname and code as list indices (0 = none).

@@ -40,8 +40,8 @@ protected:
         ClassRecordTest::SetUp();
         CDocumentHost::SetInstance(&host);
         CDocumentHost::SetSession(&session);
-        made.reset(CMultiDocTemplate::Make<CRegistrationDoc, CMDIChildWnd, CRegistrationView>(
-            9999, kTemplateString));
+        made =
+            CMultiDocTemplate::Make<CRegistrationDoc, CMDIChildWnd, CRegistrationView>(9999, kTemplateString);
         ASSERT_TRUE(files.isValid());
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 // screenshot of each under test-output/results.
 
 #include "ClassRecordTestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "results/ResultsHost.h"
 #include "services/CommandIds.h"
@@ -46,7 +47,7 @@ protected:
         view->setGeometry(0, 0, 1100, 640);
         doc->AddView(view);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(PumpUntil([&] { return window.isActiveWindow(); }));
     }
     void TearDown() override {
         doc->RemoveView(view);

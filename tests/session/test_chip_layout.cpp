@@ -243,7 +243,7 @@ protected:
         chip->SetPage(&wall);
         ASSERT_TRUE(chip->MoveTo(session, &wall, 0, 0, false));
         ASSERT_TRUE(t->m_chips.contains(chip));
-        chip->m_grab = 2;
+        chip->m_grab = TileHold::Holding;
         services.sounds.clear();
     }
     void TearDown() override {
@@ -286,9 +286,9 @@ TEST_F(CarryTest, MovesThatCannotSwapAreRefusedAndChangeNothing) {
              f.t->m_column = 4;
              f.t->m_chips.clear();
              f.chip->m_column = -1;
-             f.chip->m_grab = 0;
+             f.chip->m_grab = TileHold::None;
              f.chip->MoveTo(f.session, &f.wall, 4, 0, false);
-             f.chip->m_grab = 2;
+             f.chip->m_grab = TileHold::Holding;
          },
          true},
     };
@@ -331,7 +331,7 @@ TEST_F(LayoutTest, StepsSoundPannedByColumnAndLowerPerRow) {
         EXPECT_TRUE(wall.GetCellChips(s.column, s.row)->contains(chip));
     }
     // A waiting chip has no cell to step from.
-    chip->MoveTo(session, &wall, 1, -1, false);
+    chip->MoveOffWall(session, &wall, ChipPlace::Waiting);
     services.sounds.clear();
     EXPECT_FALSE(chip->StepDown(session, &wall, false));
     EXPECT_TRUE(services.sounds.isEmpty());
@@ -468,13 +468,13 @@ TEST_F(DragTest, ADropOutsideTheGridCrossesTheChipAndSendsItToTheColumn) {
     EXPECT_EQ(session.GetDraggedChip(), chip);
     EXPECT_EQ(chip->GetDragMark(), 1);
     EXPECT_FALSE(Pick()); // one at a time
-    chip->m_grab = 1;
+    chip->m_grab = TileHold::Carrying;
 
     ASSERT_TRUE(session.DropChip(&wall, 90, 200));
     EXPECT_EQ(session.GetDraggedChip(), nullptr);
     EXPECT_TRUE(chip->m_blocked);
     EXPECT_TRUE(chip->IsWaiting());
-    EXPECT_EQ(chip->m_grab, 0);
+    EXPECT_EQ(chip->m_grab, TileHold::None);
     EXPECT_EQ(ListedChips(wall), 0);
     EXPECT_TRUE(game.calls.contains(QStringLiteral("ShowChip 3")));
 }

@@ -218,7 +218,7 @@ TEST_P(ChipPicture, EveryTeamIsDrawnAndSaved) {
     sheet.fill(kBackground);
     for (int team = 0; team < 8; ++team) {
         CChip chip(team * 30 + 7, team);
-        chip.m_inColumn = 0; // on the wall
+        chip.m_place = ChipPlace::OnWall;
         const Drawn drawn = DrawChip(chip, Ratio());
         // The picture is made at the view's ratio, so its pixels are the screen's.
         EXPECT_EQ(chip.m_picture.width(), int(kSide * Ratio())) << team;
@@ -244,9 +244,9 @@ TEST_P(ChipPicture, EveryTeamIsDrawnAndSaved) {
 
 TEST_P(ChipPicture, ABouncedChipsNumberGlows) {
     CChip still(8, 0);
-    still.m_inColumn = 0; // on the wall
+    still.m_place = ChipPlace::OnWall;
     CChip glowing(8, 0);
-    glowing.m_inColumn = 0; // on the wall
+    glowing.m_place = ChipPlace::OnWall;
     glowing.m_bounceCountdown = 50;
     // On the red chip the glow's pale blue shows where the plain number is black.
     auto pale = [](const QColor& c) { return c.green() > 225 && c.blue() > 225; };
@@ -267,9 +267,9 @@ TEST_P(ChipPicture, ABouncedChipsNumberGlows) {
 
 TEST_P(ChipPicture, ABlockedChipIsCrossed) {
     CChip open(8, 2);
-    open.m_inColumn = 0; // on the wall
+    open.m_place = ChipPlace::OnWall;
     CChip blocked(8, 2);
-    blocked.m_inColumn = 0; // on the wall
+    blocked.m_place = ChipPlace::OnWall;
     blocked.m_blocked = 1;
     const Drawn a = DrawChip(open, Ratio());
     const Drawn b = DrawChip(blocked, Ratio());
@@ -284,10 +284,10 @@ TEST_P(ChipPicture, ABlockedChipIsCrossed) {
 
 TEST_P(ChipPicture, TheDarkChipsFrameIsWhite) {
     CChip plain(8, 6);
-    plain.m_inColumn = 0; // on the wall
+    plain.m_place = ChipPlace::OnWall;
     CChip grabbing(8, 6);
-    grabbing.m_inColumn = 0; // on the wall
-    grabbing.m_grab = 1;
+    grabbing.m_place = ChipPlace::OnWall;
+    grabbing.m_grab = TileHold::Carrying;
     const Drawn a = DrawChip(plain, Ratio());
     const Drawn b = DrawChip(grabbing, Ratio());
     // The frame runs 4 pixels in from the edge (pen 2 at this size).
@@ -295,14 +295,14 @@ TEST_P(ChipPicture, TheDarkChipsFrameIsWhite) {
     EXPECT_FALSE(NearWhite(At(a, 4.5, kSide / 2.0)));
     // A light chip's frame is black.
     CChip light(8, 7);
-    light.m_inColumn = 0; // on the wall
-    light.m_grab = 1;
+    light.m_place = ChipPlace::OnWall;
+    light.m_grab = TileHold::Carrying;
     EXPECT_TRUE(NearBlack(At(DrawChip(light, Ratio()), 4.5, kSide / 2.0)));
 }
 
 TEST_P(ChipPicture, AFadedChipIsPaleAndLeavesThePictureAlone) {
     CChip chip(8, 4);
-    chip.m_inColumn = 0; // on the wall
+    chip.m_place = ChipPlace::OnWall;
     chip.m_fade = 2;
     const Drawn drawn = DrawChip(chip, Ratio());
     EXPECT_TRUE(chip.m_picture.isNull());

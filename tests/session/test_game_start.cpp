@@ -167,7 +167,7 @@ TEST_F(StartTest, ThePollStatusCountsThePupilsWhoAnswered) {
     CGame* game = Start(GameType::PublicPoll);
     game->ShowStatus(&session, &wall);
     Join({1, 2, 3, 4});
-    session.GetChip(0)->MoveTo(session, &wall, 2, -1, false);
+    session.GetChip(0)->MoveOffWall(session, &wall, ChipPlace::Stacked);
     session.GetChip(2)->MoveTo(session, &wall, 0, 0, false);
     game->ShowStatus(&session, &wall);
     // A game without a status line of its own hides the progress.
@@ -382,7 +382,7 @@ TEST_F(TeamTest, PassingTheTurnHandsTheTileTextAndTheGrabToTheNextTeamMate) {
     StartTeams(PlayMode::TeamTurns);
     wall.GetTileAt(0, 0)->m_faceText = QStringLiteral("ab");
     CChip* first = session.FindChip(1);
-    first->m_grab = 2;
+    first->m_grab = TileHold::Holding;
     services.sounds.clear();
     CChip* next = session.PassTurn(first, session.GetWallArea(), &wall);
     ASSERT_EQ(next, session.FindChip(3));
@@ -390,10 +390,10 @@ TEST_F(TeamTest, PassingTheTurnHandsTheTileTextAndTheGrabToTheNextTeamMate) {
     EXPECT_EQ(next->m_text, QStringLiteral("ab"));
     EXPECT_EQ(next->m_textPositions[0], 2);
     EXPECT_EQ(next->m_textPositions[1], 2);
-    EXPECT_EQ(next->m_grab, 1);
+    EXPECT_EQ(next->m_grab, TileHold::Carrying);
     EXPECT_EQ(next->m_teamActive, 1);
     EXPECT_TRUE(first->IsWaiting());
-    EXPECT_EQ(first->m_grab, 0);
+    EXPECT_EQ(first->m_grab, TileHold::None);
     EXPECT_EQ(first->m_teamActive, 0);
     EXPECT_FALSE(wall.GetTileAt(0, 0)->m_chips.contains(first));
     EXPECT_EQ(services.sounds, QStringList{QStringLiteral("6 -1000 0 22050")});
@@ -419,15 +419,15 @@ TEST_F(StartTest, TheQuizAdvancesFourSecondsAfterEveryPupilFinished) {
     Join({1, 2});
     session.SetQuizOption(true);
     for (int i = 0; i < 2; ++i)
-        session.GetChip(i)->MoveTo(session, &wall, 2, -1, false);
+        session.GetChip(i)->MoveOffWall(session, &wall, ChipPlace::Stacked);
     clock.ticks = 1000000;
     EXPECT_FALSE(session.IsAutoAdvanceDue()); // armed
     clock.ticks += 3999;
     EXPECT_FALSE(session.IsAutoAdvanceDue());
-    session.GetChip(1)->MoveTo(session, &wall, 1, -1, false);
+    session.GetChip(1)->MoveOffWall(session, &wall, ChipPlace::Waiting);
     clock.ticks += 1;
     EXPECT_FALSE(session.IsAutoAdvanceDue()); // a pupil still works; the timer stays armed
-    session.GetChip(1)->MoveTo(session, &wall, 2, -1, false);
+    session.GetChip(1)->MoveOffWall(session, &wall, ChipPlace::Stacked);
     EXPECT_TRUE(session.IsAutoAdvanceDue());
     EXPECT_FALSE(session.IsAutoAdvanceDue()); // armed again
     session.SetQuizOption(false);
@@ -499,11 +499,11 @@ TEST_F(StartTest, TheFirstChipOnEachTileHoldsIt) {
     session.FindChip(1)->MoveTo(session, &wide, 1, 0, false);
     session.FindChip(2)->MoveTo(session, &wide, 0, 0, false);
     session.FindChip(3)->MoveTo(session, &wide, 3, 1, false);
-    session.FindChip(3)->m_grab = 1;
+    session.FindChip(3)->m_grab = TileHold::Carrying;
     session.MarkTileHolders(&wide);
-    EXPECT_EQ(session.FindChip(1)->m_grab, 2);
-    EXPECT_EQ(session.FindChip(2)->m_grab, 0);
-    EXPECT_EQ(session.FindChip(3)->m_grab, 0);
+    EXPECT_EQ(session.FindChip(1)->m_grab, TileHold::Holding);
+    EXPECT_EQ(session.FindChip(2)->m_grab, TileHold::None);
+    EXPECT_EQ(session.FindChip(3)->m_grab, TileHold::None);
 }
 
 TEST_F(StartTest, GrabbingTakesAFreeUnlockedTileAndLettingGoSoundsDifferent) {
@@ -518,19 +518,19 @@ TEST_F(StartTest, GrabbingTakesAFreeUnlockedTileAndLettingGoSoundsDifferent) {
     second->MoveTo(session, &wide, 1, 0, false);
     services.sounds.clear();
 
-    second->ToggleGrab(&wide, 2);
-    EXPECT_EQ(second->m_grab, 2);
+    second->ToggleGrab(&wide, TileHold::Holding);
+    EXPECT_EQ(second->m_grab, TileHold::Holding);
     EXPECT_EQ(t->m_chips.first(), second);
-    first->ToggleGrab(&wide, 2); // held by the other chip
-    EXPECT_EQ(first->m_grab, 0);
-    second->ToggleGrab(&wide, 2);
-    EXPECT_EQ(second->m_grab, 0);
+    first->ToggleGrab(&wide, TileHold::Holding); // held by the other chip
+    EXPECT_EQ(first->m_grab, TileHold::None);
+    second->ToggleGrab(&wide, TileHold::Holding);
+    EXPECT_EQ(second->m_grab, TileHold::None);
     t->m_locked = 1;
-    first->ToggleGrab(&wide, 1);
-    EXPECT_EQ(first->m_grab, 0);
-    session.FindChip(2)->MoveTo(session, &wide, 1, -1, false);
-    second->ToggleGrab(&wide, 1); // waiting: no cell
-    EXPECT_EQ(second->m_grab, 0);
+    first->ToggleGrab(&wide, TileHold::Carrying);
+    EXPECT_EQ(first->m_grab, TileHold::None);
+    session.FindChip(2)->MoveOffWall(session, &wide, ChipPlace::Waiting);
+    second->ToggleGrab(&wide, TileHold::Carrying); // waiting: no cell
+    EXPECT_EQ(second->m_grab, TileHold::None);
     EXPECT_EQ(services.sounds, (QStringList{"7 -2000 0 22050", "6 -2000 0 22050"}));
 }
 
@@ -539,7 +539,7 @@ TEST_F(StartTest, ANewGameResetsThePupilsGameState) {
     CChip* chip = session.GetChip(0);
     chip->m_selectedAnswer = 3;
     chip->m_gameCounters[2] = 7;
-    chip->SetTileAnswerState(12, 1);
+    chip->SetTileAnswerState(12, TileAnswer::Right);
     chip->SetTileAnswered(12, true);
     chip->SetLettersTyped(12, 4);
     chip->m_textMode = TextEntryMode::UpperCase;
@@ -551,7 +551,7 @@ TEST_F(StartTest, ANewGameResetsThePupilsGameState) {
     EXPECT_EQ(chip->m_startTick, 4242u);
     EXPECT_EQ(chip->m_selectedAnswer, 0);
     EXPECT_EQ(chip->m_gameCounters[2], 0);
-    EXPECT_EQ(chip->GetTileAnswerState(12), 0);
+    EXPECT_EQ(chip->GetTileAnswerState(12), TileAnswer::Open);
     EXPECT_FALSE(chip->IsTileAnswered(12));
     EXPECT_EQ(chip->GetLettersTyped(12), 0);
     EXPECT_EQ(chip->m_textMode, TextEntryMode::SentenceCase);
@@ -562,7 +562,7 @@ TEST_F(StartTest, ANewGameResetsThePupilsGameState) {
 
 TEST_F(StartTest, StackedChipsFollowTheSideColumn) {
     Join({1, 2});
-    session.GetChip(0)->MoveTo(session, &wall, 2, -1, false);
+    session.GetChip(0)->MoveOffWall(session, &wall, ChipPlace::Stacked);
     session.SetWallArea(CRect(20, 2, 820, 402));
     session.AlignChipColumn();
     EXPECT_EQ(session.GetChip(0)->m_x, 822);

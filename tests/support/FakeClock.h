@@ -4,19 +4,22 @@
 // A wait for another thread or a receiver asks the clock how long to block between its looks
 // (Clock::BlockMs). On a clock whose time stands between the test's moves, a wait that nothing
 // ends would look forever: the clock watches its looks, and when they go on at one reading for
-// kOverdueWaitSeconds of real time it reports the wait (the tests' main fails the running test
+// the tests' hang limit of real time it reports the wait (the tests' main fails the running test
 // with the report) and from then on lets the clock's time pass with each look, so that the wait
 // runs out as its deadline says and the test ends instead of hanging.
 
 #include "platform/Clock.h"
+#include "support/HangLimit.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Where a test clock reports a wait that nothing ended; set by the tests' main.
 inline void (*g_reportOverdueWait)(const std::string& what) = nullptr;
@@ -26,7 +29,6 @@ class OverdueWaitWatch {
 public:
     // Looks further apart than this belong to different waits.
     static constexpr auto kLookGap = std::chrono::milliseconds(250);
-    static constexpr int kOverdueWaitSeconds = 10;
 
     // One look of a wait at the clock's reading; true once the wait is overdue (reported once, and
     // overdue until its looks stop, while its time passes).
@@ -34,7 +36,7 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (m_looking && (reading == m_reading || m_overdue) && now - m_lastLook <= kLookGap) {
             m_lastLook = now;
-            if (!m_overdue && now - m_since >= std::chrono::seconds(kOverdueWaitSeconds)) {
+            if (!m_overdue && now - m_since >= kHangLimit) {
                 m_overdue = true;
                 Report(reading);
             }
@@ -52,7 +54,7 @@ private:
         const std::string what =
             "a wait for another party (a receiver's answer, another thread's work) got no "
             "answer in " +
-            std::to_string(kOverdueWaitSeconds) + " s of real time while the test's clock stood at " +
+            std::to_string(kHangLimit.count()) + " s of real time while the test's clock stood at " +
             std::to_string(reading) +
             " ms: nothing ended it (does the wait still turn the event loop?); it now "
             "runs out its time";
@@ -67,6 +69,47 @@ private:
     uint32_t m_reading = 0;
     std::chrono::steady_clock::time_point m_since;
     std::chrono::steady_clock::time_point m_lastLook;
+};
+
+// A party on other threads that answers what the program sends it (a simulated receiver, whose
+// answer the driver's reader thread takes). While one has an answer on its way, a stepping clock
+// stands: the program's wait for the answer ends when it arrives, however long a busy machine
+// takes to deliver it, and never runs out on the clock meanwhile (a hang is still reported as any
+// wait at a standing clock is).
+class AnsweringParty {
+public:
+    virtual bool AnswerOnItsWay() const = 0;
+
+    static bool AnyAnswerOnItsWay() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return std::any_of(Parties().begin(), Parties().end(),
+                           [](const AnsweringParty* party) { return party->AnswerOnItsWay(); });
+    }
+
+protected:
+    AnsweringParty() = default;
+    ~AnsweringParty() = default;
+    AnsweringParty(const AnsweringParty&) = delete;
+    AnsweringParty& operator=(const AnsweringParty&) = delete;
+    // A party answers from the end of its own constructor to the start of its own destructor.
+    void Join() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Parties().push_back(this);
+    }
+    void Leave() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Parties().erase(std::remove(Parties().begin(), Parties().end(), this), Parties().end());
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<const AnsweringParty*>& Parties() {
+        static std::vector<const AnsweringParty*> parties;
+        return parties;
+    }
 };
 
 class FakeClock : public Clock {
@@ -110,35 +153,35 @@ public:
 };
 
 // A clock that every reading moves on by the step (0: it stands still until a test moves it), so
-// that bounded waits end after a known number of looks instead of real time. Read from the
-// drivers' threads too.
+// that bounded waits end after a known number of looks instead of real time. It also stands while
+// a simulated party has an answer on its way (AnsweringParty). Read from the drivers' threads too.
 class SteppingClock : public FakeClock {
 public:
     explicit SteppingClock(uint32_t stepMs = 0) : step(stepMs) {}
     uint32_t TickCount() const override {
-        const uint32_t by = step.load();
+        const uint32_t by = Stands() ? 0 : step.load();
         return now.fetch_add(by) + by;
     }
     // Its time passes with each reading: a wait blocks a moment between readings, long enough for
     // another thread to answer, not the milliseconds it counts. A standing clock leaves waits as
     // they are, as only the other thread can end them (watched as on any test clock).
     uint32_t BlockMs(uint32_t wantedMs) const override {
-        if (step.load())
-            return std::min<uint32_t>(wantedMs, lookBlockMs.load());
-        if (std::this_thread::get_id() != m_testThread || !m_watch.Look(now.load()))
-            return wantedMs;
+        // Another thread's wait is not watched, and does not ask whether the clock stands: it may
+        // hold a lock of the program's that a party's answer takes.
+        if (std::this_thread::get_id() != m_testThread || !Stands() || !m_watch.Look(now.load()))
+            return step.load() ? std::min<uint32_t>(wantedMs, lookBlockMs.load()) : wantedMs;
         now += wantedMs;
         return 0;
     }
 
     std::atomic<uint32_t> step;
-    // How long a wait blocks between its readings while the clock steps. A test whose simulated
-    // receiver answers on its own thread sets it to the step, so the receiver has as much real time
-    // to answer as passes on the clock, however busy the machine; an answered wait ends at once.
+    // How long a wait blocks between its readings while the clock steps.
     std::atomic<uint32_t> lookBlockMs{1};
     mutable std::atomic<uint32_t> now{1000};
 
 private:
+    bool Stands() const { return step.load() == 0 || AnsweringParty::AnyAnswerOnItsWay(); }
+
     mutable OverdueWaitWatch m_watch;
     const std::thread::id m_testThread = std::this_thread::get_id();
 };

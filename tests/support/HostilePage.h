@@ -91,6 +91,42 @@ inline QString HostilePage(const HostileFiles& files, const QString& heading) {
     return page;
 }
 
+// A page whose every element, and every attribute of each, names one of the files or /dev/zero: a
+// tooltip ("title") holding a picture, a picture's source, a link, a background, a style, a style
+// sheet. Among them are blocks with no text (an empty heading, paragraph, list item and cell) and
+// the blank lines of a preformatted block, where a browser's tooltip of the block itself would
+// show. The local files come first, /dev/zero last, so that a pointer going down the page finds a
+// local file opened before anything reads without end.
+inline QString HostilePageNamingEverywhere(const HostileFiles& files, const QString& heading) {
+    const QStringList targets = {files.picture,
+                                 QUrl::fromLocalFile(files.picture).toString(),
+                                 files.large,
+                                 QUrl::fromLocalFile(files.large).toString(),
+                                 QStringLiteral("/dev/zero"),
+                                 QStringLiteral("file:///dev/zero")};
+    QString page = "<html><head><meta charset=\"utf-8\"><title>" + heading + "</title>";
+    for (const QString& target : targets)
+        page += "<link rel=\"stylesheet\" href=\"" + target + "\"><style>@import url(\"" + target +
+                "\"); p { background-image: url(\"" + target + "\") }</style>";
+    page += "</head><body style=\"font-size:20px\"><p>" + heading + "</p>";
+    for (const QString& target : targets) {
+        const QString named =
+            QString("title=\"" + QString("<img src=\"" + target + "\">").toHtmlEscaped() + "\" src=\"" +
+                    target + "\" href=\"" + target + "\" background=\"" + target +
+                    "\" style=\"background-image:url('" + target + "')\" poster=\"" + target + "\" data=\"" +
+                    target + "\" alt=\"" + QString("<img src=\"" + target + "\">").toHtmlEscaped() + "\"");
+        page += "<h2 " + named + "></h2><p " + named + "></p><pre " + named + ">\n\n\n</pre><div " + named +
+                "><br " + named + "><br " + named + "></div><h3 " + named + ">Titel</h3><p " + named +
+                "><span " + named + ">Text</span> <a " + named + ">Verweis</a> <img " + named + "> <b " +
+                named + ">fett</b> <i " + named + ">schr\u00e4g</i></p><table " + named + "><tr " + named +
+                "><td " + named + ">Zelle</td><td " + named + "></td></tr></table><ul " + named + "><li " +
+                named + "></li><li " + named + ">Punkt</li></ul><blockquote " + named +
+                "></blockquote><object " + named + "></object><embed " + named + "><input " + named +
+                "><video " + named + "></video><iframe " + named + "></iframe>";
+    }
+    return page + "</body></html>";
+}
+
 // Watches files and folders for being opened or read.
 class FileAccessWatch {
 public:

@@ -11,6 +11,7 @@
 #include "handsets/TindrelPacket.h"
 #include "results/AnalysisDisplay.h"
 #include "results/ResultDisplay.h"
+#include "session/Chip.h"
 #include "session/SignInMode.h"
 #include "session/TextEntryMode.h"
 #include "ui/WindowMode.h"
@@ -339,6 +340,33 @@ const Names<FirmwareUpdateMode> kFirmwareUpdateModeNames = {
     {FirmwareUpdateMode::ProgrammingHandsets, "ProgrammingHandsets"},
 };
 
+const Names<GameScreen> kGameScreenNames = {
+    {GameScreen::Waiting, "Waiting"},       {GameScreen::TextEntry, "TextEntry"},
+    {GameScreen::EmptyCell, "EmptyCell"},   {GameScreen::Blocked, "Blocked"},
+    {GameScreen::OnTile, "OnTile"},         {GameScreen::AnswerResult, "AnswerResult"},
+    {GameScreen::RightTile, "RightTile"},   {GameScreen::WrongTile, "WrongTile"},
+    {GameScreen::SolvedTile, "SolvedTile"},
+};
+
+const Names<TileAnswer> kTileAnswerNames = {
+    {TileAnswer::Open, "Open"},
+    {TileAnswer::Right, "Right"},
+    {TileAnswer::Wrong, "Wrong"},
+    {TileAnswer::Solved, "Solved"},
+};
+
+const Names<TileHold> kTileHoldNames = {
+    {TileHold::None, "None"},
+    {TileHold::Carrying, "Carrying"},
+    {TileHold::Holding, "Holding"},
+};
+
+const Names<ChipPlace> kChipPlaceNames = {
+    {ChipPlace::OnWall, "OnWall"},
+    {ChipPlace::Waiting, "Waiting"},
+    {ChipPlace::Stacked, "Stacked"},
+};
+
 const Names<FirmwareCheck> kFirmwareCheckNames = {
     {FirmwareCheck::Passed, "Passed"},
     {FirmwareCheck::FilesMissing, "FilesMissing"},
@@ -574,4 +602,20 @@ void PrintTo(const QImage& image, std::ostream* os) {
             *os << " "
                 << QString::number(pixels.pixel(x, y), 16).rightJustified(8, QLatin1Char('0')).toStdString();
     }
+}
+
+void PrintTo(GameScreen value, std::ostream* os) {
+    Print("GameScreen", value, kGameScreenNames, os);
+}
+
+void PrintTo(TileAnswer value, std::ostream* os) {
+    Print("TileAnswer", value, kTileAnswerNames, os);
+}
+
+void PrintTo(TileHold value, std::ostream* os) {
+    Print("TileHold", value, kTileHoldNames, os);
+}
+
+void PrintTo(ChipPlace value, std::ostream* os) {
+    Print("ChipPlace", value, kChipPlaceNames, os);
 }

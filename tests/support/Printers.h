@@ -35,6 +35,10 @@ enum class FirstGenMessage : uint8_t;
 enum class TindrelCommand : uint8_t;
 enum class FirmwareUpdateMode;
 enum class FirmwareCheck;
+enum class GameScreen : int32_t;
+enum class TileAnswer : int32_t;
+enum class TileHold : int32_t;
+enum class ChipPlace : int32_t;
 
 void PrintTo(GameType value, std::ostream* os);
 void PrintTo(WizardKind value, std::ostream* os);
@@ -60,6 +64,10 @@ void PrintTo(FirstGenMessage value, std::ostream* os);
 void PrintTo(TindrelCommand value, std::ostream* os);
 void PrintTo(FirmwareUpdateMode value, std::ostream* os);
 void PrintTo(FirmwareCheck value, std::ostream* os);
+void PrintTo(GameScreen value, std::ostream* os);
+void PrintTo(TileAnswer value, std::ostream* os);
+void PrintTo(TileHold value, std::ostream* os);
+void PrintTo(ChipPlace value, std::ostream* os);
 void PrintTo(const QImage& image, std::ostream* os);
 
 // The bare name of a code ("PublicPoll"), for the records tests keep of what the program asked;

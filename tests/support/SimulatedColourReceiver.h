@@ -5,7 +5,7 @@
 //
 //   mode request 00 02 01 02 00    -> A0 <mode>   (mode 1 unless told otherwise; -1 stays silent)
 //   channel request CA             -> EE <channel> (unless the channel answer is switched off)
-//   new session C5                 -> E9 <session number + 1>
+//   new session C5                 -> E9 <session number + 1>, then E8 <the handsets told to join>
 //   loader reset 01 01             -> the loader runs (until the next mode request)
 //   in the loader, 02 aH aL cH cL + 32 bytes -> 13 aH aL cH cL, as loaderAck says
 //
@@ -14,6 +14,8 @@
 
 #include "platform/HidTransport.h"
 #include "support/FakeClock.h"
+#include "support/ThreadWakes.h"
+#include "support/WaitForEvent.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,14 +31,29 @@
 #include <thread>
 #include <vector>
 
-class SimulatedColourReceiver : public CHidTransport {
+class SimulatedColourReceiver : public CHidTransport, public AnsweringParty {
 public:
     static constexpr int kReportLength = 65;
     // The longest a read blocks in real time before it ends with nothing.
     static constexpr int kReadMomentMs = 2;
 
-    SimulatedColourReceiver() { CHidTransport::SetInstance(this); }
-    ~SimulatedColourReceiver() override { CHidTransport::SetInstance(nullptr); }
+    SimulatedColourReceiver() {
+        CHidTransport::SetInstance(this);
+        Join();
+    }
+    ~SimulatedColourReceiver() override {
+        Leave();
+        CHidTransport::SetInstance(nullptr);
+    }
+
+    // A report for the driver (an answer, a packet injected) is on its way while the driver has
+    // the device open and its reader has yet to queue it: waiting to be read, or read and not yet
+    // followed by the reader's next read (which comes once the driver queued it).
+    bool AnswerOnItsWay() const override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool open = !m_lost && m_openDevices.count(m_plugGeneration) != 0;
+        return open && (!m_input.empty() || m_handedOver);
+    }
 
     // --- how the receiver answers (set before the driver starts) ---
     std::atomic<int> modeAnswer{1};
@@ -44,6 +61,11 @@ public:
     std::atomic<int> channel{11};
     // A receiver that never answers the new-session request.
     std::atomic<bool> answersSession{true};
+    // The handsets that join every new session, as handsets do: their join follows the answer.
+    void JoinEachNewSession(std::vector<int> handsets) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sessionJoiners = std::move(handsets);
+    }
     std::atomic<bool> present{true};
     // Plugged in, but its node cannot be opened (no udev rule for the user).
     std::atomic<bool> refusesOpen{false};
@@ -93,11 +115,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_written;
     }
-    // Waits (bounded) until at least count reports were written.
-    bool WaitForWrites(size_t count, int timeoutMs = 10000) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return m_written.size() >= count; });
+    // Waits until at least count reports were written (a hang fails the test, naming the line).
+    bool WaitForWrites(size_t count, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return WaitFor([&] { return m_written.size() >= count; }, file, line);
+    }
+    // The kernel's id of the last thread other than the test's own that wrote a report (the
+    // link's writer thread); 0 before any.
+    long LinkWriterThread() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_linkWriterThread;
     }
     void ClearWritten() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -182,11 +208,9 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_input.size();
     }
-    // Waits (bounded) until the driver's reader took every injected packet.
-    bool WaitUntilRead(int timeoutMs = 10000) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return m_input.empty(); });
+    // Waits until the driver's reader took every injected packet.
+    bool WaitUntilRead(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return WaitFor([&] { return m_input.empty(); }, file, line);
     }
 
     // --- the device itself ---
@@ -220,17 +244,26 @@ public:
         }
         m_changed.notify_all();
     }
-    // Waits (bounded) until a write is waiting on the hold.
-    bool WaitForHeldWrite(int timeoutMs = 10000) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return m_heldWrites > 0; });
+    // While held the driver's reads find nothing; what the receiver sends meanwhile waits, to be
+    // read in one go when the hold ends.
+    void HoldReads(bool hold) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_holdReads = hold;
+        }
+        m_changed.notify_all();
     }
-    // Waits (bounded) until a read is under way.
-    bool WaitForRead(int timeoutMs = 10000) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return m_activeReads > 0; });
+    bool IsHoldingWrites() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_holdWrites;
+    }
+    // Waits until a write is waiting on the hold.
+    bool WaitForHeldWrite(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return WaitFor([&] { return m_heldWrites > 0; }, file, line);
+    }
+    // Waits until a read is under way.
+    bool WaitForRead(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return WaitFor([&] { return m_activeReads > 0; }, file, line);
     }
     int Opens() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -248,7 +281,10 @@ public:
 private:
     class Device : public CHidDevice {
     public:
-        Device(SimulatedColourReceiver& owner, int generation) : m_owner(owner), m_generation(generation) {}
+        Device(SimulatedColourReceiver& owner, int generation) : m_owner(owner), m_generation(generation) {
+            m_owner.Opened(generation);
+        }
+        ~Device() override { m_owner.Closed(m_generation); }
         ReadResult Read(uint8_t* buffer, int size, int& bytesRead, int timeoutMs) override {
             return m_owner.Read(m_generation, buffer, size, bytesRead, timeoutMs);
         }
@@ -264,10 +300,31 @@ private:
         int m_generation;
     };
 
+    // Waits, the lock held between looks, until the condition on the receiver's state holds; a
+    // hang fails the running test at the waiting line.
+    template <typename Condition> bool WaitFor(Condition condition, const char* file, int line) {
+        const HangWatch watch(file, line);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_changed.wait_for(lock, kHangLimit, condition))
+            return true;
+        watch.Report({});
+        return false;
+    }
+
     bool IsGone(int generation) const { return m_lost || generation != m_plugGeneration; }
+
+    // A device is made under the lock (OpenFirst holds it) and may go on any thread.
+    void Opened(int generation) { m_openDevices.insert(generation); }
+    void Closed(int generation) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_openDevices.erase(m_openDevices.find(generation));
+        m_handedOver = false;
+    }
 
     CHidDevice::ReadResult Read(int generation, uint8_t* buffer, int size, int& bytesRead, int timeoutMs) {
         std::unique_lock<std::mutex> lock(m_mutex);
+        // The reader is back: what it was handed before is queued.
+        m_handedOver = false;
         ++m_activeReads;
         m_maxActiveReads = std::max(m_maxActiveReads, m_activeReads);
         m_changed.notify_all();
@@ -276,18 +333,19 @@ private:
         // driver makes again, and a reader held for its whole time would hold every stop of the
         // link for it in real time.
         m_changed.wait_for(lock, std::chrono::milliseconds(std::min(timeoutMs, kReadMomentMs)),
-                           [&] { return IsGone(generation) || !m_input.empty(); });
+                           [&] { return IsGone(generation) || (!m_input.empty() && !m_holdReads); });
         --m_activeReads;
         bytesRead = 0;
         CHidDevice::ReadResult result = CHidDevice::ReadResult::TimedOut;
         if (IsGone(generation)) {
             result = CHidDevice::ReadResult::Lost;
-        } else if (!m_input.empty()) {
+        } else if (!m_input.empty() && !m_holdReads) {
             const QByteArray report = m_input.front();
             m_input.pop_front();
             bytesRead = std::min<int>(size, int(report.size()));
             std::copy_n(report.constData(), bytesRead, buffer);
             result = CHidDevice::ReadResult::Report;
+            m_handedOver = true;
         }
         m_changed.notify_all();
         return result;
@@ -299,6 +357,8 @@ private:
         m_changed.notify_all();
         m_changed.wait(lock, [&] { return !m_holdWrites || IsGone(generation); });
         --m_heldWrites;
+        if (std::this_thread::get_id() != m_testThread)
+            m_linkWriterThread = CurrentThreadId();
         if (IsGone(generation))
             return CHidDevice::WriteResult::Failed;
         if (length > 2 && report[2] == failingCommand.load()) {
@@ -351,6 +411,14 @@ private:
         else if (command == 0xC5 && uint8_t(report[1]) == 1 && answersSession.load()) {
             ++m_session;
             queue({0xE9, uint8_t(m_session), uint8_t(m_session >> 8)});
+            if (!m_sessionJoiners.empty()) {
+                QByteArray join(kReportLength, '\0');
+                join[1] = char(1 + m_sessionJoiners.size());
+                join[2] = char(0xE8);
+                for (size_t i = 0; i < m_sessionJoiners.size(); ++i)
+                    join[int(3 + i)] = char(m_sessionJoiners[i]);
+                m_input.push_back(join);
+            }
         }
     }
 
@@ -360,6 +428,8 @@ private:
     std::deque<QByteArray> m_input;
     bool m_lost = false;
     bool m_holdWrites = false;
+    bool m_holdReads = false;
+    std::vector<int> m_sessionJoiners;
     int m_heldWrites = 0;
     int m_plugGeneration = 0;
     int m_plugMark = 0;
@@ -369,18 +439,10 @@ private:
     int m_session = 0x100;
     bool m_inLoader = false;
     std::set<int> m_loaderSeen;
+    const std::thread::id m_testThread = std::this_thread::get_id();
+    long m_linkWriterThread = 0;
+    // The plug generations of the devices the driver holds open, and whether the last read handed
+    // the reader a report.
+    std::multiset<int> m_openDevices;
+    bool m_handedOver = false;
 };
-
-// The test clock moving on by itself at every look, so that the driver's bounded waits end
-// without waiting on wall-clock time.
-// Waits for a condition that a driver's reader or writer thread brings about, bounded by a
-// generous time so that a fault fails the test instead of hanging it.
-template <typename Condition> bool WaitUntil(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}

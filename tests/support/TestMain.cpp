@@ -1,10 +1,11 @@
 #include "support/TestSupport.h"
 
 #include "games/GameList.h"
-#include "handsets/SessionReceivers.h"
 #include "platform/Keyring.h"
 #include "platform/Paths.h"
 #include "support/FakeClock.h"
+#include "support/HangLimit.h"
+#include "support/WatchedReceivers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,7 +25,7 @@ namespace {
 const char* const kSandboxVariables[3] = {"XDG_CONFIG_HOME", "TMPDIR", "ZEPHKORA_MACHINE_HIVE"};
 // How long an unanswered modal dialog or popup menu may stay open (UnansweredDialogs below); a test
 // of that guard shortens it while it runs.
-std::chrono::milliseconds g_unansweredWindowWait = std::chrono::seconds(10);
+std::chrono::milliseconds g_unansweredWindowWait = kHangLimit;
 } // namespace
 
 TestSandbox::TestSandbox() {
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
     // program's sessions do.
     static const CGameListMaker games;
     CGameMaker::SetInstance(&games);
-    static const CSessionReceiverMaker receivers;
+    static const WatchedReceiverMaker receivers;
     CReceiverMaker::SetInstance(&receivers);
     // Nothing a test does may reach the user's real settings or temporary files. A local socket's
     // address holds 107 bytes, and the tests nest folders of their own below this one: under a

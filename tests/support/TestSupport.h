@@ -30,7 +30,7 @@ QByteArray ReadFileBytes(const QString& path);
 void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // The tests' main fails the running test when a modal dialog or a popup menu stays open this long
-// (ten seconds) with no test to answer it, naming it, and then closes it. A test of that guard
+// (the tests' hang limit) with no test to answer it, naming it, and then closes it. A test of that guard
 // shortens the wait while the object lives.
 class UnansweredWindowWait {
 public:

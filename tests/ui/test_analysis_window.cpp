@@ -73,12 +73,9 @@ std::unique_ptr<Set> MakeChoiceSet(const QString& name, int items, int pupils, i
 }
 
 struct AnalysisWindow : ViewFixture {
-    std::unique_ptr<CDocTemplate> analysis;
-
     AnalysisWindow() : ViewFixture(true) {
         frame->AttachSession(&app.m_session);
-        analysis.reset(app.MakeAnalysisTemplate());
-        app.SetAnalysisTemplate(analysis.get());
+        app.SetAnalysisTemplate(app.MakeAnalysisTemplate());
         const QStringList names{"Ada", "Ben", "Cleo", "Dev", "Eli", "Fay", "Gus", "Hana"};
         for (int i = 0; i < names.size(); ++i) {
             app.m_classList.GetStudent(i)->SetForename(names.at(i));
@@ -89,9 +86,8 @@ struct AnalysisWindow : ViewFixture {
     }
     ~AnalysisWindow() {
         app.CloseAllDocuments(false);
-        // The application must not keep pointing at the template as it goes.
+        // The template goes before the session's sets.
         app.SetAnalysisTemplate(nullptr);
-        analysis.reset();
         FlushDeletes();
         app.m_session.RemoveAllResultSets();
         frame->AttachSession(nullptr);
@@ -670,8 +666,7 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
     const QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/analysis-register-XXXXXX"));
     const QString path = dir.path() + QStringLiteral("/lesson.zcr");
     ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
-    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
     f.app.OpenClassRecord(path);
     CRegistrationDoc* reg = f.app.FindOpenClassRegister();
     ASSERT_NE(reg, nullptr);
@@ -705,8 +700,7 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
 TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     AnalysisWindow f;
     SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
-    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
     CRegistrationDoc* reg = f.app.ShowClassRegister(RegisterLayout::NamesAndResults);
     ASSERT_NE(reg, nullptr);
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));

@@ -98,10 +98,7 @@ struct AnswerGames : ReceiverHolder, SessionFixture<SteppedColourDriver> {
 
     // One tick of the main window's session timer once the driver's reader has every packet.
     void Tick(size_t packets = 0) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (driver.GetIncomingCount() < packets && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
-        ASSERT_GE(driver.GetIncomingCount(), packets);
+        ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= packets; }));
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }

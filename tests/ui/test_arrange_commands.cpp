@@ -82,7 +82,7 @@ struct Arrange : ActivityInView {
         wall->UpdateAllShades();
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && view->m_bActive; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && view->m_bActive; }));
         view->KillTimer(CZephkoraView::TIMER_SEQUENCES);
         // The tick after a layout lays the page out once more and ends the relayout.
         Tick();

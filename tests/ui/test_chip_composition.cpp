@@ -58,7 +58,7 @@ struct ChipFrame : ViewFixture {
         chip->m_size = chip->m_targetSize = 16;
         chip->m_moving = 0;
         // In the side stack, where only the test moves it.
-        chip->m_inColumn = 2;
+        chip->m_place = ChipPlace::Stacked;
         places[chip] = QPoint(x, y);
         return chip;
     }

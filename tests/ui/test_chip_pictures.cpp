@@ -31,7 +31,7 @@ TEST(ChipPictures, TheTextBankDrawsEveryHandsetAsItsChipInItsTeamsColour) {
     FakeClock clock;
     CInteractive session;
     session.ConnectHandset(3, 5, false, 0);
-    CSearchBar bank(8314, 3, ID_SEARCH_TEXT_BANK, nullptr);
+    CSearchBar bank(8314, CBankPanes::TextBank, ID_SEARCH_TEXT_BANK, nullptr);
     bank.BuildChipImages(&session);
     ASSERT_EQ(bank.ChipPictureCount(), 274);
     // Handset 3 joined in team 5; handset 4 has no chip and takes the colour of its index.

@@ -437,8 +437,8 @@ struct LabelledFrame {
         app.LoadLanguage();
         app.ReadSettings();
         app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>());
-        app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-        app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
+        app.SetActivityTemplate(app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf")));
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);

@@ -118,7 +118,7 @@ TEST_F(ToolButtons, AFlashShowsOnlyTheCurveForASecond) {
         EXPECT_EQ(Count(img, IsGreen), 0) << "no icon during the flash";
         EXPECT_GT(Count(img, IsRed), 10) << "the curve";
     }
-    ASSERT_TRUE(PumpUntil([&] { return !frame->m_bFlashPen && !frame->m_bFlashHighlighter; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->m_flashPen && !frame->m_flashHighlighter; }));
     EXPECT_GT(Count(Shot(pen), IsGreen), 20) << "the icon is back";
 }
 
@@ -136,7 +136,7 @@ TEST_F(ToolButtons, TheHighlighterBandAndTheShape) {
     EXPECT_TRUE(IsRed(img.pixel(8, 18)));
 
     // The current shape, in the pen's colour, within the button's square less 6 pixels a side.
-    frame->m_nCurrentShape = 4; // a rectangle
+    frame->m_currentShape = 4; // a rectangle
     img = Shot(shape);
     const int side = qMin(img.width(), img.height());
     int inside = 0, outside = 0;
@@ -146,7 +146,7 @@ TEST_F(ToolButtons, TheHighlighterBandAndTheShape) {
                 (x >= 5 && y >= 5 && x <= side - 5 && y <= side - 5 ? inside : outside)++;
     EXPECT_GT(inside, 10);
     EXPECT_EQ(outside, 0);
-    frame->m_nCurrentShape = 0; // a line
+    frame->m_currentShape = 0; // a line
     EXPECT_NE(Shot(shape), img);
 
     // The pen's drop-down is the colour palette.

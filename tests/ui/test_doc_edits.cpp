@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -79,7 +78,7 @@ struct DocEdits : ::testing::Test {
         d->UpdateStatus();
         if (CZephkoraView* view = f.ViewOf(d))
             view->RedrawNow();
-        PumpUntil([&] { return !d->m_rcWall.IsRectEmpty(); }, 3000);
+        PumpUntil([&] { return !d->m_rcWall.IsRectEmpty(); });
     }
     void Select(std::initializer_list<tile*> tiles) {
         wall->m_selectedTiles.clear();
@@ -141,13 +140,13 @@ TEST_F(DocEdits, TileMenuCommandsFollowTheSelectionAndDoWhatTheirLabelsSay) {
     Act(ID_TILE_SHOWN)->trigger();
     EXPECT_EQ(a->m_shown, 1);
     // A shown tile is unmarked with its animation.
-    EXPECT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }));
     Act(ID_TILE_MARKED)->trigger();
     EXPECT_EQ(a->m_marked, 0);
     EXPECT_EQ(a->m_shown, 1);
     EXPECT_EQ(doc->m_anims.size(), 1u);
     EXPECT_EQ(doc->GetUndoCount(), undo);
-    EXPECT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }, 3000)) << "the view's timer ends them";
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); })) << "the view's timer ends them";
 
     // Two tiles: Shown and Marked are off; Locked makes a mixed selection uniform from the first.
     b->m_locked = 1;
@@ -639,11 +638,14 @@ TEST_F(DocEdits, ADuplicateKeepsItsPicturesAndSoundsAfterItsSourceClosed) {
     CSoundEngine& engine = f.app.m_soundEngine;
     f.app.PlaySound(back->m_markSound, 0, 0, 22050);
     EXPECT_TRUE(engine.IsFilePlaying());
-    QElapsedTimer timer;
-    timer.start();
     int frames = 0;
     std::vector<int16_t> out(2 * 441);
-    while (engine.IsFilePlaying() && timer.elapsed() < 20000) {
+    const HangWatch hang(__FILE__, __LINE__);
+    while (engine.IsFilePlaying()) {
+        if (hang.Expired()) {
+            hang.Report("the sound file's end");
+            break;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         engine.Mixer().Render(out.data(), 441);
         frames += 441;

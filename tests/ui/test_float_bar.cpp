@@ -57,14 +57,12 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
     CZephkoraApp app;
     app.LoadLanguage();
     app.ReadSettings();
-    app.SetActivityTemplate(
-        CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+    app.SetActivityTemplate(app.AddDocTemplate(
+        CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf")));
     app.SetAnalysisTemplate(
         CMultiDocTemplate::Make<AnalysisKindDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka"));
-    app.SetRegisterTemplate(
-        CMultiDocTemplate::Make<RegisterKindDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr"));
-    for (CDocTemplate* t : {app.GetActivityTemplate(), app.GetAnalysisTemplate(), app.GetRegisterTemplate()})
-        app.AddDocTemplate(t);
+    app.SetRegisterTemplate(app.AddDocTemplate(
+        CMultiDocTemplate::Make<RegisterKindDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr")));
     auto* frame = new CMainFrame();
     ASSERT_TRUE(frame->LoadFrame());
     AfxSetMainWnd(frame);
@@ -131,6 +129,7 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
     (void)analysis;
 
     app.CloseAllDocuments(false);
+    app.GetAnalysisTemplate()->CloseAllDocuments(false);
     delete frame;
     FlushDeletes();
 }
@@ -276,11 +275,11 @@ TEST_F(FloatBar, TheToolbarTakesClicksAndRightClicksStepTheStyles) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ran.count(), 1);
 
-    const int shape = f.frame->m_nCurrentShape;
+    const int shape = f.frame->m_currentShape;
     QToolButton* shapeButton = Bar()->ButtonFor(ID_SHAPE_GALLERY);
     SendMouse(shapeButton, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
     SendMouse(shapeButton, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);
-    EXPECT_NE(f.frame->m_nCurrentShape, shape);
+    EXPECT_NE(f.frame->m_currentShape, shape);
 }
 
 TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {

@@ -4,6 +4,7 @@
 // activity, and greyed ribbon buttons.
 
 #include "ViewTestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "document/DocInputHost.h"
 #include "platform/framework/CommandRouter.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 
 namespace {
 
@@ -61,10 +63,10 @@ struct FrameFocus : ::testing::Test {
         FillSamplePage(*doc->m_pWall);
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
         clock.ticks += 2000; // past the input guard of a new document
         f.frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame));
+        ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow(); }));
         // Ctrl+S of an untitled activity asks where to save: the dialog is written down, not shown.
         CFileDialog::SetHandler([this](CFileDialog& dialog) {
             saveDialogs << dialog.GetInitialFileName();
@@ -171,7 +173,7 @@ TEST_F(FrameFocus, AColourPickedFromThePageMenuClosesTheMenuAndTheNextKeysReachT
     ASSERT_NE(grid, nullptr);
     // The first swatch: the first grey.
     QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    EXPECT_EQ(doc->m_pWall->m_colour.GetColorRef(), f.frame->m_lstColourExtra.value(0));
+    EXPECT_EQ(doc->m_pWall->m_colour.GetColorRef(), f.frame->m_backgroundColours.value(0));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_FALSE(menu->isVisible());
     ExpectKeysWork("after a colour from the menu");
@@ -251,7 +253,8 @@ TEST_F(FrameFocus, TheTileMenuFromTheTilesButtonOpensOverAPageWithoutTheButton) 
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->Tiles()[1]));
     CRibbonMiniToolBar* bar = host->OpenMiniToolBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return bar->window()->windowHandle() && bar->window()->windowHandle()->isExposed(); }));
     const QRect where(view->mapFromGlobal(bar->mapToGlobal(QPoint(0, 0))), bar->size());
     auto* button = bar->findChild<QToolButton*>();
     ASSERT_NE(button, nullptr);

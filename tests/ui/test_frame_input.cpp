@@ -376,13 +376,11 @@ TEST_F(FrameInput, TheButtonOfASelectedTileFollowsTheTileThroughADragAndUndos) {
     };
     // The button shown now, beside the one selected tile; none without one.
     const auto follows = [&](const char* what) {
-        PumpUntil(
-            [&] {
-                const tile* t = wall->GetSingleSelectedTile();
-                CRibbonMiniToolBar* button = host->OpenMiniToolBar();
-                return t ? button && button->isVisible() && button->pos() == beside(t) : !button;
-            },
-            3000);
+        PumpUntil([&] {
+            const tile* t = wall->GetSingleSelectedTile();
+            CRibbonMiniToolBar* button = host->OpenMiniToolBar();
+            return t ? button && button->isVisible() && button->pos() == beside(t) : !button;
+        });
         const tile* t = wall->GetSingleSelectedTile();
         CRibbonMiniToolBar* button = host->OpenMiniToolBar();
         if (!t) {
@@ -403,7 +401,7 @@ TEST_F(FrameInput, TheButtonOfASelectedTileFollowsTheTileThroughADragAndUndos) {
     // By the move grip at the top of the selected tile's frame.
     const QPoint grip(before.left + before.Width() / 4, before.top);
     DragTo(grip, grip + QPoint(2 * cw, 2 * ch));
-    ASSERT_TRUE(PumpUntil([&] { return a->m_rect.left != before.left; }, 3000)) << "the tile did not move";
+    ASSERT_TRUE(PumpUntil([&] { return a->m_rect.left != before.left; })) << "the tile did not move";
     ASSERT_EQ(wall->GetSingleSelectedTile(), a);
     follows("dragged");
 
@@ -454,11 +452,11 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
     CCommandRouter& router = CCommandRouter::Instance();
     CMainFrame& frame = *f.frame;
     // Pen: the recent colours in turn, back to the first after the last.
-    frame.m_arrRecentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240)};
-    frame.m_nRecentPenColour = 0;
+    frame.m_recentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240)};
+    frame.m_recentPenIndex = 0;
     router.Execute(ID_MODE_SELECT);
     router.Execute(ID_MODE_PEN); // chosen: no step yet
-    EXPECT_EQ(frame.m_nRecentPenColour, 0);
+    EXPECT_EQ(frame.m_recentPenIndex, 0);
     auto* penButton = frame.GetRibbonBar()->Find<CRibbonColourButton>(ID_PEN_GALLERY);
     ASSERT_NE(penButton, nullptr);
     const COLORREF penSteps[] = {RGB(240, 20, 20), RGB(20, 20, 240), RGB(0, 0, 0)};
@@ -468,7 +466,7 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
         EXPECT_EQ(penButton->GetColor(), colour);
         EXPECT_EQ(CSketchHost::Instance().PenStyle().m_lineColour, int32_t(colour));
     }
-    EXPECT_EQ(frame.m_nRecentPenColour, 0);
+    EXPECT_EQ(frame.m_recentPenIndex, 0);
 
     // Highlighter: the next of its six colours; the gallery shows the wide item of a wide one.
     router.Execute(ID_MODE_HIGHLIGHTER);
@@ -478,7 +476,7 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
     EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_HIGHLIGHTER_GALLERY), 3);
     frame.m_highlighterStyle.m_width = 10.0f;
-    frame.m_nHighlighterColour = 5; // the last colour
+    frame.m_highlighterIndex = 5; // the last colour
     router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
     EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_HIGHLIGHTER_GALLERY), 0);
@@ -489,7 +487,7 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
     router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 1);
     EXPECT_EQ(frame.GetRibbon().GalleryChoices().LastChosen(ID_SHAPE_GALLERY), 1);
-    frame.m_nCurrentShape = 19;
+    frame.m_currentShape = 19;
     router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
 

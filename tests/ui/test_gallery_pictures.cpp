@@ -37,7 +37,7 @@ struct TileGalleries : ActivityCommands {
         ASSERT_TRUE(gallery->isEnabled()) << id << " is greyed out";
         QMenu* menu = gallery->DropDown();
         menu->popup(gallery->mapToGlobal(QPoint(0, gallery->height())));
-        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
         QWidget* grid = gallery->PictureGrid();
         const QRect cell = gallery->ItemRect(item);
         ASSERT_FALSE(cell.isEmpty()) << "no picture " << item;
@@ -147,6 +147,57 @@ TEST_F(TileGalleries, TheTileShapePicturesShowTheirShapes) {
     EXPECT_EQ(onToolbar, 1);
 }
 
+// Whether every pixel of the area is at least as light as the colour in each channel, so that
+// nothing darker than it is drawn there, and some pixel is white.
+bool LightOnly(const QImage& image, const QRect& area, const QColor& background) {
+    bool white = false;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < background.red() - 2 || c.green() < background.green() - 2 ||
+                c.blue() < background.blue() - 2)
+                return false;
+            white = white || Near(c, Qt::white, 3);
+        }
+    return white;
+}
+
+// A tile given no shape keeps its text colour, so its text stands on the page in it; the
+// gallery's picture of "none" shows the same, as every other entry shows the sample's own text
+// colour.
+TEST_F(TileGalleries, TheNoShapeEntryShowsTheTextInTheColourTheTileKeeps) {
+    // A tile with white text, as the sample tile of the gallery has.
+    Tile(0)->m_faceTextColour.SetRGB(255, 255, 255);
+    doc->SetModifiedFlag(true);
+    Reopen();
+    ClickTile(Tile(0));
+    ClickItem(ID_FORMAT_SHAPE, 0);
+    Reopen();
+    const tile& plain = *Tile(0);
+    ASSERT_EQ(plain.m_shape, 0);
+    EXPECT_EQ(plain.m_faceTextColour.GetColorRef(), RGB(255, 255, 255));
+    // On the page: the middle of the tile shows the page with the text in white on it.
+    view->RedrawNow();
+    const QRect middle =
+        plain.m_rect.ToQRect().adjusted(plain.m_rect.Width() / 4, plain.m_rect.Height() / 4,
+                                        -plain.m_rect.Width() / 4, -plain.m_rect.Height() / 4);
+    EXPECT_TRUE(LightOnly(view->Surface(), middle, QColor(240, 240, 200)));
+
+    const QList<QImage> pictures = PicturesOf(ID_FORMAT_SHAPE);
+    ASSERT_EQ(pictures.size(), 7);
+    // The picture of "none": the sample page with the text in white on it, nothing darker.
+    EXPECT_TRUE(LightOnly(pictures[0], pictures[0].rect(), QColor(0xe4, 0xeb, 0xf4)));
+    // Every entry draws the text white.
+    for (int item = 0; item < 7; ++item) {
+        const QRect middle(16, 12, 32, 24);
+        bool white = false;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x)
+                white = white || Near(pictures[item].pixelColor(x, y), Qt::white, 3);
+        EXPECT_TRUE(white) << "entry " << item;
+    }
+}
+
 // The Tools tab's text-style gallery gives the tiles the text tool draws out next their shape.
 TEST_F(TileGalleries, EachTextStyleEntryGivesTheNewTileTheShapeItsPictureShows) {
     const QList<QImage> pictures = PicturesOf(ID_MODE_TEXT);
@@ -175,7 +226,7 @@ TEST_F(TileGalleries, EachTextStyleEntryGivesTheNewTileTheShapeItsPictureShows) 
         ASSERT_NE(doc, nullptr);
         view = f.ViewOf(doc);
         wall = doc->GetWall();
-        ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }));
         clock.ticks += 2000;
         const tile* made = wall->GetTileAt(column, row);
         ASSERT_NE(made, nullptr) << "the new tile was not saved";

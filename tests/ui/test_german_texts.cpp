@@ -406,16 +406,14 @@ TEST(ProgramLocale, QtsDialogsWriteMeasuresDatesAndSizesInTheProgramsLanguage) {
             auto* view = dialog.findChild<QTreeView*>();
             ASSERT_NE(view, nullptr);
             QModelIndex row;
-            PumpUntil(
-                [&] {
-                    const QAbstractItemModel* model = view->model();
-                    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
-                        if (model->index(r, 0, view->rootIndex()).data().toString() ==
-                            QLatin1String("lesson.zkf"))
-                            row = model->index(r, 0, view->rootIndex());
-                    return row.isValid();
-                },
-                5000);
+            PumpUntil([&] {
+                const QAbstractItemModel* model = view->model();
+                for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                    if (model->index(r, 0, view->rootIndex()).data().toString() ==
+                        QLatin1String("lesson.zkf"))
+                        row = model->index(r, 0, view->rootIndex());
+                return row.isValid();
+            });
             if (row.isValid()) {
                 size = row.siblingAtColumn(1).data().toString();
                 date = row.siblingAtColumn(3).data().toString();

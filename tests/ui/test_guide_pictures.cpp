@@ -24,6 +24,8 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -61,50 +63,111 @@ bool SavePicture(const QImage& picture, const QString& name) {
     return saved;
 }
 
-// The guide's picture and the one drawn now may part by a few pixels where another machine draws
-// them: the window's own labels are laid out in the desktop's default font, which fontconfig picks
-// among the fonts installed, and a machine with more fonts may draw a sign of another. The page,
-// the chips and the badges are the program's own drawing, the same on every machine. Up to 2 % of
-// the pixels may differ, by any amount; a change to the program's drawing moves far more (the
-// gradients of a page's tiles, shaded one step otherwise, are a tenth of the picture).
-constexpr double kPartedShare = 0.02;
+// The guide's picture and the one drawn now may differ where another machine draws them: the
+// window's own labels are laid out in the desktop's default font, which fontconfig picks among the
+// fonts installed, and another version of a font or of its rasteriser draws the edges of its
+// signs otherwise (smoothed or not, a pixel wider). What a picture shows must not differ: a word,
+// a chip, a mark or a stroke missing or moved. So each pixel of one picture is held against the
+// colours within a pixel of the same place in the other: an edge's pixel is a blend of the ink
+// and the ground beside it, which the other picture has there too, while a missing word's ink has
+// nothing like it near. Each way, pixels that agree with nothing near them are counted region by
+// region, and a region with more than a few of them parts the pictures: a word of a tile, or a
+// label of the ribbon, fills its regions with them, where a font's edges leave none.
+constexpr int kRegion = 16;          // the side of a region, in pixels
+constexpr int kLoneInRegion = 24;    // pixels a region may hold that agree with nothing near them
+constexpr int kColourTolerance = 24; // in each channel, beyond the colours near
 
-int PartedPixels(const QImage& a, const QImage& b, QImage* where) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    if (where)
-        *where = QImage(x.size(), QImage::Format_RGB32);
-    int parted = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const bool differs = p != y.pixel(column, row);
-            parted += differs ? 1 : 0;
-            if (where)
-                where->setPixel(column, row, differs ? qRgb(255, 0, 0) : qRgb(qGray(p), qGray(p), qGray(p)));
+struct Parting {
+    int regions = 0; // regions parted
+    int pixels = 0;  // pixels that agree with nothing near them, in all regions
+    int most = 0;    // the most of them in one region
+    QImage where;    // the first picture in grey, those pixels in red, parted regions framed
+};
+
+// Whether the colour lies among the colours of `other` within one pixel of (x, y).
+bool AgreesNear(QRgb colour, const QImage& other, int x, int y) {
+    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+    for (int row = std::max(0, y - 1); row <= std::min(other.height() - 1, y + 1); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(other.constScanLine(row));
+        for (int column = std::max(0, x - 1); column <= std::min(other.width() - 1, x + 1); ++column) {
+            const int channels[3] = {qRed(line[column]), qGreen(line[column]), qBlue(line[column])};
+            for (int c = 0; c < 3; ++c) {
+                low[c] = std::min(low[c], channels[c]);
+                high[c] = std::max(high[c], channels[c]);
+            }
         }
-    return parted;
+    }
+    // Where the other picture has an edge near, its ink may be drawn darker or lighter by half
+    // the edge's contrast; where it has none, the colour must be its colour.
+    const int channels[3] = {qRed(colour), qGreen(colour), qBlue(colour)};
+    for (int c = 0; c < 3; ++c) {
+        const int slack = kColourTolerance + (high[c] - low[c]) / 2;
+        if (channels[c] < low[c] - slack || channels[c] > high[c] + slack)
+            return false;
+    }
+    return true;
 }
 
-// The picture drawn now is the guide's picture of that name, within the tolerance above; where
-// they part, the pixels that moved are marked in red in guide-pictures/NAME-parted.png.
-void ExpectTheGuidesPicture(const QImage& drawn, const QString& name) {
+Parting PartingOf(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    Parting out;
+    out.where = QImage(x.size(), QImage::Format_RGB32);
+    const int columns = (x.width() + kRegion - 1) / kRegion;
+    const int rows = (x.height() + kRegion - 1) / kRegion;
+    QList<int> lone(columns * rows, 0);
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* first = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* second = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        auto* marked = reinterpret_cast<QRgb*>(out.where.scanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            const bool alone =
+                !AgreesNear(first[column], y, column, row) || !AgreesNear(second[column], x, column, row);
+            const int grey = qGray(first[column]);
+            marked[column] = alone ? qRgb(255, 0, 0) : qRgb(grey, grey, grey);
+            if (alone) {
+                ++out.pixels;
+                ++lone[row / kRegion * columns + column / kRegion];
+            }
+        }
+    }
+    QPainter frames(&out.where);
+    frames.setPen(QColor(255, 0, 0));
+    for (int i = 0; i < lone.size(); ++i) {
+        out.most = std::max(out.most, lone[i]);
+        if (lone[i] > kLoneInRegion) {
+            ++out.regions;
+            frames.drawRect(i % columns * kRegion, i / columns * kRegion, kRegion - 1, kRegion - 1);
+        }
+    }
+    return out;
+}
+
+// The picture drawn now parted from the guide's picture of that name; the pixels that moved are
+// marked in guide-pictures/NAME-parted.png when any region parted.
+Parting PartingFromTheGuide(const QImage& drawn, const QString& name) {
     const QString committed = QDir::cleanPath(FixturePath(QStringLiteral("../../docs/images/") + name));
     const QImage guide(committed);
-    ASSERT_FALSE(guide.isNull()) << "the guide has no picture " << committed.toStdString();
-    ASSERT_EQ(guide.size(), drawn.size()) << name.toStdString() << ": docs/images/update.sh draws it again";
-    QImage where;
-    const int parted = PartedPixels(drawn, guide, &where);
-    const int allowed = int(kPartedShare * guide.width() * guide.height());
-    if (parted > allowed) {
+    EXPECT_FALSE(guide.isNull()) << "the guide has no picture " << committed.toStdString();
+    EXPECT_EQ(guide.size(), drawn.size()) << name.toStdString() << ": docs/images/update.sh draws it again";
+    if (guide.isNull() || guide.size() != drawn.size())
+        return {1, 0, 0, {}};
+    Parting parting = PartingOf(drawn, guide);
+    if (parting.regions > 0) {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/guide-pictures");
         QDir().mkpath(folder);
-        where.save(folder + QLatin1Char('/') + QFileInfo(name).completeBaseName() +
-                   QStringLiteral("-parted.png"));
+        parting.where.save(folder + QLatin1Char('/') + QFileInfo(name).completeBaseName() +
+                           QStringLiteral("-parted.png"));
     }
-    EXPECT_LE(parted, allowed) << parted << " pixels of " << name.toStdString()
-                               << " differ from the guide's picture (marked in guide-pictures/): draw the "
-                                  "guide's pictures again with docs/images/update.sh and commit them";
+    return parting;
+}
+
+// The picture drawn now shows what the guide's picture of that name shows.
+void ExpectTheGuidesPicture(const QImage& drawn, const QString& name) {
+    const Parting parting = PartingFromTheGuide(drawn, name);
+    EXPECT_EQ(parting.regions, 0) << parting.regions << " regions of " << name.toStdString()
+                                  << " differ from the guide's picture (marked in guide-pictures/): draw the "
+                                     "guide's pictures again with docs/images/update.sh and commit them";
 }
 
 // The number of colours a picture shows, counted on a coarse grid: a window drawn blank shows one
@@ -144,7 +207,7 @@ struct GuidePictures : ::testing::Test {
         wall->UpdateAllShades();
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && view->m_bActive; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && view->m_bActive; }));
         // From here on the test steps the page's sequences itself.
         view->KillTimer(CZephkoraView::TIMER_SEQUENCES);
         Tick();
@@ -247,6 +310,62 @@ TEST_F(GuidePictures, APageBeingPresented) {
     EXPECT_GT(ColoursShown(picture), 20);
     EXPECT_TRUE(SavePicture(picture, QStringLiteral("presenting.png")));
     ExpectTheGuidesPicture(picture, QStringLiteral("presenting.png"));
+
+    // The comparison sees a word go: one tile's word wiped out parts the pictures, though its
+    // pixels are fewer than a fiftieth of the picture's.
+    tile* wiped = nullptr;
+    for (tile* t : wall->m_tiles)
+        if (!wiped && !t->m_marked && !t->GetCurrentLayerIfMade())
+            wiped = t;
+    ASSERT_NE(wiped, nullptr);
+    const QString word = wiped->m_faceText;
+    // The page's texts share one fitted size: all are fitted again.
+    const auto refit = [&] {
+        for (tile* t : wall->m_tiles)
+            t->m_fitValid = 0;
+        wall->ScaleTileFonts(doc->m_rcWall);
+        wall->InvalidateTiles();
+    };
+    wiped->m_faceText.clear();
+    refit();
+    const QImage withoutTheWord = Window();
+    const Parting missing = PartingFromTheGuide(withoutTheWord, QStringLiteral("presenting.png"));
+    EXPECT_GT(missing.regions, 0) << "the tile's word " << word.toStdString() << " went unseen";
+    int changed = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            changed += picture.pixel(x, y) != withoutTheWord.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, picture.width() * picture.height() / 50);
+    wiped->m_faceText = word;
+    refit();
+    ASSERT_EQ(Window(), picture);
+
+    // Signs drawn with other edges, as another font version or rasteriser draws them, part nothing:
+    // the window's labels here drawn without smoothing.
+    const QFont font = QApplication::font();
+    QFont jagged = font;
+    jagged.setStyleStrategy(QFont::NoAntialias);
+    QApplication::setFont(jagged);
+    const QImage otherEdges = Window();
+    QApplication::setFont(font);
+    EXPECT_NE(otherEdges, picture) << "the labels were drawn as before";
+    const Parting edges = PartingFromTheGuide(otherEdges, QStringLiteral("presenting.png"));
+    EXPECT_EQ(edges.regions, 0) << edges.pixels << " pixels agree with nothing near them, " << edges.most
+                                << " in one region";
+
+    // And a label of the ribbon gone: the last change, as the ribbon is not laid out again as it was.
+    QAbstractButton* mark = nullptr;
+    for (QAbstractButton* button :
+         f.frame->GetRibbonBar()->findChildren<QAbstractButton*>(QStringLiteral("cmd_%1").arg(ID_MODE_MARK)))
+        if (button->isVisible() && !button->text().isEmpty())
+            mark = button;
+    ASSERT_NE(mark, nullptr);
+    const QString label = mark->text();
+    mark->setText(QString());
+    EXPECT_GT(PartingFromTheGuide(Window(), QStringLiteral("presenting.png")).regions, 0)
+        << "the label " << label.toStdString() << " went unseen";
+    mark->setText(label);
 }
 
 // The colour receiver on the other side of the transport, there before the driver looks for it.

@@ -74,7 +74,7 @@ TEST(Idle, AnOpenActivityAtRestKeepsNoFastTimerAndItsTicksDrawNothing) {
     ActivityAtRest a;
     ASSERT_NE(a.doc, nullptr);
     // The page is laid out, shown and laid out once more after the open; then the view rests.
-    ASSERT_TRUE(PumpUntil([&] { return a.Resting(); }, 3000))
+    ASSERT_TRUE(PumpUntil([&] { return a.Resting(); }))
         << "sequence timer " << a.view->HasTimer(CZephkoraView::TIMER_SEQUENCES) << ", animation timer "
         << a.view->HasTimer(CZephkoraView::TIMER_ANIMATIONS);
     EXPECT_FALSE(a.f.frame->HasTimer(CMainFrame::TIMER_SESSION_POLL)) << "no session polls a receiver";
@@ -103,7 +103,7 @@ TEST(Idle, AnOpenActivityAtRestKeepsNoFastTimerAndItsTicksDrawNothing) {
 TEST(Idle, WorkStartsTheViewsTimersAndTheyStopWhenItIsDone) {
     ActivityAtRest a;
     ASSERT_NE(a.doc, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return a.Resting(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return a.Resting(); }));
 
     // A tile animation, as a mark click starts one.
     tile* t = a.doc->m_pWall->GetTile(0);
@@ -114,7 +114,7 @@ TEST(Idle, WorkStartsTheViewsTimersAndTheyStopWhenItIsDone) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(a.view->GetTimerInterval(CZephkoraView::TIMER_ANIMATIONS), CWnd::kShortestTimer);
-    EXPECT_TRUE(PumpUntil([&] { return a.Resting(); }, 3000)) << "the animation ends and its timer stops";
+    EXPECT_TRUE(PumpUntil([&] { return a.Resting(); })) << "the animation ends and its timer stops";
 
     // A timed sequence started from the ribbon's command.
     CCommandRouter::Instance().UpdateAll();
@@ -125,7 +125,7 @@ TEST(Idle, WorkStartsTheViewsTimersAndTheyStopWhenItIsDone) {
     QCoreApplication::processEvents();
     EXPECT_EQ(a.view->GetTimerInterval(CZephkoraView::TIMER_SEQUENCES),
               int(CZephkoraView::kSequencesInterval));
-    EXPECT_TRUE(PumpUntil([&] { return a.Resting(); }, 10000)) << "the shuffle ends and the timers stop";
+    EXPECT_TRUE(PumpUntil([&] { return a.Resting(); })) << "the shuffle ends and the timers stop";
     EXPECT_EQ(FastRepeatingTimers(), QStringList());
 }
 
@@ -139,19 +139,17 @@ TEST(Idle, AnActivityBehindAnotherDocumentKeepsNoTimerAndFinishesItsWorkInFront)
     ASSERT_NE(front, nullptr);
     ASSERT_NE(front, a.doc);
     CZephkoraView* frontView = a.f.ViewOf(front);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return front->IsSequenceIdle() && !front->m_bRelaid && !front->m_bJustOpened &&
-                   !frontView->HasTimer(CZephkoraView::TIMER_SEQUENCES);
-        },
-        3000));
-    ASSERT_TRUE(PumpUntil([&] { return !a.view->HasTimer(CZephkoraView::TIMER_SEQUENCES); }, 3000))
+    ASSERT_TRUE(PumpUntil([&] {
+        return front->IsSequenceIdle() && !front->m_bRelaid && !front->m_bJustOpened &&
+               !frontView->HasTimer(CZephkoraView::TIMER_SEQUENCES);
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return !a.view->HasTimer(CZephkoraView::TIMER_SEQUENCES); }))
         << "the view behind keeps its " << a.view->GetTimerInterval(CZephkoraView::TIMER_SEQUENCES)
         << " ms timer";
     EXPECT_EQ(FastRepeatingTimers(), QStringList());
 
     // Back in front, it finishes its page and rests.
     a.f.frame->MDIActivate(a.view->GetParentFrame());
-    EXPECT_TRUE(PumpUntil([&] { return a.Resting(); }, 3000)) << "the page was not laid out again in front";
+    EXPECT_TRUE(PumpUntil([&] { return a.Resting(); })) << "the page was not laid out again in front";
     EXPECT_EQ(FastRepeatingTimers(), QStringList());
 }

@@ -155,7 +155,7 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
 
     // Take the tile and carry it two rows down.
     f.Press(player->m_handset, kAction);
-    ASSERT_EQ(player->m_grab, 2);
+    ASSERT_EQ(player->m_grab, TileHold::Holding);
     f.Press(player->m_handset, kDown);
     f.Press(player->m_handset, kDown);
     // (The page's frame takes the tile's moved flag when it draws the tile at its new place.)
@@ -207,7 +207,7 @@ TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
     ASSERT_NE(joined, nullptr);
     EXPECT_EQ(f.app.m_session.GetChipCount(), kPupils + 1);
     EXPECT_TRUE(joined->IsWaiting());
-    EXPECT_EQ(joined->m_screenState, 0);
+    EXPECT_EQ(joined->GetGameScreen(), GameScreen::Waiting);
     EXPECT_EQ(joined->m_wall, f.doc->m_pWall);
     EXPECT_TRUE(f.Sent().contains(QStringLiteral("00 02 20 20")));
     f.Press(32, kRight);

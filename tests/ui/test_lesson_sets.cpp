@@ -97,12 +97,7 @@ template <class Driver> struct LessonBase : SessionFixture<Driver> {
     using Fixture::doc;
     using Fixture::frame;
 
-    std::unique_ptr<CDocTemplate> analysisTemplate;
-
-    LessonBase() {
-        analysisTemplate.reset(app.MakeAnalysisTemplate());
-        app.SetAnalysisTemplate(analysisTemplate.get());
-    }
+    LessonBase() { app.SetAnalysisTemplate(app.MakeAnalysisTemplate()); }
     ~LessonBase() {
         for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
             analysis->OnCloseDocument();
@@ -143,10 +138,8 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
     ColourLesson() {
         app.m_session.SetCurrentReceiver(nullptr);
         stepClock.step = 5;
-        stepClock.lookBlockMs = 5;
         app.m_session.ConnectReceiver();
         stepClock.step = 0;
-        stepClock.lookBlockMs = 1;
         EXPECT_TRUE(app.m_session.IsColourReceiver());
         app.m_session.PollTick(nullptr);
         EXPECT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() >= 1; }));
@@ -180,16 +173,14 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
         frame->OnDeviceChange(false, node);
         sim.Replug();
         frame->OnDeviceChange(true, QStringLiteral("/dev/hidraw9"));
-        // The receiver's start and the register it brings up wait on it; as at the lesson's start,
-        // the receiver's thread gets as much real time to answer as passes on the clock.
+        // The receiver's start and the register it brings up wait on it: the clock steps, and
+        // stands while the receiver's answers are on their way.
         stepClock.step = 5;
-        stepClock.lookBlockMs = 5;
         Tick();
         for (int i = 0; i < 400 && Colour().IsSetupPending(); ++i)
             Tick();
         Tick();
         stepClock.step = 0;
-        stepClock.lookBlockMs = 1;
     }
     // What waits on the handsets (a new handset session, stored blocks) ends by the clock's steps.
     template <typename Step> auto Stepped(Step step) {
@@ -535,8 +526,8 @@ TYPED_TEST(LessonSets, AWrongJoypadAnswerCountsOnceAsWrongAndNoLongerAsUnanswere
     // colour handsets the window's set goes to the handsets as their review at once.
     if constexpr (TypeParam::kReviews)
         f.screens.Clear();
-    CAnalysisDoc* analysis =
-        f.Stepped([&] { return CAnalysisDoc::Show(*f.analysisTemplate, table, AnalysisGrouping::ByPupil); });
+    CAnalysisDoc* analysis = f.Stepped(
+        [&] { return CAnalysisDoc::Show(*f.app.GetAnalysisTemplate(), table, AnalysisGrouping::ByPupil); });
     ASSERT_NE(analysis, nullptr);
     const struct {
         int handset, right, wrong, unanswered;
@@ -610,8 +601,7 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
     TypeParam f;
     SCOPED_TRACE(TypeParam::kFamily);
     LessonSteps<TypeParam> lesson{f};
-    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
     CZephkoraDoc* other = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     CZephkoraDoc* poll = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     ASSERT_TRUE(other && poll);

@@ -36,8 +36,8 @@ struct FrameFixture {
         app.LoadLanguage();
         app.ReadSettings();
         app.m_windowSettings.viewStatus = viewStatus;
-        app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-        app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
+        app.SetActivityTemplate(app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf")));
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);
@@ -104,7 +104,7 @@ TEST(MainFrame, ScreenshotShowsRibbonAreaCaptionBarWelcomePaneAndStatusBar) {
 TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarTheIdleTimerAndItsLimits) {
     FrameFixture f;
     EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
-    EXPECT_EQ(f.frame->m_bCaptionBarShown, 0);
+    EXPECT_EQ(f.frame->m_captionBarShown, 0);
     EXPECT_FALSE(f.frame->GetCaptionBar()->isVisibleTo(f.frame));
     EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_IDLE), 1000);
     // No session polls a receiver yet: its timer does not run empty.
@@ -113,7 +113,7 @@ TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarTheIdleTimerAndItsLimits) 
     EXPECT_EQ(f.frame->windowTitle(), "Zephkora");
     EXPECT_FALSE(f.frame->GetWelcomePane()->features() & QDockWidget::DockWidgetClosable);
 
-    f.frame->m_rectFullScreen = CRect(0, 0, 1280, 800);
+    f.frame->m_fullScreenRect = CRect(0, 0, 1280, 800);
     f.frame->m_windowMode = WindowMode::FullScreen;
     f.frame->ApplySizeLimits();
     EXPECT_EQ(f.frame->maximumSize(), QSize(1280, 800));
@@ -234,8 +234,7 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
 
     // A class record goes to the class register; this one cannot be read, and the teacher is told.
-    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
     SetMessageBoxHandler([&](const QString& text, UINT) {
         told << text;
         return IDOK;

@@ -56,24 +56,28 @@ struct RibbonFrame {
         app.LoadLanguage();
         app.ReadSettings();
         app.m_soundEngine.Init(std::move(output));
-        app.SetActivityTemplate(
-            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+        app.SetActivityTemplate(app.AddDocTemplate(
+            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf")));
         app.SetAnalysisTemplate(
             CMultiDocTemplate::Make<AnalysisTestDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka"));
-        app.SetRegisterTemplate(
-            CMultiDocTemplate::Make<RegisterTestDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr"));
-        for (CDocTemplate* t :
-             {app.GetActivityTemplate(), app.GetAnalysisTemplate(), app.GetRegisterTemplate()})
-            app.AddDocTemplate(t);
+        app.SetRegisterTemplate(app.AddDocTemplate(
+            CMultiDocTemplate::Make<RegisterTestDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr")));
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);
         frame->InitWelcomePanes();
     }
     ~RibbonFrame() {
-        app.CloseAllDocuments(false);
+        CloseAllDocuments();
         delete frame;
         FlushDeletes();
+    }
+
+    // The documents the application opens files for and the analysis windows, which it opens
+    // through commands.
+    void CloseAllDocuments() {
+        app.CloseAllDocuments(false);
+        app.GetAnalysisTemplate()->CloseAllDocuments(false);
     }
 
     CDocument* NewDocument(CDocTemplate* made) {
@@ -186,7 +190,7 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_EQ(CSketchHost::Instance().PenStyle().m_width, 7.0f);
     EXPECT_EQ(CSketchHost::Instance().HighlightStyle().m_alpha, 90);
     // The shape tool draws the frame's current shape, which the shape gallery's choices set.
-    f.frame->m_nCurrentShape = 5;
+    f.frame->m_currentShape = 5;
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 5);
     CSketchEditHost::Instance().SetProgress("Fitting shapes", -1, 100);
     EXPECT_EQ(status->m_pStatusLabel->text(), "Fitting shapes");
@@ -244,7 +248,7 @@ TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
     EXPECT_TRUE(status->m_pStatusPageGroup->isVisible());
     EXPECT_TRUE(status->m_pStatusViewGroup->isVisible());
 
-    f.app.CloseAllDocuments(false);
+    f.CloseAllDocuments();
     FlushDeletes();
     EXPECT_EQ(f.ShownTabs(), "");
     // A document after all were closed gets its tabs again.
@@ -256,8 +260,8 @@ TEST(MainFrameRibbon, AnActivityDocumentGetsTheActivityTabsAndIsForgottenWhenItC
     RibbonFrame f;
     f.frame->resize(1400, 900);
     f.frame->show();
-    auto* activities = CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
-    f.app.AddDocTemplate(activities);
+    CDocTemplate* activities = f.app.AddDocTemplate(
+        CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
     CDocument* reg = f.NewDocument(f.app.GetRegisterTemplate());
     ASSERT_NE(reg, nullptr);
     CDocument* activity = f.NewDocument(activities);

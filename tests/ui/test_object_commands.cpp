@@ -54,7 +54,7 @@ struct ObjectCommands : ::testing::Test {
         FillSamplePage(*wall);
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }));
         layer = wall->m_sketch.get();
         ASSERT_NE(layer, nullptr);
     }
@@ -441,7 +441,7 @@ TEST_F(ObjectCommands, AStrokeBecomesItsCandidateAndTakesARecentColour) {
     EXPECT_FALSE(Enabled(ID_CONVERT_STROKE_FIRST + 4));
 
     // Entry 5 of four recent colours: the second colour as the fill, two thirds of it as the line.
-    f.frame->m_arrRecentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(0, 0, 255), RGB(0, 255, 0)};
+    f.frame->m_recentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(0, 0, 255), RGB(0, 255, 0)};
     shape->SetLineWidth(3.0f);
     ASSERT_TRUE(Enabled(ID_RECENT_COLOUR_FIRST + 5));
     Act(ID_RECENT_COLOUR_FIRST + 5)->trigger();
@@ -481,7 +481,7 @@ TEST_F(ObjectCommands, AnOfferFromAnotherActivityChangesNothingHere) {
     CSketchObject* stroke = foreign->AddObject(std::make_unique<CSketchPen>(foreign, 10.0f, 10.0f));
     f.frame->GetRibbon().ShowObjectMiniToolBar(stroke, foreign, {}, QPoint(10, 10));
     f.frame->GetRibbon().m_pColourContext = stroke;
-    f.frame->m_arrRecentPenColours = {RGB(1, 2, 3)};
+    f.frame->m_recentPenColours = {RGB(1, 2, 3)};
     stroke->SetLineColour(RGB(9, 9, 9));
     doc->SetModifiedFlag(false);
     Act(ID_REMOVE_CONTEXT_STROKE)->trigger();
@@ -564,7 +564,7 @@ TEST_F(ObjectCommands, TheShapesOfferedForAStrokeGoWithThePenItsActivityAndItsCl
         wall = doc->m_pWall;
         layer = wall->m_sketch.get();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }));
         clock.ticks += 3000; // past the input guard of a new activity, no handwriting joined
         Mode(ID_MODE_PEN);
         DrawStroke({{100, 20}, {500, 20}});

@@ -60,7 +60,7 @@ struct Overview : ActivityCommands {
     // The overview shown, every thumbnail arrived on it.
     void Show() {
         ShowAtOnce();
-        ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }))
             << "not every page's thumbnail arrived on the overview";
     }
     // The overview's first paint, before any thumbnail drawn elsewhere arrived.
@@ -232,10 +232,9 @@ TEST_F(Overview, AClickChoosesAPageAndADoubleClickOpensIt) {
     EXPECT_TRUE(Near(ov->Surface().pixelColor(r.left - 2, r.CenterPoint().y), QColor(255, 0, 0), 40));
     EXPECT_EQ(ov->Surface().pixelColor(doc->m_thumbRects[0].left - 2, Centre(0).y()), kBack);
     // The status bar shows the chosen page.
-    ASSERT_TRUE(PumpUntil(
-        [&] { return f.frame->GetStatusBar()->m_pPageButton->text().contains(QStringLiteral("4 of 5")); },
-        2000))
-        << f.frame->GetStatusBar()->m_pPageButton->text().toStdString();
+    ASSERT_TRUE(PumpUntil([&] {
+        return f.frame->GetStatusBar()->m_pPageButton->text().contains(QStringLiteral("4 of 5"));
+    })) << f.frame->GetStatusBar()->m_pPageButton->text().toStdString();
 
     // The cursor: the hand over a thumbnail, the arrow beside them.
     Move(Centre(1), false);
@@ -343,7 +342,7 @@ TEST_F(Overview, ThePageShownComesAtOnceAndTheOthersEachWhenReady) {
         EXPECT_EQ(s.pixelColor(r.left, r.CenterPoint().y), QColor(Qt::black)) << j;
     }
     // Then each arrives by itself, without another paint asked for.
-    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }))
         << "not every page's thumbnail arrived on the overview";
     const QColor colours[4] = {QColor(230, 90, 90), QColor(90, 200, 90), QColor(90, 110, 230),
                                QColor(240, 200, 60)};
@@ -391,7 +390,7 @@ TEST_F(Overview, ACommandWhileThumbnailsAreOnTheirWayTakesThePagesBackFirst) {
     // At once, while the other pages may still be drawn elsewhere: the page shown goes.
     Trigger(ID_PAGE_REMOVE);
     ASSERT_EQ(doc->GetPageCount(), 4);
-    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }))
         << "not every page's thumbnail arrived on the overview";
     for (int j = 0; j < 4; ++j)
         EXPECT_EQ(doc->GetPage(j)->GetThumbnailNumber(), j + 1) << j;
@@ -459,7 +458,7 @@ TEST_F(PendingThumbnails, TheWindowsOwnTogglesInTheOverviewLeaveThemAtWork) {
     Trigger(ID_VIEW_FLOATING_TOOLBAR);
     EXPECT_EQ(Kept(), kept) << "the toggles waited for the thumbnails on their way";
     EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Overview);
-    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }))
         << "not every page's thumbnail arrived on the overview";
 }
 
@@ -473,7 +472,7 @@ struct HeldThumbnails : Overview {
         StopWatching();
         Release();
         if (doc)
-            PumpUntil([&] { return doc->ThumbnailsArrived(); }, 10000);
+            PumpUntil([&] { return doc->ThumbnailsArrived(); });
         RenderThreads::SetCount(0);
         Overview::TearDown();
     }
@@ -510,12 +509,12 @@ struct HeldThumbnails : Overview {
         held.clear();
     }
 
-    // From now until StopWatching, the window's drawings may take ten seconds at most: then the
-    // pictures are let go, so that a window waiting for the thumbnails ends its wait.
+    // From now until StopWatching, the window's drawings may take the tests' hang limit at most:
+    // then the pictures are let go, so that a window waiting for the thumbnails ends its wait.
     void WatchTheWindow() {
         m_watching = std::thread([this] {
             std::unique_lock lock(m_watch);
-            if (!m_watchEnded.wait_for(lock, std::chrono::seconds(10), [this] { return m_watched; })) {
+            if (!m_watchEnded.wait_for(lock, kHangLimit, [this] { return m_watched; })) {
                 m_waited = true;
                 Release();
             }
@@ -563,8 +562,7 @@ TEST_F(HeldThumbnails, ThePageShownIsDrawnAtOnceWhileTheOthersAreHeld) {
     ASSERT_LT(after.Width(), before.Width()) << "the thumbnails kept their size";
     EXPECT_TRUE(wall->IsThumbnailSize(after.Width(), after.Height()));
     Release();
-    EXPECT_TRUE(PumpUntil([&] { return doc->ThumbnailsArrived(); }, 10000))
-        << "the held thumbnails never came";
+    EXPECT_TRUE(PumpUntil([&] { return doc->ThumbnailsArrived(); })) << "the held thumbnails never came";
 }
 
 // A picture of the overview for the eye; written to the build's test-output folder.
@@ -612,11 +610,11 @@ TEST_F(Overview, AHighlighterStrokeOnATileIsAsWideAfterTheOverviewAsBefore) {
         ov = f.frame->GetOverview();
         ASSERT_NE(ov, nullptr);
         ov->repaint();
-        ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }));
         Trigger(ID_VIEW_NORMAL);
         ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
         FlushDeletes();
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }));
         ASSERT_EQ(t->m_rect.ToQRect(), r) << "the tile was laid out elsewhere";
         const QImage after = tilePixels();
         int changed = 0;

@@ -102,7 +102,7 @@ struct PenStroke : ::testing::Test {
         clock.ticks += 2000; // past the input guard of a new document
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
         doc->ExecuteCommand(ID_MODE_PEN);
         ASSERT_EQ(doc->m_mode, DrawMode::Pen);
     }
@@ -226,7 +226,7 @@ TEST_F(PenStroke, AHighlighterInATileShowsThePixelsOfTheTileDrawnWhole) {
         doc->ExecuteCommand(ID_MODE_HIGHLIGHTER);
         ASSERT_EQ(doc->m_mode, DrawMode::Highlighter);
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0; }));
         const CRect r = bigTile->m_rect;
         const QRect area(r.left + 2, r.top + 2, r.Width() - 5, r.Height() - 5); // to the tile's edges
         const int moves = 180;

@@ -83,7 +83,7 @@ struct FramePenStyles : ::testing::Test {
         wall->UpdateAllShades();
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
         // A new activity starts with the pen: begin without a tool.
         CCommandRouter::Instance().Execute(ID_MODE_SELECT);
     }
@@ -145,15 +145,15 @@ struct FramePenStyles : ::testing::Test {
 };
 
 TEST_F(FramePenStyles, StartUpStyles) {
-    EXPECT_EQ(frame->m_arrRecentPenColours,
+    EXPECT_EQ(frame->m_recentPenColours,
               QList<COLORREF>({RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240), RGB(20, 240, 20)}));
-    EXPECT_EQ(frame->m_nRecentPenColour, 0);
+    EXPECT_EQ(frame->m_recentPenIndex, 0);
     EXPECT_EQ(Pen(), RGB(0, 0, 0));
     EXPECT_EQ(frame->m_penStyle.m_width, 2.0f);
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
     EXPECT_EQ(frame->m_highlighterStyle.m_width, 25.0f);
     EXPECT_EQ(frame->m_highlighterStyle.m_alpha, 125);
-    EXPECT_EQ(frame->m_nCurrentShape, 0);
+    EXPECT_EQ(frame->m_currentShape, 0);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0) << "the shape tool draws the frame's shape";
     EXPECT_EQ(Gallery(ID_PEN_WIDTH_GALLERY)->GetSelectedItem(), 1);
     EXPECT_EQ(Gallery(ID_PEN_LINE_STYLE_GALLERY)->GetSelectedItem(), 1);
@@ -170,15 +170,15 @@ TEST_F(FramePenStyles, FiveStrokesInNewColoursKeepFiveRecentColours) {
         DragTo(Page(40, y), Page(200, y + 10));
         y += 30;
     }
-    EXPECT_EQ(frame->m_arrRecentPenColours,
+    EXPECT_EQ(frame->m_recentPenColours,
               QList<COLORREF>({news[3], news[4], RGB(240, 20, 20), RGB(20, 20, 240), RGB(20, 240, 20)}));
-    EXPECT_EQ(frame->m_nRecentPenColour, 1);
+    EXPECT_EQ(frame->m_recentPenIndex, 1);
     // A stroke in a colour of the list only makes it current.
     ChooseColour(RGB(20, 20, 240));
     RunPosted();
     DragTo(Page(40, y), Page(200, y + 10));
-    EXPECT_EQ(frame->m_arrRecentPenColours.size(), 5);
-    EXPECT_EQ(frame->m_nRecentPenColour, 3);
+    EXPECT_EQ(frame->m_recentPenColours.size(), 5);
+    EXPECT_EQ(frame->m_recentPenIndex, 3);
 }
 
 TEST_F(FramePenStyles, ARibbonPenColourSurvivesThePostedPenCommandAndASecondPressSteps) {
@@ -186,7 +186,7 @@ TEST_F(FramePenStyles, ARibbonPenColourSurvivesThePostedPenCommandAndASecondPres
     router.Execute(ID_MODE_PEN);
     ASSERT_EQ(doc->m_mode, DrawMode::Pen);
     ChooseColour(RGB(90, 60, 30));
-    EXPECT_EQ(frame->m_bFlashPen, 1);
+    EXPECT_EQ(frame->m_flashPen, 1);
     RunPosted();
     EXPECT_EQ(Pen(), RGB(90, 60, 30));
     EXPECT_EQ(CSketchHost::Instance().PenStyle().m_lineColour, int32_t(RGB(90, 60, 30)));
@@ -223,7 +223,7 @@ TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
         RunPosted();
     }
     EXPECT_EQ(frame->m_penStyle, before);
-    EXPECT_EQ(frame->m_nCurrentShape, 0);
+    EXPECT_EQ(frame->m_currentShape, 0);
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
 }
 
@@ -236,7 +236,7 @@ TEST_F(FramePenStyles, HighlighterItemsAndSteps) {
     RunPosted();
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
     EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), 3);
-    EXPECT_EQ(frame->m_bFlashHighlighter, 1);
+    EXPECT_EQ(frame->m_flashHighlighter, 1);
     // A new item is kept.
     Choose(ID_HIGHLIGHTER_GALLERY, 8); // blue, narrow
     RunPosted();
@@ -262,7 +262,7 @@ TEST_F(FramePenStyles, HighlighterItemsAndSteps) {
     frame->ToggleHighlighterWidth();
     EXPECT_EQ(frame->m_highlighterStyle.m_width, 25.0f);
     EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), -1);
-    EXPECT_EQ(frame->m_nHighlighterColour, 0);
+    EXPECT_EQ(frame->m_highlighterIndex, 0);
 }
 
 TEST_F(FramePenStyles, ShapesChosenAndStepped) {
@@ -270,22 +270,22 @@ TEST_F(FramePenStyles, ShapesChosenAndStepped) {
     Choose(ID_SHAPE_GALLERY, 5);
     RunPosted();
     EXPECT_EQ(doc->m_mode, DrawMode::Shape);
-    EXPECT_EQ(frame->m_nCurrentShape, 5);
+    EXPECT_EQ(frame->m_currentShape, 5);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 5);
     // The posted command chose the tool without a step, so the choice is kept once more.
     router.Execute(ID_MODE_SHAPE);
-    EXPECT_EQ(frame->m_nCurrentShape, 5);
+    EXPECT_EQ(frame->m_currentShape, 5);
     router.Execute(ID_MODE_SHAPE);
-    EXPECT_EQ(frame->m_nCurrentShape, 6);
+    EXPECT_EQ(frame->m_currentShape, 6);
     EXPECT_EQ(Gallery(ID_SHAPE_GALLERY)->GetSelectedItem(), 6);
-    frame->m_nCurrentShape = 19;
+    frame->m_currentShape = 19;
     router.Execute(ID_MODE_SHAPE);
-    EXPECT_EQ(frame->m_nCurrentShape, 0);
+    EXPECT_EQ(frame->m_currentShape, 0);
     frame->CycleShape(false);
-    EXPECT_EQ(frame->m_nCurrentShape, 19);
+    EXPECT_EQ(frame->m_currentShape, 19);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 19);
     frame->CycleShape(false);
-    EXPECT_EQ(frame->m_nCurrentShape, 18);
+    EXPECT_EQ(frame->m_currentShape, 18);
     ASSERT_NE(frame->CreateCurrentShape(), nullptr);
 }
 
@@ -342,7 +342,7 @@ TEST_F(FramePenStyles, EachToolTakesItsFirstStyleWhenNothingWasChosenInItsGaller
     // The shape tool draws the first shape, the text tool's new tile takes the first style.
     NothingChosenYet();
     ClickTool(RibbonTool(ID_SHAPE_GALLERY));
-    EXPECT_EQ(frame->m_nCurrentShape, 0);
+    EXPECT_EQ(frame->m_currentShape, 0);
     NothingChosenYet();
     ClickTool(RibbonTool(ID_MODE_TEXT));
     ASSERT_EQ(doc->m_mode, DrawMode::Text);
@@ -362,7 +362,7 @@ TEST_F(FramePenStyles, PenWidthSteps) {
         frame->CyclePenWidth();
         EXPECT_EQ(frame->m_penStyle.m_width, c.to) << "from " << c.from;
     }
-    EXPECT_EQ(frame->m_bFlashPen, 1);
+    EXPECT_EQ(frame->m_flashPen, 1);
 }
 
 TEST_F(FramePenStyles, TheGalleriesShowTheirStrips) {
@@ -514,7 +514,7 @@ TEST_F(FramePenStyles, EachShapePictureShowsTheShapeTheToolDrawsForIt) {
         Choose(ID_SHAPE_GALLERY, i);
         RunPosted();
         ASSERT_EQ(doc->m_mode, DrawMode::Shape) << i;
-        ASSERT_EQ(frame->m_nCurrentShape, i);
+        ASSERT_EQ(frame->m_currentShape, i);
         const int before = layer->GetObjectCount();
         const QPoint at(kMargin + (i % 5) * kCell, kMargin + (i / 5) * kCell);
         DragTo(Page(at.x(), at.y()), Page(at.x() + kBox, at.y() + kBox));

@@ -345,7 +345,7 @@ TEST_F(PictureClipboardCommands, BackgroundPictureCommandsAndTheBackgroundColour
     };
     // The wall's own colour chosen: the picture stays.
     const COLORREF own = wall->m_colour.GetColorRef();
-    f.frame->m_lstColourExtra = {RGB(0, 0, 0), own};
+    f.frame->m_backgroundColours = {RGB(0, 0, 0), own};
     chooseBackground(1);
     doc->SetModifiedFlag(false);
     Trigger(ID_BACKGROUND_COLOUR);

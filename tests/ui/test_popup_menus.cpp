@@ -74,7 +74,7 @@ struct PopupMenusTest : ::testing::Test {
         clock.ticks += 2000;
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
         CCommandRouter::Instance().Execute(ID_MODE_SELECT);
     }
     void TearDown() override {
@@ -125,10 +125,10 @@ TEST_F(PopupMenusTest, TheBackgroundMenuShowsItsTextsAndThreeGalleries) {
     EXPECT_EQ(colours->GetIconsInRow(), 6);
     EXPECT_FALSE(colours->HasDefaultCommand());
     const CZephkoraRibbon& ribbon = f.frame->GetRibbon();
-    EXPECT_EQ(f.frame->m_lstColourExtra, ribbon.m_lstGreys + ribbon.m_lstHueRings);
+    EXPECT_EQ(f.frame->m_backgroundColours, ribbon.m_lstGreys + ribbon.m_lstHueRings);
     const QList<QImage> swatches = colours->Pictures();
     for (int i = 0; i < 60; ++i) {
-        const COLORREF c = f.frame->m_lstColourExtra[i];
+        const COLORREF c = f.frame->m_backgroundColours[i];
         ASSERT_EQ(swatches[i].size(), QSize(20, 20));
         EXPECT_EQ(QColor(swatches[i].pixel(10, 10)), QColor(GetRValue(c), GetGValue(c), GetBValue(c))) << i;
     }
@@ -156,7 +156,7 @@ TEST_F(PopupMenusTest, TheBackgroundColourFollowsTheLatestList) {
     ASSERT_NE(menu, nullptr);
     CCommandRouter::Instance().UpdateAll();
     GalleryIn(menu, ID_BACKGROUND_COLOUR)->ChooseItem(8);
-    const COLORREF chosen = f.frame->m_lstColourExtra[8];
+    const COLORREF chosen = f.frame->m_backgroundColours[8];
     EXPECT_EQ(f.frame->GetBackgroundColour(), chosen);
     EXPECT_EQ(doc->m_pWall->m_colour.GetColorRef(), chosen) << "the page took the colour";
     host->ClosePopupMenu();
@@ -164,9 +164,9 @@ TEST_F(PopupMenusTest, TheBackgroundColourFollowsTheLatestList) {
     // The next opening fills the list again from the frame's colours.
     f.frame->GetRibbon().m_lstHueRings[2] = RGB(1, 2, 3);
     ASSERT_NE(RightClickPage(500, 400), nullptr);
-    EXPECT_EQ(f.frame->m_lstColourExtra.size(), 60);
+    EXPECT_EQ(f.frame->m_backgroundColours.size(), 60);
     EXPECT_EQ(f.frame->GetBackgroundColour(), RGB(1, 2, 3));
-    f.frame->m_lstColourExtra.clear();
+    f.frame->m_backgroundColours.clear();
     EXPECT_EQ(f.frame->GetBackgroundColour(), RGB(255, 255, 255)) << "beyond the list";
 }
 
@@ -236,7 +236,7 @@ TEST_F(PopupMenusTest, TheCustomiseMenuListsTheToolbarsButtonsWithTheirChecks) {
     AddRibbonMenuCommand(&menu, PopupMenus::kCustomiseButton, QStringLiteral("Customise"));
     PopupMenus::Watch(f.frame, &menu);
     menu.popup(QPoint(100, 100));
-    ASSERT_TRUE(PumpUntil([&] { return menu.isVisible(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return menu.isVisible(); }));
     const QList<Shown> want = {{0, GetText(706) + "/" + GetText(707), true},
                                Sep(),
                                T(ID_VIEW_STATUS_BAR, 720),

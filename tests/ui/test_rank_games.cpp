@@ -2,17 +2,22 @@
 // driver and a simulated receiver rank the six tiles of a page through the session's poll tick.
 // The wall takes the order of the average ranks as the pupils submit, shows each tile's average
 // rank, a pupil takes his ranking back and submits it again, and the link set keeps every
-// pupil's ranking when the game stops. A private rank keeps its wall until the teacher changes
-// the view, and locks the handsets meanwhile.
+// pupil's ranking when the game stops. A ranking never submitted is nobody's answer: the wall,
+// the status line and the saved set, read back and analysed, leave it out. A private rank keeps
+// its wall until the teacher changes the view, and locks the handsets meanwhile.
 
 #include "SessionTestSupport.h"
 
 #include "handsets/KV2Receiver.h"
 #include "handsets/SessionReceivers.h"
+#include "results/Class.h"
+#include "results/ClassRecordFile.h"
 #include "results/Student.h"
 #include "services/CommandIds.h"
 #include "support/SimulatedColourReceiver.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisTable.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/GeneratorChecks.h"
@@ -20,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -189,6 +195,94 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     }
     // The rank given at a place is recorded with the label of that index.
     EXPECT_EQ(set->GetAnswerText(0, f.PupilOf(1)), "6th");
+}
+
+TEST(RankGames, RankingsNeverSubmittedCountNowhereAndAreSavedAsNoAnswer) {
+    RankGames f;
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicRank));
+    auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(set, nullptr);
+    CWall& wall = *f.doc->m_pWall;
+    CZephkoraView* view = f.ViewOf(f.doc);
+    ASSERT_NE(view, nullptr);
+    auto badges = [&] {
+        view->grab();
+        std::vector<int> tenths;
+        for (int i = 0; i < kTiles; ++i)
+            tenths.push_back(wall.GetTile(i)->m_badgeValue);
+        return tenths;
+    };
+
+    // Everybody leaves the introduction with his list in list order; pupils 1..20 carry "figs" to
+    // the top. Nobody has submitted: no tile has an average rank and none moves.
+    f.EveryonePresses(kDown);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kDown, 1, 20);
+    f.EveryonePresses(kMode, 1, 20);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kUp, 1, 20);
+    f.Tick();
+    EXPECT_EQ(f.Status(), "0/30");
+    EXPECT_EQ(badges(), std::vector<int>(kTiles, 0));
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.Cell(i), QStringLiteral("%1,%2").arg(i % 3).arg(i / 3)) << i;
+
+    // Pupils 1..10 submit; 11..30 never do.
+    f.EveryonePresses(kSubmit, 1, 10);
+    f.Tick();
+    EXPECT_EQ(f.Status(), "10/30");
+    // Average ranks of the ten: figs 1, apples 2, pears 3, plums 4, cherries 5, grapes 6.
+    EXPECT_EQ(badges(), (std::vector<int>{20, 30, 40, 50, 60, 10}));
+    const QStringList cells{"1,0", "2,0", "0,1", "1,1", "2,1", "0,0"};
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.Cell(i), cells[i]) << i;
+
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+    std::vector<int> pupils(kPupils + 1);
+    for (int id = 1; id <= kPupils; ++id)
+        pupils[size_t(id)] = f.PupilOf(id);
+
+    // Saved with the class record and read back: the ten rankings, and no answer from the rest.
+    const QString path = f.sandbox.Path() + QStringLiteral("/ranks.zcr");
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
+    ASSERT_TRUE(OpenClassRecordFile(path, f.app.m_classList));
+    ASSERT_EQ(f.app.m_session.GetResultSetCount(), 1);
+    auto* read = dynamic_cast<CChoiceSet*>(f.app.m_session.GetResultSetAt(0));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetItemCount(), kTiles);
+    for (int id = 1; id <= kPupils; ++id) {
+        SCOPED_TRACE(id);
+        for (int place = 0; place < kTiles; ++place)
+            EXPECT_EQ(read->GetAnswerIndex(place, pupils[size_t(id)]), id > 10      ? -1
+                                                                       : place == 0 ? kTiles - 1
+                                                                                    : place - 1)
+                << place;
+    }
+    // The class's figures and the analysis table, as the register and the analysis window show
+    // them: every place was given by the ten alone.
+    read->ComputeStatistics();
+    EXPECT_EQ(read->CountPupilsWithOption(0, kTiles - 1), 10);
+    EXPECT_EQ(read->CountPupilsWithOption(0, 0), 0);
+    CAnalysisListCtrl table;
+    table.ResetColumns();
+    InsertAnalysisTableColumns(*read, table, AnalysisGrouping::ByPupil);
+    FillAnalysisTable(*read, table, AnalysisGrouping::ByPupil);
+    // The register lists the pupils who answered, the ten: the table's first rows are their
+    // summaries, in the register's order, with the answer numbers counted from 1.
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(read->HasAnswerFrom(pupils[size_t(id)]), id <= 10) << id;
+    CClass& register_ = f.app.m_classList;
+    ASSERT_EQ(register_.GetListedCount(), 10);
+    for (int row = 0; row < register_.GetListedCount(); ++row) {
+        const CStudent* pupil = register_.GetListedStudent(row);
+        const auto handset = std::find(pupils.begin() + 1, pupils.end(), pupil->m_id);
+        ASSERT_NE(handset, pupils.end()) << row;
+        const int id = int(handset - pupils.begin());
+        SCOPED_TRACE(id);
+        EXPECT_LE(id, 10);
+        EXPECT_EQ(pupil->m_unanswered, 0);
+        EXPECT_EQ(table.GetItemText(row, 6), "6,1,2,3,4,5");
+    }
 }
 
 TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {

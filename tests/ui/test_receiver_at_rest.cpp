@@ -13,11 +13,13 @@
 #include "support/FakeDeviceMonitor.h"
 #include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/ThreadWakes.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/results/RegistrationDoc.h"
 
 #include <QLabel>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -61,8 +63,7 @@ TEST(ReceiverAtRest, WithNoReceiverTheStatusLineNamesNoneAfterAClassRecordIsOpen
     f.sim.present = false;
     f.app.m_session.ConnectReceiver();
     ASSERT_FALSE(f.app.m_session.IsReceiverConnected());
-    f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
-    f.app.AddDocTemplate(f.app.GetRegisterTemplate());
+    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
     const QString path = f.sandbox.Path() + QStringLiteral("/class.zcr");
     ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
 
@@ -127,19 +128,28 @@ TEST(ReceiverAtRest, AQuietColourReceiverLetsTheWindowSleepUntilItSpeaksOrAGameS
     };
     const int kShortPoll = int(CInteractive::kShortPollMs);
     // The set-up's last commands and the receiver's answers to them travel on the link's own
-    // threads, which a busy machine may hold back: the rest counts once the link is quiet, nothing
-    // written for a while, nothing on its way in and the window at rest.
+    // threads, which a busy machine may hold back: the rest counts once the link is quiet, its
+    // writer asleep with nothing queued, nothing on its way in and the window at rest.
+    const long writer = f.sim.LinkWriterThread();
+    ASSERT_NE(writer, 0) << "the link's writer thread never wrote to the receiver";
     ASSERT_TRUE(WaitUntil([&] {
-        const size_t written = f.sim.Written().size();
         ticksIn(2000);
-        return !f.sim.WaitForWrites(written + 1, 50) && f.sim.PendingInput() == 0 &&
-               driver.GetIncomingCount() == 0 && interval() > kShortPoll;
+        return IsAsleep(writer) && driver.GetDirectCount() == 0 && driver.GetBulkCount() == 0 &&
+               !f.sim.AnswerOnItsWay() && driver.GetIncomingCount() == 0 && interval() > kShortPoll;
     })) << "the link never went quiet after its set-up";
     // Nobody at the desk: the window wakes for the connection check, not a hundred times a second,
     // and the link's writer sleeps with nothing to send.
     EXPECT_LE(ticksIn(6000), 3);
     EXPECT_GT(interval(), kShortPoll);
     EXPECT_EQ(clock.linkWaits.load(), 0) << "the link's threads woke on their own to look for work";
+    // Nor does it wake by a wait that asks no clock: watched asleep for a stretch of real time with
+    // nothing to send, it goes to sleep no further time. A writer that woke every few milliseconds
+    // to look would, however busy the machine; a busy machine cannot wake a sleeping one.
+    ASSERT_TRUE(WaitUntil([&] { return IsAsleep(writer); })) << "the link's writer never went to sleep";
+    const long sleeps = SleepsOf(writer);
+    ASSERT_TRUE(IsAsleep(writer));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(SleepsOf(writer), sleeps) << "the link's writer woke on its own with nothing to send";
 
     // A handset registers. The turn of the window's event loop that gets the packet's wake, and
     // nothing else (no timer of the window fires in it), brings the session timer back to 10 ms

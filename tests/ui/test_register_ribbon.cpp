@@ -7,6 +7,7 @@
 // copy writes cells with tabs or line breaks so that a spreadsheet keeps them whole.
 
 #include "ActivityCommandSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
@@ -35,9 +36,8 @@ namespace {
 struct RegisterRibbon : ActivityCommands {
     void SetUp() override {
         ActivityCommands::SetUp();
-        f.app.SetRegisterTemplate(f.app.MakeRegisterTemplate());
+        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
         ASSERT_NE(f.app.GetRegisterTemplate(), nullptr);
-        f.app.AddDocTemplate(f.app.GetRegisterTemplate());
     }
     static CRegistrationDoc* Register() { return CRegistrationDoc::LiveDocuments().value(0); }
 
@@ -45,8 +45,7 @@ struct RegisterRibbon : ActivityCommands {
     CRegistrationDoc* OpenClassFile(const QString& file) {
         f.app.OpenDocumentFile(file);
         CRegistrationDoc* registration = Register();
-        if (!registration ||
-            !PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }, 3000))
+        if (!registration || !PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }))
             return nullptr;
         return registration;
     }
@@ -92,7 +91,7 @@ struct RegisterRibbon : ActivityCommands {
     // A key as the window system delivers it: to the widget with the focus.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         f.frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame));
+        ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow(); }));
         QWidget* target = QApplication::focusWidget();
         if (!target)
             target = QApplication::activeWindow();
@@ -118,9 +117,9 @@ TEST_F(RegisterRibbon, TheFrameBringsTheRegisterUpAndItsTabsReachIt) {
     EXPECT_EQ(Label(ID_REGISTER_IMPORT_ACTIVITY), GetText(1871)) << "the import button has a name of its own";
 
     Trigger(ID_REGISTER_LAYOUT_CHIPS);
-    ASSERT_TRUE(PumpUntil([] { return Register() != nullptr; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return Register() != nullptr; }));
     CRegistrationDoc* registration = Register();
-    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }));
     EXPECT_EQ(registration->GetColumnLayout(), RegisterLayout::ChipIcons);
     EXPECT_TRUE(Checked(ID_REGISTER_LAYOUT_CHIPS));
     EXPECT_FALSE(Checked(ID_REGISTER_LAYOUT_NAMES));
@@ -358,7 +357,7 @@ TEST_F(RegisterRibbon, TheEditEndsWhenTheWindowLosesTheFocus) {
     CRegistrationDoc* registration = OpenClassFile(file);
     ASSERT_NE(registration, nullptr);
     f.frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame));
+    ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow(); }));
     StartTyping(*registration, 0, 1, QStringLiteral("Zed"));
     CRegListCtrl* list = registration->GetRegistrationView()->GetListCtrl();
     ASSERT_EQ(QApplication::focusWidget(), list->GetEditor());
@@ -368,7 +367,7 @@ TEST_F(RegisterRibbon, TheEditEndsWhenTheWindowLosesTheFocus) {
     other.resize(200, 100);
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(PumpUntil([&] { return other.isActiveWindow(); }));
     // The edit ends once the change of window has been handled.
     QCoreApplication::processEvents();
     EXPECT_EQ(list->GetEditor(), nullptr);

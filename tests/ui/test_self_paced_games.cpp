@@ -7,6 +7,7 @@
 
 #include "SessionTestSupport.h"
 
+#include "games/SelfPacedState.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/SessionReceivers.h"
@@ -146,9 +147,7 @@ struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
     CInterface_KV2_HID& Driver() { return ColourReceiverOf(app.m_session); }
     // One tick of the session timer once the driver's reader has queued the packets sent.
     void Tick(size_t packets) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Driver().GetIncomingCount() < packets && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
+        EXPECT_TRUE(WaitUntil([&] { return Driver().GetIncomingCount() >= packets; }));
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
@@ -245,7 +244,7 @@ TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScree
     f.PressAll(kNext);
     const QList<CWall*> pages = f.Pages();
     for (int id = 1; id <= kPupils; ++id) {
-        EXPECT_EQ(f.Chip(id)->m_screenState, 1) << id;
+        EXPECT_EQ(SelfPaced::ScreenOf(*f.Chip(id)), SelfPaced::Screen::Working) << id;
         EXPECT_EQ(f.Chip(id)->m_wall, pages[0]) << id;
     }
     for (int k = 0; k < kPages; ++k) {
@@ -257,7 +256,7 @@ TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScree
     }
     // Nothing open: every pupil sees the completed screen.
     for (int id = 1; id <= kPupils; ++id) {
-        EXPECT_EQ(f.Chip(id)->m_screenState, 2) << id;
+        EXPECT_EQ(SelfPaced::ScreenOf(*f.Chip(id)), SelfPaced::Screen::Completed) << id;
         EXPECT_EQ(f.Chip(id)->m_gameCounters[0], 1) << id;
         EXPECT_TRUE(f.Chip(id)->IsStacked()) << id;
     }

@@ -132,7 +132,7 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
         CChip* chip = f.app.m_session.FindChip(4);
         ASSERT_NE(chip, nullptr);
         f.app.m_session.SetGameMode(GameDisplay::Chips, f.doc->m_pWall);
-        chip->m_inColumn = 0;
+        chip->m_place = ChipPlace::OnWall;
         for (const auto& page : f.doc->m_pages)
             for (tile* t : page->Tiles())
                 t->m_number = 1;

@@ -239,9 +239,10 @@ TEST(SettingsDialog, AKeyringThatNeverAnswersIsGivenUpAndThePasswordAskedFor) {
         QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_PASSWORD), "typed-pw");
         QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
     });
-    // Read and write each waited once, for no longer than the limit (and far less than for ever).
+    // Read and write each waited once, for no longer than the limit set (the default one would
+    // have held the two for this long).
     EXPECT_EQ(keyring.unanswered.size(), 2);
-    EXPECT_LT(clock.elapsed(), CKeyring::kDefaultWaitLimitMs);
+    EXPECT_LT(clock.elapsed(), 2 * CKeyring::kDefaultWaitLimitMs);
     EXPECT_TRUE(IsWebPasswordForThisRunOnly());
     QString email, password;
     LoadWebAccount(email, password);

@@ -134,7 +134,9 @@ struct PaneFixture {
         WriteText(data + "/help/sample.zkf", "not really an activity");
         WriteText(data + "/outside.html", Page("Outside", "outside"));
         qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(data));
-        CExplorer1::SetFactory([](QWidget* parent) { return new FakeExplorer(parent); });
+        CExplorer1::SetFactory([](QWidget* parent) -> std::unique_ptr<CExplorer1> {
+            return std::make_unique<FakeExplorer>(parent);
+        });
         SetMessageBoxHandler([this](const QString& text, UINT) {
             messages.append(text);
             return IDOK;
@@ -209,8 +211,8 @@ TEST(SidePanes, IdsTitlesLogLinesAndTheStartStates) {
         }
         EXPECT_EQ(frame->GetImageBank()->SearchButton()->objectName(), "8318");
         EXPECT_EQ(frame->GetTextBank()->SearchButton()->objectName(), "8316");
-        EXPECT_EQ(frame->GetImageBank()->SearchBox()->m_nSearchKind, 1);
-        EXPECT_EQ(frame->GetTextBank()->SearchBox()->m_nSearchKind, 3);
+        EXPECT_EQ(frame->GetImageBank()->SearchBox()->m_bank, CBankPanes::ImageBank);
+        EXPECT_EQ(frame->GetTextBank()->SearchBox()->m_bank, CBankPanes::TextBank);
         const QStringList log = f.LogLines();
         for (const char* line :
              {"z", "wizard bank initialised", "image bank initialised", "text bank initialised",
@@ -545,7 +547,7 @@ TEST(SidePanes, TheActivityBanksBackButtonReturnsFromAFollowedLinkToTheServicesP
     ASSERT_NE(browser, nullptr);
     auto* view = qobject_cast<QTextBrowser*>(browser->Widget());
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }));
     QToolButton* back = bank->BackButton();
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->isVisible());
@@ -556,12 +558,12 @@ TEST(SidePanes, TheActivityBanksBackButtonReturnsFromAFollowedLinkToTheServicesP
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("about the activity"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("about the activity"); }));
     EXPECT_EQ(browser->CurrentUrl(), server.Base() + "shared.html");
     ASSERT_TRUE(back->isEnabled());
 
     QTest::mouseClick(back, Qt::LeftButton);
-    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }));
     EXPECT_EQ(browser->CurrentUrl(), server.Base() + "search.html");
     EXPECT_FALSE(back->isEnabled());
 }

@@ -96,13 +96,13 @@ TEST_F(TextCommands, TheTextSizeFollowsTheWordsOnTheTile) {
     SetTexts({"the big cat", "Dog", "Emu"});
     Tile(0)->m_fontSize = 1; // fitted to the tile alone
     doc->UpdateStatus();
-    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && Tile(0)->m_fitValid; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && Tile(0)->m_fitValid; }));
     const int wordSize = Tile(0)->m_faceFitSize;
     ASSERT_GT(wordSize, 1);
     Select({0});
     Trigger(ID_TEXT_INITIALS);
     ASSERT_EQ(Tile(0)->m_faceText, "TBC");
-    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && Tile(0)->m_fitValid; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && Tile(0)->m_fitValid; }));
     EXPECT_GT(Tile(0)->m_faceFitSize, wordSize);
     Trigger(ID_TEXT_RESTORE);
     QCoreApplication::processEvents();

@@ -173,7 +173,7 @@ TEST(ActivityView, TimersStepATileAnimationToItsEndAndRepaintAndLayThePageOutAga
     EXPECT_FALSE(view->HasTimer(CZephkoraView::TIMER_ANIMATIONS));
     FillSamplePage(*doc->m_pWall);
     doc->UpdateStatus();
-    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }));
     EXPECT_GT(doc->sequenceSteps, 0);
     // The grid and the page reach the status bar.
     EXPECT_TRUE(f.frame->GetStatusBar()->m_pGridButton->text().contains(QStringLiteral("8\u00D76")));
@@ -190,7 +190,7 @@ TEST(ActivityView, TimersStepATileAnimationToItsEndAndRepaintAndLayThePageOutAga
         CZephkoraView::ClientDC dc(*view);
         doc->m_anims.push_back(std::make_unique<CAnimMark>(dc, doc->m_pWall, t));
     }
-    ASSERT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }));
     view->removeEventFilter(&counter);
     EXPECT_GT(counter.paints, 2) << "each step shows, and the end redraws the page";
     const QColor after = view->Surface().pixelColor(centre.x, t->m_rect.bottom - 8);
@@ -208,18 +208,25 @@ TEST(ActivityView, OnlyTheActiveActivitysAnimationsAdvance) {
     FillSamplePage(*first->m_pWall);
     FillSamplePage(*second->m_pWall);
     ASSERT_EQ(f.frame->GetActiveDocument(), second);
-    ASSERT_TRUE(PumpUntil([&] { return f.ViewOf(second)->m_bActive == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return f.ViewOf(second)->m_bActive == 1; }));
     {
         CZephkoraView::ClientDC dc(*firstView);
         first->m_anims.push_back(std::make_unique<CAnimMark>(dc, first->m_pWall, first->m_pWall->GetTile(0)));
     }
     const int steps = first->sequenceSteps;
-    PumpUntil([] { return false; }, 300);
+    // The view in front runs an animation of its own to its end meanwhile, on the same timers.
+    CZephkoraView* secondView = f.ViewOf(second);
+    {
+        CZephkoraView::ClientDC dc(*secondView);
+        second->m_anims.push_back(
+            std::make_unique<CAnimMark>(dc, second->m_pWall, second->m_pWall->GetTile(0)));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return second->m_anims.empty(); }));
     EXPECT_EQ(first->m_anims.size(), 1u) << "a view in the background does not step";
     EXPECT_EQ(first->sequenceSteps, steps);
 
     f.frame->MDIActivate(firstView->GetParentFrame());
-    EXPECT_TRUE(PumpUntil([&] { return first->m_anims.empty(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return first->m_anims.empty(); }));
 }
 
 TEST(ActivityView, ClosingTheWindowWithAModifiedActivityAsksFirst) {

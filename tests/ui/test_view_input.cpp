@@ -70,15 +70,13 @@ TEST_F(ViewInput, AMarkClickMarksTheTileAndItsAnimationEndsOnTheMarkedFace) {
     EXPECT_EQ(t->m_marked, 1);
     EXPECT_EQ(doc->GetUndoCount(), 1);
     EXPECT_EQ(input.sounds, QList<int>{3});
-    ASSERT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }));
     const QPoint probe(Centre(t).x(), t->m_rect.bottom - 8);
     // The marked face (blue) shows once the animation has ended.
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            const QColor c = view->Surface().pixelColor(probe);
-            return c.blue() > 180 && c.red() < 60;
-        },
-        3000));
+    EXPECT_TRUE(PumpUntil([&] {
+        const QColor c = view->Surface().pixelColor(probe);
+        return c.blue() > 180 && c.red() < 60;
+    }));
     doc->OnEditUndo();
     EXPECT_EQ(t->m_marked, 0);
 }

@@ -63,7 +63,7 @@ TEST(ActivityViewPixelRatio, OnAScreenScaledByTwoThePageIsDrawnWithTheScreensPix
     doc->m_pWall->m_sketch->AddObject(std::move(ellipse));
     doc->UpdateStatus();
     view->RedrawNow();
-    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
     view->RedrawNow();
 
     const QImage& surface = view->Surface();

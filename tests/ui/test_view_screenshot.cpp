@@ -26,7 +26,7 @@ TEST(ActivityViewScreenshot, TheMainWindowShowsAnOpenedActivitysTiles) {
     auto* view = f.ViewOf(doc);
     ASSERT_NE(view, nullptr);
     // Laid out at the first paint and once more at the next sequence tick.
-    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }));
 
     const QImage shot = f.frame->grab().toImage();
     const QString outDir = QDir::current().filePath("test-output");

@@ -84,8 +84,8 @@ TEST(WelcomePane, TheFirstTaskMakesANewActivityAndOtherIndexesDoNothing) {
     pane.OnClickTask(0, 0); // no activity template yet: nothing is made, nothing breaks
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
 
-    app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
-    app.SetActivityTemplate(app.GetDocManager()->GetTemplates().first());
+    app.SetActivityTemplate(app.AddDocTemplate(
+        CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf")));
     pane.GetTask(0, 0)->click();
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
     pane.OnClickTask(1, 7);

@@ -109,10 +109,10 @@ TEST_F(WindowModes, ThePageChosenInAnOverviewEnteredFromFullScreenReturnsToFullS
 TEST_F(WindowModes, TheOverlaysPageCoversThePrimaryScreenWithTheRibbonHiddenAbove) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     Enter(WindowMode::DesktopOverlay);
-    const CRect r = f.frame->m_rectFullScreen;
+    const CRect r = f.frame->m_fullScreenRect;
     EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
     const auto page = [&] { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); };
-    PumpUntil([&] { return page() == screen; }, 3000);
+    PumpUntil([&] { return page() == screen; });
     EXPECT_EQ(page(), screen);
     EXPECT_FALSE(f.frame->GetRibbonArea()->isVisible());
     EXPECT_TRUE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -260,7 +260,7 @@ TEST_F(WindowModes, APinnedHelpPaneComesBackPinnedAtItsWidthAfterFullScreenAndTh
     ASSERT_NE(title, nullptr);
     title->PinButton()->click();
     ASSERT_FALSE(strip->IsAutoHidden(help));
-    ASSERT_TRUE(PumpUntil([&] { return help->isVisible() && help->width() > 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return help->isVisible() && help->width() > 0; }));
     const int width = help->width();
     using Way = std::vector<WindowMode>;
     for (const Way& way : {Way{WindowMode::FullScreen, WindowMode::Normal},
@@ -270,8 +270,7 @@ TEST_F(WindowModes, APinnedHelpPaneComesBackPinnedAtItsWidthAfterFullScreenAndTh
         for (WindowMode mode : way)
             Enter(mode);
         EXPECT_FALSE(strip->IsAutoHidden(help)) << "the pinned help pane came back unpinned";
-        EXPECT_TRUE(PumpUntil([&] { return help->isVisible(); }, 3000))
-            << "the pinned help pane stayed hidden";
+        EXPECT_TRUE(PumpUntil([&] { return help->isVisible(); })) << "the pinned help pane stayed hidden";
         EXPECT_EQ(help->width(), width);
         // The panes that waited in the strip wait there again.
         EXPECT_TRUE(strip->isVisible());

@@ -58,8 +58,7 @@ QStringList Lines(const QList<wiztile>& entries, Texts texts, bool typed) {
 struct WizardGroupRuns : ActivityCommands {
     void RunCommand(UINT id) {
         Trigger(id);
-        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000))
-            << id;
+        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); })) << id;
         FlushDeletes();
     }
 };
@@ -172,7 +171,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
         doc = dynamic_cast<CZephkoraDoc*>(f.app.OpenActivity(saved));
         ASSERT_NE(doc, nullptr) << which;
         view = f.ViewOf(doc);
-        ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }));
         clock.ticks += 2000;
         EXPECT_EQ(TileLines(*doc), tiles) << which;
 

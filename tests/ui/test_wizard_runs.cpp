@@ -30,7 +30,7 @@ struct WizardRuns : ActivityCommands {
     // Commands that make documents run queued: the command, its dialog and what follows it.
     void RunCommand(UINT id) {
         Trigger(id);
-        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000))
+        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }))
             << "command " << id << (g_wizardActed ? ": a dialog stayed open" : ": no wizard was answered");
         FlushDeletes();
     }
@@ -105,7 +105,7 @@ TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelC
         d.reject();
     });
     pane->GetTask(0, 1)->click();
-    PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000);
+    PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); });
     FlushDeletes();
     EXPECT_EQ(listed, kWizardKindCount);
     EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents) << "cancelled: the new document closes";
@@ -119,7 +119,7 @@ TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelC
             d.reject();
         });
         pane->GetTask(0, task)->click();
-        PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000);
+        PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); });
         FlushDeletes();
         EXPECT_EQ(chosen, WizardKindAt(task - 2)) << task;
         EXPECT_EQ(rows, 1) << task;
@@ -171,19 +171,25 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
     // A free page has nothing to go back to.
     EXPECT_FALSE(Enabled(ID_RETURN_TO_WIZARD));
     const int documents = CZephkoraDoc::LiveDocuments().size();
-    // A page of a type no kind has: the command does nothing.
+    // A page of a type no kind has (a newer version's): the wizard says that it cannot rebuild it,
+    // and nothing opens.
     wall->SetType(WizardKindFromStored(40));
     bool opened = false;
-    WhenWizardOpens(
-        [&opened](CCreateDlg& d) {
-            opened = true;
-            d.reject();
-        },
-        100);
+    WhenWizardOpens([&opened](CCreateDlg& d) {
+        opened = true;
+        d.reject();
+    });
+    QStringList asked;
+    SetMessageBoxHandler([&asked](const QString& text, UINT) {
+        asked << text;
+        return IDOK;
+    });
     Trigger(ID_RETURN_TO_WIZARD);
-    PumpUntil([] { return false; }, 400);
+    StopLookingForWizard();
+    SetMessageBoxHandler({});
     FlushDeletes();
     EXPECT_FALSE(opened);
+    EXPECT_EQ(asked, QStringList{GetText(1926)});
     EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents);
 
     // A crossword's page: question 3 with the answer "3)apple", and an answer 100 without use.
@@ -303,7 +309,7 @@ TEST_F(WizardRuns, CancellingTheWizardBringsBackTheTeachersActivityInItsTabs) {
     QMdiArea* area = f.frame->GetMdiArea();
     CMDIChildWnd* teachersFrame = f.ViewOf(teachers)->GetParentFrame();
     f.frame->MDIActivate(teachersFrame);
-    ASSERT_TRUE(PumpUntil([&] { return area->activeSubWindow() == teachersFrame; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return area->activeSubWindow() == teachersFrame; }));
     SetMessageBoxHandler([](const QString&, UINT) { return IDYES; });
 
     const UINT commands[] = {ID_NEW_WITH_WIZARD, ID_RETURN_TO_WIZARD, ID_CONVERT};

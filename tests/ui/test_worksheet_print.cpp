@@ -4,8 +4,10 @@
 // Pictures of the dialog and of a printed page go into the build folder's test output.
 
 #include "ActivityCommandSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "platform/framework/CommandIds.h"
+#include "services/Registry.h"
 #include "ui/WorksheetPrint.h"
 #include "wizard/WizardSettings.h"
 
@@ -67,7 +69,7 @@ void AnswerWorksheet(std::function<void(CPrintWorksheet*)> steps = {}) {
 QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(30000);
+    p.waitForFinished(HangLimitMs());
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -552,5 +554,35 @@ TEST_F(WorksheetDialog, SixCopiesOnALandscapeSheetEachShowTheirPageWithoutTextsO
             else
                 EXPECT_LE(w.rect.bottom(), picturePoints.top() + 1) << w.text.toStdString();
         }
+    }
+}
+
+// The date on the sheet names its month in the program's language: a German class reads German.
+TEST_F(WorksheetDialog, TheDateNamesItsMonthInTheProgramsLanguage) {
+    clock.localTime = QDateTime(QDate(2026, 12, 16), QTime(10, 0));
+    const struct {
+        const char* language;
+        const char* month;
+        const char* otherMonth;
+    } cases[] = {
+        {"deu", "Dezember", "December"}, {"eng", "December", "Dezember"}, {"deu", "Dezember", "December"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        // The language is chosen in the settings and read again, as a restart reads it.
+        CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, QStringLiteral("Language"), c.language);
+        ASSERT_TRUE(f.app.LoadLanguage());
+        ASSERT_EQ(f.app.GetLanguageCode(), c.language);
+        QFile::remove(pdf);
+        WorksheetOptions::DateFlag(doc->m_wizard) = 1;
+        AnswerWorksheet();
+        Trigger(ID_FILE_PRINT_DIRECT);
+        ASSERT_TRUE(QFile::exists(pdf));
+        QStringList words;
+        for (const Box& w : PdfWords(pdf))
+            words << w.text;
+        EXPECT_TRUE(words.contains(QLatin1String(c.month))) << words.join(' ').toStdString();
+        EXPECT_FALSE(words.contains(QLatin1String(c.otherMonth))) << words.join(' ').toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("16,"))) << words.join(' ').toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("2026"))) << words.join(' ').toStdString();
     }
 }

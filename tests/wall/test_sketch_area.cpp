@@ -467,4 +467,32 @@ TEST_F(SketchAreaTest, StrokeTailRepaintsAroundTheLastPoints) {
     layer.EndStroke(DrawMode::Pen);
 }
 
+// A box that counts how often it was ended.
+class CountedBox : public CSketchRect {
+public:
+    CountedBox(CSketchArea* layer, int& ends) : CSketchRect(layer, 10, 10), m_ends(ends) {}
+    ~CountedBox() override { ++m_ends; }
+
+private:
+    int& m_ends;
+};
+
+TEST_F(SketchAreaTest, AnObjectHandedToTheLayerAgainLivesOnAndEndsOnceWithTheLayer) {
+    int ends = 0;
+    {
+        CSketchArea layer;
+        auto made = std::make_unique<CountedBox>(&layer, ends);
+        CountedBox* box = made.get();
+        box->Resize(60, 40);
+        ASSERT_EQ(layer.AddObject(std::move(made)), box);
+        // A caller that made a second owner of it by mistake hands it over again.
+        EXPECT_EQ(layer.AddOwned(std::unique_ptr<CSketchObject>(box)), box);
+        EXPECT_EQ(ends, 0);
+        EXPECT_TRUE(layer.IsOwned(box));
+        EXPECT_EQ(layer.GetObjectCount(), 1);
+        EXPECT_EQ(layer.HitTest(30, 20), box);
+    }
+    EXPECT_EQ(ends, 1);
+}
+
 } // namespace

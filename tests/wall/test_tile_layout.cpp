@@ -369,7 +369,7 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     const CRect r(0, 0, 400, 200);
     wall.LayoutTiles(r);
     std::vector<CChip> onTile = MakeChips(3);
-    onTile[0].m_holdState = 2;
+    onTile[0].m_holdState = TileHold::Holding;
     t->m_chips = Pointers(onTile);
     std::vector<CChip> inCell = MakeChips(2);
     wall.m_cells[3 * 41 + 1] = Pointers(inCell);

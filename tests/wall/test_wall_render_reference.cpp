@@ -8,6 +8,7 @@
 #include "platform/drawing/LinearFill.h"
 #include "platform/drawing/TextFormat.h"
 #include "support/TestSupport.h"
+#include "support/WaitForEvent.h"
 #include "test_big_walls.h"
 #include "test_tile_support.h"
 #include "wall/RenderThreads.h"
@@ -373,16 +374,17 @@ TEST(WallRenderReference, AnEditedTextIsDrawnAnewNotFromWhatWasKept) {
 
 namespace {
 
-// Ends the test program when the drawings it watches have not ended after 30 s of real time:
-// a drawing that waits for itself would otherwise hold the program until its time-out, unnamed.
+// Ends the test program when the drawings it watches have not ended within the tests' hang limit
+// of real time: a drawing that waits for itself would otherwise hold the program until its
+// time-out, unnamed.
 class DrawingsMustEnd {
 public:
     explicit DrawingsMustEnd(const char* what)
         : m_watch([this, what] {
               std::unique_lock lock(m_mutex);
-              if (!m_ended.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; })) {
-                  std::fprintf(stderr, "%s did not end within 30 s: the drawings wait for each other\n",
-                               what);
+              if (!m_ended.wait_for(lock, kHangLimit, [this] { return m_done; })) {
+                  std::fprintf(stderr, "%s did not end within %lld s: the drawings wait for each other\n",
+                               what, static_cast<long long>(kHangLimit.count()));
                   std::abort();
               }
           }) {}

@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -41,9 +42,9 @@
 namespace {
 bool g_haveDisplay = false;
 
-// The page's text, or nothing when the page gives none within the wait. The page answers on its
-// own time, perhaps after the wait gave up (a slow page, a busy machine): the answer goes where it
-// outlives the call.
+// The page's text, or nothing when the page never gives it (the wait fails the test). The page
+// answers on its own time, perhaps after a hung wait gave up: the answer goes where it outlives the
+// call.
 QString PageText(QWebEnginePage* page) {
     struct Answer {
         QString text;
@@ -54,7 +55,7 @@ QString PageText(QWebEnginePage* page) {
         answer->text = t;
         answer->done = true;
     });
-    PumpUntil([&] { return answer->done; }, 10000);
+    PumpUntil([&] { return answer->done; });
     return answer->text;
 }
 
@@ -99,7 +100,7 @@ QPoint ElementOnScreen(QWebEngineView* view, const QString& id) {
             box = result.toList();
             done = true;
         });
-    PumpUntil([&] { return done; }, 10000);
+    PumpUntil([&] { return done; });
     if (box.size() != 2)
         return QPoint();
     return view->mapToGlobal(QPoint(int(box[0].toDouble()), int(box[1].toDouble())));
@@ -165,9 +166,8 @@ TEST(WebEngineStart, NothingOfTheEngineRunsAfterStartUntilAPaneShowsAPage) {
         ASSERT_NE(frame->GetImageBank()->Browser()->Explorer(), nullptr);
         auto* view = qobject_cast<QWebEngineView*>(frame->GetImageBank()->Browser()->Explorer()->Widget());
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return WebEngineProcesses() > 0; }, 60000));
-        ASSERT_TRUE(
-            PumpUntil([&] { return PageText(view->page()).contains("Pictures of volcanoes"); }, 60000));
+        ASSERT_TRUE(PumpUntil([&] { return WebEngineProcesses() > 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return PageText(view->page()).contains("Pictures of volcanoes"); }));
         // Only the pane that shows a page has a view.
         EXPECT_EQ(WebViews(), 1);
         app.m_newsEnabled = false;
@@ -213,7 +213,7 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
 
         auto pointAtEveryElement = [&](QWebEngineView* view, const std::string& where) {
             ASSERT_NE(view, nullptr) << where;
-            ASSERT_TRUE(PumpUntil([&] { return PageText(view->page()).contains("Neuigkeiten"); }, 60000))
+            ASSERT_TRUE(PumpUntil([&] { return PageText(view->page()).contains("Neuigkeiten"); }))
                 << where << ": the page never showed";
             const qint64 before = ResidentMemory();
             for (const HostileElement& element : HostileElements(files)) {
@@ -221,14 +221,14 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
                 const QPoint at = ElementOnScreen(view, element.id);
                 ASSERT_FALSE(at.isNull()) << what;
                 const QString expected = PlainTextToolTip(element.title);
-                // The engine tells its view a tooltip once the pointer rests on the element: a few
-                // small moves, as a hand makes, until it shows.
-                bool shown = false;
-                for (int move = 0; move < 10 && !shown; ++move) {
-                    X11Overlay::WindowUnderPointerAt(at + QPoint(move % 3, 0));
-                    shown = PumpUntil([&] { return QToolTip::isVisible() && QToolTip::text() == expected; },
-                                      1000);
-                }
+                // The engine tells its view a tooltip once the pointer rests on the element: small
+                // moves, as a hand makes, now and then until it shows.
+                int move = 0;
+                const bool shown = PumpUntil([&] {
+                    X11Overlay::WindowUnderPointerAt(at + QPoint(move++ % 3, 0));
+                    return PumpAWhile([&] { return QToolTip::isVisible() && QToolTip::text() == expected; },
+                                      std::chrono::seconds(1));
+                });
                 const QStringList opened = watch.Accessed();
                 ASSERT_TRUE(opened.isEmpty()) << what << ": opened " << opened.join(", ").toStdString();
                 ASSERT_LT(ResidentMemory() - before, qint64(32) << 20) << what;
@@ -241,7 +241,7 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
             QToolButton* tab = frame->GetAutoHideStrip()->TabOf(pane);
             ASSERT_NE(tab, nullptr);
             X11Overlay::WindowUnderPointerAt(tab->mapToGlobal(tab->rect().center()));
-            ASSERT_TRUE(PumpUntil([&] { return pane->isVisible(); }, 5000));
+            ASSERT_TRUE(PumpUntil([&] { return pane->isVisible(); }));
             X11Overlay::WindowUnderPointerAt(pane->mapToGlobal(QPoint(pane->width() / 2, 20)));
         };
         auto paneView = [](CPaneBrowser* browser) {
@@ -290,7 +290,7 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
     window.resize(640, 400);
     auto* layout = new QVBoxLayout(&window);
     // The browser the program makes: the web engine module's.
-    std::unique_ptr<CExplorer1> explorer(CExplorer1::Create(&window));
+    const std::unique_ptr<CExplorer1> explorer = CExplorer1::Create(&window);
     layout->addWidget(explorer->Widget());
     QStringList offered;
     explorer->beforeNavigate = [&](const QString& url) {
@@ -302,38 +302,40 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
     window.show();
 
     explorer->Navigate(server.Base() + "page.html");
-    ASSERT_TRUE(PumpUntil([&] { return loads >= 1 && !explorer->IsLoading(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return loads >= 1 && !explorer->IsLoading(); }));
     auto* view = qobject_cast<QWebEngineView*>(explorer->Widget());
     ASSERT_NE(view, nullptr);
     const QString text = PageText(view->page());
     EXPECT_TRUE(text.contains("Local page")) << text.toStdString();
-    PumpUntil([] { return false; }, 500); // let it paint
     QDir().mkpath(QDir::current().filePath("test-output"));
     window.grab().save(QDir::current().filePath("test-output/webengine_page.png"));
 
     // The activity link is offered to the window, which keeps it from loading: the page stays.
+    // The page's answer is given as the link is offered.
     view->page()->runJavaScript(QStringLiteral("document.getElementById('z').click();"));
-    ASSERT_TRUE(PumpUntil([&] { return offered.size() >= 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return offered.size() >= 2; }));
     EXPECT_EQ(offered.last(), server.Base() + "lesson.zkf");
-    PumpUntil([] { return false; }, 500);
     EXPECT_EQ(explorer->CurrentUrl(), server.Base() + "page.html");
+
+    // A local file is not the web: refused once the page has run the script that asks for it.
+    bool asked = false;
+    view->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname'; true;"),
+                                [&](const QVariant&) { asked = true; });
+    ASSERT_TRUE(PumpUntil([&] { return asked; }));
+    EXPECT_EQ(explorer->CurrentUrl(), server.Base() + "page.html");
+
+    // An ordinary link loads, straight after the page: neither of the two above loaded between.
+    view->page()->runJavaScript(QStringLiteral("document.getElementById('n').click();"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return explorer->CurrentUrl().endsWith("next.html") && !explorer->IsLoading(); }));
+    EXPECT_TRUE(PageText(view->page()).contains("Next page"));
+    EXPECT_EQ(view->history()->backItem().url().toString(), server.Base() + "page.html");
     for (const auto& request : server.requests)
         EXPECT_NE(request.Path(), "/lesson.zkf");
 
-    // A local file is not the web: refused.
-    view->page()->runJavaScript(QStringLiteral("location.href = 'file:///etc/hostname';"));
-    PumpUntil([] { return false; }, 1000);
-    EXPECT_EQ(explorer->CurrentUrl(), server.Base() + "page.html");
-
-    // An ordinary link loads.
-    view->page()->runJavaScript(QStringLiteral("document.getElementById('n').click();"));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return explorer->CurrentUrl().endsWith("next.html") && !explorer->IsLoading(); }, 20000));
-    EXPECT_TRUE(PageText(view->page()).contains("Next page"));
-
     // The program's own text.
     explorer->ShowText("<p>No web service is configured.</p>");
-    ASSERT_TRUE(PumpUntil([&] { return !explorer->IsLoading(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !explorer->IsLoading(); }));
     EXPECT_TRUE(PageText(view->page()).contains("No web service"));
 }
 

@@ -3,6 +3,7 @@
 // The entries it is bound to are a settings record's own list, checked after every step.
 
 #include "support/TestSupport.h"
+#include "support/WaitForEvent.h"
 
 #include "platform/Paths.h"
 #include "platform/framework/FileDialog.h"
@@ -75,7 +76,7 @@ struct WordList : ::testing::Test {
         layout->addWidget(list);
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(PumpUntil([&] { return window.isActiveWindow(); }));
     }
 
     void Columns(int count, int rows) {
@@ -821,7 +822,7 @@ TEST_F(WordList, AMenuLeftOpenInItsOwnLoopFailsTheTestNamingItAndIsClosed) {
     // Should the guard miss a menu, this closes it, so that the test fails instead of hanging.
     QObject backstop;
     const auto closeLeftMenu = [&backstop] {
-        QTimer::singleShot(std::chrono::seconds(5), &backstop, [] {
+        QTimer::singleShot(kHangLimit, &backstop, [] {
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
         });

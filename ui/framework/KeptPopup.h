@@ -12,6 +12,7 @@
 template <class Popup> class CKeptPopup {
 public:
     CKeptPopup() = default;
+    // The popup is its parent widget's child too, watched here: whichever goes first ends it.
     ~CKeptPopup() { delete m_popup.data(); }
     CKeptPopup(const CKeptPopup&) = delete;
     CKeptPopup& operator=(const CKeptPopup&) = delete;

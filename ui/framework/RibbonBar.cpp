@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <memory>
 
 namespace {
 
@@ -482,10 +483,9 @@ void CRibbonBar::SetQuickAccessCommands(const QList<UINT>& ids) {
 }
 
 void CRibbonBar::RebuildQuickAccess() {
-    while (QLayoutItem* item = m_qatLayout->takeAt(0)) {
+    // The layout hands each item back; its button is the toolbar's child and goes with it.
+    while (std::unique_ptr<QLayoutItem> item{m_qatLayout->takeAt(0)})
         delete item->widget();
-        delete item;
-    }
     for (UINT id : m_quickAccess) {
         const CommandInfo info = GetCommandInfo(id);
         auto* button = new QToolButton(m_qatBar);

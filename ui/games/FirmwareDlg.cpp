@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <memory>
 
 namespace {
 
@@ -352,7 +353,8 @@ void CFirmwareDlg::UpdateHandsetList() {
         return;
     const int total = m_session.GetChipCount();
     while (m_list->count() > total) {
-        delete m_list->takeItem(m_list->count() - 1);
+        // The list hands the row back, to go here.
+        const std::unique_ptr<QListWidgetItem> gone(m_list->takeItem(m_list->count() - 1));
         m_rowIcons.removeLast();
     }
     for (int row = m_list->count(); row < total; ++row)

@@ -60,6 +60,7 @@ void CZephkoraHeaderCtrl::HidePopup() {
     CHeaderDlg* popup = m_popup.data();
     m_popup.clear();
     popup->hide();
+    // The window's child, watched here: it goes as it hides, unless the window ended it first.
     delete popup;
 }
 
@@ -227,13 +228,13 @@ public:
 } // namespace
 
 CRegHeaderCtrl::CRegHeaderCtrl(CRegListCtrl* list) : CZephkoraHeaderCtrl(list), m_list(list) {
-    m_style = new ResizeZoneStyle();
-    setStyle(m_style);
+    m_style = std::make_unique<ResizeZoneStyle>();
+    setStyle(m_style.get());
 }
 
 CRegHeaderCtrl::~CRegHeaderCtrl() {
+    // The style, which the header only uses, goes after the header let go of it.
     setStyle(nullptr);
-    delete m_style;
 }
 
 CInteractive* CRegHeaderCtrl::Session() const {

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class CAnalysisDoc;
 class CHeaderContentSource;
@@ -141,6 +142,6 @@ private:
 
     CRegListCtrl* m_list;                   // the owning list
     CRegistrationDoc* m_document = nullptr; // not owned
-    QProxyStyle* m_style = nullptr;         // owned: the wider resize grip
+    std::unique_ptr<QProxyStyle> m_style;   // the wider resize grip
     RegisterLayout m_layout = RegisterLayout::ChipIcons;
 };

@@ -5,6 +5,7 @@
 #include "platform/framework/WaitCursor.h"
 #include "ui/results/RegistrationDoc.h"
 
+#include "document/ReadFailure.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
@@ -201,7 +202,7 @@ void ImportFromActivity(CRegistrationDoc& doc) {
     const QString path = dialog.GetPathName();
     // The activity names its own failures to read a file it takes; other files are no activity.
     if (!path.endsWith(QStringLiteral(".zkf"), Qt::CaseInsensitive)) {
-        AfxMessageBox(kTextCannotRead, MB_OK);
+        AfxMessageBox(kTextCannotRead, kReadFailureBox);
         return;
     }
     QString text;
@@ -781,6 +782,7 @@ void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
     if (menu->actions().isEmpty())
         return;
     // Right-aligned at the point: its right edge there.
+    // The keeper ends the menu from now on, or the view, its parent, does before it.
     QMenu* shown = m_columnMenu.Keep(menu.release());
     shown->popup(QPoint(x - shown->sizeHint().width(), y));
 }

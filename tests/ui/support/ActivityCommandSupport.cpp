@@ -40,7 +40,7 @@ void ActivityCommands::Open() {
     ASSERT_NE(view, nullptr);
     wall = doc->GetWall();
     ASSERT_EQ(wall->GetTileCount(), 3);
-    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }));
     clock.ticks += 2000; // past the input guard of an opened activity
 }
 void ActivityCommands::Reopen() {

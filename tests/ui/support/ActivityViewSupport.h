@@ -41,7 +41,7 @@ struct ActivityInView : ::testing::Test {
         wall->UpdateAllShades();
         doc->UpdateStatus();
         view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }));
     }
     QPoint Centre(const tile* t) const {
         const CPoint c = t->m_rect.CenterPoint();

@@ -17,10 +17,8 @@
 inline void ConnectColourClass(CInteractive& session, SteppingClock& clock, int pupils) {
     session.SetCurrentReceiver(nullptr);
     clock.step = 5;
-    clock.lookBlockMs = 5;
     session.ConnectReceiver();
     clock.step = 0;
-    clock.lookBlockMs = 1;
     EXPECT_TRUE(session.IsColourReceiver());
     session.PollTick(nullptr);
     WaitUntil([&] { return ColourReceiverOf(session).GetIncomingCount() >= 1; });

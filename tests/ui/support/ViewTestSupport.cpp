@@ -15,11 +15,10 @@ ViewFixture::ViewFixture(bool realTemplate, const char* language) {
     // The panes wait as tabs: the page keeps the frame's width the tests measure with.
     app.m_windowSettings.hideHelp = true;
     app.RegisterCommands();
-    CDocTemplate* made = realTemplate ? app.MakeActivityTemplate()
-                                      : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
-                                            187, QStringLiteral("\n\n\n\n.zkf"));
-    app.SetActivityTemplate(made);
-    app.AddDocTemplate(made);
+    app.SetActivityTemplate(
+        app.AddDocTemplate(realTemplate ? app.MakeActivityTemplate()
+                                        : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
+                                              187, QStringLiteral("\n\n\n\n.zkf"))));
     frame = new CMainFrame();
     EXPECT_TRUE(frame->LoadFrame());
     AfxSetMainWnd(frame);

@@ -1,0 +1,31 @@
+#include "fuzz/SafePageFuzzCase.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+TEST(SafePageFuzzCorpus, EveryFileRunsCleanly) {
+    const QDir corpus(QDir::cleanPath(FixturePath("../fuzz/corpus/safe_page")));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
+    for (const QString& name : names) {
+        const QByteArray bytes = ReadFileBytes(corpus.filePath(name));
+        EXPECT_TRUE(
+            RunSafePageFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
+            << name.toStdString();
+    }
+}
+
+// The fuzz target's own seed reaches every kind of block and run.
+TEST(SafePageFuzzCorpus, TheSeedReachesEveryKindOfBlockAndRun) {
+    const QByteArray seed = SafePageFuzzSeed();
+    SafePageFuzzReach reach;
+    ASSERT_TRUE(
+        RunSafePageFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
+    EXPECT_EQ(reach.headings, 1);
+    EXPECT_EQ(reach.listItems, 3);
+    EXPECT_EQ(reach.links, 1);
+    EXPECT_EQ(reach.emphasis, 3);
+    EXPECT_EQ(reach.lineBreaks, 2);
+    EXPECT_EQ(reach.cut, 0);
+}

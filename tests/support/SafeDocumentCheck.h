@@ -1,0 +1,76 @@
+#pragma once
+// What a text document built from a page of outside HTML may hold, checked format by format: no
+// frame, table or list object, no picture, no tooltip, no property that a page could have set (a style, a
+// size, a colour of its own), links only to addresses that may leave the program, none of the
+// characters the document keeps for its own marks, and no word longer than a line may break in.
+
+#include "platform/SafePage.h"
+
+#include <QSet>
+#include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+
+// The first thing wrong with the document, or an empty text.
+inline QString SafeDocumentFault(const QTextDocument& document) {
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return QStringLiteral("a frame or table");
+    const QSet<int> blockProperties = {QTextFormat::HeadingLevel, QTextFormat::BlockIndent,
+                                       QTextFormat::BlockBottomMargin};
+    const QSet<int> charProperties = {QTextFormat::FontWeight,         QTextFormat::FontPointSize,
+                                      QTextFormat::FontPixelSize,      QTextFormat::FontItalic,
+                                      QTextFormat::TextUnderlineStyle, QTextFormat::IsAnchor,
+                                      QTextFormat::AnchorHref,         QTextFormat::ForegroundBrush};
+    const QTextFrameFormat rootFormat = document.rootFrame()->frameFormat();
+    for (const QTextFormat& format : document.allFormats()) {
+        QSet<int> allowed;
+        if (format.isImageFormat())
+            return QStringLiteral("a picture");
+        if (format.isFrameFormat()) {
+            if (format != rootFormat)
+                return QStringLiteral("a frame's format");
+            continue;
+        }
+        if (format.isListFormat())
+            return QStringLiteral("a list");
+        if (format.isBlockFormat())
+            allowed = blockProperties;
+        else if (format.isCharFormat())
+            allowed = charProperties;
+        else
+            return QStringLiteral("a format of type %1").arg(format.type());
+        const QMap<int, QVariant> properties = format.properties();
+        for (auto it = properties.begin(); it != properties.end(); ++it)
+            if (!allowed.contains(it.key()))
+                return QStringLiteral("property 0x%1 of a format of type %2")
+                    .arg(it.key(), 0, 16)
+                    .arg(format.type());
+        if (format.isCharFormat()) {
+            const QString href = format.toCharFormat().anchorHref();
+            if (!href.isEmpty() && SafeLinkTarget(QUrl(href)).toString(QUrl::FullyEncoded) != href)
+                return QStringLiteral("a link to ") + href;
+        }
+    }
+    for (QTextObject* object : document.findChildren<QTextObject*>())
+        if (object != document.rootFrame())
+            return QStringLiteral("an object of the document (a list or frame)");
+    qint64 chars = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        chars += text.size() + 1;
+        int unbroken = 0;
+        for (char32_t c : text.toUcs4()) {
+            if (c == 0xFFFC || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0x2029)
+                return QStringLiteral("a character of the document's own: U+%1").arg(uint(c), 4, 16);
+            unbroken = (c == ' ' || c == '\t' || c == safe_page::kWordBreak || c == safe_page::kLineBreak)
+                           ? 0
+                           : unbroken + 1;
+            if (unbroken > safe_page::kMaxWordChars)
+                return QStringLiteral("a word of more than %1 characters").arg(safe_page::kMaxWordChars);
+        }
+    }
+    if (chars > safe_page::kMaxTextChars + 2)
+        return QStringLiteral("%1 characters").arg(chars);
+    return QString();
+}
