@@ -314,14 +314,14 @@ TEST_F(GuidePictures, APageBeingPresented) {
     // The comparison sees a word go: one tile's word wiped out parts the pictures, though its
     // pixels are fewer than a fiftieth of the picture's.
     tile* wiped = nullptr;
-    for (tile* t : wall->m_tiles)
+    for (tile* t : wall->Tiles())
         if (!wiped && !t->m_marked && !t->GetCurrentLayerIfMade())
             wiped = t;
     ASSERT_NE(wiped, nullptr);
     const QString word = wiped->m_faceText;
     // The page's texts share one fitted size: all are fitted again.
     const auto refit = [&] {
-        for (tile* t : wall->m_tiles)
+        for (tile* t : wall->Tiles())
             t->m_fitValid = 0;
         wall->ScaleTileFonts(doc->m_rcWall);
         wall->InvalidateTiles();
