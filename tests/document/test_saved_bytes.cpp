@@ -112,8 +112,9 @@ TEST_F(SavedBytes, TheReferenceFileOpensAndSavesBackUnchanged) {
             EXPECT_EQ(doc->GetPage(0)->GetTile(0)->m_markedText.size(), 70000) << name;
             EXPECT_EQ(doc->GetPage(0)->GetTile(0)->m_link, QStringLiteral("https://example.org/a")) << name;
             EXPECT_EQ(doc->GetPage(1)->GetTileCount(), 20) << name;
-            if (makeTiles)
+            if (makeTiles) {
                 EXPECT_EQ(doc->GetPage(1)->GetTile(19)->m_faceText, QStringLiteral("19")) << name;
+            }
             doc->OnFileSave();
             ASSERT_TRUE(messages.isEmpty()) << name << ": " << messages.join('|').toStdString();
             EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(kFixtures + "reference.zkf")) << name;
