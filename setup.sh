@@ -18,6 +18,8 @@ packages=(
   qt6-webengine-dev xvfb xauth
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # bench/side_by_side.sh compares two builds' figures with the benchmark library's compare.py.
+  libbenchmark-tools python3-scipy
   # The fuzz targets (tests/fuzz) build with clang and link its fuzzer runtime.
   clang libclang-rt-14-dev
   # The format test lays every source out with this version.

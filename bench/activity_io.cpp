@@ -1,10 +1,16 @@
 // Saving and opening a large activity: 100 walls of 40 x 40 tiles with 50 MB of pictures, through
 // the document's own Open and Save on a file on disk. Each iteration also runs zlib's own inflate
 // (for the open) or deflate (for the save) of the same stream bytes, and the benchmark reports the
-// ratio of the fastest runs: the open has to stay within 4 times inflate, the save within 1.3
+// ratio of the fastest runs: the open has to stay within 2 times inflate, the save within 1.2
 // times deflate. The open also reports the most heap it held above what was in use before it
 // (peak_MB), counted by the allocator below, and its ratio to the stream's size (peak_ratio: at
-// most 2).
+// most 1.5), and the pages of memory the system handed it (faults).
+//
+// Every open starts as a program's first open does: what the previous one held is handed back to
+// the system before it, so that no open is timed on memory its predecessor left behind. A page's
+// tiles are made when the page is first used; the open followed by every tile of every page made
+// (as paging through the whole activity does) is timed too, and every tile read is checked
+// against what was saved.
 //
 // The stream alone (written to and read from memory) is measured too, to show where time goes.
 
@@ -24,6 +30,8 @@
 #include <chrono>
 #include <malloc.h>
 #include <random>
+#include <string>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include "BenchEnvironment.h"
@@ -151,30 +159,85 @@ void Report(benchmark::State& state, const char* baseline, const std::vector<dou
     state.counters["ratio"] = fastest / fastestBase;
 }
 
-// Open (unpack and read) through the document, beside zlib's inflate of the same stream.
-void BM_OpenActivity(benchmark::State& state) {
+// The pages of memory the system has handed the process so far.
+int64_t MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Why the document does not hold the activity saved (every wall with every tile, its words in
+// place), or empty. Asking for a wall's tiles makes them.
+std::string DiffersFromSaved(const CZephkoraDoc& doc) {
+    if (doc.GetPageCount() != kWalls)
+        return "the activity has " + std::to_string(doc.GetPageCount()) + " of its " +
+               std::to_string(kWalls) + " pages";
+    for (int w = 0; w < kWalls; ++w) {
+        const CWall& wall = *doc.m_pages[size_t(w)];
+        if (wall.GetTileCount() != kGrid * kGrid)
+            return "page " + std::to_string(w + 1) + " has " + std::to_string(wall.GetTileCount()) + " tiles";
+        for (int i = 0; i < wall.GetTileCount(); ++i) {
+            const tile* t = wall.GetTile(i);
+            const int c = i / kGrid;
+            const int r = i % kGrid;
+            if (t->m_column != c || t->m_row != r || t->m_faceText != QStringLiteral("word %1").arg(i) ||
+                t->m_markedText != QStringLiteral("answer %1").arg(r))
+                return "tile " + std::to_string(i + 1) + " of page " + std::to_string(w + 1) +
+                       " is not the tile saved";
+        }
+    }
+    return {};
+}
+
+// Open (unpack and read) through the document, beside zlib's inflate of the same stream; with
+// makeTiles, every page's tiles are made too.
+void OpenActivity(benchmark::State& state, bool makeTiles) {
     LargeActivity& a = Activity();
     std::vector<double> opens;
     std::vector<double> inflates;
     double peak = 0.0;
+    int64_t faults = 0;
+    std::unique_ptr<CZephkoraDoc> doc;
     for (auto _ : state) {
         inflates.push_back(a.Inflate());
-        auto doc = std::make_unique<CZephkoraDoc>();
+        doc.reset();
+        malloc_trim(0);
+        doc = std::make_unique<CZephkoraDoc>();
         const int64_t before = g_live.load();
         g_peak.store(before);
+        const int64_t faultsBefore = MinorFaults();
         const auto start = Clock::now();
-        if (!doc->OnOpenDocument(a.file) || doc->GetPageCount() != kWalls)
-            state.SkipWithError("the activity did not open");
+        const bool opened = doc->OnOpenDocument(a.file);
+        if (opened && makeTiles)
+            for (const std::unique_ptr<CWall>& wall : doc->m_pages)
+                benchmark::DoNotOptimize(wall->GetTile(0));
         const double took = Seconds(start);
+        faults = MinorFaults() - faultsBefore;
         peak = std::max(peak, double(g_peak.load() - before));
         state.SetIterationTime(took);
         opens.push_back(took);
+        if (!opened)
+            state.SkipWithError("the activity did not open");
+    }
+    if (doc && !state.error_occurred()) {
+        const std::string differs = DiffersFromSaved(*doc);
+        if (!differs.empty())
+            state.SkipWithError(differs.c_str());
     }
     Report(state, "inflate_ms", opens, inflates);
+    state.counters["faults"] = double(faults);
     state.counters["peak_MB"] = peak / (1 << 20);
     state.counters["stream_MB"] = double(a.fileStream.size()) / (1 << 20);
-    // The goal: the open holds at most twice the stream's size.
+    // The goal: the open holds at most one and a half times the stream's size.
     state.counters["peak_ratio"] = a.fileStream.isEmpty() ? 0 : peak / double(a.fileStream.size());
+}
+
+void BM_OpenActivity(benchmark::State& state) {
+    OpenActivity(state, false);
+}
+
+void BM_OpenActivityAndEveryTile(benchmark::State& state) {
+    OpenActivity(state, true);
 }
 
 // The Save command on the open document, beside zlib's deflate of the same stream.
@@ -220,6 +283,10 @@ void BM_ReadStream(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenActivity)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(MeasuredOrChecked(5, 1));
+BENCHMARK(BM_OpenActivityAndEveryTile)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(MeasuredOrChecked(5, 1));

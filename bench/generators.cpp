@@ -95,7 +95,7 @@ void Baseline_PlainTiles(benchmark::State& state) {
 // writes a word in upper case, a letter a cell).
 int AnimalsPlaced(const CWall& wall) {
     QHash<QPoint, QString> letters;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         if (t && !t->m_markedText.isEmpty())
             letters.insert(QPoint(t->m_column, t->m_row), t->m_markedText);
     const auto spelled = [&letters](const QString& word, QPoint from, QPoint step) {

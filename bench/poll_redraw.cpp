@@ -113,7 +113,7 @@ struct PollPage {
     // The answers the page shows: the totals on the tiles, or the chips standing on them.
     int ShownAnswers(GameDisplay mode) const {
         int shown = 0;
-        for (const tile* t : doc->m_pWall->m_tiles)
+        for (const tile* t : doc->m_pWall->Tiles())
             shown += mode == GameDisplay::Totals ? t->m_badgeValue : int(t->m_chips.size());
         return shown;
     }

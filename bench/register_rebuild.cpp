@@ -1,12 +1,19 @@
-// The class register's list for a busy school year: 500 pupils and 1000 result sets of every kind
-// (1005 columns in layout 2), in a view shown at 1024 x 768. Rebuilding layout 2 (every column
-// and every row made again, as a change of layout or a new set does) has to fit in 1 s, and
-// refreshing one changed pupil's row (as the sign-in poll does) in 5 ms. Each figure is also given
-// as a ratio to one copy of a 1024 x 768 frame measured in the same run.
-// The list must show what the class holds: every pupil of the class by name in its row, a column
-// for every set, and the changed pupil's new name after its row's refresh; a class of no pupil
-// measures nothing. Under ZK_BENCH_HOLLOW_INPUT=no_pupils the class has no pupil, and the run must
-// fail.
+// The class register's list, in a view shown at 1024 x 768, for three classes of the 500 pupil
+// slots a class always has:
+// - a busy school year: 500 pupils and 1000 result sets of every kind (1005 columns in the details
+//   layout). Opening the register and rebuilding the details layout (every column and every row
+//   made again, as a change of layout or a new set does) have to fit in 1 s, and refreshing one
+//   changed pupil's row (as the sign-in poll does) in 5 ms;
+// - the usual class: 30 pupils and 200 sets, 470 slots vacant. Opening has to fit in 100 ms;
+// - an empty class (no pupil) with 1000 sets: the register shows only the sets' columns over the
+//   vacant slots, and opens within 100 ms.
+// The register costs what it shows (pupils times sets), however many slots are vacant. Each figure
+// is also given as a ratio to one copy of a 1024 x 768 frame measured in the same run.
+// The list must show what the class holds: every pupil of the class by name in its row, a row for
+// every slot, a column for every set, and the changed pupil's new name after its row's refresh; a
+// class meant to have pupils that has none, or a register without sets, measures nothing. Under
+// ZK_BENCH_HOLLOW_INPUT=no_pupils no class has a pupil, and under no_sets no class has a set: the
+// run must fail.
 
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
@@ -20,53 +27,87 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-// A small class for the tests' checks.
-const int kPupils = MeasuredOrChecked(500, 20);
-const int kSets = MeasuredOrChecked(1000, 20);
-constexpr double kRebuildBudgetMs = 1000.0;
-constexpr double kRowBudgetMs = 5.0;
 // The details layout's columns before the sets': name, forename, surname, code, handset address.
 constexpr int kFixedColumns = 5;
-double g_baselineNs = 0;
+
+struct RegisterCase {
+    const char* name;
+    int pupils;
+    int sets;
+    double openBudgetMs;
+};
+
+// The small classes of the tests' checks keep the cases' shapes: a full class, a few pupils among
+// vacant slots, none.
+const RegisterCase kSchoolYear{"SchoolYear", MeasuredOrChecked(500, 20), MeasuredOrChecked(1000, 20), 1000.0};
+const RegisterCase kClassOf30{"ClassOf30", MeasuredOrChecked(30, 3), MeasuredOrChecked(200, 10), 100.0};
+const RegisterCase kEmptyClass{"EmptyClass", 0, MeasuredOrChecked(1000, 20), 100.0};
+constexpr double kRebuildBudgetMs = 1000.0;
+constexpr double kRowBudgetMs = 5.0;
 
 struct Register {
     CClass pupils;
     std::optional<CInstalledClass> installedClass;
     ProgramSession session;
     QWidget window;
-    CRegistrationView* view = nullptr;
+    std::unique_ptr<CRegistrationView> view;
+    const RegisterCase& shape;
 
-    Register() {
+    explicit Register(const RegisterCase& c) : shape(c) {
         installedClass.emplace(pupils);
         pupils.SetSession(&session);
         ClassRecordFixtureOptions options;
-        options.pupils = HollowInput("no_pupils") ? 0 : kPupils;
-        options.sets = kSets;
+        options.pupils = HollowInput("no_pupils") ? 0 : c.pupils;
+        options.sets = HollowInput("no_sets") ? 0 : c.sets;
         MakeClassRecordFixture(pupils, session, options);
         window.resize(1024, 768);
-        view = new CRegistrationView(&window);
-        view->setGeometry(0, 0, 1024, 768);
         window.show();
         QApplication::processEvents();
-        view->OnInitialUpdate();
-        QApplication::processEvents();
+        Open();
     }
     ~Register() {
-        delete view;
+        view.reset();
         session.RemoveAllResultSets();
         installedClass.reset();
     }
+
+    // As opening the register does: a new view, its list made and filled in the details layout.
+    void Open() {
+        view.reset();
+        view = std::make_unique<CRegistrationView>(&window);
+        view->setGeometry(0, 0, 1024, 768);
+        view->show();
+        view->OnInitialUpdate();
+        QApplication::processEvents();
+    }
 };
 
-Register* g_register = nullptr;
+// The register of one case at a time: the class is installed as the application's while it lives.
+class Registers {
+public:
+    Register& Of(const RegisterCase& c) {
+        if (!m_current || &m_current->shape != &c) {
+            m_current.reset();
+            m_current = std::make_unique<Register>(c);
+        }
+        return *m_current;
+    }
+    void Clear() { m_current.reset(); }
 
-// Why the list does not show the class as it stands (every pupil by name in the class's order,
-// the fixed columns and one for each set), or empty.
+private:
+    std::unique_ptr<Register> m_current;
+};
+
+// Why the list does not show the class as it stands (every pupil by name in the class's order, a
+// row for every slot, the fixed columns and one for each set), or empty.
 std::string ListDiffersFromClass(const Register& r) {
     const CRegListCtrl* list = r.view->GetListCtrl();
     int pupils = 0;
@@ -81,16 +122,27 @@ std::string ListDiffersFromClass(const Register& r) {
                       ? 1
                       : 0;
     }
-    if (pupils == 0)
+    if (pupils == 0 && r.shape.pupils > 0)
         return "the class has no pupil";
     if (listed != pupils)
         return "the register lists " + std::to_string(listed) + " of the class's " + std::to_string(pupils) +
                " pupils";
+    if (list->GetItemCount() != r.pupils.GetStudentCount())
+        return "the register has " + std::to_string(list->GetItemCount()) + " rows for " +
+               std::to_string(r.pupils.GetStudentCount()) + " slots";
     const int sets = r.session.GetResultSetCount();
     if (sets == 0 || list->GetColumnCount() != kFixedColumns + sets)
         return "the register has " + std::to_string(list->GetColumnCount()) + " columns for " +
                std::to_string(sets) + " sets";
     return {};
+}
+
+void Check(benchmark::State& state, const Register& r) {
+    state.counters["rows"] = r.view->GetListCtrl()->GetItemCount();
+    state.counters["columns"] = r.view->GetListCtrl()->GetColumnCount();
+    const std::string differs = ListDiffersFromClass(r);
+    if (!differs.empty())
+        state.SkipWithError(differs.c_str());
 }
 
 void FrameCopyBaseline(benchmark::State& state) {
@@ -100,9 +152,16 @@ void FrameCopyBaseline(benchmark::State& state) {
         CopyFrame(screen, frame);
 }
 
+// The register opened on the class: its view made and filled.
+void OpenRegister(benchmark::State& state, Registers& registers, const RegisterCase& c, double baselineNs) {
+    Register& r = registers.Of(c);
+    TimedAgainstFrameCopy(state, baselineNs, [&] { r.Open(); });
+    Check(state, r);
+}
+
 // Layout 2 made again from layout 0, as the teacher's switch back to the details does.
-void RebuildDetails(benchmark::State& state) {
-    Register& r = *g_register;
+void RebuildDetails(benchmark::State& state, Registers& registers, const RegisterCase& c, double baselineNs) {
+    Register& r = registers.Of(c);
     QElapsedTimer clock;
     qint64 total = 0;
     for (auto _ : state) {
@@ -114,68 +173,86 @@ void RebuildDetails(benchmark::State& state) {
         QApplication::processEvents();
         total += clock.nsecsElapsed();
     }
-    if (state.iterations() > 0 && g_baselineNs > 0)
-        state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / g_baselineNs;
-    state.counters["rows"] = r.view->GetListCtrl()->GetItemCount();
-    state.counters["columns"] = r.view->GetListCtrl()->GetColumnCount();
-    const std::string differs = ListDiffersFromClass(r);
-    if (!differs.empty())
-        state.SkipWithError(differs.c_str());
+    if (state.iterations() > 0 && baselineNs > 0)
+        state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / baselineNs;
+    Check(state, r);
 }
 
 // One pupil changed (a name typed on a handset): its row is filled again and shown.
-void RefreshOneRow(benchmark::State& state) {
-    Register& r = *g_register;
+void RefreshOneRow(benchmark::State& state, Registers& registers, const RegisterCase& c, double baselineNs) {
+    Register& r = registers.Of(c);
     r.view->Rebuild(RegisterLayout::NamesAndResults);
     CStudent* pupil = r.pupils.GetStudent(7);
     int round = 0;
-    TimedAgainstFrameCopy(state, g_baselineNs, [&] {
+    TimedAgainstFrameCopy(state, baselineNs, [&] {
         pupil->SetForename(QStringLiteral("Renamed%1").arg(++round));
         r.view->RefreshRows(7);
         QApplication::processEvents();
     });
-    state.counters["columns"] = r.view->GetListCtrl()->GetColumnCount();
-    const std::string differs = ListDiffersFromClass(r);
-    if (!differs.empty())
-        state.SkipWithError(differs.c_str());
-    else if (r.view->GetListCtrl()->GetItemText(7, 1) != QStringLiteral("Renamed%1").arg(round))
+    Check(state, r);
+    if (state.error_occurred())
+        return;
+    if (r.view->GetListCtrl()->GetItemText(7, 1) != QStringLiteral("Renamed%1").arg(round))
         state.SkipWithError("the refreshed row does not show the pupil's new name");
 }
 
-void MeasureBaseline() {
+double MeasureBaseline() {
     QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
     const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
-    g_baselineNs = FrameCopyNs(screen, frame);
+    return FrameCopyNs(screen, frame);
 }
 
 } // namespace
-
-BENCHMARK(FrameCopyBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(RebuildDetails)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(3, 1));
-BENCHMARK(RefreshOneRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     BenchEnvironment::RequireTextFonts();
-    MeasureBaseline();
-    Register shown;
-    g_register = &shown;
+    const double baselineNs = MeasureBaseline();
+    Registers registers;
+
+    const auto iterations = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(3, 1));
+    };
+    benchmark::RegisterBenchmark("FrameCopyBaseline", FrameCopyBaseline)->Unit(benchmark::kMillisecond);
+    struct Budget {
+        std::string name;
+        double ms;
+    };
+    std::vector<Budget> budgets;
+    // Each case's benchmarks one after another, so that each class is made once.
+    for (const RegisterCase* c : {&kSchoolYear, &kClassOf30, &kEmptyClass}) {
+        const std::string open = std::string("Open") + c->name;
+        benchmark::RegisterBenchmark(open.c_str(), OpenRegister, std::ref(registers), std::cref(*c),
+                                     baselineNs)
+            ->Apply(iterations);
+        budgets.push_back({open, c->openBudgetMs});
+        if (c != &kSchoolYear)
+            continue;
+        const std::string rebuild = std::string("Rebuild") + c->name;
+        benchmark::RegisterBenchmark(rebuild.c_str(), RebuildDetails, std::ref(registers), std::cref(*c),
+                                     baselineNs)
+            ->Apply(iterations);
+        budgets.push_back({rebuild, kRebuildBudgetMs});
+        const std::string refresh = std::string("RefreshOneRow") + c->name;
+        benchmark::RegisterBenchmark(refresh.c_str(), RefreshOneRow, std::ref(registers), std::cref(*c),
+                                     baselineNs)
+            ->Unit(benchmark::kMillisecond);
+        budgets.push_back({refresh, kRowBudgetMs});
+    }
+
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
-    g_register = nullptr;
+    registers.Clear();
 
-    const double baselineMs = g_baselineNs / 1e6;
+    const double baselineMs = baselineNs / 1e6;
     std::printf("\nbaseline (one 1024 x 768 image copy): %.3f ms\n", baselineMs);
-    for (const auto& [name, ms] : collector.ms) {
-        const bool rebuild = name.rfind("Rebuild", 0) == 0;
-        if (!rebuild && name.rfind("Refresh", 0) != 0)
-            continue;
-        const double budget = rebuild ? kRebuildBudgetMs : kRowBudgetMs;
-        PrintAgainstFrameBaseline(name, ms, baselineMs, budget);
-    }
+    for (const Budget& budget : budgets)
+        for (const auto& [name, ms] : collector.ms)
+            if (name.rfind(budget.name, 0) == 0)
+                PrintAgainstFrameBaseline(name, ms, baselineMs, budget.ms);
     return 0;
 }

@@ -110,7 +110,7 @@ void DrawPage(CWall& wall, QImage& screen) {
 // What a drawn page leaves on the screen: laid out, and more than one colour (a page that never
 // reached the drawing leaves the blank screen it started with).
 bool ShowsThePage(const CWall& wall, const QImage& screen) {
-    if (wall.m_buffersStale || wall.m_tiles.empty())
+    if (wall.m_buffersStale || wall.Tiles().empty())
         return false;
     const QRgb first = screen.pixel(0, 0);
     for (int y = 0; y < screen.height(); y += 4)
@@ -124,7 +124,7 @@ bool ShowsThePage(const CWall& wall, const QImage& screen) {
 // could not be read draws faster than a teacher's.
 bool ShowsItsPictures(CWall& wall) {
     bool any = false;
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         CwImage* picture = t->GetFaceImage();
         if (picture->GetFileName().isEmpty())
             continue;
@@ -136,7 +136,7 @@ bool ShowsItsPictures(CWall& wall) {
 }
 
 void StripTexts(CWall& wall) {
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         t->m_faceText.clear();
         t->m_markedText.clear();
     }

@@ -87,7 +87,7 @@ int PicturedTilesAsked(const CWizardSettings& record, WizardKind kind) {
 int PicturedTiles(const CWall* wall) {
     if (!wall)
         return 0;
-    return int(std::count_if(wall->m_tiles.begin(), wall->m_tiles.end(),
+    return int(std::count_if(wall->Tiles().begin(), wall->Tiles().end(),
                              [](tile* t) { return t && !t->m_coverPicture.GetHBITMAP().isNull(); }));
 }
 

@@ -53,7 +53,7 @@ std::unique_ptr<CWizardSettings> TwentyWords() {
 // one cell along one of the eight directions.
 int WordsHidden(const CWall& wall, const CWizardSettings& s) {
     QHash<QPoint, QString> letters;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         if (t)
             letters.insert(QPoint(t->m_column, t->m_row), t->m_faceText.toLower());
     const auto spelled = [&letters](const QString& word, QPoint from, QPoint step) {

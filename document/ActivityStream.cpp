@@ -193,6 +193,9 @@ bool IsStorableMedia(const CwImage& picture, const QString& tempFolder, bool pix
 void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit) {
     visit(wall.m_background);
     ForEachLayerPicture(*wall.m_sketch, visit);
+    // Tiles still kept as their records have neither pictures nor drawings.
+    if (TilesKeptAsRecords(wall))
+        return;
     for (int i = 0; i < wall.GetTileCount(); ++i) {
         tile* t = wall.GetTile(i);
         visit(t->m_coverPicture);

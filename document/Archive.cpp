@@ -318,6 +318,37 @@ const char* CArchive::ReadInPlace(qint64 n) {
     return at;
 }
 
+const char* CArchive::PeekFurther(qint64 n) {
+    if (!m_data || n < 0 || Failed())
+        return nullptr;
+    const qint64 left = BytesLeft();
+    if (left >= 0 && n > left)
+        return nullptr;
+    return Window(n) ? m_data + m_pos : nullptr;
+}
+
+qint64 CArchive::PeekWrittenString(qint64 offset, qint64* headBytes) {
+    const char* at = Peek(offset + 4);
+    if (!at)
+        return -1;
+    at += offset;
+    if (uchar(at[0]) != kLengthEscape8 || qFromLittleEndian<uint16_t>(at + 1) != kUnicodeMarker)
+        return -1;
+    const qint64 shortLength = uchar(at[3]);
+    if (shortLength <= kLongest8) {
+        *headBytes = 4;
+        return shortLength;
+    }
+    at = Peek(offset + 6);
+    if (!at)
+        return -1;
+    const qint64 length = qFromLittleEndian<uint16_t>(at + offset + 4);
+    if (length <= kLongest8 || length > kLongest16)
+        return -1;
+    *headBytes = 6;
+    return length;
+}
+
 template <typename T> T CArchive::ReadLittleEndian() {
     // The common case: bytes in memory, enough of them, nothing failed yet.
     if (m_data && m_errorKind == ArchiveErrorKind::None &&

@@ -133,6 +133,20 @@ public:
     // read) otherwise. A shorter stream fails with kArchiveEndOfFile.
     const char* ReadInPlace(qint64 n);
     bool ReadsFromMemory() const { return m_data != nullptr; }
+    // The next n bytes where they lie, without reading them: null, with nothing read and nothing
+    // failed, when the archive does not read from memory or fewer bytes are left. The bytes stay
+    // valid until the next read or peek.
+    const char* Peek(qint64 n) {
+        // Bytes already in memory at the position are there to peek at as they lie.
+        if (m_data && n >= 0 && m_size - m_pos >= n && m_errorKind == ArchiveErrorKind::None)
+            return m_data + m_pos;
+        return PeekFurther(n);
+    }
+    // The length in characters of a text lying offset bytes past the reading position, when it is
+    // stored as WriteString stores a text of up to 65,533 characters (UTF-16, its length in the
+    // shortest form), with *headBytes the bytes before its characters; -1 otherwise, or when the
+    // bytes are not there to peek at. Nothing is read.
+    qint64 PeekWrittenString(qint64 offset, qint64* headBytes);
     // True when no data is left (or the archive failed).
     bool AtEnd() const;
     // Bytes left to read; -1 when the device cannot tell.
@@ -162,6 +176,8 @@ private:
     // For an archive over a source: at least n bytes in the window from m_pos, pulled from the
     // source as needed; false (the archive failed) when the source cannot give them.
     bool Window(qint64 n);
+    // Peek for bytes not yet in memory: the window is filled up to them when the stream has them.
+    const char* PeekFurther(qint64 n);
     // Bytes of the stream before the window's first byte.
     qint64 Consumed() const { return m_windowStart + m_pos; }
     template <typename T> T ReadLittleEndian();

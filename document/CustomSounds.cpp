@@ -19,7 +19,7 @@ bool TileUsesSound(const tile* t, int number) {
 }
 
 bool WallUsesSound(const CWall& wall, int number) {
-    for (const tile* t : wall.m_tiles) {
+    for (const tile* t : wall.Tiles()) {
         if (TileUsesSound(t, number))
             return true;
     }
@@ -27,7 +27,7 @@ bool WallUsesSound(const CWall& wall, int number) {
 }
 
 void RenumberSound(CWall& wall, int from, int to) {
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         for (BYTE* sound : {&t->m_markSound, &t->m_showSound, &t->m_clickSound}) {
             if (*sound == from)
                 *sound = BYTE(to);

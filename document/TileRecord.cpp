@@ -6,6 +6,9 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -298,4 +301,154 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder, const tile* previous
     if (cover.isEmpty())
         cover = QString();
     t.m_coverText = cover;
+}
+
+namespace {
+
+// Reads a record where it lies, past the archive's reading position, without reading the archive.
+class RecordPeek {
+public:
+    explicit RecordPeek(CArchive& ar) : m_ar(ar) {}
+    qint64 Length() const { return m_length; }
+    qint64 Characters() const { return m_characters; }
+
+    // The next n bytes of the record (valid until the next call), or null when they are not there.
+    const char* Take(qint64 n) {
+        const char* start = m_ar.Peek(m_length + n);
+        if (!start)
+            return nullptr;
+        const char* at = start + m_length;
+        m_length += n;
+        return at;
+    }
+    bool Int(int32_t& value) {
+        const char* at = Take(4);
+        if (at)
+            value = qFromLittleEndian<int32_t>(at);
+        return at;
+    }
+    // A stored bool that reads back as it is written (0 or 1).
+    bool Bool() {
+        const char* at = Take(1);
+        return at && uchar(*at) <= 1;
+    }
+    bool Zeros(qint64 n) {
+        const char* at = Take(n);
+        return at && std::all_of(at, at + n, [](char c) { return c == 0; });
+    }
+    // A text stored as WriteString stores it: its characters as UTF-16 bytes (valid until the
+    // next call) and their count.
+    bool Text(const char*& units, qint64& length) {
+        qint64 head = 0;
+        length = m_ar.PeekWrittenString(m_length, &head);
+        if (length < 0)
+            return false;
+        const char* at = Take(head + length * 2);
+        if (!at)
+            return false;
+        units = at + head;
+        m_characters += length;
+        return true;
+    }
+    bool Text() {
+        const char* units = nullptr;
+        qint64 length = 0;
+        return Text(units, length);
+    }
+    bool EmptyText() {
+        const char* units = nullptr;
+        qint64 length = 0;
+        return Text(units, length) && length == 0;
+    }
+
+private:
+    CArchive& m_ar;
+    qint64 m_length = 0;
+    qint64 m_characters = 0;
+};
+
+// UTF-16 little-endian characters, read one at a time.
+class UnitReader {
+public:
+    UnitReader(const char* units, qint64 length) : m_units(units), m_length(length) {}
+    bool AtEnd() const { return m_at == m_length; }
+    char16_t Peek() const { return m_at < m_length ? qFromLittleEndian<char16_t>(m_units + 2 * m_at) : 0; }
+    bool Skip(const char* ascii) {
+        for (; *ascii; ++ascii, ++m_at)
+            if (m_at >= m_length || Peek() != char16_t(*ascii))
+                return false;
+        return true;
+    }
+    // A number as the writer writes it and the cover's markup reader reads it back: an optional
+    // '-' and 1 to 9 digits, no leading zero, never "-0".
+    bool WrittenNumber() {
+        const bool negative = Peek() == u'-';
+        if (negative)
+            ++m_at;
+        const qint64 first = m_at;
+        while (m_at - first < 9 && Peek() >= u'0' && Peek() <= u'9')
+            ++m_at;
+        const qint64 digits = m_at - first;
+        if (digits == 0 || (Peek() >= u'0' && Peek() <= u'9'))
+            return false;
+        const bool zero = digits == 1 && qFromLittleEndian<char16_t>(m_units + 2 * first) == u'0';
+        const bool leadingZero = digits > 1 && qFromLittleEndian<char16_t>(m_units + 2 * first) == u'0';
+        return !leadingZero && !(negative && zero);
+    }
+    // Characters up to the next '<' (or the end).
+    void SkipToTag() {
+        while (m_at < m_length && Peek() != u'<')
+            ++m_at;
+    }
+
+private:
+    const char* m_units;
+    qint64 m_length;
+    qint64 m_at = 0;
+};
+
+// The cover text of most tiles: only the markup, "<pb>N</pb><vb>N</vb><lk>link</lk>", with its
+// numbers as the writer writes them and a link without '<'.
+bool IsWrittenMarkupOnly(const char* units, qint64 length) {
+    UnitReader r(units, length);
+    if (!r.Skip("<pb>") || !r.WrittenNumber() || !r.Skip("</pb><vb>") || !r.WrittenNumber() ||
+        !r.Skip("</vb><lk>"))
+        return false;
+    r.SkipToTag();
+    return r.Skip("</lk>") && r.AtEnd();
+}
+
+} // namespace
+
+PlainTileRecord PeekPlainTile(CArchive& ar) {
+    if (!ar.ReadsFromMemory() || ar.Failed())
+        return {};
+    // Field by field as ReadTile reads them.
+    RecordPeek r(ar);
+    int32_t column = 0;
+    int32_t row = 0;
+    int32_t columnSpan = 0;
+    int32_t rowSpan = 0;
+    if (!r.Bool() || !r.Bool() || !r.Bool() || !r.Take(4) || !r.Text() || !r.Text() || !r.Int(column) ||
+        !r.Int(row) || !r.Int(columnSpan) || !r.Int(rowSpan) || !InsideGrid(column, columnSpan) ||
+        !InsideGrid(row, rowSpan) || !r.Take(4 + 4))
+        return {};
+    const char* cover = nullptr;
+    qint64 coverLength = 0;
+    if (!r.Text(cover, coverLength) || !IsWrittenMarkupOnly(cover, coverLength))
+        return {};
+    // Three pictures without a file, three drawing layers without a rectangle or an object.
+    for (int side = 0; side < 3; ++side) {
+        int32_t mode = -1;
+        if (!r.Int(mode) || mode != 0 || !r.EmptyText())
+            return {};
+    }
+    for (int side = 0; side < 3; ++side)
+        if (!r.Zeros(16 + 4 + 4))
+            return {};
+    // Alignments, styles, colours, edges and shape; the font; its size and the shared settings;
+    // the text bands.
+    if (!r.Take(2 + 6 * 4 + 6 * 4 + 4) || !r.Text() || !r.Take(5 * 4 + 2))
+        return {};
+    return {r.Length(), r.Characters()};
 }

@@ -19,6 +19,18 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder);
 // of the tile read before it (when given) takes that tile's shades instead of working them out.
 void ReadTile(CArchive& ar, tile& t, const QString& folder, const tile* previous);
 
+// A tile record that ReadTile makes into a tile which WriteTile writes back byte for byte, without
+// pictures or drawings: most of the tiles of a long activity. Its length in bytes (0 when the
+// record is not such a one) and the characters of its texts, which ReadTile would charge to the
+// archive's memory budget.
+struct PlainTileRecord {
+    qint64 length = 0;
+    qint64 characters = 0;
+};
+// Looks at the record at the archive's position without reading it (the archive must read from
+// memory, else no record is plain).
+PlainTileRecord PeekPlainTile(CArchive& ar);
+
 // The cover-text markup: "<" tag ">" value "</" tag ">".
 QString AppendTag(const QString& text, const QString& tag, const QString& value);
 // The value of the first complete element of the tag, which is cut out of text; empty (and text

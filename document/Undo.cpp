@@ -31,7 +31,7 @@ CWall* CUndo::FindWall(const PageList& pages, CWall* wall) {
 }
 
 tile* CUndo::FindTile(CWall* wall, tile* t) {
-    return wall && wall->m_tiles.contains(t) ? t : nullptr;
+    return wall && wall->Tiles().contains(t) ? t : nullptr;
 }
 
 bool WallOwnsLayer(const CWall* wall, const CSketchArea* layer) {
@@ -39,7 +39,7 @@ bool WallOwnsLayer(const CWall* wall, const CSketchArea* layer) {
         return false;
     if (wall->m_sketch.get() == layer)
         return true;
-    for (const tile* t : wall->m_tiles) {
+    for (const tile* t : wall->Tiles()) {
         if (TileOwnsLayer(t, layer))
             return true;
     }
@@ -54,7 +54,7 @@ namespace {
 
 template <typename Visit> void ForEachLayer(const CWall* wall, Visit visit) {
     visit(wall->m_sketch.get());
-    for (const QList<tile*>* list : {&wall->m_tiles, &wall->m_spareTiles}) {
+    for (const QList<tile*>* list : {&wall->Tiles(), &wall->m_spareTiles}) {
         for (const tile* t : *list) {
             // Layers never made hold nothing to visit.
             for (const auto* layer : {&t->m_faceLayer, &t->m_markedLayer, &t->m_coverLayer})
@@ -114,8 +114,8 @@ std::unique_ptr<CUndo> CTileUndo::MakeOpposite() const {
 // --- CWallUndo ---
 
 CWallUndo::CWallUndo(CWall* wall) : m_wall(wall), m_columns(wall->m_columns), m_rows(wall->m_rows) {
-    m_tiles.reserve(size_t(wall->m_tiles.size()));
-    for (tile* t : wall->m_tiles)
+    m_tiles.reserve(size_t(wall->Tiles().size()));
+    for (tile* t : wall->Tiles())
         m_tiles.push_back({t->m_marked ? 1 : 0, t->m_shown ? 1 : 0, t->m_column, t->m_row, t});
 }
 
@@ -126,7 +126,7 @@ bool CWallUndo::Apply(const PageList& pages) {
     wall->m_rows = m_rows;
     wall->m_columns = m_columns;
     // Tiles added since the snapshot stay where they are.
-    for (tile* t : wall->m_tiles) {
+    for (tile* t : wall->Tiles()) {
         for (const CWallUndoMem& mem : m_tiles) {
             if (mem.t != t)
                 continue;
@@ -148,8 +148,8 @@ std::unique_ptr<CUndo> CWallUndo::MakeOpposite() const {
 CWallPropUndo::CWallPropUndo(CWall* wall)
     : m_wall(wall), m_scheme(wall->m_scheme), m_background(wall->m_colour.GetColorRef()),
       m_gradient(wall->m_gradient) {
-    m_tiles.reserve(size_t(wall->m_tiles.size()));
-    for (tile* t : wall->m_tiles) {
+    m_tiles.reserve(size_t(wall->Tiles().size()));
+    for (tile* t : wall->Tiles()) {
         CTilePropMem mem;
         mem.faceAlign = t->m_faceAlign;
         mem.markedAlign = t->m_markedAlign;
@@ -181,7 +181,7 @@ bool CWallPropUndo::Apply(const PageList& pages) {
     wall->m_scheme.CopyFrom(m_scheme);
     wall->m_colour.SetColorRef(m_background);
     wall->m_gradient = m_gradient;
-    for (tile* t : wall->m_tiles) {
+    for (tile* t : wall->Tiles()) {
         for (const CTilePropMem& mem : m_tiles) {
             if (mem.t != t)
                 continue;
@@ -246,20 +246,20 @@ std::unique_ptr<CUndo> CSelectUndo::MakeOpposite() const {
 
 // --- CTileListUndo ---
 
-CTileListUndo::CTileListUndo(CWall* wall) : m_wall(wall), m_tiles(wall->m_tiles) {}
+CTileListUndo::CTileListUndo(CWall* wall) : m_wall(wall), m_tiles(wall->Tiles()) {}
 
 bool CTileListUndo::Apply(const PageList& pages) {
     CWall* wall = FindWall(pages, m_wall);
     if (!wall)
         return false;
     // Tiles taken off the list stay alive on the spare list, as the wall keeps removed tiles.
-    for (tile* t : wall->m_tiles) {
+    for (tile* t : wall->Tiles()) {
         if (!m_tiles.contains(t) && !wall->m_spareTiles.contains(t))
             wall->m_spareTiles.append(t);
     }
     for (tile* t : m_tiles)
         wall->m_spareTiles.removeAll(t);
-    wall->m_tiles = m_tiles;
+    wall->Tiles() = m_tiles;
     return true;
 }
 
@@ -308,7 +308,7 @@ std::unique_ptr<CUndo> CSketchListUndo::MakeOpposite() const {
 
 CSketchListsUndo::CSketchListsUndo(CWall* wall) : m_wall(wall) {
     m_layers.emplace_back(wall->m_sketch.get());
-    for (tile* t : wall->m_tiles) {
+    for (tile* t : wall->Tiles()) {
         m_layers.emplace_back(t->GetFaceLayer());
         m_layers.emplace_back(t->GetMarkedLayer());
         m_layers.emplace_back(t->GetCoverLayer());

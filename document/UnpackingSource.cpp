@@ -3,6 +3,8 @@
 #include "document/Compress.h"
 #include "document/ZipDevice.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unzip.h>
 #include <zlib.h>
@@ -12,6 +14,7 @@ UnpackingSource::~UnpackingSource() {
 }
 
 void UnpackingSource::Close() {
+    StopUnpacking(false);
     if (!m_zip)
         return;
     unzClose(static_cast<unzFile>(m_zip));
@@ -52,23 +55,132 @@ bool UnpackingSource::Open(const QString& zipPath, QString* reason) {
     m_size = qint64(info.uncompressed_size);
     // Unbuffered: the archive reading it keeps its own window.
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_ready.clear();
+    m_empty.clear();
+    for (int i = 0; i < kPieces; ++i)
+        m_empty.push_back(std::make_unique_for_overwrite<char[]>(size_t(kPieceBytes)));
+    m_unpackEnded = m_damaged = m_stop = m_rest = false;
+    m_unpacker = std::thread([this] { Unpack(); });
     return true;
+}
+
+void UnpackingSource::Unpack() {
+    auto zip = static_cast<unzFile>(m_zip);
+    // What this thread has unpacked; published to m_unpacked with each piece.
+    qint64 unpacked = 0;
+    // The reader is given nothing past the announced size: a damaged header must not make it take
+    // more. The rest is still unpacked for the checksum once the reader is done.
+    bool atAnnouncedEnd = m_size == 0;
+    std::unique_ptr<char[]> scratch;
+    for (;;) {
+        std::unique_ptr<char[]> bytes;
+        bool rest = false;
+        {
+            std::unique_lock lock(m_lock);
+            if (atAnnouncedEnd && !m_unpackEnded) {
+                m_unpackEnded = true;
+                m_changed.notify_all();
+            }
+            m_changed.wait(lock, [&] { return m_stop || m_rest || (!atAnnouncedEnd && !m_empty.empty()); });
+            if (m_stop)
+                return;
+            rest = m_rest;
+            if (!rest) {
+                bytes = std::move(m_empty.back());
+                m_empty.pop_back();
+            }
+        }
+        if (rest && !scratch)
+            scratch = std::make_unique_for_overwrite<char[]>(size_t(kPieceBytes));
+        char* to = rest ? scratch.get() : bytes.get();
+        qint64 filled = 0;
+        bool entryEnded = false;
+        bool damaged = false;
+        while (filled < kPieceBytes) {
+            const qint64 room = rest ? kPieceBytes : std::min(kPieceBytes, m_size - unpacked) - filled;
+            if (!rest && room <= 0)
+                break;
+            const int n =
+                unzReadCurrentFile(zip, to + (rest ? 0 : filled), unsigned(rest ? kPieceBytes : room));
+            if (n < 0) {
+                damaged = true;
+                break;
+            }
+            if (n == 0) {
+                entryEnded = true;
+                break;
+            }
+            if (rest)
+                unpacked += n;
+            else
+                filled += n;
+        }
+        if (!rest) {
+            unpacked += filled;
+            atAnnouncedEnd = atAnnouncedEnd || unpacked >= m_size || entryEnded;
+        }
+        std::lock_guard lock(m_lock);
+        m_unpacked = unpacked;
+        if (!rest) {
+            if (filled > 0)
+                m_ready.push_back({std::move(bytes), filled, 0});
+            else
+                m_empty.push_back(std::move(bytes));
+        }
+        if (damaged)
+            m_damaged = true;
+        if (damaged || (!rest && atAnnouncedEnd))
+            m_unpackEnded = true;
+        m_changed.notify_all();
+        if (damaged || entryEnded)
+            return;
+    }
+}
+
+void UnpackingSource::StopUnpacking(bool rest) {
+    if (!m_unpacker.joinable())
+        return;
+    {
+        std::lock_guard lock(m_lock);
+        if (rest)
+            m_rest = true;
+        else
+            m_stop = true;
+    }
+    m_changed.notify_all();
+    m_unpacker.join();
 }
 
 qint64 UnpackingSource::Pull(char* to, qint64 max) {
     if (!m_zip || !m_why.isEmpty())
         return m_why.isEmpty() ? 0 : -1;
-    // Never past the announced size: a damaged header must not make the reader take more.
-    const qint64 room = std::min<qint64>({max, m_size - m_unpacked, qint64(1) << 24});
-    if (room <= 0)
+    if (max <= 0)
         return 0;
-    const int n = unzReadCurrentFile(static_cast<unzFile>(m_zip), to, unsigned(room));
-    if (n < 0) {
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [&] { return !m_ready.empty() || m_unpackEnded; });
+    qint64 given = 0;
+    bool emptied = false;
+    while (given < max && !m_ready.empty()) {
+        Piece& piece = m_ready.front();
+        const qint64 n = std::min(max - given, piece.size - piece.read);
+        std::memcpy(to + given, piece.bytes.get() + piece.read, size_t(n));
+        piece.read += n;
+        given += n;
+        if (piece.read == piece.size) {
+            m_empty.push_back(std::move(piece.bytes));
+            m_ready.pop_front();
+            emptied = true;
+        }
+    }
+    if (emptied)
+        m_changed.notify_all();
+    if (given > 0)
+        return given;
+    if (m_damaged) {
         m_why = QStringLiteral("the entry's data is damaged");
         return -1;
     }
-    m_unpacked += n;
-    return n;
+    return 0;
 }
 
 bool UnpackingSource::Finish(QString* reason) {
@@ -76,19 +188,9 @@ bool UnpackingSource::Finish(QString* reason) {
         return m_why.isEmpty() || RefuseWith(reason, QStringLiteral("%1: %2").arg(m_file.fileName(), m_why));
     auto zip = static_cast<unzFile>(m_zip);
     // What the reader left is unpacked too, so the checksum covers the whole entry.
-    if (m_why.isEmpty()) {
-        const auto scratch = std::make_unique<char[]>(MyCompress::kBlockSize);
-        for (;;) {
-            const int n = unzReadCurrentFile(zip, scratch.get(), MyCompress::kBlockSize);
-            if (n < 0) {
-                m_why = QStringLiteral("the entry's data is damaged");
-                break;
-            }
-            if (n == 0)
-                break;
-            m_unpacked += n;
-        }
-    }
+    StopUnpacking(m_why.isEmpty());
+    if (m_why.isEmpty() && m_damaged)
+        m_why = QStringLiteral("the entry's data is damaged");
     // minizip checks the checksum of an entry read to its announced end.
     const int closed = unzCloseCurrentFile(zip);
     const bool whole = m_unpacked == m_size;

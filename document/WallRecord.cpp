@@ -7,6 +7,7 @@
 #include "wall/Wall.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 // A tile record's smallest size: its fixed fields, empty strings, pictures and layers.
@@ -15,6 +16,71 @@ constexpr int kSmallestTileBytes = 150;
 // allocations around them.
 constexpr int64_t kTileMemory = int64_t(sizeof(tile) + 3 * sizeof(CSketchArea)) + 512;
 } // namespace
+
+namespace {
+
+// The records of a wall's plain tiles as the file held them, with the folder they were read for:
+// made into tiles when the wall first needs them, stored as they are while it has not.
+class KeptTileRecords final : public CUnmadeTiles {
+public:
+    KeptTileRecords(QByteArray records, int count, const QString& folder)
+        : m_records(std::move(records)), m_count(count), m_folder(folder) {}
+
+    int Count() const override { return m_count; }
+    const QByteArray& Records() const { return m_records; }
+
+    std::vector<TileStore::Handle> Make(TileStore& store) override {
+        std::vector<TileStore::Handle> made;
+        made.reserve(size_t(m_count));
+        store.ExpectMore(m_count);
+        CArchive ar{QByteArrayView(m_records)};
+        const tile* previous = nullptr;
+        for (int i = 0; i < m_count; ++i) {
+            TileStore::Handle t = store.MakeInBlock();
+            ReadTile(ar, *t, m_folder, previous);
+            // Each record was read once already: none can fail here.
+            if (ar.Failed())
+                break;
+            previous = t.get();
+            made.push_back(std::move(t));
+        }
+        return made;
+    }
+
+private:
+    QByteArray m_records;
+    int m_count;
+    QString m_folder;
+};
+
+// Reads the tiles whose records are plain, from the archive's position on, up to count of them:
+// their records are appended to *records as they lie. Stops at the first record that is not plain
+// (or at a failure, which has failed the archive); gives how many it read.
+int32_t ReadPlainTileRecords(CArchive& ar, int32_t count, QByteArray* records) {
+    int32_t read = 0;
+    for (; read < count; ++read) {
+        const PlainTileRecord plain = PeekPlainTile(ar);
+        if (plain.length == 0 || !ar.Charge(plain.characters, 2, "characters of text"))
+            break;
+        const char* bytes = ar.ReadInPlace(plain.length);
+        if (!bytes)
+            break;
+        // Room for as many records again as the first, with some to spare for longer texts.
+        if (records->isEmpty())
+            records->reserve(qsizetype(plain.length + 8) * count);
+        records->append(bytes, qsizetype(plain.length));
+    }
+    return read;
+}
+
+} // namespace
+
+bool TilesKeptAsRecords(const CWall& wall) {
+    bool kept = false;
+    wall.UseUnmadeTiles(
+        [&](const CUnmadeTiles& tiles) { kept = dynamic_cast<const KeptTileRecords*>(&tiles); });
+    return kept;
+}
 
 void WriteWall(CArchive& ar, const CWall& wall) {
     ar.WriteInt(StoredValue(wall.m_type));
@@ -29,6 +95,17 @@ void WriteWall(CArchive& ar, const CWall& wall) {
     WritePictureRef(ar, wall.m_background);
     WriteSketchLayer(ar, *wall.m_sketch);
     WriteTileStyle(ar, wall.m_scheme);
+    // Tiles not made since they were read are stored as their records were: the bytes the made
+    // tiles would write.
+    bool stored = false;
+    wall.UseUnmadeTiles([&](const CUnmadeTiles& tiles) {
+        if (const auto* kept = dynamic_cast<const KeptTileRecords*>(&tiles)) {
+            ar.WriteBytes(kept->Records());
+            stored = true;
+        }
+    });
+    if (stored)
+        return;
     for (int i = 0; i < wall.GetTileCount(); ++i)
         WriteTile(ar, *wall.GetTile(i));
 }
@@ -58,9 +135,23 @@ void ReadWall(CArchive& ar, CWall& wall, const QString& folder) {
     ReadPictureRef(ar, wall.m_background, folder);
     ReadSketchLayer(ar, *wall.m_sketch, folder);
     ReadTileStyle(ar, wall.m_scheme);
-    wall.m_tiles.reserve(wall.m_tiles.size() + count);
-    wall.ExpectTiles(count);
-    for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
+    // Plain records are kept as they are (a new wall's, read from memory); the first that is not
+    // makes the tiles of those kept and is made as it is read, with every tile after it.
+    int32_t kept = 0;
+    if (wall.GetTileCount() == 0) {
+        QByteArray records;
+        kept = ReadPlainTileRecords(ar, count, &records);
+        if (kept > 0) {
+            wall.SetUnmadeTiles(std::make_unique<KeptTileRecords>(std::move(records), kept, folder));
+            if (kept == count || ar.Failed())
+                return;
+            // The tiles kept so far are made: the rest follow them as they are read.
+            wall.Tiles();
+        }
+    }
+    wall.Tiles().reserve(wall.Tiles().size() + count - kept);
+    wall.ExpectTiles(count - kept);
+    for (int32_t i = kept; i < count && !ar.Failed(); ++i) {
         auto t = wall.MakeTileInRun();
         ReadTile(ar, *t, folder, wall.GetTileCount() > 0 ? wall.GetTile(wall.GetTileCount() - 1) : nullptr);
         if (ar.Failed())

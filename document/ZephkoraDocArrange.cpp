@@ -89,10 +89,10 @@ void CZephkoraDoc::PlaySoundPanned(int number, int column) {
 }
 
 void CZephkoraDoc::SortTilesForRun() {
-    const QList<tile*> before = m_pWall->m_tiles;
+    const QList<tile*> before = m_pWall->Tiles();
     m_pWall->SortTiles();
     // The order of the tile list is stored with the activity.
-    if (before != m_pWall->m_tiles)
+    if (before != m_pWall->Tiles())
         SetModifiedFlag();
 }
 
@@ -174,7 +174,7 @@ void CZephkoraDoc::OnRandomPick() {
         m_nPickArg = -1;
     }
     int n = 0;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         if (CWall::IsTileInState(t, m_nPickState))
             ++n;
     const int duration = SpinDuration();
@@ -346,7 +346,7 @@ bool CZephkoraDoc::MovePickHighlight() {
         selection.SelectTile(wall.GetTile(0), false);
     const tile* current = wall.m_selectedTiles.first();
     const int count = wall.GetTileCount();
-    int index = int(wall.m_tiles.indexOf(const_cast<tile*>(current)));
+    int index = int(wall.Tiles().indexOf(const_cast<tile*>(current)));
     if (index < 0)
         index = 0;
     const int limit = wall.m_columns * wall.m_rows;

@@ -216,7 +216,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
 
     if (wall.m_repaintPending) {
         wall.m_repaintPending = 0;
-        for (tile* t : wall.m_tiles) {
+        for (tile* t : wall.Tiles()) {
             if (!t->m_needsBlit)
                 continue;
             t->m_needsBlit = 0;
@@ -229,7 +229,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
     if (m_pSession && m_pSession->GetCurrentGame() &&
         m_pSession->GetCurrentGameType() == GameType::JoypadGrab) {
         const QImage background = wall.m_backgroundBuffer;
-        for (tile* t : wall.m_tiles) {
+        for (tile* t : wall.Tiles()) {
             if (!t->m_moved)
                 continue;
             const CRect previous = t->m_prevRect;
@@ -238,7 +238,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
                            previous.bottom - origin.y));
             QPainter b(&back);
             b.translate(-origin.x, -origin.y);
-            for (tile* other : wall.m_tiles) {
+            for (tile* other : wall.Tiles()) {
                 if (other == t)
                     continue;
                 other->Layout(m_rcWall, wall.m_columns, wall.m_rows);
@@ -258,13 +258,13 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
             AddDirtyPair(m_restoreRects, t->m_rect, previous);
             t->m_moved = 0;
         }
-        for (tile* t : wall.m_tiles)
+        for (tile* t : wall.Tiles())
             t->m_prevRect = t->m_rect;
     }
 
     host.StepChips(&wall, wallRect, m_presentRects, m_restoreRects);
 
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         if (t->m_badgeRedraw) {
             m_presentRects.append(t->GetBadgeRect());
             m_restoreRects.append(t->GetBadgeRect());
@@ -375,7 +375,7 @@ void CZephkoraDoc::LeavePage() {
 void CZephkoraDoc::ApplyPageChange() {
     CDocumentHost& host = CDocumentHost::Instance();
     m_pWall = m_pages[size_t(m_nPage)].get();
-    for (tile* t : m_pWall->m_tiles)
+    for (tile* t : m_pWall->Tiles())
         t->m_marked = 0;
     host.SetWallRedrawNeeded();
     if (IsVoting()) {

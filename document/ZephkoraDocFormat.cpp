@@ -154,7 +154,7 @@ void CZephkoraDoc::FormatSelection(const std::function<void(CWall&)>& change) {
     change(*m_pWall);
     m_pWall->UpdateAllShades();
     // Fonts and styles change the fitted text sizes as well as the renders.
-    for (tile* t : m_pWall->m_tiles)
+    for (tile* t : m_pWall->Tiles())
         t->m_fitValid = 0;
     m_pWall->InvalidateTiles();
     UpdateStatus();

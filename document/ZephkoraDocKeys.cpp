@@ -44,7 +44,7 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
     }
 
     // A key while a drawing tool is over a tile takes that tile up for typing.
-    const bool newTileAlive = m_pNewTile && wall.m_tiles.contains(m_pNewTile);
+    const bool newTileAlive = m_pNewTile && wall.Tiles().contains(m_pNewTile);
     if (m_mode == DrawMode::Text && (newTileAlive || wall.m_focusTile)) {
         m_mode = DrawMode::ObjectSelect;
         CDocumentHost::Instance().UpdateMouseHook();
@@ -141,7 +141,7 @@ void CZephkoraDoc::OnTileHandwriting() {
     if (!m_pWall)
         return;
     tile* t = m_pWall->GetSingleSelectedTile();
-    if (!t && m_pNewTile && m_pWall->m_tiles.contains(m_pNewTile))
+    if (!t && m_pNewTile && m_pWall->Tiles().contains(m_pNewTile))
         t = m_pNewTile;
     if (!t)
         return;

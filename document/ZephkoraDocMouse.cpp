@@ -44,14 +44,14 @@ void AppendAnimation(std::vector<std::unique_ptr<CAnimation>>& anims, std::uniqu
 
 bool CZephkoraDoc::IsTileAlive(const tile* t) const {
     return t && m_pWall &&
-           (m_pWall->m_tiles.contains(const_cast<tile*>(t)) ||
+           (m_pWall->Tiles().contains(const_cast<tile*>(t)) ||
             m_pWall->m_spareTiles.contains(const_cast<tile*>(t)));
 }
 
 tile* CZephkoraDoc::OwnerOfLayer(const CSketchArea* layer) const {
     if (!m_pWall || !layer)
         return nullptr;
-    for (tile* t : m_pWall->m_tiles)
+    for (tile* t : m_pWall->Tiles())
         if (t->OwnsLayer(layer))
             return t;
     return nullptr;
@@ -122,7 +122,7 @@ void CZephkoraDoc::PlayTileSound(int number, tile* t) {
 void CZephkoraDoc::ClearTileMarks() {
     if (!m_pWall)
         return;
-    for (tile* t : m_pWall->m_tiles)
+    for (tile* t : m_pWall->Tiles())
         t->m_marked = 0;
 }
 
@@ -261,7 +261,7 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
         animate(t);
 
         if (t->m_code >= 500) {
-            for (tile* other : wall->m_tiles) {
+            for (tile* other : wall->Tiles()) {
                 if (other == t || other->m_code != t->m_code || other->m_marked == value)
                     continue;
                 other->m_marked = value;

@@ -42,7 +42,7 @@ bool LayerShows(const CSketchArea* layer, const CSketchObject* obj) {
 void ForEachLayer(const CWall& wall, const std::function<void(CSketchArea*)>& visit) {
     if (wall.m_sketch)
         visit(wall.m_sketch.get());
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         // Layers never made hold nothing.
         for (const auto* layer : {&t->m_faceLayer, &t->m_markedLayer, &t->m_coverLayer})
             if (*layer)

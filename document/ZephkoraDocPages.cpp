@@ -147,7 +147,7 @@ void CZephkoraDoc::ForgetPage(const CWall* wall) {
     if (!wall)
         return;
     const auto onWall = [wall](const tile* t) {
-        return t && (wall->m_tiles.contains(const_cast<tile*>(t)) ||
+        return t && (wall->Tiles().contains(const_cast<tile*>(t)) ||
                      wall->m_spareTiles.contains(const_cast<tile*>(t)));
     };
     // Animations, drags, the edit layer and the overview's drag all belong to the page shown,

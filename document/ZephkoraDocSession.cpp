@@ -126,7 +126,7 @@ bool CZephkoraDoc::AreAnswerViewsEnabled() const {
 }
 
 void CZephkoraDoc::ClearTileNumbers(CWall& wall) {
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         if (t->m_number != 0) {
             t->m_number = 0;
             t->m_needsBlit = 1;
@@ -225,7 +225,7 @@ bool CZephkoraDoc::StopGame(int ask) {
     host.ReturnChips(m_pWall);
     for (const std::unique_ptr<CWall>& wall : m_pages) {
         ClearTileNumbers(*wall);
-        for (tile* t : wall->m_tiles) {
+        for (tile* t : wall->Tiles()) {
             t->ForgetBadge();
             t->SetTextClearOfBadge(false);
         }

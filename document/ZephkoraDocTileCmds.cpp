@@ -23,7 +23,7 @@ namespace {
 // The cells of the tiles that a sort would move, to tell whether it moved any.
 QList<std::pair<int, int>> Cells(const CWall& wall) {
     QList<std::pair<int, int>> cells;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         cells.append({t->m_column, t->m_row});
     return cells;
 }
@@ -51,7 +51,7 @@ void CZephkoraDoc::RegisterTileCommands() {
     OnCommandRange(ID_NEW_TILE_SHAPE, ID_NEW_TILE_SHAPE + kShapeCommands - 1,
                    [this](UINT id) { OnNewTileShape(int(id - ID_NEW_TILE_SHAPE)); });
     OnUpdateRange(ID_NEW_TILE_SHAPE, ID_NEW_TILE_SHAPE + kShapeCommands - 1, [this](CCmdUI* ui) {
-        const bool alive = m_pNewTile && m_pWall && m_pWall->m_tiles.contains(m_pNewTile);
+        const bool alive = m_pNewTile && m_pWall && m_pWall->Tiles().contains(m_pNewTile);
         ui->SetCheck(alive && m_pNewTile->m_shape == int(ui->m_nID - ID_NEW_TILE_SHAPE) ? 1 : 0);
     });
 
@@ -115,7 +115,7 @@ void CZephkoraDoc::OnSoundFile() {
 
 void CZephkoraDoc::OnNewTileShape(int shape) {
     // The tile just drawn out, even while another tile is selected; none when it left the page.
-    if (!m_pNewTile || !m_pWall || !m_pWall->m_tiles.contains(m_pNewTile))
+    if (!m_pNewTile || !m_pWall || !m_pWall->Tiles().contains(m_pNewTile))
         return;
     if (m_pNewTile->m_shape != shape)
         SetModifiedFlag();

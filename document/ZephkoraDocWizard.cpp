@@ -182,7 +182,7 @@ void CZephkoraDoc::ReadWizardLists(CWall& wall, CWizardSettings& settings) {
     if (!settings.entryText.isEmpty() || !settings.entryText2.isEmpty())
         return;
     std::array<QString, 100> questions, answers;
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         if (t->m_code == 201 || t->m_code == 202) {
             const int n = LeadingNumber(t->m_faceText);
             if (n < 0 || n > 99)

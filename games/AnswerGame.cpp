@@ -17,7 +17,7 @@
 void CGame_Answer::PrepareAnswerTexts(CWall* wall) {
     if (!wall)
         return;
-    for (tile* t : wall->m_tiles) {
+    for (tile* t : wall->Tiles()) {
         if (!t)
             continue;
         if (!t->m_coverText.isEmpty())

@@ -30,7 +30,7 @@ QString HiddenText(const tile& t) {
 void PrepareTiles(CWall* wall) {
     if (!wall)
         return;
-    for (tile* t : wall->m_tiles) {
+    for (tile* t : wall->Tiles()) {
         if (!t)
             continue;
         // A tile's own answer is its cover text (a sum's result, a word-search word); the answer
@@ -47,7 +47,7 @@ tile* TileUnderChip(const CChip& chip, int* index) {
         return nullptr;
     tile* t = chip.m_wall->GetTileAt(chip.m_column, chip.m_row);
     if (t && index)
-        *index = int(chip.m_wall->m_tiles.indexOf(t));
+        *index = int(chip.m_wall->Tiles().indexOf(t));
     return t;
 }
 
@@ -66,7 +66,7 @@ void BuildItems(CInteractive& session, CWall* wall) {
     // The grid's letters are not what pupils find: its words are.
     session.BuildItemLists(nullptr, GameType::JoypadAnswer);
     QStringList words;
-    for (const tile* t : wall->m_tiles) {
+    for (const tile* t : wall->Tiles()) {
         if (!t || !IsWordTile(*t) || t->m_answerText.isEmpty() || words.contains(t->m_answerText))
             continue;
         words << t->m_answerText;
@@ -90,12 +90,12 @@ int ItemCount(const CInteractive& session, const CWall& wall) {
 }
 
 bool AllTilesClosed(const CWall& wall) {
-    return std::none_of(wall.m_tiles.begin(), wall.m_tiles.end(),
+    return std::none_of(wall.Tiles().begin(), wall.Tiles().end(),
                         [](const tile* t) { return t && !t->m_answerKeys.isEmpty(); });
 }
 
 bool AllWordsFound(const CWall& wall) {
-    return std::none_of(wall.m_tiles.begin(), wall.m_tiles.end(),
+    return std::none_of(wall.Tiles().begin(), wall.Tiles().end(),
                         [](const tile* t) { return t && IsWordTile(*t) && !t->m_marked; });
 }
 
@@ -103,7 +103,7 @@ void RevealTile(CInteractive& session, CWall& wall, tile& t, bool setMark) {
     session.SetWallRedrawNeeded();
     if (IsWordSearch(&wall) && IsWordTile(t)) {
         const int role = t.m_code;
-        for (tile* other : wall.m_tiles) {
+        for (tile* other : wall.Tiles()) {
             if (!other || other->m_code != role)
                 continue;
             other->m_marked = 1;

@@ -27,7 +27,7 @@ namespace {
 // The tiles of one role range in the order the tally lists them: by row, ties in tile order.
 std::vector<tile*> TilesByRow(const CWall& wall, bool keywords) {
     std::vector<tile*> tiles;
-    for (tile* t : wall.m_tiles)
+    for (tile* t : wall.Tiles())
         if (t && (keywords ? t->IsMatchRightTile() : t->IsMatchLeftTile()))
             tiles.push_back(t);
     std::stable_sort(tiles.begin(), tiles.end(),
@@ -46,7 +46,7 @@ void TakeOffWall(CInteractive& session, CWall* wall, CChip* chip) {
 }
 
 int IndexOfTile(const CWall& wall, const tile* t) {
-    return int(wall.m_tiles.indexOf(const_cast<tile*>(t)));
+    return int(wall.Tiles().indexOf(const_cast<tile*>(t)));
 }
 
 // The tile the wall covers exactly at the cell with the given spans, other than the tile itself.

@@ -64,7 +64,7 @@ void CGame_Opinion::PrepareWall(CWall* wall) {
     CWallGridOps(*wall).ClearTileNumbers();
     // The choices are numbered along the scale, left to right, as the session lists them.
     std::vector<tile*> choices;
-    for (tile* t : wall->m_tiles)
+    for (tile* t : wall->Tiles())
         if (t && t->IsOpinionChoiceTile())
             choices.push_back(t);
     std::stable_sort(choices.begin(), choices.end(),
@@ -231,7 +231,7 @@ void CGame_Opinion::ArrangeWall(CInteractive& session, CWall* wall) {
     // The tiles that kept their places stay inside the grid too.
     int needColumns = columns;
     int needRows = rows;
-    for (const tile* t : wall->m_tiles) {
+    for (const tile* t : wall->Tiles()) {
         if (!t || std::find(placed.begin(), placed.end(), t) != placed.end())
             continue;
         needColumns = std::max(needColumns, t->m_column + t->m_columnSpan);

@@ -38,8 +38,8 @@ void ResetRanking(CChip& chip) {
 }
 
 bool AllTilesOfOneSize(const CWall& wall) {
-    const tile* first = wall.m_tiles.isEmpty() ? nullptr : wall.m_tiles.first();
-    for (const tile* t : wall.m_tiles)
+    const tile* first = wall.Tiles().isEmpty() ? nullptr : wall.Tiles().first();
+    for (const tile* t : wall.Tiles())
         if (t->m_columnSpan != first->m_columnSpan || t->m_rowSpan != first->m_rowSpan)
             return false;
     return true;
@@ -70,10 +70,10 @@ bool CGame_Rank::CarriesBadge(const tile& t) const {
 void CGame_Rank::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     if (wall && m_session && m_session->GetGameMode() == GameDisplay::Totals) {
         // Each ranked tile shows its average rank with one decimal (tenths, 0 for none).
-        std::vector<int> tenths(size_t(wall->m_tiles.size()), 0);
+        std::vector<int> tenths(size_t(wall->Tiles().size()), 0);
         for (int k = 0; k < m_session->GetItemCount(); ++k) {
             const int responses = m_session->GetItemResponseCount(k);
-            const int index = int(wall->m_tiles.indexOf(m_session->GetItemTile(k)));
+            const int index = int(wall->Tiles().indexOf(m_session->GetItemTile(k)));
             if (responses > 0 && index >= 0)
                 tenths[size_t(index)] = m_session->GetOptionRankSum(k) * 10 / responses;
         }
@@ -107,7 +107,7 @@ void CGame_Rank::UpdatePupilScreen(CChip* chip) {
 
 void CGame_Rank::ArrangeWall(CInteractive& session, CWall* wall) {
     session.Tally();
-    if (!wall || wall->m_tiles.isEmpty())
+    if (!wall || wall->Tiles().isEmpty())
         return;
     // Tiles of different sizes cannot take each other's cells: they stay, only the ranks show.
     if (!AllTilesOfOneSize(*wall))
@@ -132,7 +132,7 @@ void CGame_Rank::ArrangeWall(CInteractive& session, CWall* wall) {
         taken[size_t(best)] = true;
         tile* t = session.GetItemTile(best);
         const CLinkItem cell = session.GetItem(k);
-        if (!t || !wall->m_tiles.contains(t) || (t->m_column == cell.m_column && t->m_row == cell.m_row))
+        if (!t || !wall->Tiles().contains(t) || (t->m_column == cell.m_column && t->m_row == cell.m_row))
             continue;
         // A cell that would put the tile beyond the largest grid keeps the tile where it is.
         if (cell.m_column < 0 || cell.m_row < 0 || cell.m_column + t->m_columnSpan > CWall::kMaxGrid ||

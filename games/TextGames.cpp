@@ -127,9 +127,9 @@ void CGame_JoypadText::UpdatePupilScreen(CChip* chip) {
 void CGame_JoypadText::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     if (wall) {
         const CSessionHost& host = CSessionHost::Of(m_session);
-        std::vector<int> counts(wall->m_tiles.size(), 0);
+        std::vector<int> counts(wall->Tiles().size(), 0);
         for (size_t i = 0; i < counts.size(); ++i)
-            counts[i] = host.CountTextBankEntries(wall->m_tiles[i]);
+            counts[i] = host.CountTextBankEntries(wall->Tiles()[i]);
         CGame::DrawCountBadges(dc, *wall, counts);
     }
     DrawChips(dc, rect, wall);

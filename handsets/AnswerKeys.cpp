@@ -223,7 +223,7 @@ void CInterface_KV2_HID::JudgeCrosswordEntry(CChip* chip, int clue, bool wasFill
             session.SetWallRedrawNeeded();
             // Only the cells the page still holds: a tile deleted since the start is gone.
             for (tile* cell : solved.cells) {
-                if (!m_currentWall || !m_currentWall->m_tiles.contains(cell))
+                if (!m_currentWall || !m_currentWall->Tiles().contains(cell))
                     continue;
                 cell->m_marked = 1;
                 cell->Invalidate();

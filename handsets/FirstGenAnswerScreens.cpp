@@ -16,7 +16,7 @@ void CInterface_KV1::AnswerScreenAll() {
     int digits = 0;
     int letters = 0;
     if (m_currentWall) {
-        for (const tile* t : m_currentWall->m_tiles) {
+        for (const tile* t : m_currentWall->Tiles()) {
             if (!t || t->m_answerText.isEmpty())
                 continue;
             const QChar first = t->m_answerText.at(0);

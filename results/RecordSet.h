@@ -19,8 +19,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class CArchive;
+class CClass;
 class CColour;
 class CRecordingSession;
 class CStudent;
@@ -186,6 +188,9 @@ public:
     // Brings the pupils' counters and ranks, the class figures and the two statistics lines up
     // to date for the application's class list, and clears the changed flag.
     void ComputeStatistics();
+    // The same for each of many sets (the register counts every set it shows): the class's pupils
+    // in use are listed once for all of them, not once a set.
+    static void ComputeStatistics(const std::vector<CRecordSet*>& sets);
 
     // Sets the changed flag; a set change also marks the application's class list changed.
     void SetChanged(bool changed);
@@ -230,6 +235,10 @@ public:
 protected:
     // The decoded thumbnail (from the JPEG bytes when only those are held); null when none.
     const QImage& GetPicture();
+
+private:
+    // The figures over the class's pupils as they are listed now.
+    void CountListedPupils(CClass& pupils);
 };
 
 // The step between a chart's scale lines for its largest count.

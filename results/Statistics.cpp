@@ -23,11 +23,24 @@ QString StatisticsLine(const QString& mean, const QString& deviation, const QStr
 } // namespace
 
 void CRecordSet::ComputeStatistics() {
+    ComputeStatistics({this});
+}
+
+void CRecordSet::ComputeStatistics(const std::vector<CRecordSet*>& sets) {
     // Without a class the figures stay as they are: the plain class is listed again by nobody.
     if (!CClass::HasCurrent())
         return;
-    CClass* pupils = &CClass::Current();
-    pupils->RebuildListed();
+    // Listing the pupils in use asks every set about every pupil without a name: done for each set
+    // counted, a register's open grew with the square of its sets.
+    CClass& pupils = CClass::Current();
+    pupils.RebuildListed();
+    for (CRecordSet* set : sets)
+        if (set)
+            set->CountListedPupils(pupils);
+}
+
+void CRecordSet::CountListedPupils(CClass& list) {
+    CClass* pupils = &list;
     m_totalCorrect = 0;
     m_mean = 0;
     m_deviation = 0;

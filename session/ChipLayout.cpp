@@ -57,7 +57,7 @@ void MoveCellChipsIntoTile(CWall* wall, tile* t) {
 void ClearChipCells(CWall* wall) {
     for (QList<CWallChip*>& cell : wall->m_cells)
         cell.clear();
-    for (tile* t : wall->m_tiles)
+    for (tile* t : wall->Tiles())
         t->ClearChips();
 }
 
@@ -80,7 +80,7 @@ void ForgetOnWall(CWall* wall, CChip* chip) {
         return;
     for (QList<CWallChip*>& cell : wall->m_cells)
         cell.removeAll(chip);
-    for (tile* t : wall->m_tiles)
+    for (tile* t : wall->Tiles())
         t->m_chips.removeAll(chip);
     for (tile* t : wall->m_spareTiles)
         t->m_chips.removeAll(chip);
@@ -510,7 +510,7 @@ void CInteractive::PlaceChips(CWall* wall, bool place) {
     }
 
     ClearChipCells(wall);
-    for (tile* t : wall->m_tiles)
+    for (tile* t : wall->Tiles())
         t->ClearChipLayoutFlag();
     if (!place)
         return;
@@ -522,7 +522,7 @@ void CInteractive::PlaceChips(CWall* wall, bool place) {
     size_t next = 0;
     if (textGame) {
         wall->SortTiles();
-        for (tile* t : wall->m_tiles) {
+        for (tile* t : wall->Tiles()) {
             if (next >= players.size())
                 break;
             if (t->m_column >= 0 && t->m_row >= 0 && t->m_column < columns && t->m_row < rows &&

@@ -72,7 +72,7 @@ void CGame::DoStart(CInteractive* session, CWall* wall) {
     PrepareWall(wall);
     // A count badge stands on a tile's top left corner: the tile's text starts beside or under it.
     if (wall)
-        for (tile* t : wall->m_tiles)
+        for (tile* t : wall->Tiles())
             if (t)
                 t->SetTextClearOfBadge(CarriesBadge(*t));
     ResetAllPupils(session);

@@ -83,7 +83,7 @@ void CGame::DrawTileCounts(QPainter& dc, const CRect& rect, CWall* wall) {
     Q_UNUSED(rect);
     if (!wall || !m_session)
         return;
-    const int tiles = int(wall->m_tiles.size());
+    const int tiles = int(wall->Tiles().size());
     std::vector<int> counts(size_t(std::max(0, tiles)), 0);
     const int chips = m_session->GetChipCount();
     for (int i = 0; i < chips; ++i) {
@@ -95,12 +95,12 @@ void CGame::DrawTileCounts(QPainter& dc, const CRect& rect, CWall* wall) {
 }
 
 void CGame::DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& counts, int format) {
-    const int tiles = int(std::min<size_t>(size_t(wall.m_tiles.size()), counts.size()));
+    const int tiles = int(std::min<size_t>(size_t(wall.Tiles().size()), counts.size()));
     // A badge keeps a copy of its pixels, read back from the image the painter draws on. Another
     // device gets the badges through an image of its size laid over it.
     if (QImage* image = dynamic_cast<QImage*>(dc.device())) {
         for (int i = 0; i < tiles; ++i)
-            wall.m_tiles[size_t(i)]->DrawGameView(dc, *image, counts[size_t(i)], format);
+            wall.Tiles()[size_t(i)]->DrawGameView(dc, *image, counts[size_t(i)], format);
         return;
     }
     const QPaintDevice* device = dc.device();
@@ -115,7 +115,7 @@ void CGame::DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& c
         QPainter g(&layer);
         g.setWorldTransform(dc.worldTransform());
         for (int i = 0; i < tiles; ++i)
-            wall.m_tiles[size_t(i)]->DrawGameView(g, layer, counts[size_t(i)], format);
+            wall.Tiles()[size_t(i)]->DrawGameView(g, layer, counts[size_t(i)], format);
     }
     dc.save();
     dc.resetTransform();

@@ -349,7 +349,7 @@ void CInteractive::CollectDistinctTileTexts(CWall* wall) {
     if (!wall)
         return;
     constexpr int kMaxAnswerTexts = 9;
-    for (const tile* t : wall->m_tiles) {
+    for (const tile* t : wall->Tiles()) {
         // A tile without text offers nothing to answer.
         if (!t || t->m_faceText.isEmpty() || m_answerTexts.contains(t->m_faceText))
             continue;
@@ -359,7 +359,7 @@ void CInteractive::CollectDistinctTileTexts(CWall* wall) {
             return;
         }
     }
-    for (tile* t : wall->m_tiles) {
+    for (tile* t : wall->Tiles()) {
         const int position = t ? int(m_answerTexts.indexOf(t->m_faceText)) : -1;
         if (position < 0)
             continue;

@@ -139,7 +139,7 @@ void CInteractive::BuildItemLists(CWall* wall, GameType gameType) {
 
     if (wall->IsType(WizardKind::WordSearch)) {
         // A letter grid: its distinct words are the items; there is nothing to choose from.
-        for (tile* t : wall->m_tiles) {
+        for (tile* t : wall->Tiles()) {
             if (!t || t->m_faceText.isEmpty())
                 continue;
             const bool known = std::any_of(m_items.begin(), m_items.end(),
@@ -149,7 +149,7 @@ void CInteractive::BuildItemLists(CWall* wall, GameType gameType) {
         }
     } else {
         gameType = ListsLike(gameType);
-        for (tile* t : wall->m_tiles) {
+        for (tile* t : wall->Tiles()) {
             if (!t)
                 continue;
             switch (gameType) {

@@ -107,7 +107,7 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
     // is drawn again each frame.
     std::vector<CRect> badges;
     if (drawing && wall && session->GetGameMode() == GameDisplay::Totals)
-        for (tile* t : wall->m_tiles)
+        for (tile* t : wall->Tiles())
             badges.push_back(t->GetBadgeRect());
 
     struct Shown {

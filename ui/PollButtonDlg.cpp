@@ -56,7 +56,7 @@ void CPollDlg::RenderPicture() {
     m_wall->InvalidateTiles();
     m_wall->ScaleTileFonts(client);
     m_wall->SetPreviewFlag(true);
-    for (tile* t : m_wall->m_tiles)
+    for (tile* t : m_wall->Tiles())
         m_wall->PaintTile(g, t, 1, DrawMode::Plain);
     m_wall->SetPreviewFlag(false);
 }

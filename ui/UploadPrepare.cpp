@@ -65,7 +65,7 @@ QString CollectUploadWordList(CZephkoraDoc& document) {
             AddUploadWords(document.m_wizard.entryText, words);
             break;
         }
-        for (tile* t : wall->m_tiles) {
+        for (tile* t : wall->Tiles()) {
             AddUploadWords(t->m_faceText, words);
             AddUploadWords(t->m_markedText, words);
         }

@@ -30,8 +30,8 @@ int CWall::ScoreGridStyle(int a, int b, const gridstyle& s, const tile* t) const
 
 gridstyle CWall::ChooseGridStyle(int a, int b) const {
     std::vector<gridstyle> candidates;
-    if (!m_tiles.isEmpty()) {
-        for (const tile* t : m_tiles) {
+    if (!Tiles().isEmpty()) {
+        for (const tile* t : Tiles()) {
             // A tile without a block size (only a damaged file gives one) follows no pattern.
             if (t->m_columnSpan < 1 || t->m_rowSpan < 1)
                 continue;

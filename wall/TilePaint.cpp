@@ -331,7 +331,7 @@ void CWall::RenderStaleTiles(DrawMode mode, const std::function<void(tile*)>& pl
     if (mode == DrawMode::ObjectSelect)
         return;
     QList<tile*> stale;
-    for (tile* t : m_tiles) {
+    for (tile* t : Tiles()) {
         if (!t->CurrentCacheValid() && !(mode == DrawMode::Select && IsTileSelected(t)))
             stale.append(t);
     }

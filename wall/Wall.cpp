@@ -30,7 +30,8 @@ CWall::~CWall() {
     m_thumbnailWork = QImage();
     // Every tile lives once in the store, whichever lists point at it.
     m_selectedTiles.clear();
-    m_tiles.clear();
+    m_tileList.clear();
+    m_unmadeTiles.reset();
     m_spareTiles.clear();
     m_tileStore.Clear();
     m_sketch.reset();
@@ -81,7 +82,7 @@ void CWall::CopyFrom(const CWall& s) {
     DetachAllTiles();
     if (s.m_sketch)
         m_sketch->CopyFrom(*s.m_sketch);
-    for (const tile* t : s.m_tiles)
+    for (const tile* t : s.Tiles())
         AppendTile(std::make_unique<tile>(*t));
     m_scheme = s.m_scheme;
     m_colour.Assign(s.m_colour);
@@ -108,12 +109,52 @@ tile* CWall::AppendTile(std::unique_ptr<tile> t) {
 
 tile* CWall::AppendTile(TileStore::Handle t) {
     tile* raw = m_tileStore.Keep(std::move(t));
-    m_tiles.append(raw);
+    Tiles().append(raw);
     return raw;
 }
 
+void CWall::SetUnmadeTiles(std::unique_ptr<CUnmadeTiles> tiles) {
+    std::lock_guard lock(m_makingTiles);
+    if (!tiles || !m_tileList.isEmpty() || !m_tilesMade.load(std::memory_order_relaxed))
+        return;
+    m_unmadeCount = tiles->Count();
+    m_unmadeTiles = std::move(tiles);
+    m_tilesMade.store(false, std::memory_order_release);
+}
+
+bool CWall::UseUnmadeTiles(const std::function<void(const CUnmadeTiles&)>& use) const {
+    std::lock_guard lock(m_makingTiles);
+    if (!m_unmadeTiles)
+        return false;
+    use(*m_unmadeTiles);
+    return true;
+}
+
+void CWall::MakeTiles() {
+    std::lock_guard lock(m_makingTiles);
+    if (m_tilesMade.load(std::memory_order_relaxed))
+        return;
+    if (m_unmadeTiles) {
+        std::vector<TileStore::Handle> made = m_unmadeTiles->Make(m_tileStore);
+        m_tileList.reserve(qsizetype(made.size()));
+        for (TileStore::Handle& t : made)
+            m_tileList.append(m_tileStore.Keep(std::move(t)));
+        m_unmadeTiles.reset();
+    }
+    m_tilesMade.store(true, std::memory_order_release);
+}
+
+int CWall::GetTileCount() const {
+    if (!m_tilesMade.load(std::memory_order_acquire)) {
+        std::lock_guard lock(m_makingTiles);
+        if (m_unmadeTiles)
+            return m_unmadeCount;
+    }
+    return int(m_tileList.size());
+}
+
 tile* CWall::GetTile(int index) const {
-    return (index >= 0 && index < m_tiles.size()) ? m_tiles[index] : nullptr;
+    return (index >= 0 && index < Tiles().size()) ? Tiles()[index] : nullptr;
 }
 
 tile* CWall::GetTileAt(int column, int row) const {
@@ -122,26 +163,26 @@ tile* CWall::GetTileAt(int column, int row) const {
 }
 
 tile* CWall::FindTileAt(int column, int row, int& index) const {
-    for (int i = 0; i < m_tiles.size(); ++i) {
-        const tile* t = m_tiles[i];
+    for (int i = 0; i < Tiles().size(); ++i) {
+        const tile* t = Tiles()[i];
         if (column >= t->m_column && column < t->m_column + t->m_columnSpan && row >= t->m_row &&
             row < t->m_row + t->m_rowSpan) {
             index = i;
-            return m_tiles[i];
+            return Tiles()[i];
         }
     }
     return nullptr;
 }
 
 tile* CWall::GetTileAtOrigin(int column, int row) const {
-    for (tile* t : m_tiles)
+    for (tile* t : Tiles())
         if (t->m_column == column && t->m_row == row)
             return t;
     return nullptr;
 }
 
 tile* CWall::FindTileByCode(int code) const {
-    for (tile* t : m_tiles)
+    for (tile* t : Tiles())
         if (t->m_code == code)
             return t;
     return nullptr;
@@ -149,21 +190,21 @@ tile* CWall::FindTileByCode(int code) const {
 
 int CWall::GetOptionCount() const {
     int count = 1;
-    for (const tile* t : m_tiles)
+    for (const tile* t : Tiles())
         if (t->m_code >= 20 && t->m_code <= 25)
             count = t->m_code - 19;
     return count;
 }
 
 tile* CWall::TileFromPoint(int x, int y) const {
-    for (tile* t : m_tiles)
+    for (tile* t : Tiles())
         if (t->ContainsPoint(x, y))
             return t;
     return nullptr;
 }
 
 int CWall::CountNumberedTiles() const {
-    return int(std::count_if(m_tiles.begin(), m_tiles.end(), [](const tile* t) { return t->m_number > 0; }));
+    return int(std::count_if(Tiles().begin(), Tiles().end(), [](const tile* t) { return t->m_number > 0; }));
 }
 
 bool CWall::IsTileInState(const tile* t, int state) {
@@ -180,7 +221,7 @@ bool CWall::IsTileInState(const tile* t, int state) {
 }
 
 int CWall::CountTilesByState(int state) const {
-    return int(std::count_if(m_tiles.begin(), m_tiles.end(),
+    return int(std::count_if(Tiles().begin(), Tiles().end(),
                              [state](const tile* t) { return IsTileInState(t, state); }));
 }
 
@@ -195,17 +236,17 @@ void CWall::SelectOnly(tile* t) {
 }
 
 bool CWall::SelectNextTile(int state, int group) {
-    if (state == 0 || m_tiles.size() < 2)
+    if (state == 0 || Tiles().size() < 2)
         return false;
     if (m_selectedTiles.size() != 1)
-        SelectOnly(m_tiles.first());
+        SelectOnly(Tiles().first());
     tile* p = GetSingleSelectedTile();
     if (!p)
         return false;
-    int i = std::max(0, int(m_tiles.indexOf(p)));
+    int i = std::max(0, int(Tiles().indexOf(p)));
     for (int n = 0; n < m_rows * m_columns; ++n) {
-        i = (i + 1) % m_tiles.size();
-        tile* q = m_tiles[i];
+        i = (i + 1) % Tiles().size();
+        tile* q = Tiles()[i];
         if (q != p && !q->m_locked && (group == -1 || q->m_group == group) && IsTileInState(q, state)) {
             SelectOnly(q);
             return true;
@@ -217,7 +258,7 @@ bool CWall::SelectNextTile(int state, int group) {
 bool CWall::IsRingLayout() const {
     if (m_columns < 3 || m_rows < 3)
         return false;
-    for (const tile* t : m_tiles)
+    for (const tile* t : Tiles())
         if (t->m_column > 0 && t->m_column < m_columns - 1 && t->m_row > 0 && t->m_row < m_rows - 1)
             return false;
     return true;
@@ -244,9 +285,9 @@ void CWall::SortTiles() {
     bool exchanged = true;
     while (exchanged) {
         exchanged = false;
-        for (int i = 0; i + 1 < m_tiles.size(); ++i) {
-            if (SortKey(m_tiles[i], ring) > SortKey(m_tiles[i + 1], ring)) {
-                m_tiles.swapItemsAt(i, i + 1);
+        for (int i = 0; i + 1 < Tiles().size(); ++i) {
+            if (SortKey(Tiles()[i], ring) > SortKey(Tiles()[i + 1], ring)) {
+                Tiles().swapItemsAt(i, i + 1);
                 exchanged = true;
             }
         }
@@ -254,13 +295,13 @@ void CWall::SortTiles() {
 }
 
 void CWall::ShuffleTiles() {
-    const int n = int(m_tiles.size());
+    const int n = int(Tiles().size());
     if (n < 2)
         return;
     for (int k = 0; k < 5 * n; ++k) {
         const int a = RandomIndex(n);
         const int b = RandomIndex(n);
-        SwapTilePositions(m_tiles[a], m_tiles[b]);
+        SwapTilePositions(Tiles()[a], Tiles()[b]);
     }
 }
 
@@ -296,7 +337,7 @@ void CWall::SetCoordinateMode(CoordinateMode mode) {
         return;
     bool usedRow[kMaxGrid] = {};
     bool usedColumn[kMaxGrid] = {};
-    for (const tile* t : m_tiles) {
+    for (const tile* t : Tiles()) {
         if (t->m_row >= 0 && t->m_row < kMaxGrid)
             usedRow[t->m_row] = true;
         if (t->m_column >= 0 && t->m_column < kMaxGrid)
@@ -315,15 +356,15 @@ void CWall::SetCoordinateMode(CoordinateMode mode) {
             ++columnCounter;
     }
     // A tile outside the 40 x 40 grid (a damaged file) gets no letter.
-    for (tile* t : m_tiles) {
+    for (tile* t : Tiles()) {
         t->m_columnLetter = (t->m_column >= 0 && t->m_column < kMaxGrid) ? columnLetter[t->m_column] : 0;
         t->m_rowLetter = (t->m_row >= 0 && t->m_row < kMaxGrid) ? rowLetter[t->m_row] : 0;
     }
 }
 
 void CWall::DetachAllTiles() {
-    m_spareTiles = m_tiles + m_spareTiles;
-    m_tiles.clear();
+    m_spareTiles = Tiles() + m_spareTiles;
+    Tiles().clear();
 }
 
 QList<CWallChip*>* CWall::GetCellChips(int column, int row) {
@@ -341,7 +382,7 @@ void CWall::ApplyScheme(const CScheme* s) {
     } else {
         m_colour.SetColorRef(s->m_wallColour);
         m_gradient = s->m_wallGradient;
-        for (tile* t : m_tiles)
+        for (tile* t : Tiles())
             t->ApplyScheme(*s);
     }
     UpdateBackgroundShades();
@@ -354,7 +395,7 @@ void CWall::UpdateBackgroundShades() {
 
 void CWall::UpdateAllShades() {
     UpdateBackgroundShades();
-    for (tile* t : m_tiles)
+    for (tile* t : Tiles())
         t->UpdateShades();
 }
 
@@ -403,7 +444,7 @@ void CWall::FreeSpareTiles() {
 }
 
 void CWall::DeleteAllTiles() {
-    DeleteTilesOf(m_tiles);
+    DeleteTilesOf(Tiles());
 }
 
 void CWall::ToggleTileMarkedAt(int column, int row) {

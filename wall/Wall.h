@@ -18,6 +18,7 @@
 #include "wall/Scheme.h"
 #include "wall/Tile.h"
 #include "wall/TileStore.h"
+#include "wall/UnmadeTiles.h"
 #include "wall/WizardKind.h"
 
 #include <QByteArray>
@@ -27,8 +28,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CWallChip;
@@ -98,7 +101,20 @@ public:
     // appended (or dropped when it could not be read).
     void ExpectTiles(qsizetype count) { m_tileStore.ExpectMore(count); }
     TileStore::Handle MakeTileInRun() { return m_tileStore.MakeInBlock(); }
-    int GetTileCount() const { return int(m_tiles.size()); }
+    // The tiles in list order. A wall given tiles still to be made (SetUnmadeTiles) makes them the
+    // first time it is asked for them, on whichever thread asks.
+    QList<tile*>& Tiles() {
+        if (!m_tilesMade.load(std::memory_order_acquire))
+            MakeTiles();
+        return m_tileList;
+    }
+    const QList<tile*>& Tiles() const { return const_cast<CWall*>(this)->Tiles(); }
+    // Gives a wall without tiles the records of its tiles, to be made when first asked for.
+    void SetUnmadeTiles(std::unique_ptr<CUnmadeTiles> tiles);
+    // Calls use with the tiles still to be made, and gives true, when there are any: a writer can
+    // store them as they are without making them.
+    bool UseUnmadeTiles(const std::function<void(const CUnmadeTiles&)>& use) const;
+    int GetTileCount() const;
     tile* GetTile(int index) const;
     tile* GetTileAt(int column, int row) const;
     tile* FindTileAt(int column, int row, int& index) const;
@@ -296,9 +312,8 @@ public:
     WizardKind m_type = WizardKind::None;
     int32_t m_extraValue = 0;
     QString m_extraText;
-    // The tiles in list order and the tiles taken off the wall but kept alive. Both point into the
+    // The tiles taken off the wall but kept alive. Like the tiles (Tiles()) they point into the
     // wall's tile store, which owns every tile once: add tiles only through AddTile/AppendTile.
-    QList<tile*> m_tiles;
     QList<tile*> m_spareTiles;
     QList<tile*> m_selectedTiles;            // not owned
     QList<CSketchObject*> m_selectedObjects; // not owned
@@ -381,7 +396,17 @@ private:
     bool WallLayerUnchanged(const CRect& r, DrawMode mode) const;
     void RecordWallLayer(const CRect& r, DrawMode mode);
 
+    // Makes the tiles still to be made, once, whichever threads ask at the same time.
+    void MakeTiles();
+
     TileStore m_tileStore;
+    // The tiles in list order (see Tiles()); the records of those still to be made, and whether
+    // they are made (false only while m_unmadeTiles holds them).
+    QList<tile*> m_tileList;
+    std::unique_ptr<CUnmadeTiles> m_unmadeTiles;
+    int m_unmadeCount = 0;
+    std::atomic<bool> m_tilesMade{true};
+    mutable std::mutex m_makingTiles;
     WallLayerRecord m_wallLayer;
     CPoint m_bufferOrigin;
     bool m_backgroundFramed = false; // the background buffer holds selection frames

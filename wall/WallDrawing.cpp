@@ -122,7 +122,7 @@ void CWallDrawingOps::GroupSelectedSketches() {
 void CWallDrawingOps::InvalidateTilesShowing(const CSketchArea* layer) {
     if (!layer)
         return;
-    for (tile* t : m_wall.m_tiles)
+    for (tile* t : m_wall.Tiles())
         if (t->OwnsLayer(layer))
             t->Invalidate();
 }
@@ -151,9 +151,9 @@ void CWallDrawingOps::SelectInRect(const CRect& rect) {
     auto wholly = [&rect](const tile* t) {
         return rect.PtInRect(t->m_rect.TopLeft()) && rect.PtInRect(t->m_rect.BottomRight());
     };
-    if (std::any_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(), wholly)) {
+    if (std::any_of(m_wall.Tiles().begin(), m_wall.Tiles().end(), wholly)) {
         m_wall.m_selectedTiles.clear();
-        for (tile* t : m_wall.m_tiles)
+        for (tile* t : m_wall.Tiles())
             if (wholly(t))
                 m_wall.m_selectedTiles.append(t);
         return;
@@ -163,7 +163,7 @@ void CWallDrawingOps::SelectInRect(const CRect& rect) {
     std::vector<CSketchArea*> layers;
     if (m_wall.m_sketch)
         layers.push_back(m_wall.m_sketch.get());
-    for (tile* t : m_wall.m_tiles)
+    for (tile* t : m_wall.Tiles())
         if (CSketchArea* shown = t->GetCurrentLayerIfMade())
             layers.push_back(shown);
     for (CSketchArea* layer : layers) {

@@ -15,7 +15,7 @@ constexpr int kPairDraws = 500;
 } // namespace
 
 void CWallGridOps::MoveAllTiles(int dc, int dr) {
-    for (tile* t : m_wall.m_tiles) {
+    for (tile* t : m_wall.Tiles()) {
         t->m_column += dc;
         t->m_row += dr;
     }
@@ -58,7 +58,7 @@ int CWallGridOps::AppendColumn() {
 int CWallGridOps::CanRemoveFirstRow() const {
     if (m_wall.m_rows < 2)
         return 0;
-    return std::none_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(),
+    return std::none_of(m_wall.Tiles().begin(), m_wall.Tiles().end(),
                         [](const tile* t) { return t->m_row == 0; });
 }
 
@@ -66,14 +66,14 @@ int CWallGridOps::CanRemoveLastRow() const {
     if (m_wall.m_rows < 2)
         return 0;
     const int rows = m_wall.m_rows;
-    return std::none_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(),
+    return std::none_of(m_wall.Tiles().begin(), m_wall.Tiles().end(),
                         [rows](const tile* t) { return t->m_row + t->m_rowSpan >= rows; });
 }
 
 int CWallGridOps::CanRemoveFirstColumn() const {
     if (m_wall.m_columns < 2)
         return 0;
-    return std::none_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(),
+    return std::none_of(m_wall.Tiles().begin(), m_wall.Tiles().end(),
                         [](const tile* t) { return t->m_column == 0; });
 }
 
@@ -81,7 +81,7 @@ int CWallGridOps::CanRemoveLastColumn() const {
     if (m_wall.m_columns < 2)
         return 0;
     const int columns = m_wall.m_columns;
-    return std::none_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(),
+    return std::none_of(m_wall.Tiles().begin(), m_wall.Tiles().end(),
                         [columns](const tile* t) { return t->m_column + t->m_columnSpan >= columns; });
 }
 
@@ -117,7 +117,7 @@ int CWallGridOps::RemoveLastColumn() {
 
 void CWallGridOps::GetTileBounds(CRect& out) const {
     out = CRect(CWall::kMaxGrid, CWall::kMaxGrid, 0, 0);
-    for (const tile* t : m_wall.m_tiles) {
+    for (const tile* t : m_wall.Tiles()) {
         out.left = std::min(out.left, t->m_column);
         out.top = std::min(out.top, t->m_row);
         out.right = std::max(out.right, t->m_column + t->m_columnSpan - 1);
@@ -126,7 +126,7 @@ void CWallGridOps::GetTileBounds(CRect& out) const {
 }
 
 int CWallGridOps::CanTrimToTiles() const {
-    if (m_wall.m_tiles.isEmpty())
+    if (m_wall.Tiles().isEmpty())
         return 0;
     CRect b;
     GetTileBounds(b);
@@ -147,7 +147,7 @@ int CWallGridOps::TrimToTiles() {
 }
 
 int CWallGridOps::GetFreeMargin() const {
-    if (m_wall.m_tiles.isEmpty())
+    if (m_wall.Tiles().isEmpty())
         return -1;
     CRect b;
     GetTileBounds(b);
@@ -171,13 +171,13 @@ int CWallGridOps::ShiftTiles(int dc, int dr) {
     if (m_wall.m_sketch)
         m_wall.m_sketch->OffsetAll(float(dc) / float(m_wall.m_columns), float(dr) / float(m_wall.m_rows));
     MoveAllTiles(dc, dr);
-    return int(m_wall.m_tiles.size());
+    return int(m_wall.Tiles().size());
 }
 
 void CWallGridOps::AddMargin(int n) {
     if (m_wall.m_columns > 38 || m_wall.m_rows > 38)
         return;
-    const int d = m_wall.m_tiles.isEmpty() ? n + 5 - m_wall.m_columns / 2 : n - GetFreeMargin();
+    const int d = m_wall.Tiles().isEmpty() ? n + 5 - m_wall.m_columns / 2 : n - GetFreeMargin();
     if (!GrowGrid(2 * d, 2 * d))
         return;
     ShiftTiles(d, d);
@@ -187,22 +187,22 @@ void CWallGridOps::AddMargin(int n) {
 // Wall-wide queries
 
 int CWallGridOps::HasOpenTile() const {
-    return std::any_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(),
+    return std::any_of(m_wall.Tiles().begin(), m_wall.Tiles().end(),
                        [](const tile* t) { return !t->m_marked && !t->m_locked; });
 }
 
 int CWallGridOps::HasMarkedUnlockedTile() const {
-    return std::any_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(),
+    return std::any_of(m_wall.Tiles().begin(), m_wall.Tiles().end(),
                        [](const tile* t) { return t->m_marked && !t->m_locked; });
 }
 
 int CWallGridOps::HasShownUnlockedTile() const {
-    return std::any_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(),
+    return std::any_of(m_wall.Tiles().begin(), m_wall.Tiles().end(),
                        [](const tile* t) { return t->m_shown && !t->m_locked; });
 }
 
 bool CWallGridOps::HasHiddenSideText() const {
-    return std::any_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(), [](const tile* t) {
+    return std::any_of(m_wall.Tiles().begin(), m_wall.Tiles().end(), [](const tile* t) {
         // What a show or mark step would reveal.
         if (t->m_shown)
             return !(t->m_marked ? t->m_faceText : t->m_markedText).isEmpty();
@@ -211,17 +211,17 @@ bool CWallGridOps::HasHiddenSideText() const {
 }
 
 int CWallGridOps::ClearAllChips() {
-    for (tile* t : m_wall.m_tiles)
+    for (tile* t : m_wall.Tiles())
         t->ClearChips();
-    return int(m_wall.m_tiles.size());
+    return int(m_wall.Tiles().size());
 }
 
 int CWallGridOps::ClearTileNumbers() {
-    for (tile* t : m_wall.m_tiles) {
+    for (tile* t : m_wall.Tiles()) {
         t->m_number = 0;
         t->m_handsetCodeLengths[0] = 255;
     }
-    return int(m_wall.m_tiles.size());
+    return int(m_wall.Tiles().size());
 }
 
 void CWallGridOps::ToggleTileNumber(int column, int row) {
@@ -231,21 +231,21 @@ void CWallGridOps::ToggleTileNumber(int column, int row) {
     hit->m_noNumber = hit->m_noNumber ? 0 : 1;
     m_wall.SortTiles();
     int k = 0;
-    for (tile* t : m_wall.m_tiles) {
+    for (tile* t : m_wall.Tiles()) {
         t->m_handsetCodeLengths[0] = 255;
         t->m_number = t->m_noNumber ? 0 : ++k;
     }
 }
 
 bool CWallGridOps::HasSound(int number) const {
-    return std::any_of(m_wall.m_tiles.begin(), m_wall.m_tiles.end(), [number](const tile* t) {
+    return std::any_of(m_wall.Tiles().begin(), m_wall.Tiles().end(), [number](const tile* t) {
         return t->m_clickSound == number || t->m_markSound == number || t->m_showSound == number;
     });
 }
 
 int CWallGridOps::ReplaceSound(int oldNumber, int newNumber) {
     int replaced = 0;
-    for (tile* t : m_wall.m_tiles) {
+    for (tile* t : m_wall.Tiles()) {
         for (BYTE* sound : {&t->m_clickSound, &t->m_markSound, &t->m_showSound}) {
             if (*sound == oldNumber) {
                 *sound = BYTE(newNumber);
@@ -260,7 +260,7 @@ int CWallGridOps::FindRandomPairSameSpan(tile*& a, tile*& b, int key) const {
     a = nullptr;
     b = nullptr;
     QList<tile*> candidates;
-    for (tile* t : m_wall.m_tiles)
+    for (tile* t : m_wall.Tiles())
         if (!t->m_locked && (key == -1 || t->m_group == key))
             candidates.append(t);
     if (candidates.isEmpty())

@@ -19,12 +19,12 @@
 #include <utility>
 
 void CWall::LayoutTiles(const CRect& r) {
-    for (tile* t : m_tiles)
+    for (tile* t : Tiles())
         t->Layout(r, m_columns, m_rows);
 }
 
 void CWall::InvalidateTiles() {
-    for (tile* t : m_tiles)
+    for (tile* t : Tiles())
         t->Invalidate();
 }
 
@@ -77,7 +77,7 @@ void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongsid
     // Fitting overwrites the sizes in use, so the previous sizes of the tiles that share common
     // sizes are taken first.
     QList<tile*> unfitted;
-    for (tile* t : m_tiles) {
+    for (tile* t : Tiles()) {
         if (t->m_fontSize < 1) {
             t->m_facePrevSize = int(t->m_faceFontSize);
             t->m_markedPrevSize = int(t->m_markedFontSize);
@@ -89,7 +89,7 @@ void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongsid
     // thread. Read by the tiles' own renders, they were read side by side, each waiting on the
     // others in the system's image reader, and the page waited for the slowest; read by a thread
     // each, they kept the texts waiting.
-    const QList<CwImage*> unread = PicturesToRead(m_tiles);
+    const QList<CwImage*> unread = PicturesToRead(Tiles());
     const int reading = unread.isEmpty() ? 0 : 1;
     // The threads only read the lists.
     const QList<tile*>& toFit = unfitted;
@@ -105,7 +105,7 @@ void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongsid
         },
         alongside);
     bool common = false;
-    for (tile* t : m_tiles) {
+    for (tile* t : Tiles()) {
         t->m_faceSizeChanged = t->m_markedSizeChanged = 0;
         if (t->m_fontSize >= 2) {
             t->m_faceFontSize = t->m_markedFontSize = float(t->m_fontSize) * f;
@@ -122,11 +122,11 @@ void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongsid
     if (!common)
         return;
     AssignCommonSizes(
-        m_tiles, [](tile* t) { return t->m_faceFitSize; },
+        Tiles(), [](tile* t) { return t->m_faceFitSize; },
         [](tile* t) -> float& { return t->m_faceFontSize; }, [](tile* t) { return t->m_facePrevSize; },
         [](tile* t) -> int32_t& { return t->m_faceSizeChanged; });
     AssignCommonSizes(
-        m_tiles, [](tile* t) { return t->m_markedFitSize; },
+        Tiles(), [](tile* t) { return t->m_markedFitSize; },
         [](tile* t) -> float& { return t->m_markedFontSize; }, [](tile* t) { return t->m_markedPrevSize; },
         [](tile* t) -> int32_t& { return t->m_markedSizeChanged; });
 }
@@ -277,10 +277,10 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
     if (apart && g.compositionMode() == QPainter::CompositionMode_SourceOver &&
         g.brushOrigin() == QPointF()) {
         const QRect picture = toDevice.inverted().mapRect(QRectF(direct->rect())).toAlignedRect();
-        for (qsizetype i = 0; i < m_tiles.size(); ++i) {
-            const tile* t = m_tiles[i];
+        for (qsizetype i = 0; i < Tiles().size(); ++i) {
+            const tile* t = Tiles()[i];
             if (t->m_number >= 1 && !deviceCell(t).intersected(direct->rect()).isEmpty() &&
-                TagsReachOnlyLaterTiles(m_tiles, i, r, m_columns, m_rows, owners, picture))
+                TagsReachOnlyLaterTiles(Tiles(), i, r, m_columns, m_rows, owners, picture))
                 tagsInCell.insert(t);
         }
     }
@@ -289,11 +289,11 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
         // What the loop draws over a tile's copy (number tags, the preview's crosses) may reach
         // past its cell, into the tiles beside it: those are copied by the loop, in their order.
         QList<QRect> drawnOver;
-        for (const tile* t : m_tiles)
+        for (const tile* t : Tiles())
             if ((t->m_number >= 1 && !tagsInCell.contains(t)) || (m_preview && t->m_number == 0))
                 drawnOver.append(DrawnOverReach(t->m_rect));
         if (apart && mode != DrawMode::Select && mode != DrawMode::ObjectSelect) {
-            placed.assign(size_t(m_tiles.size()), 0);
+            placed.assign(size_t(Tiles().size()), 0);
             place = [&](tile* t) {
                 const bool tags = tagsInCell.contains(t);
                 if (!(tags ? t->CurrentCacheValid() : plainCopy(t)) || !copiesStraight(t))
@@ -312,8 +312,8 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
         RenderStaleTiles(mode, place);
     }
     bool copying = false;
-    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
-        tile* t = m_tiles[i];
+    for (qsizetype i = 0; i < Tiles().size(); ++i) {
+        tile* t = Tiles()[i];
         if (!placed.empty() && placed[size_t(i)])
             continue;
         const bool tags = tagsInCell.contains(t) && t->CurrentCacheValid();
@@ -384,10 +384,10 @@ bool CWall::WallLayerUnchanged(const CRect& r, DrawMode mode) const {
     if (kept.tiles.empty() || m_wallBuffer.isNull() || kept.buffer != m_wallBuffer.cacheKey() ||
         kept.background != m_backgroundBuffer.cacheKey() || kept.rect != r || kept.origin != m_bufferOrigin ||
         kept.mode != mode || kept.columns != m_columns || kept.rows != m_rows ||
-        kept.tiles.size() != size_t(m_tiles.size()))
+        kept.tiles.size() != size_t(Tiles().size()))
         return false;
     for (size_t i = 0; i < kept.tiles.size(); ++i) {
-        tile* t = m_tiles[qsizetype(i)];
+        tile* t = Tiles()[qsizetype(i)];
         const WallLayerRecord::Tile& was = kept.tiles[i];
         if (was.t != t || !t->CurrentCacheValid() || !OnlyItsRender(t, m_preview != 0, mode) ||
             was.rect != t->m_rect || was.render != t->CurrentCache().cacheKey())
@@ -399,8 +399,8 @@ bool CWall::WallLayerUnchanged(const CRect& r, DrawMode mode) const {
 void CWall::RecordWallLayer(const CRect& r, DrawMode mode) {
     m_wallLayer = WallLayerRecord();
     std::vector<WallLayerRecord::Tile> tiles;
-    tiles.reserve(size_t(m_tiles.size()));
-    for (tile* t : m_tiles) {
+    tiles.reserve(size_t(Tiles().size()));
+    for (tile* t : Tiles()) {
         if (!t->CurrentCacheValid() || !OnlyItsRender(t, m_preview != 0, mode))
             return;
         tiles.push_back({t, t->CurrentCache().cacheKey(), t->m_rect});
@@ -482,7 +482,7 @@ void CWall::RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred
     if (edited)
         edited->m_fitValid = 0;
     ScaleTileFonts(r);
-    for (tile* t : m_tiles) {
+    for (tile* t : Tiles()) {
         if (!t->m_shown)
             continue;
         bool repaint = t == edited;
@@ -549,7 +549,7 @@ void CWall::LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect
 
 void CWall::LayoutAllChips(const CRect& R, bool small) {
     const bool hangBelow = CWallHost::Instance().ChipsHangBelowTiles();
-    for (tile* t : m_tiles) {
+    for (tile* t : Tiles()) {
         if (t->m_chips.isEmpty())
             continue;
         CRect area = t->m_rect;

@@ -124,7 +124,7 @@ void CWall::CreateBuffers(const CRect& r, qreal ratio, const CRect& paintedNext)
     m_bufferOrigin = r.TopLeft();
     if (m_pixelRatio != ratio) {
         // The tiles' renders are made again at the new ratio.
-        for (tile* t : m_tiles)
+        for (tile* t : Tiles())
             t->ReleaseCache();
     }
     m_pixelRatio = ratio > 0 ? ratio : 1.0;
@@ -164,7 +164,7 @@ void CWall::RenderToDC(const CRect& r, int flag) {
     };
     std::vector<Behind> behind;
     const QRect buffer = m_backgroundBuffer.rect();
-    for (tile* t : m_tiles) {
+    for (tile* t : Tiles()) {
         if (!t->NeedsBackground() || !(t->m_faceCacheValid || t->m_markedCacheValid || t->m_coverCacheValid))
             continue;
         const QRect pixels = QRectF((t->m_rect.left - m_bufferOrigin.x) * m_pixelRatio,
@@ -266,8 +266,8 @@ bool CWall::CellOwners(const CRect& r, std::vector<int>* owners) const {
     if (C < 1 || R < 1 || int64_t(C) * R > (int64_t(1) << 20))
         return false;
     owners->assign(size_t(C) * size_t(R), -1);
-    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
-        const tile* t = m_tiles[i];
+    for (qsizetype i = 0; i < Tiles().size(); ++i) {
+        const tile* t = Tiles()[i];
         if (t->m_column < 0 || t->m_row < 0 || t->m_columnSpan < 1 || t->m_rowSpan < 1 ||
             int64_t(t->m_column) + t->m_columnSpan > C || int64_t(t->m_row) + t->m_rowSpan > R)
             return false;
@@ -293,7 +293,7 @@ qsizetype CWall::CellsTaken(const CRect& r) const {
 }
 
 bool CWall::TilesFillGrid(const CRect& r) const {
-    return !m_tiles.isEmpty() && CellsTaken(r) == qsizetype(m_columns) * m_rows;
+    return !Tiles().isEmpty() && CellsTaken(r) == qsizetype(m_columns) * m_rows;
 }
 
 void CWall::BlitBuffer(QPainter& target, const CRect& r) const {
@@ -319,7 +319,7 @@ bool CWall::BackgroundShowsSelection() const {
 void CWall::ReleaseBuffers() {
     // A page left keeps no more than it had when opened: its pictures are read again when it is
     // next drawn.
-    for (tile* t : m_tiles) {
+    for (tile* t : Tiles()) {
         t->ReleaseCache();
         t->ReleasePictures();
     }

@@ -169,12 +169,12 @@ void CWallSelectionOps::ClearTileSelection() {
 
 void CWallSelectionOps::SelectAllTiles() {
     QList<tile*>& selection = m_wall.m_selectedTiles;
-    if (selection.size() == m_wall.m_tiles.size()) {
+    if (selection.size() == m_wall.Tiles().size()) {
         selection.clear();
         return;
     }
     selection.clear();
-    for (tile* t : m_wall.m_tiles) {
+    for (tile* t : m_wall.Tiles()) {
         selection.append(t);
         t->Invalidate();
     }
@@ -189,7 +189,7 @@ int CWallSelectionOps::IsOneTileSelected() const {
 }
 
 int CWallSelectionOps::DeleteSelectedTiles() {
-    QList<tile*>& tiles = m_wall.m_tiles;
+    QList<tile*>& tiles = m_wall.Tiles();
     // One flag per tile of the list, however long it is: a fixed table of 1600 would be overrun by
     // a longer list.
     std::vector<char> flags(size_t(tiles.size()), 0);
@@ -279,10 +279,10 @@ void CWallSelectionOps::TypeIntoSelection(UINT character, UINT keyCode) {
 }
 
 int CWallSelectionOps::TilesHaveSameSpan() const {
-    if (m_wall.m_tiles.isEmpty())
+    if (m_wall.Tiles().isEmpty())
         return 0;
-    const QList<tile*>& list = m_wall.m_selectedTiles.isEmpty() ? m_wall.m_tiles : m_wall.m_selectedTiles;
-    const tile* first = m_wall.m_selectedTiles.isEmpty() ? m_wall.m_tiles.first() : list.first();
+    const QList<tile*>& list = m_wall.m_selectedTiles.isEmpty() ? m_wall.Tiles() : m_wall.m_selectedTiles;
+    const tile* first = m_wall.m_selectedTiles.isEmpty() ? m_wall.Tiles().first() : list.first();
     for (const tile* t : list)
         if (t->m_columnSpan != first->m_columnSpan || t->m_rowSpan != first->m_rowSpan)
             return 0;

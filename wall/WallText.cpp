@@ -17,7 +17,7 @@ const QString& ShownFaceText(const tile* t) {
 void CWall::GetTileListText(QString& out, const QString& separator) {
     out.clear();
     SortTiles();
-    for (const tile* t : m_tiles)
+    for (const tile* t : Tiles())
         out += ShownFaceText(t) + separator;
 }
 
@@ -35,7 +35,7 @@ void CWall::GetOpinionText(QString& out) const {
             count = k + 1;
         }
     }
-    for (const tile* t : m_tiles) {
+    for (const tile* t : Tiles()) {
         if (t->m_code >= 400 && t->m_code <= 409)
             continue;
         QString label;
@@ -79,7 +79,7 @@ void CWall::GetQuestionText(QString& out) const {
 void CWall::GetPairText(QString& out) {
     out.clear();
     SortTiles();
-    for (const tile* t : m_tiles)
+    for (const tile* t : Tiles())
         if (!t->m_faceText.isEmpty() || !t->m_markedText.isEmpty())
             out += t->m_faceText + kTab + t->m_markedText + kLineEnd;
 }
@@ -87,7 +87,7 @@ void CWall::GetPairText(QString& out) {
 void CWall::GetGridText(QString& out) const {
     bool usedColumn[kMaxGrid] = {};
     bool usedRow[kMaxGrid] = {};
-    for (const tile* t : m_tiles) {
+    for (const tile* t : Tiles()) {
         if (t->m_column >= 0 && t->m_column < kMaxGrid)
             usedColumn[t->m_column] = true;
         if (t->m_row >= 0 && t->m_row < kMaxGrid)

@@ -144,13 +144,13 @@ bool WordFits(const LetterCells& cells, const QString& word, int p, int tx, int 
 // cell on every side. False, with nothing changed, when that grid would exceed the wall's limit
 // (extra columns are added for the clue list).
 bool NormaliseLayout(CWall& wall, int extraColumns) {
-    if (wall.m_tiles.isEmpty())
+    if (wall.Tiles().isEmpty())
         return false;
     int minColumn = std::numeric_limits<int>::max();
     int minRow = std::numeric_limits<int>::max();
     int maxColumn = std::numeric_limits<int>::min();
     int maxRow = std::numeric_limits<int>::min();
-    for (const tile* t : wall.m_tiles) {
+    for (const tile* t : wall.Tiles()) {
         minColumn = std::min(minColumn, int(t->m_column));
         minRow = std::min(minRow, int(t->m_row));
         maxColumn = std::max(maxColumn, int(t->m_column));
@@ -160,7 +160,7 @@ bool NormaliseLayout(CWall& wall, int extraColumns) {
     const int rows = maxRow - minRow + 1 + kMargin;
     if (columns + extraColumns > kMax || rows > kMax)
         return false;
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         t->m_column += 1 - minColumn;
         t->m_row += 1 - minRow;
     }
@@ -204,7 +204,7 @@ int AddClues(CWall& wall, int row, const QStringList& clues, const std::vector<i
 // The lowest row a tile covers.
 int LowestTileRow(const CWall& wall) {
     int lowest = 0;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         lowest = std::max(lowest, int(t->m_row + t->m_rowSpan - 1));
     return lowest;
 }
@@ -217,7 +217,7 @@ void ApplyProportions(CWall& wall) {
     int rows = wall.m_rows;
     if (rows < columns * 3 / 4) {
         const int down = (columns * 3 / 4 - rows) / 2;
-        for (tile* t : wall.m_tiles)
+        for (tile* t : wall.Tiles())
             t->m_row += down;
         rows = columns * 3 / 4;
     }
@@ -234,12 +234,12 @@ void ApplyProportions(CWall& wall) {
 void CentreTiles(CWall& wall) {
     int smallest = kMax;
     int largest = 0;
-    for (const tile* t : wall.m_tiles) {
+    for (const tile* t : wall.Tiles()) {
         smallest = std::min(smallest, int(t->m_column));
         largest = std::max(largest, int(t->m_column));
     }
     const int shift = (wall.m_columns - largest - smallest) / 2;
-    for (tile* t : wall.m_tiles)
+    for (tile* t : wall.Tiles())
         t->m_column += shift;
 }
 
@@ -377,9 +377,9 @@ bool GenerateCrossword(CWall& wall, CWizardSettings& settings) {
 
         for (int attemptTry = 0; attemptTry < kTries; ++attemptTry) {
             // New letters become crossing candidates; with numbering, first letters never do.
-            for (; seen < wall.m_tiles.size(); ++seen)
-                if (wall.m_tiles[seen]->m_code == 0)
-                    candidates.push_back(wall.m_tiles[seen]);
+            for (; seen < wall.Tiles().size(); ++seen)
+                if (wall.Tiles()[seen]->m_code == 0)
+                    candidates.push_back(wall.Tiles()[seen]);
             if (candidates.empty()) {
                 noCandidate = true;
                 break;
@@ -433,7 +433,7 @@ bool GenerateCrossword(CWall& wall, CWizardSettings& settings) {
     }
     if (clues) {
         wall.m_scheme.m_markedTextColour = RGB(0, 0, 0);
-        for (tile* t : wall.m_tiles)
+        for (tile* t : wall.Tiles())
             t->m_column += kClueColumns;
         wall.m_columns += kClueColumns;
         AddClueHeading(wall, 1, kAcrossHeadingText);

@@ -133,7 +133,7 @@ bool GenerateRegionBoard(CWall& wall, CWizardSettings& settings, bool withTiles)
             int column = entry.column;
             int row = entry.row;
             bool free = column >= 0 && column < columns && row >= 0 && row < rows;
-            for (const tile* t : std::as_const(wall.m_tiles))
+            for (const tile* t : std::as_const(wall.Tiles()))
                 free = free && !(t->m_column == column && t->m_row == row);
             // Otherwise the first free cell in reading order; none left: the entry stays off.
             for (int r = 0; r < rows && !free; ++r) {
@@ -182,7 +182,7 @@ bool GenerateGroupSort(CWall& wall, CWizardSettings& settings) {
 
     // The hues of the groups spread over the wheel, for at least three groups.
     const int spread = settings.groupCount > 3 ? settings.groupCount : 3;
-    for (tile* t : std::as_const(wall.m_tiles)) {
+    for (tile* t : std::as_const(wall.Tiles())) {
         const int g = t->m_group;
         const QString label = g < nameCount ? names[g] : QString();
         switch (settings.groupMarkMode) {

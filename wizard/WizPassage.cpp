@@ -127,7 +127,7 @@ bool GenerateStyledWordGrid(CWall& wall, CWizardSettings& settings) {
     default:
         return true; // another style leaves the texts as they are
     }
-    for (tile* t : wall.m_tiles)
+    for (tile* t : wall.Tiles())
         transform(*t);
     return true;
 }

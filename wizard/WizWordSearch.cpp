@@ -181,7 +181,7 @@ bool PlaceSearchWords(CWall& wall, const QStringList& words, bool upperCase, boo
         }
     }
 
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         t->m_markedText.clear();
         t->m_coverText.clear();
         t->m_shown = 1;
@@ -195,7 +195,7 @@ bool PlaceSearchWords(CWall& wall, const QStringList& words, bool upperCase, boo
     // The tile of a cell: SetBlankGrid made them in reading order.
     auto cellTile = [&](int x, int y) -> tile* {
         const qsizetype index = qsizetype(y) * columns + x;
-        return index < wall.m_tiles.size() ? wall.m_tiles[index] : nullptr;
+        return index < wall.Tiles().size() ? wall.Tiles()[index] : nullptr;
     };
     bool all = true;
     for (qsizetype i = 0; i < words.size(); ++i) {

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 QPointer<CCommandRouter>& TheRouter() {
     static QPointer<CCommandRouter> router;
@@ -28,16 +30,14 @@ void CCommandRouter::ApplicationEnded() {
     CCommandRouter* router = TheRouter();
     if (!router)
         return;
-    // The texts the ended application's update handlers gave its commands end with it: the
-    // actions go back to their labels.
-    for (auto it = router->m_labelsBeforeHandler.cbegin(); it != router->m_labelsBeforeHandler.cend(); ++it)
-        if (QAction* action = router->m_actions.value(it.key()))
-            action->setText(it.value());
-    router->m_labelsBeforeHandler.clear();
-    // And so do the tips they gave.
-    for (auto it = router->m_tips.cbegin(); it != router->m_tips.cend(); ++it)
-        if (QAction* action = router->m_actions.value(it.key()))
-            action->setToolTip(QString());
+    // The words the ended application gave its commands end with it: its controls' labels (in
+    // its language) as well as its update handlers' texts and notes. The next application's
+    // controls name the actions afresh, as on a first start.
+    for (QAction* action : std::as_const(router->m_actions)) {
+        action->setText(QString());
+        action->setToolTip(QString());
+    }
+    router->m_handlerTexts.clear();
     router->m_tips.clear();
 }
 
@@ -178,8 +178,7 @@ void CCommandRouter::UpdateAction(UINT id) {
         action->setChecked(false);
     }
     if (cmdUI.text) {
-        if (!m_labelsBeforeHandler.contains(id))
-            m_labelsBeforeHandler.insert(id, action->text());
+        m_handlerTexts.insert(id);
         action->setText(*cmdUI.text);
     }
     // A note nothing answers for any more (its document closed) goes with it.

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 class CCmdTarget;
@@ -59,9 +60,9 @@ public:
     QString Tip(UINT id) const { return m_tips.value(id); }
     // True once an update handler gave the command a text: the action's text is then the
     // handler's, not a control's label.
-    bool HasHandlerText(UINT id) const { return m_labelsBeforeHandler.contains(id); }
-    // The application object ended: the actions take back the labels they had before its update
-    // handlers worded them, so that the next application's controls start from their own labels.
+    bool HasHandlerText(UINT id) const { return m_handlerTexts.contains(id); }
+    // The application object ended: the actions lose every text and note it gave them, so that
+    // the next application's controls name them in its own language.
     static void ApplicationEnded();
     // Refreshes the actions before the menu shows.
     void WatchMenu(QMenu* menu);
@@ -77,8 +78,8 @@ private:
 
     QHash<UINT, QAction*> m_actions;
     QHash<UINT, QString> m_tips;
-    // The label of each command whose text an update handler set, as it was before.
-    QHash<UINT, QString> m_labelsBeforeHandler;
+    // The commands whose text an update handler set.
+    QSet<UINT> m_handlerTexts;
     QTimer m_idle;
     int m_holds = 0;
     // Held commands: the id, and whether it runs only when its update handler enables it.

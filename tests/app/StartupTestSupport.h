@@ -2,8 +2,10 @@
 // An application with a small activity template, and the helpers the start-up tests share.
 
 #include "app/ZephkoraApp.h"
+#include "document/ZephkoraDoc.h"
 #include "platform/FrameworkTestSupport.h"
 #include "platform/SingleInstance.h"
+#include "platform/framework/CommandRouter.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MessageBox.h"
 #include "support/FileSizeLimit.h"
@@ -19,6 +21,19 @@ public:
         return CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
     }
 };
+
+// Runs a command as its ribbon button does: brought up to date first, and only when enabled.
+inline void Trigger(UINT id) {
+    QAction* action = CCommandRouter::Instance().Action(id);
+    CCommandRouter::Instance().UpdateAction(id);
+    ASSERT_TRUE(action->isEnabled()) << id;
+    action->trigger();
+}
+
+// The activity whose window is active, if any.
+inline CZephkoraDoc* ActiveActivity(CZephkoraApp& app) {
+    return dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+}
 
 // The texts of the log's lines, without their times.
 inline QStringList LogTexts(const QString& path) {

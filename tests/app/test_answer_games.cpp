@@ -191,7 +191,7 @@ TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
         EXPECT_TRUE(f.ClueMarked(clue)) << clue;
         EXPECT_EQ(f.driver.GetCrossword().clues[size_t(clue)].solved, kPupils / kClues) << clue;
     }
-    for (const tile* t : f.doc->m_pWall->m_tiles) {
+    for (const tile* t : f.doc->m_pWall->Tiles()) {
         if (t->m_column >= 2) {
             EXPECT_TRUE(t->m_marked) << t->m_column << "," << t->m_row;
         }
@@ -284,7 +284,7 @@ TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder
     EXPECT_EQ(f.Medals(1), kPupils);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(f.Chip(id)->m_answerState, -1) << id;
-    for (const tile* t : f.doc->m_pWall->m_tiles)
+    for (const tile* t : f.doc->m_pWall->Tiles())
         EXPECT_FALSE(t->m_shown);
 
     // Then each the answer of his tile: six finders a tile, the third turns it.
@@ -297,7 +297,7 @@ TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder
                                                 .arg(KeypadAnswerGames::TileOf(id))))
             << id;
     }
-    for (const tile* t : f.doc->m_pWall->m_tiles) {
+    for (const tile* t : f.doc->m_pWall->Tiles()) {
         EXPECT_TRUE(t->m_shown);
         EXPECT_TRUE(t->m_answerKeys.isEmpty());
     }

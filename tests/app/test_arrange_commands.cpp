@@ -57,7 +57,7 @@ void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
 QList<QList<int>> Snapshot(const CWall& wall) {
     QList<QList<int>> out;
     out.append({wall.m_columns, wall.m_rows});
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         out.append({t->m_column, t->m_row, t->m_marked, t->m_shown});
     return out;
 }
@@ -165,7 +165,7 @@ TEST_F(Arrange, CtrlASelectsEveryTileThenNoneAndUndoGivesTheSelectionBack) {
 
     view->setFocus();
     Key(view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(wall->m_selectedTiles, wall->m_tiles);
+    EXPECT_EQ(wall->m_selectedTiles, wall->Tiles());
     EXPECT_EQ(doc->m_mode, DrawMode::Select);
     EXPECT_EQ(doc->GetUndoCount(), undo + 1);
     ASSERT_EQ(input.sounds.size(), 1);
@@ -175,7 +175,7 @@ TEST_F(Arrange, CtrlASelectsEveryTileThenNoneAndUndoGivesTheSelectionBack) {
     Act(ID_SELECT_ALL_TILES)->trigger();
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty()) << "twice selects none";
     Trigger(ID_EDIT_UNDO);
-    EXPECT_EQ(wall->m_selectedTiles, wall->m_tiles);
+    EXPECT_EQ(wall->m_selectedTiles, wall->Tiles());
     Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{b});
     (void)a;
@@ -297,7 +297,7 @@ TEST_F(Arrange, PeekAllLetsEveryTilePeekOnEveryEleventhTickInReadingOrder) {
     Trigger(ID_PEEK_RUN);
     ASSERT_EQ(input.sounds.size(), 1);
     EXPECT_EQ(input.sounds[0].number, 5);
-    EXPECT_EQ(wall->m_tiles, QList<tile*>({first, late})) << "reading order";
+    EXPECT_EQ(wall->Tiles(), QList<tile*>({first, late})) << "reading order";
     EXPECT_TRUE(doc->IsModified()) << "the stored tile order changed";
     EXPECT_EQ(doc->GetUndoCount(), 0);
     Tick(10);
@@ -321,9 +321,9 @@ TEST_F(Arrange, TheRandomPickMovesAsOftenAsItsTileCountAsks) {
         int high;
     } cases[] = {{2, 4, 5}, {10, 20, 29}};
     for (const auto& c : cases) {
-        for (tile* t : QList<tile*>(wall->m_tiles))
+        for (tile* t : QList<tile*>(wall->Tiles()))
             t->m_locked = 1; // tiles of the case before take no part
-        wall->m_tiles.clear();
+        wall->Tiles().clear();
         wall->m_selectedTiles.clear();
         for (int i = 0; i < c.tiles; ++i)
             Tile(i % 10, i / 10);
@@ -382,7 +382,7 @@ TEST_F(Arrange, F8ShufflesWithASwapCountSetByTheTilesAndOneUndoPutsThemBack) {
         int high;
     } cases[] = {{3, 43, 43}, {80, 95, 104}};
     for (const auto& c : cases) {
-        wall->m_tiles.clear();
+        wall->Tiles().clear();
         wall->m_columns = 10;
         wall->m_rows = 8;
         for (int i = 0; i < c.tiles; ++i)
@@ -401,14 +401,14 @@ TEST_F(Arrange, F8ShufflesWithASwapCountSetByTheTilesAndOneUndoPutsThemBack) {
             EXPECT_NE(Snapshot(*wall), before);
         }
         std::set<std::pair<int, int>> cells;
-        for (const tile* t : wall->m_tiles)
+        for (const tile* t : wall->Tiles())
             cells.insert({t->m_column, t->m_row});
         EXPECT_EQ(int(cells.size()), c.tiles) << "no two tiles on one cell";
         // A tile added after the shuffle stays where it is.
         tile* added = Tile(9, 7);
         Trigger(ID_EDIT_UNDO);
         EXPECT_EQ(added->m_column, 9);
-        wall->m_tiles.removeAll(added);
+        wall->Tiles().removeAll(added);
         EXPECT_EQ(Snapshot(*wall), before);
     }
 }
@@ -474,7 +474,7 @@ TEST_F(Arrange, ChangingThePageEndsTheRunningSequenceOnItsOwnPage) {
         ASSERT_EQ(doc->m_pWall, doc->GetPage(0));
         CWall* first = doc->m_pWall;
         if (c.done == AllShown)
-            for (tile* t : first->m_tiles)
+            for (tile* t : first->Tiles())
                 t->m_shown = 0;
         Show();
         const auto firstBefore = Snapshot(*first);
@@ -501,17 +501,17 @@ TEST_F(Arrange, ChangingThePageEndsTheRunningSequenceOnItsOwnPage) {
         case Shuffled: {
             EXPECT_NE(Snapshot(*first), firstBefore);
             std::set<std::pair<int, int>> cells;
-            for (const tile* t : first->m_tiles)
+            for (const tile* t : first->Tiles())
                 cells.insert({t->m_column, t->m_row});
             EXPECT_EQ(cells.size(), 12u) << "no two tiles on one cell";
             break;
         }
         case AllShown:
-            for (const tile* t : first->m_tiles)
+            for (const tile* t : first->Tiles())
                 EXPECT_EQ(t->m_shown, 1) << t->m_faceText.toStdString();
             break;
         case AllMarked:
-            for (const tile* t : first->m_tiles)
+            for (const tile* t : first->Tiles())
                 EXPECT_EQ(t->m_marked, 1) << t->m_faceText.toStdString();
             break;
         case Picked:
@@ -584,7 +584,7 @@ TEST_F(Arrange, GridCommandsAreDisabledWhereTheyCannotChangeTheGrid) {
     Tile(0, 0, 40, 40);
     EXPECT_EQ(states(), QList<bool>(9, false));
     // 5 x 4 with column 0 empty and a tile on rows 2-3: only the top row and left column can go.
-    wall->m_tiles.clear();
+    wall->Tiles().clear();
     wall->m_columns = 5;
     wall->m_rows = 4;
     tile* t = Tile(1, 2, 4, 2);
@@ -638,7 +638,7 @@ TEST_F(Arrange, TheMarginSliderAsksForSixMinusItsPositionAndAnOpenMovesItQuietly
     EXPECT_EQ(t->m_column, 3);
 
     // Margin 6 on a 30 x 30 grid with margin 1 would need 40 x 40: nothing, but one record.
-    wall->m_tiles.clear();
+    wall->Tiles().clear();
     wall->m_columns = 30;
     wall->m_rows = 30;
     Tile(1, 1, 28, 28);

@@ -172,7 +172,7 @@ TEST(BadgeTexts, EveryTileThatCarriesACountKeepsItsTextClearOfItAtEveryWindowSiz
         ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Totals);
         game.answers(f);
         std::vector<tile*> badged;
-        for (tile* t : f.doc->m_pWall->m_tiles)
+        for (tile* t : f.doc->m_pWall->Tiles())
             if (t->IsTextClearOfBadge())
                 badged.push_back(t);
         ASSERT_GE(badged.size(), 4u) << "the game keeps no text clear of a badge";

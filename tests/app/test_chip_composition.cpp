@@ -186,7 +186,7 @@ TEST(ChipComposition, AfterAWholeFrameRepaintEveryChipIsDrawnAgain) {
     f.DrawPage();
     f.Compose();
     f.MarkInFrame(chip);
-    f.doc->m_anims.push_back(std::make_unique<EndingAnimation>(f.doc->m_pWall, f.doc->m_pWall->m_tiles[0]));
+    f.doc->m_anims.push_back(std::make_unique<EndingAnimation>(f.doc->m_pWall, f.doc->m_pWall->Tiles()[0]));
     f.Compose();
     EXPECT_TRUE(f.doc->m_anims.empty());
     const QColor drawn = f.InFrame(chip);
@@ -203,7 +203,7 @@ TEST(ChipComposition, APageDrawnWholeWhileATilePeeksShowsItsTilesAsDrawnAfresh) 
     f.DrawPage();
     ASSERT_TRUE(f.doc->IsVoting());
     const QImage whole = f.screen.copy();
-    tile* t = f.doc->m_pWall->m_tiles[0];
+    tile* t = f.doc->m_pWall->Tiles()[0];
     ASSERT_TRUE(t->m_shown);
     const QRect place = t->m_rect.ToQRect();
     {

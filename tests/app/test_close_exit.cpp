@@ -18,18 +18,6 @@
 
 namespace {
 
-// Runs a command as its ribbon button does.
-void Trigger(UINT id) {
-    QAction* action = CCommandRouter::Instance().Action(id);
-    CCommandRouter::Instance().UpdateAction(id);
-    ASSERT_TRUE(action->isEnabled()) << id;
-    action->trigger();
-}
-
-CZephkoraDoc* ActiveActivity(CZephkoraApp& app) {
-    return dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
-}
-
 // The save question the activity asks before it closes.
 QString SaveQuestion(const QString& title) {
     QString text = GetText(149);

@@ -48,10 +48,6 @@ void SaveTwoPages(const QString& path) {
     ASSERT_FALSE(doc.IsModified());
 }
 
-CZephkoraDoc* ActiveActivity(CZephkoraApp& app) {
-    return dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
-}
-
 using AppCommands = AppTest;
 
 } // namespace

@@ -109,9 +109,9 @@ struct DocEdits : ::testing::Test {
 // --- the tile menu ---
 
 TEST_F(DocEdits, TileMenuCommandsFollowTheSelectionAndDoWhatTheirLabelsSay) {
-    tile* a = wall->m_tiles[0];
-    tile* b = wall->m_tiles[1];
-    tile* c = wall->m_tiles[2];
+    tile* a = wall->Tiles()[0];
+    tile* b = wall->Tiles()[1];
+    tile* c = wall->Tiles()[2];
 
     // Nothing selected: every tile command is off; the two commands without a control differ.
     Select({});
@@ -187,24 +187,24 @@ TEST_F(DocEdits, TileMenuCommandsFollowTheSelectionAndDoWhatTheirLabelsSay) {
     Select({a, c});
     doc->SetModifiedFlag(false);
     Act(ID_TILE_REMOVE)->trigger();
-    EXPECT_EQ(wall->m_tiles, QList<tile*>({b}));
+    EXPECT_EQ(wall->Tiles(), QList<tile*>({b}));
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty());
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FALSE(Act(ID_TILE_REMOVE)->isEnabled());
     ASSERT_EQ(doc->GetUndoCount(), undo + 1);
     Act(ID_EDIT_UNDO)->trigger();
-    EXPECT_EQ(wall->m_tiles, QList<tile*>({a, b, c}));
+    EXPECT_EQ(wall->Tiles(), QList<tile*>({a, b, c}));
 
     // The command without a control does nothing while a tile is selected.
     Select({b});
     EXPECT_TRUE(Act(ID_TILE_NOTHING)->isEnabled());
     Act(ID_TILE_NOTHING)->trigger();
     Act(ID_DOC_NOTHING)->trigger();
-    EXPECT_EQ(wall->m_tiles.size(), 3);
+    EXPECT_EQ(wall->Tiles().size(), 3);
 }
 
 TEST_F(DocEdits, ClearDrawingEmptiesTheShownLayerOnlyAndCannotBeUndone) {
-    tile* a = wall->m_tiles[0];
+    tile* a = wall->Tiles()[0];
     AddEllipse(wall->m_sketch.get(), 500, 400);
     AddEllipse(a->GetFaceLayer(), 5, 5);
     AddEllipse(a->GetMarkedLayer(), 5, 5);
@@ -283,7 +283,7 @@ void DropFileOnView(QWidget* view, const QString& file, const QPoint& at) {
 } // namespace
 
 TEST_F(DocEdits, APictureDroppedOnATileAndCancelledInTheQuestionLeavesTheFormerPictureWithItsFit) {
-    tile* t = wall->m_tiles[0];
+    tile* t = wall->Tiles()[0];
     CwImage& shown = !t->m_shown ? t->m_coverPicture : t->m_marked ? t->m_markedPicture : t->m_facePicture;
     CZephkoraView* view = f.ViewOf(doc);
     ASSERT_NE(view, nullptr);
@@ -313,7 +313,7 @@ TEST_F(DocEdits, APictureDroppedOnATileAndCancelledInTheQuestionLeavesTheFormerP
 }
 
 TEST_F(DocEdits, APictureFileIsCopiedUnderANewNumberAndTheAspectQuestionDecides) {
-    tile* t = wall->m_tiles[0];
+    tile* t = wall->Tiles()[0];
     const QString red = WritePicture(QStringLiteral("red.png"), Qt::red);
     int asked = 0;
 
@@ -385,7 +385,7 @@ TEST_F(DocEdits, APictureFileIsCopiedUnderANewNumberAndTheAspectQuestionDecides)
 }
 
 TEST_F(DocEdits, DontAskAgainHoldsInThatDocumentOnly) {
-    tile* t = wall->m_tiles[0];
+    tile* t = wall->Tiles()[0];
     ChooseFile(WritePicture(QStringLiteral("blue.png"), Qt::blue));
     int asked = 0;
     Answer<CImageAspectDlg>(
@@ -398,21 +398,21 @@ TEST_F(DocEdits, DontAskAgainHoldsInThatDocumentOnly) {
     ASSERT_TRUE(doc->OpenPictureFile(&t->m_facePicture));
     EXPECT_EQ(asked, 1);
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.reject(); }, &asked);
-    ASSERT_TRUE(doc->OpenPictureFile(&wall->m_tiles[1]->m_facePicture));
+    ASSERT_TRUE(doc->OpenPictureFile(&wall->Tiles()[1]->m_facePicture));
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, 1) << "not asked again in this activity";
-    EXPECT_EQ(wall->m_tiles[1]->m_facePicture.GetAspectMode(), int(CwImage::AspectFit));
+    EXPECT_EQ(wall->Tiles()[1]->m_facePicture.GetAspectMode(), int(CwImage::AspectFit));
 
     CZephkoraDoc* other = NewDocument();
     ASSERT_NE(other, doc);
     FillSamplePage(*other->m_pWall);
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
-    ASSERT_TRUE(other->OpenPictureFile(&other->m_pWall->m_tiles[0]->m_facePicture));
+    ASSERT_TRUE(other->OpenPictureFile(&other->m_pWall->Tiles()[0]->m_facePicture));
     EXPECT_EQ(asked, 2) << "another activity still asks";
 }
 
 TEST_F(DocEdits, ChangingTheFitOfAPictureInPlaceCanBeCancelled) {
-    tile* t = wall->m_tiles[0];
+    tile* t = wall->Tiles()[0];
     ASSERT_TRUE(
         t->m_facePicture.Load(WritePicture(QStringLiteral("g.png"), Qt::green), CwImage::AspectStretch));
     bool boxLocked = false;
@@ -437,7 +437,7 @@ TEST_F(DocEdits, ChangingTheFitOfAPictureInPlaceCanBeCancelled) {
 }
 
 TEST_F(DocEdits, PastingAPictureNeedsOneOnTheClipboard) {
-    tile* t = wall->m_tiles[0];
+    tile* t = wall->Tiles()[0];
     QGuiApplication::clipboard()->setText(QStringLiteral("only words"));
     int asked = 0;
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.reject(); }, &asked);
@@ -566,7 +566,7 @@ TEST_F(DocEdits, ADuplicateKeepsItsPicturesAndSoundsAfterItsSourceClosed) {
     // The source: a tile picture from a file, an MP3 attached to a tile, notes.
     ASSERT_TRUE(f.app.m_soundEngine.Init(std::make_unique<COfflineAudioOutput>()));
     f.app.m_soundOn = true;
-    tile* t = wall->m_tiles[0];
+    tile* t = wall->Tiles()[0];
     ChooseFile(WritePicture(QStringLiteral("cyan.png"), Qt::cyan, 120, 90));
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); });
     ASSERT_TRUE(doc->OpenPictureFile(&t->m_facePicture));
@@ -599,9 +599,9 @@ TEST_F(DocEdits, ADuplicateKeepsItsPicturesAndSoundsAfterItsSourceClosed) {
     EXPECT_TRUE(copy->GetTitle().startsWith(GetText(147)));
     EXPECT_EQ(copy->m_wizard.notes, QStringLiteral("source notes"));
     ASSERT_EQ(copy->m_pWall, copy->GetPage(0));
-    ASSERT_EQ(copy->m_pWall->m_tiles.size(), 3);
-    EXPECT_NE(copy->m_pWall->m_tiles[0], t) << "its own tiles";
-    EXPECT_TRUE(copy->m_pWall->m_tiles[0]->m_facePicture.GetFileName().startsWith(copy->m_strTempFolder));
+    ASSERT_EQ(copy->m_pWall->Tiles().size(), 3);
+    EXPECT_NE(copy->m_pWall->Tiles()[0], t) << "its own tiles";
+    EXPECT_TRUE(copy->m_pWall->Tiles()[0]->m_facePicture.GetFileName().startsWith(copy->m_strTempFolder));
     ASSERT_EQ(copy->GetSoundCount(), 1);
     EXPECT_TRUE(copy->m_soundFiles[0].startsWith(copy->m_strTempFolder));
 
@@ -623,7 +623,7 @@ TEST_F(DocEdits, ADuplicateKeepsItsPicturesAndSoundsAfterItsSourceClosed) {
     FlushDeletes();
     auto* reopened = dynamic_cast<CZephkoraDoc*>(f.app.OpenDocumentFile(saved));
     ASSERT_NE(reopened, nullptr);
-    tile* back = reopened->m_pWall->m_tiles.value(0);
+    tile* back = reopened->m_pWall->Tiles().value(0);
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(back->m_facePicture.CanDraw());
     EXPECT_EQ(back->m_facePicture.GetWidth(), 120);

@@ -181,7 +181,7 @@ TEST_F(FrameFocus, AColourPickedFromThePageMenuClosesTheMenuAndTheNextKeysReachT
 
 TEST_F(FrameFocus, TheTileButtonOfOneActivityGoesWhenAnotherComesToTheFront) {
     doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
-    tile* t = doc->m_pWall->m_tiles.first();
+    tile* t = doc->m_pWall->Tiles().first();
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(t));
     ASSERT_EQ(doc->m_pWall->GetSingleSelectedTile(), t);
     QPointer<CRibbonMiniToolBar> button = host->OpenMiniToolBar();
@@ -220,9 +220,9 @@ TEST_F(FrameFocus, AGreyedRibbonButtonWithoutAPictureShowsGreyedText) {
 TEST_F(FrameFocus, TheTileMenuOpensOverThePageDrawnWithTheTileSelected) {
     // Another tile is selected first, with its button beside it.
     doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->m_tiles[0]));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->Tiles()[0]));
     ASSERT_NE(host->OpenMiniToolBar(), nullptr);
-    tile* t = doc->m_pWall->m_tiles[1];
+    tile* t = doc->m_pWall->Tiles()[1];
     ASSERT_FALSE(doc->m_pWall->IsTileSelected(t));
     QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, Centre(t));
     ASSERT_NE(host->OpenMenu(), nullptr);
@@ -250,7 +250,7 @@ TEST_F(FrameFocus, TheTileMenuOpensOverThePageDrawnWithTheTileSelected) {
 
 TEST_F(FrameFocus, TheTileMenuFromTheTilesButtonOpensOverAPageWithoutTheButton) {
     doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->m_tiles[1]));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->Tiles()[1]));
     CRibbonMiniToolBar* bar = host->OpenMiniToolBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(PumpUntil(

@@ -46,6 +46,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <functional>
+#include <map>
 
 namespace german_run {
 
@@ -427,4 +428,42 @@ TEST(ProgramLocale, QtsDialogsWriteMeasuresDatesAndSizesInTheProgramsLanguage) {
     }
     // The program's locale ends with the program.
     EXPECT_EQ(QLocale(), QLocale::system());
+}
+
+namespace german_run {
+
+// What each of the ribbon's commands is called on the shared action that the quick-access toolbar,
+// its list and the shortcuts show, after the program started in the language given.
+std::map<UINT, QString> CommandNamesAfterStartIn(const char* code) {
+    ViewFixture f{true, code};
+    f.app.OnFileNew();
+    CCommandRouter::Instance().UpdateAll();
+    std::map<UINT, QString> names;
+    static const QRegularExpression control(QStringLiteral("^cmd_(\\d+)$"));
+    for (const QWidget* widget : f.frame->GetRibbonBar()->findChildren<QWidget*>(control)) {
+        const UINT id = control.match(widget->objectName()).captured(1).toUInt();
+        if (const QAction* action = CCommandRouter::Instance().FindAction(id))
+            names[id] = action->text();
+    }
+    return names;
+}
+
+} // namespace german_run
+
+// A change of language takes effect when the program starts again: the new start names every
+// command in its own language, and no word of the run before stays on a shared command (a test
+// run starts the program many times in one process, in either language).
+TEST(ProgramLocale, EachStartNamesEveryCommandInItsOwnLanguage) {
+    const std::map<UINT, QString> english = german_run::CommandNamesAfterStartIn("eng");
+    const std::map<UINT, QString> german = german_run::CommandNamesAfterStartIn("deu");
+    ASSERT_GT(english.size(), 100u);
+    ASSERT_EQ(german.size(), english.size());
+    // Some names are the same in both languages ("OK", "Web", a number of minutes).
+    int named = 0, same = 0;
+    for (const auto& [id, name] : english) {
+        named += name.isEmpty() ? 0 : 1;
+        same += !name.isEmpty() && german.at(id) == name ? 1 : 0;
+    }
+    EXPECT_LT(same, named / 4) << "the German start kept the English names";
+    EXPECT_EQ(german_run::CommandNamesAfterStartIn("eng"), english);
 }

@@ -249,16 +249,16 @@ struct GuidePictures : ::testing::Test {
         SendMouse(view, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
     }
     tile* TileNamed(const QString& country) const {
-        for (tile* t : wall->m_tiles)
+        for (tile* t : wall->Tiles())
             if (t->m_faceText == country)
                 return t;
         ADD_FAILURE() << "no tile " << country.toStdString();
-        return wall->m_tiles.first();
+        return wall->Tiles().first();
     }
     // The strokes on the page and on its tiles.
     int InkStrokes() const {
         int strokes = wall->m_sketch->GetObjectCount() + wall->m_sketch->GetHighlightCount();
-        for (const tile* t : wall->m_tiles)
+        for (const tile* t : wall->Tiles())
             if (const CSketchArea* layer = t->GetCurrentLayerIfMade())
                 strokes += layer->GetObjectCount() + layer->GetHighlightCount();
         return strokes;
@@ -316,14 +316,14 @@ TEST_F(GuidePictures, APageBeingPresented) {
     // The comparison sees a word go: one tile's word wiped out parts the pictures, though its
     // pixels are fewer than a fiftieth of the picture's.
     tile* wiped = nullptr;
-    for (tile* t : wall->m_tiles)
+    for (tile* t : wall->Tiles())
         if (!wiped && !t->m_marked && !t->GetCurrentLayerIfMade())
             wiped = t;
     ASSERT_NE(wiped, nullptr);
     const QString word = wiped->m_faceText;
     // The page's texts share one fitted size: all are fitted again.
     const auto refit = [&] {
-        for (tile* t : wall->m_tiles)
+        for (tile* t : wall->Tiles())
             t->m_fitValid = 0;
         wall->ScaleTileFonts(doc->m_rcWall);
         wall->InvalidateTiles();
@@ -424,7 +424,7 @@ TEST_F(GuidePoll, APrivatePollInTheChipsView) {
     ASSERT_TRUE(Enabled(ID_ANSWERS_CHIPS));
     Trigger(ID_ANSWERS_CHIPS);
     ASSERT_EQ(session.GetGameMode(), GameDisplay::Chips);
-    for (const tile* t : wall->m_tiles) {
+    for (const tile* t : wall->Tiles()) {
         const char letter = char('A' + t->m_number - 1);
         EXPECT_EQ(int(t->m_chips.size()), int(std::count(kGuideAnswers, kGuideAnswers + kAnswered, letter)))
             << letter;

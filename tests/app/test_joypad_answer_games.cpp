@@ -84,7 +84,7 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
     EXPECT_EQ(f.Medals(1), 1);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(f.Chip(id)->GetLettersTyped(f.Chip(id)->m_row), id == 2 ? -1 : 1) << id;
-    for (const tile* t : f.doc->m_pWall->m_tiles)
+    for (const tile* t : f.doc->m_pWall->Tiles())
         EXPECT_FALSE(t->m_shown);
     EXPECT_EQ(f.app.m_session.GetCelebration(), 0);
 
@@ -110,7 +110,7 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
         ASSERT_EQ(f.Chip(31)->m_row, row);
         f.Press(31, kDigitKey[row + 1]);
         f.Tick();
-        EXPECT_TRUE(f.doc->m_pWall->m_tiles[row]->m_shown) << row;
+        EXPECT_TRUE(f.doc->m_pWall->Tiles()[row]->m_shown) << row;
         if (row + 1 < kRows) {
             EXPECT_EQ(f.app.m_session.GetCelebration(), 0);
             f.Press(31, kDown);

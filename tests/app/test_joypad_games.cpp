@@ -127,7 +127,7 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     f.app.m_session.InitTeamTurns();
     ASSERT_TRUE(f.app.m_session.IsGrabAllowed());
     CWall* wall = f.doc->m_pWall;
-    tile* carried = wall->m_tiles[0];
+    tile* carried = wall->Tiles()[0];
     ASSERT_EQ(carried->m_column, 1);
     ASSERT_EQ(carried->m_row, 1);
 

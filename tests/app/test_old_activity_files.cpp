@@ -946,7 +946,7 @@ TEST_F(OldFiles, TheGroupsOfConvertedPagesSurviveSaveAndOpen) {
         ASSERT_TRUE(messages.isEmpty());
         QStringList groups;
         int outsideFirst = 0;
-        for (const tile* t : converted->GetPage(0)->m_tiles) {
+        for (const tile* t : converted->GetPage(0)->Tiles()) {
             groups << Describe(t) + QString(" group %1").arg(t->m_group);
             outsideFirst += t->m_group != 0;
         }
@@ -956,7 +956,7 @@ TEST_F(OldFiles, TheGroupsOfConvertedPagesSurviveSaveAndOpen) {
         CZephkoraDoc back;
         ASSERT_TRUE(back.OnOpenDocument(path));
         QStringList groupsBack;
-        for (const tile* t : back.GetPage(0)->m_tiles)
+        for (const tile* t : back.GetPage(0)->Tiles())
             groupsBack << Describe(t) + QString(" group %1").arg(t->m_group);
         EXPECT_EQ(groupsBack.join('\n').toStdString(), groups.join('\n').toStdString());
     }

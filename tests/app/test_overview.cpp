@@ -377,7 +377,7 @@ TEST_F(Overview, EachPageKeepsOnlyItsThumbnailOnceShown) {
         EXPECT_TRUE(page->m_thumbnailWork.isNull()) << j;
         EXPECT_TRUE(page->m_wallBuffer.isNull()) << j;
         EXPECT_TRUE(page->m_backgroundBuffer.isNull()) << j;
-        for (const tile* t : page->m_tiles)
+        for (const tile* t : page->Tiles())
             EXPECT_TRUE(t->m_faceCache.isNull() && t->m_markedCache.isNull() && t->m_coverCache.isNull())
                 << j;
     }

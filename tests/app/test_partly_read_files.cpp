@@ -183,17 +183,6 @@ QByteArray WithKind(QByteArray stream, int32_t kind) {
     return stream;
 }
 
-void Trigger(UINT id) {
-    QAction* action = CCommandRouter::Instance().Action(id);
-    CCommandRouter::Instance().UpdateAction(id);
-    ASSERT_TRUE(action->isEnabled()) << id;
-    action->trigger();
-}
-
-CZephkoraDoc* ActiveActivity(CZephkoraApp& app) {
-    return dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
-}
-
 class PartlyReadFiles : public AppTest {
 protected:
     void TearDown() override {

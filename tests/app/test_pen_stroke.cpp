@@ -120,7 +120,7 @@ struct PenStroke : ::testing::Test {
     }
     // The free left part of the page, kept well away from the tiles.
     QRect PageArea() const {
-        const CRect cell = wall->m_tiles.front()->m_rect; // column 9
+        const CRect cell = wall->Tiles().front()->m_rect; // column 9
         const int right = bigTile->m_rect.left - 60;
         return QRect(doc->m_rcWall.left + 40, doc->m_rcWall.top + 40, right - doc->m_rcWall.left - 40,
                      cell.Height() * 5);

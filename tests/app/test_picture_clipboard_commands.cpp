@@ -644,7 +644,7 @@ TEST_F(TileClipboardCommands, ATilePastedIntoAnotherActivityKeepsPicturesAndSoun
     auto* reopened = dynamic_cast<CZephkoraDoc*>(f.app.OpenActivity(second));
     ASSERT_NE(reopened, nullptr);
     tile* back = nullptr;
-    for (tile* candidate : reopened->GetWall()->m_tiles)
+    for (tile* candidate : reopened->GetWall()->Tiles())
         if (candidate->m_faceText == QStringLiteral("T0"))
             back = candidate;
     ASSERT_NE(back, nullptr);

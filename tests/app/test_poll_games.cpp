@@ -57,9 +57,9 @@ struct PollGames : SessionFixture<PollDriver> {
     // The number of the tile the pupil chose, 0 for none.
     int Answer(int handset) const {
         const CChip* chip = app.m_session.FindChip(handset);
-        if (!chip || !chip->HasChoice() || chip->GetChoice() >= doc->m_pWall->m_tiles.size())
+        if (!chip || !chip->HasChoice() || chip->GetChoice() >= doc->m_pWall->Tiles().size())
             return 0;
-        return doc->m_pWall->m_tiles[chip->GetChoice()]->m_number;
+        return doc->m_pWall->Tiles()[chip->GetChoice()]->m_number;
     }
     QString Status() const { return frame->GetStatusBar()->m_pStatusLabel->text(); }
     // The pupils' answers the game's set holds for the poll's question, by handset: the option
@@ -166,7 +166,7 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
     EXPECT_EQ(f.Recorded().size(), kPupils);
     for (int i = 0; i < f.app.m_session.GetChipCount(); ++i)
         EXPECT_TRUE(f.app.m_session.GetChip(i)->IsWaiting()) << i;
-    for (const tile* t : f.doc->m_pWall->m_tiles)
+    for (const tile* t : f.doc->m_pWall->Tiles())
         EXPECT_EQ(t->m_number, 0);
     EXPECT_FALSE(f.frame->GetStatusBar()->m_pProgressBar->isVisibleTo(f.frame));
 }
@@ -197,7 +197,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     for (int id = 1; id <= kPupils; ++id) {
         const CChip* chip = f.app.m_session.FindChip(id);
         EXPECT_TRUE(chip->IsOnWall()) << id;
-        const tile* chosen = f.doc->m_pWall->m_tiles[chip->GetChoice()];
+        const tile* chosen = f.doc->m_pWall->Tiles()[chip->GetChoice()];
         EXPECT_TRUE(chosen->m_chips.contains(const_cast<CChip*>(chip))) << id;
     }
 
@@ -216,7 +216,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     EXPECT_EQ(before, PollGames::FirstAnswer(2));
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     EXPECT_EQ(f.Recorded().value(2), 1);
-    EXPECT_EQ(f.RecordedText(2), f.doc->m_pWall->m_tiles[chosen]->m_faceText);
+    EXPECT_EQ(f.RecordedText(2), f.doc->m_pWall->Tiles()[chosen]->m_faceText);
 }
 
 TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBadges) {
@@ -270,7 +270,7 @@ TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBad
     QDir().mkpath(QStringLiteral("test-output/games"));
     EXPECT_TRUE(chips.save(QStringLiteral("test-output/games/poll_private_chips.png")));
 
-    for (const tile* t : wall.m_tiles) {
+    for (const tile* t : wall.Tiles()) {
         ASSERT_EQ(t->m_chips.size(), 1);
         const QList<QPoint> clear = uncovered(t);
         ASSERT_GT(clear.size(), 20) << "the chips cover the badge's place";

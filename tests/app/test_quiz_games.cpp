@@ -103,9 +103,9 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
     int Answer(int handset) const {
         const CChip* chip = app.m_session.FindChip(handset);
         const CWall* wall = doc->m_pWall;
-        if (!chip || !chip->HasChoice() || chip->GetChoice() >= wall->m_tiles.size())
+        if (!chip || !chip->HasChoice() || chip->GetChoice() >= wall->Tiles().size())
             return 0;
-        return wall->m_tiles[chip->GetChoice()]->m_code - 9;
+        return wall->Tiles()[chip->GetChoice()]->m_code - 9;
     }
     // The answers the question set holds for a page, by handset, as answer numbers.
     QMap<int, int> Recorded(int page) const {
@@ -153,7 +153,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     for (int k = 0; k < kPages; ++k)
         EXPECT_EQ(f.doc->GetPage(k)->m_record, set->GetRecord(k)) << k;
     // The answers are numbered by role.
-    for (const tile* t : f.doc->m_pWall->m_tiles)
+    for (const tile* t : f.doc->m_pWall->Tiles())
         EXPECT_EQ(t->m_number, t->IsQuizAnswerTile() ? t->m_code - 9 : 0);
 
     // Page 1: everybody answers; the chips go to the side stack.
@@ -181,7 +181,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     for (int id = 1; id <= kPupils; ++id) {
         const CChip* chip = f.app.m_session.FindChip(id);
         EXPECT_TRUE(chip->IsOnWall()) << id;
-        const tile* chosen = f.doc->m_pWall->m_tiles[chip->GetChoice()];
+        const tile* chosen = f.doc->m_pWall->Tiles()[chip->GetChoice()];
         EXPECT_TRUE(chosen->m_chips.contains(const_cast<CChip*>(chip))) << id;
     }
     f.Shoot(QStringLiteral("quiz_private_chips.png"));

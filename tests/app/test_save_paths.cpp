@@ -19,13 +19,6 @@
 
 namespace {
 
-void Trigger(UINT id) {
-    QAction* action = CCommandRouter::Instance().Action(id);
-    CCommandRouter::Instance().UpdateAction(id);
-    ASSERT_TRUE(action->isEnabled()) << id;
-    action->trigger();
-}
-
 enum class Way { Save, SaveAs, CtrlS, CloseYes, ExitYes, CloseButtonYes };
 
 class SavePaths : public AppTest {

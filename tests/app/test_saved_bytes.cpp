@@ -96,22 +96,29 @@ TEST_F(SavedBytes, AnActivityIsSavedWithTheReferenceBytes) {
     EXPECT_EQ(ReadFileBytes(out + "/plain.zkf"), ReadFileBytes(kFixtures + "reference_plain.zkf"));
 }
 
+// Saved with the pages' tiles made, and with the plain second page's tiles still kept as the file
+// held them.
 TEST_F(SavedBytes, TheReferenceFileOpensAndSavesBackUnchanged) {
-    for (const char* name : {"reference.zkf", "reference_plain.zkf"}) {
-        const QString out = Folder("again");
-        const QString path = out + "/reference.zkf";
-        WriteFileBytes(path, ReadFileBytes(kFixtures + name));
-        auto doc = std::make_unique<CZephkoraDoc>();
-        ASSERT_TRUE(doc->OnOpenDocument(path)) << name;
-        doc->SetPathName(path);
-        ASSERT_EQ(doc->GetPageCount(), 2) << name;
-        EXPECT_EQ(doc->GetPage(0)->GetTile(0)->m_markedText.size(), 70000) << name;
-        EXPECT_EQ(doc->GetPage(0)->GetTile(0)->m_link, QStringLiteral("https://example.org/a")) << name;
-        EXPECT_EQ(doc->GetPage(1)->GetTileCount(), 20) << name;
-        doc->OnFileSave();
-        ASSERT_TRUE(messages.isEmpty()) << name << ": " << messages.join('|').toStdString();
-        EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(kFixtures + "reference.zkf")) << name;
-    }
+    for (const bool makeTiles : {false, true})
+        for (const char* name : {"reference.zkf", "reference_plain.zkf"}) {
+            SCOPED_TRACE(makeTiles ? "every tile made" : "tiles made where asked for");
+            const QString out = Folder("again");
+            const QString path = out + "/reference.zkf";
+            WriteFileBytes(path, ReadFileBytes(kFixtures + name));
+            auto doc = std::make_unique<CZephkoraDoc>();
+            ASSERT_TRUE(doc->OnOpenDocument(path)) << name;
+            doc->SetPathName(path);
+            ASSERT_EQ(doc->GetPageCount(), 2) << name;
+            EXPECT_EQ(doc->GetPage(0)->GetTile(0)->m_markedText.size(), 70000) << name;
+            EXPECT_EQ(doc->GetPage(0)->GetTile(0)->m_link, QStringLiteral("https://example.org/a")) << name;
+            EXPECT_EQ(doc->GetPage(1)->GetTileCount(), 20) << name;
+            if (makeTiles) {
+                EXPECT_EQ(doc->GetPage(1)->GetTile(19)->m_faceText, QStringLiteral("19")) << name;
+            }
+            doc->OnFileSave();
+            ASSERT_TRUE(messages.isEmpty()) << name << ": " << messages.join('|').toStdString();
+            EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(kFixtures + "reference.zkf")) << name;
+        }
 }
 
 // The archive reads a stream held in memory in place, and reads a file through the device; both

@@ -134,7 +134,7 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
         f.app.m_session.SetGameMode(GameDisplay::Chips, f.doc->m_pWall);
         chip->m_place = ChipPlace::OnWall;
         for (const auto& page : f.doc->m_pages)
-            for (tile* t : page->m_tiles)
+            for (tile* t : page->Tiles())
                 t->m_number = 1;
         f.frame->SetProgress(QStringLiteral("2/3"), 2, 3);
         QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
@@ -155,7 +155,7 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
         for (int i = 0; i < f.app.m_session.GetChipCount(); ++i)
             EXPECT_TRUE(f.app.m_session.GetChip(i)->IsWaiting()) << i;
         for (const auto& page : f.doc->m_pages)
-            for (const tile* t : page->m_tiles)
+            for (const tile* t : page->Tiles())
                 EXPECT_EQ(t->m_number, 0);
         EXPECT_FALSE(bar->isVisibleTo(f.frame));
         EXPECT_EQ(f.spy.textBankClears, 1);
@@ -472,7 +472,7 @@ TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoti
         QWidget* dialog = QApplication::activeModalWidget();
         shownFor = dialog ? QString::fromLatin1(dialog->metaObject()->className()) : QString();
         // The teacher numbers a tile, then closes the dialog.
-        f.doc->m_pWall->m_tiles.first()->m_number = 1;
+        f.doc->m_pWall->Tiles().first()->m_number = 1;
         if (auto* modal = dynamic_cast<CDialog*>(dialog))
             modal->reject();
     });

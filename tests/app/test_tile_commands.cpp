@@ -21,14 +21,14 @@ using TileCommands = ActivityCommands;
 // Every sound number of every tile, to see that a step changed none.
 QList<int> Sounds(const CWall& wall) {
     QList<int> out;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         out << t->m_clickSound << t->m_markSound << t->m_showSound;
     return out;
 }
 
 QList<int> Columns(const CWall& wall) {
     QList<int> out;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         out << t->m_column;
     return out;
 }

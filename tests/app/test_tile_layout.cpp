@@ -305,7 +305,7 @@ TEST(TileRedraw, RedrawTilesRepaintsTheEditedTileAndThoseWhoseSizeChanged) {
     hidden->m_shown = 0;
     const CRect r(0, 0, 600, 200);
     DrawPage(wall, r);
-    for (tile* t : wall.m_tiles)
+    for (tile* t : wall.Tiles())
         t->m_needsBlit = 0;
     QImage screen(600, 200, QImage::Format_ARGB32_Premultiplied);
     QPainter dc(&screen);
@@ -316,7 +316,7 @@ TEST(TileRedraw, RedrawTilesRepaintsTheEditedTileAndThoseWhoseSizeChanged) {
 
     // A tile whose fitted size drops below the common one gets a size of its own and repaints;
     // the tiles that keep theirs do not.
-    for (tile* t : wall.m_tiles)
+    for (tile* t : wall.Tiles())
         t->m_needsBlit = 0;
     same->m_fitValid = 1;
     same->m_faceFitSize = 20;

@@ -101,13 +101,13 @@ TEST_F(Undo, EveryRecordKindRestoresItsStateAndRedoBringsTheChangeBack) {
          }},
         {"tile list", [](CZephkoraDoc& d, Page&) { d.PushTileListUndo(); },
          [](Page& p) {
-             p.wall->m_tiles.removeAll(p.tiles[1]);
+             p.wall->Tiles().removeAll(p.tiles[1]);
              p.wall->m_spareTiles.append(p.tiles[1]);
              p.wall->AddTile(0, 5, 1, 1)->m_faceText = "new";
          },
          [](Page& p) {
              QString s;
-             for (const tile* t : p.wall->m_tiles)
+             for (const tile* t : p.wall->Tiles())
                  s += t->m_faceText + ';';
              return s;
          }},

@@ -411,7 +411,7 @@ TEST(WallRender, BackgroundShowsWhereNoTileLies) {
         }
         wall.LayoutTiles(r);
         if (c.movedTile)
-            wall.m_tiles[0]->m_rect.OffsetRect(7, 5);
+            wall.Tiles()[0]->m_rect.OffsetRect(7, 5);
         EXPECT_EQ(wall.TilesFillGrid(r), !c.dropCell && !c.movedTile);
 
         QImage expected = MakeDrawingImage(90, 60);

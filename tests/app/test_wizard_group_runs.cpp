@@ -23,7 +23,7 @@ namespace {
 QStringList TileLines(const CZephkoraDoc& doc) {
     QStringList out;
     for (int p = 0; p < doc.GetPageCount(); ++p)
-        for (const tile* t : doc.GetPage(p)->m_tiles)
+        for (const tile* t : doc.GetPage(p)->Tiles())
             out << QStringLiteral("page %1 (%2,%3) role %4 group %5: %6 | %7")
                        .arg(p)
                        .arg(t->m_column)

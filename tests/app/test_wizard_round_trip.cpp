@@ -203,7 +203,7 @@ QList<CWall*> Pages(const CZephkoraDoc& doc) {
 QStringList TileLines(const QList<CWall*>& pages) {
     QStringList out;
     for (int p = 0; p < pages.size(); ++p)
-        for (const tile* t : pages[p]->m_tiles)
+        for (const tile* t : pages[p]->Tiles())
             out << QStringLiteral("page %1 (%2,%3) role %4 group %5: %6 | %7")
                        .arg(p)
                        .arg(t->m_column)
@@ -312,7 +312,7 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     wizardInstalled.reset();
     CWall* page = doc.GetWall();
     const auto groupOf = [](const CWall& wall, const QString& face) {
-        for (const tile* t : wall.m_tiles)
+        for (const tile* t : wall.Tiles())
             if (t->m_faceText == face)
                 return int(t->m_group);
         return -1;
@@ -323,7 +323,7 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     // Copied from one activity and pasted into another.
     const auto selectFace = [](CWall& wall, const QString& face) {
         wall.m_selectedTiles.clear();
-        for (tile* t : wall.m_tiles)
+        for (tile* t : wall.Tiles())
             if (t->m_faceText == face)
                 wall.m_selectedTiles << t;
     };
@@ -374,7 +374,7 @@ TEST_F(WizardRoundTrip, ATrackSavedWithoutItsEndTilesGroupLeavesTheEndTileOutOfT
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_TRUE(doc.CreateWithWizard(WizardOpenMode::New, WizardKind::Track));
     wizardInstalled.reset();
-    for (tile* t : doc.GetWall()->m_tiles)
+    for (tile* t : doc.GetWall()->Tiles())
         t->m_group = 0;
     const QString path = Folder("track") + "/lost.zkf";
     ASSERT_TRUE(doc.DoSave(path, true));

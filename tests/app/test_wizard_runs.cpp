@@ -38,7 +38,7 @@ struct WizardRuns : ActivityCommands {
 
 QStringList FaceTexts(const CWall& wall) {
     QStringList out;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         out << t->m_faceText + '|' + t->m_markedText;
     return out;
 }
@@ -287,7 +287,7 @@ TEST_F(WizardRuns, ReturnToWizardWithOkMakesANewActivityFromTheWordsOfThePage) {
     ASSERT_EQ(copy->GetPageCount(), 1);
     EXPECT_EQ(copy->GetWall()->GetType(), WizardKind::WordGrid);
     QStringList faces;
-    for (const tile* t : copy->GetWall()->m_tiles)
+    for (const tile* t : copy->GetWall()->Tiles())
         faces << t->m_faceText;
     EXPECT_EQ(faces, words);
     EXPECT_TRUE(copy->IsModified());

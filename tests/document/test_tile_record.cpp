@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <thread>
+#include <vector>
+
 namespace {
 
 QByteArray TileBytes(const tile& t) {
@@ -304,4 +309,162 @@ TEST(WallRecord, TilesReadInARunKeepTheirDataThroughEdits) {
     EXPECT_LT(damaged.GetTileCount(), 40);
     for (int i = 0; i < damaged.GetTileCount(); ++i)
         EXPECT_EQ(damaged.GetTile(i)->m_faceText, textOf(i));
+}
+
+namespace {
+
+// Tiles whose records a wall keeps as they are until its tiles are asked for (no picture, no
+// drawing, a cover text of markup alone), each unlike a new tile in some field, among tiles whose
+// records are not such (a picture, a drawing, a cover text of its own).
+std::array<int, 4> Rgba(const CColour& c) {
+    return {c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha()};
+}
+
+struct TileCase {
+    const char* name;
+    bool plain;
+    std::function<void(tile&)> set;
+};
+
+std::vector<TileCase> TileCases() {
+    return {
+        {"new", true, [](tile&) {}},
+        {"texts outside Latin-1", true,
+         [](tile& t) {
+             t.m_faceText = QStringLiteral("\u03b1\u03b2 \u20ac \U0001F600");
+             t.m_markedText = QString(300, QChar(u'\u00e9'));
+         }},
+        {"a long text", false, [](tile& t) { t.m_faceText = QString(70000, QChar(u'x')); }},
+        {"states, value, group, sounds and code", true,
+         [](tile& t) {
+             t.m_shown = 0;
+             t.m_marked = 1;
+             t.m_locked = 1;
+             t.m_value = -5;
+             t.m_group = 7;
+             t.m_markSound = 100;
+             t.m_showSound = 3;
+             t.m_clickSound = 21;
+             t.m_code = 410;
+         }},
+        {"number, flag and link", true,
+         [](tile& t) {
+             t.m_number = -123456789;
+             t.m_noNumber = 1;
+             t.m_link = QStringLiteral("https://example.org/a?b=1&c=>");
+         }},
+        {"style", true,
+         [](tile& t) {
+             t.m_faceAlign = 2;
+             t.m_markedBold = 1;
+             t.m_faceFlag3 = -77;
+             t.m_faceFill.SetARGB(128, 40, 50, 60);
+             t.m_markedTextColour.SetARGB(255, 250, 251, 252);
+             t.m_faceEdge = 0;
+             t.m_border = 3;
+             t.m_shape = 6;
+             t.m_fontName = QStringLiteral("Comic Sans MS");
+             t.m_fontSize = 28;
+             t.m_reserved = 99;
+             t.m_sharedStyle = 1;
+             t.m_sharedDrawing = 1;
+             t.m_faceTextBand = 4;
+             t.UpdateShades();
+         }},
+        {"a cover text", false, [](tile& t) { t.m_coverText = QStringLiteral("Q1 <b>"); }},
+        {"a picture", false,
+         [](tile& t) {
+             t.m_facePicture.SetAspectMode(4);
+             t.m_facePicture.SetFile("~zk1.jpg");
+         }},
+        {"a drawing", false,
+         [](tile& t) {
+             CSketchArea* layer = t.GetMarkedLayer();
+             layer->SetRect(CRect(0, 0, 120, 80));
+             auto shape = std::make_unique<CSketchHexagon>(layer, 10, 10);
+             shape->BuildShape(60, 50);
+             shape->RecalcBounds();
+             layer->AddObject(std::move(shape));
+         }},
+    };
+}
+
+} // namespace
+
+// A wall read from memory keeps the records of its tiles until they are asked for, and stores
+// them as they are meanwhile: the bytes it writes are the bytes it was read from, before and after
+// its tiles are made, and the tiles made are those that were written. Each case stands first on
+// its wall and again among plain tiles, so that every kind of record meets both the records kept
+// and the tiles read at once.
+TEST(WallRecord, AWallWritesTheBytesItWasReadFromWhetherOrNotItsTilesWereMade) {
+    for (const TileCase& c : TileCases()) {
+        CWall source;
+        ASSERT_TRUE(source.SetBlankGrid(4, 3));
+        for (int i = 0; i < source.GetTileCount(); ++i)
+            source.GetTile(i)->m_faceText = QStringLiteral("tile %1").arg(i);
+        c.set(*source.GetTile(0));
+        c.set(*source.GetTile(5));
+        const QByteArray bytes = StoredBytes([&](CArchive& ar) { WriteWall(ar, source); });
+
+        // Read from memory, as an open reads the unpacked stream.
+        CWall kept;
+        {
+            CArchive ar{QByteArrayView(bytes)};
+            ReadWall(ar, kept, QString());
+            ASSERT_FALSE(ar.Failed()) << c.name;
+            EXPECT_TRUE(ar.AtEnd()) << c.name;
+        }
+        EXPECT_EQ(TilesKeptAsRecords(kept), c.plain) << c.name;
+        EXPECT_EQ(kept.GetTileCount(), 12) << c.name;
+        EXPECT_EQ(StoredBytes([&](CArchive& ar) { WriteWall(ar, kept); }).toHex(), bytes.toHex()) << c.name;
+
+        ASSERT_EQ(kept.Tiles().size(), 12) << c.name;
+        EXPECT_FALSE(TilesKeptAsRecords(kept)) << c.name;
+        for (int i = 0; i < 12; ++i) {
+            const tile& a = *source.GetTile(i);
+            const tile& b = *kept.GetTile(i);
+            EXPECT_EQ(TileBytes(b).toHex(), TileBytes(a).toHex()) << c.name << " tile " << i;
+            EXPECT_EQ(b.m_coverText, a.m_coverText) << c.name << " tile " << i;
+            EXPECT_EQ(b.m_link, a.m_link) << c.name << " tile " << i;
+            EXPECT_EQ(b.m_number, a.m_number) << c.name << " tile " << i;
+            // The shades follow from the fills whichever way the tile was made.
+            for (auto shade :
+                 {&tile::m_faceLight, &tile::m_faceDark, &tile::m_markedLight, &tile::m_markedDark})
+                EXPECT_EQ(Rgba(b.*shade), Rgba(a.*shade)) << c.name << " tile " << i;
+        }
+        EXPECT_EQ(StoredBytes([&](CArchive& ar) { WriteWall(ar, kept); }).toHex(), bytes.toHex()) << c.name;
+    }
+}
+
+// A page's tiles are made once, whichever of the threads that ask at the same time makes them:
+// the painters' threads ask for a page's tiles as the window does.
+TEST(WallRecord, TilesAskedForOnManyThreadsAtOnceAreMadeOnce) {
+    CWall source;
+    ASSERT_TRUE(source.SetBlankGrid(40, 40));
+    for (int i = 0; i < source.GetTileCount(); ++i)
+        source.GetTile(i)->m_faceText = QStringLiteral("tile %1").arg(i);
+    const QByteArray bytes = StoredBytes([&](CArchive& ar) { WriteWall(ar, source); });
+    for (int round = 0; round < 5; ++round) {
+        CWall wall;
+        CArchive ar{QByteArrayView(bytes)};
+        ReadWall(ar, wall, QString());
+        ASSERT_FALSE(ar.Failed());
+        ASSERT_TRUE(TilesKeptAsRecords(wall));
+        std::vector<const tile*> seen(8);
+        std::vector<int> counts(8);
+        std::vector<std::thread> threads;
+        for (size_t k = 0; k < seen.size(); ++k)
+            threads.emplace_back([&, k] {
+                counts[k] = wall.GetTileCount();
+                seen[k] = wall.GetTile(int(k) * 200);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (size_t k = 0; k < seen.size(); ++k) {
+            EXPECT_EQ(counts[k], 1600);
+            ASSERT_EQ(seen[k], wall.GetTile(int(k) * 200));
+            EXPECT_EQ(seen[k]->m_faceText, QStringLiteral("tile %1").arg(k * 200));
+        }
+        EXPECT_EQ(wall.Tiles().size(), 1600);
+    }
 }

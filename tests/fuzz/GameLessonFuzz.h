@@ -374,7 +374,7 @@ private:
         if (!m_game || m_game->GetType() != game_lesson_fuzz::kJumpGameType || !wall ||
             wall->GetTileCount() == 0)
             return;
-        const int next = (wall->m_tiles.indexOf(wall->GetSingleSelectedTile()) + 1) % wall->GetTileCount();
+        const int next = (wall->Tiles().indexOf(wall->GetSingleSelectedTile()) + 1) % wall->GetTileCount();
         wall->SelectTile(wall->GetTile(next), 0);
     }
 

@@ -176,31 +176,31 @@ TEST_F(GameDraw, DisplayModeOneCountsTheChoicesOnTheTilesAndANoughtTakesTheBadge
 
     game.SetMode(GameDisplay::Totals);
     Draw();
-    EXPECT_EQ(wall.m_tiles[0]->m_badgeValue, 2);
-    EXPECT_EQ(wall.m_tiles[1]->m_badgeValue, 0);
-    EXPECT_EQ(wall.m_tiles[2]->m_badgeValue, 2);
-    const CRect badge = wall.m_tiles[0]->GetBadgeRect();
+    EXPECT_EQ(wall.Tiles()[0]->m_badgeValue, 2);
+    EXPECT_EQ(wall.Tiles()[1]->m_badgeValue, 0);
+    EXPECT_EQ(wall.Tiles()[2]->m_badgeValue, 2);
+    const CRect badge = wall.Tiles()[0]->GetBadgeRect();
     const QColor fill = image.pixelColor(badge.left + badge.Width() / 2, badge.top + 3);
     EXPECT_EQ(fill.red(), 255);
     EXPECT_LT(fill.blue(), 240) << "the badge's yellow over the white page";
     EXPECT_EQ(
-        image.pixelColor(wall.m_tiles[1]->GetBadgeRect().left + 5, wall.m_tiles[1]->GetBadgeRect().top + 3),
+        image.pixelColor(wall.Tiles()[1]->GetBadgeRect().left + 5, wall.Tiles()[1]->GetBadgeRect().top + 3),
         kWhite);
 
     // Nobody on the first tile any more: its badge goes, and asks for its place to be repainted.
     for (int i = 0; i < 2; ++i)
         session.GetChip(i)->SetChoice(1);
     Draw();
-    EXPECT_EQ(wall.m_tiles[0]->m_badgeValue, 0);
-    EXPECT_EQ(wall.m_tiles[0]->m_badgeRedraw, 1);
-    EXPECT_EQ(wall.m_tiles[1]->m_badgeValue, 2);
+    EXPECT_EQ(wall.Tiles()[0]->m_badgeValue, 0);
+    EXPECT_EQ(wall.Tiles()[0]->m_badgeRedraw, 1);
+    EXPECT_EQ(wall.Tiles()[1]->m_badgeValue, 2);
 
     // The other display modes leave the badges alone.
     for (GameDisplay mode : {GameDisplay::Hidden, GameDisplay::Chips}) {
         game.SetMode(mode);
         session.GetChip(0)->SetChoice(2);
         Draw();
-        EXPECT_EQ(wall.m_tiles[1]->m_badgeValue, 2) << "mode " << int(mode);
+        EXPECT_EQ(wall.Tiles()[1]->m_badgeValue, 2) << "mode " << int(mode);
     }
 }
 
@@ -272,7 +272,7 @@ TEST_F(GameDraw, ThePollsShowTheirTotalsInTheTotalsViewAndNoBadgeInTheChipsView)
     ASSERT_NE(poll, nullptr);
     poll->Attach(&session);
     session.SetCurrentGame(poll, GameType::PrivatePoll);
-    const CRect badge = wall.m_tiles[0]->GetBadgeRect();
+    const CRect badge = wall.Tiles()[0]->GetBadgeRect();
     ASSERT_FALSE(badge.IsRectEmpty());
     // Two pupils chose the first tile; one chip stands right over its badge's corner.
     CChip* over = AddChip(1, 0, badge.left, badge.top, &wall);
@@ -292,7 +292,7 @@ TEST_F(GameDraw, ThePollsShowTheirTotalsInTheTotalsViewAndNoBadgeInTheChipsView)
     image.fill(kWhite);
     poll->SetMode(GameDisplay::Totals);
     Draw();
-    EXPECT_EQ(wall.m_tiles[0]->m_badgeValue, 2);
+    EXPECT_EQ(wall.Tiles()[0]->m_badgeValue, 2);
     EXPECT_NE(image.pixelColor(clear), kWhite);
 
     // Chips: the chips alone, as hidden, whatever the totals view left on the tile.

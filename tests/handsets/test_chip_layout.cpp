@@ -40,7 +40,7 @@ int ListedChips(CWall& wall) {
     int count = 0;
     for (const QList<CWallChip*>& cell : wall.m_cells)
         count += int(cell.size());
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         count += int(t->m_chips.size());
     return count;
 }

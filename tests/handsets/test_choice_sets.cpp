@@ -107,7 +107,7 @@ protected:
     void ChooseRole(int handset, const CWall& wall, int role, uint32_t elapsed = 1000) {
         clock.ticks = 10000 + elapsed;
         const tile* t = role ? wall.FindTileByCode(role) : nullptr;
-        Chip(handset)->SetChoice(t ? int(wall.m_tiles.indexOf(const_cast<tile*>(t))) : -1);
+        Chip(handset)->SetChoice(t ? int(wall.Tiles().indexOf(const_cast<tile*>(t))) : -1);
     }
 
     FakeClock clock;
@@ -578,9 +578,9 @@ TEST_F(ChoiceSetTest, AQuestionSetGivesBackTheQuizAnswersOfEachPage) {
     session.ReturnAllChipsToColumn();
 
     set.RestoreChoices(&pages[0], 0, session);
-    EXPECT_EQ(Chip(2)->GetChoice(), pages[0].m_tiles.indexOf(pages[0].FindTileByCode(13)));
+    EXPECT_EQ(Chip(2)->GetChoice(), pages[0].Tiles().indexOf(pages[0].FindTileByCode(13)));
     set.RestoreChoices(&pages[1], 1, session);
-    EXPECT_EQ(Chip(2)->GetChoice(), pages[1].m_tiles.indexOf(pages[1].FindTileByCode(11)));
+    EXPECT_EQ(Chip(2)->GetChoice(), pages[1].Tiles().indexOf(pages[1].FindTileByCode(11)));
     EXPECT_FALSE(Chip(5)->HasChoice());
 }
 
@@ -607,7 +607,7 @@ protected:
         installedClass.reset();
     }
     void Choose(int handset, int role) {
-        session.FindChip(handset)->SetChoice(int(page.m_tiles.indexOf(page.FindTileByCode(role))));
+        session.FindChip(handset)->SetChoice(int(page.Tiles().indexOf(page.FindTileByCode(role))));
     }
 
     CClass pupils;

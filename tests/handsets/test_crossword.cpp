@@ -444,7 +444,7 @@ TEST_F(Crossword, ACellTakenOffThePageDuringTheGameIsLeftAloneWhenTheWordIsSolve
     // The C of CAT leaves the page while the class plays.
     tile* c = wall.GetTileAt(2, 1);
     ASSERT_EQ(driver.GetCrossword().clues[0].cells[0], c);
-    wall.m_tiles.removeOne(c);
+    wall.Tiles().removeOne(c);
     Press(5, kAction);
     Type(5, "CAT");
     EXPECT_EQ(Cursor(5), -3);

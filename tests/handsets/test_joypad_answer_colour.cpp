@@ -503,7 +503,7 @@ TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTh
                 .arg(pupil->m_row);
         EXPECT_TRUE(medals.contains(call)) << call.toStdString();
     }
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         EXPECT_FALSE(t->m_shown);
     EXPECT_EQ(session.GetCelebration(), 0);
     session.SetRevealThreshold(1);

@@ -160,7 +160,7 @@ TEST_F(ColourQuizScreens, TheQuestionDataOfEveryPage) {
         EXPECT_EQ(screens.Block(first + blocks - 1)->instructions.back().op, kShowScreen);
         QStringList answers;
         int widest = 0;
-        for (const tile* t : pages[l.page]->m_tiles)
+        for (const tile* t : pages[l.page]->Tiles())
             if (t->IsQuizAnswerTile()) {
                 answers << t->m_faceText;
                 widest = std::max(widest, driver.MeasureText(t->m_faceText, 0x40));

@@ -48,7 +48,7 @@ protected:
     // The chip chooses the wall's tile elapsed ms after the game's start.
     void Choose(int handset, const CWall& wall, const tile* t, uint32_t elapsed) {
         clock.ticks = 50000 + elapsed;
-        Chip(handset)->SetChoice(int(wall.m_tiles.indexOf(const_cast<tile*>(t))));
+        Chip(handset)->SetChoice(int(wall.Tiles().indexOf(const_cast<tile*>(t))));
     }
 
     FakeClock clock;

@@ -129,12 +129,12 @@ TEST(GameWindows, EachKindThatProposesTheJoypadAnswerGameTakesTheAnswerItsTilesH
         // (a sum's result, a group's name) when it has one, else the text its reveal shows.
         const tile* target = nullptr;
         QString answer;
-        for (const tile* t : wall.m_tiles) {
+        for (const tile* t : wall.Tiles()) {
             if (kind == WizardKind::WordSearch) {
                 if (t->m_code < 500)
                     continue;
                 int inBlock = 0;
-                for (const tile* near : wall.m_tiles)
+                for (const tile* near : wall.Tiles())
                     inBlock += near->m_code == t->m_code && std::abs(near->m_column - t->m_column) <= 1 &&
                                std::abs(near->m_row - t->m_row) <= 1;
                 if (inBlock == 2) {
@@ -198,7 +198,7 @@ TEST(GameWindows, ThePageBehindTheGameDialogFollowsTheNumbersToggledInItsPreview
             // The second tile of the sample page (cells 3..4 of row 1..2 of 8 x 6) loses its number.
             const QRect r = preview->geometry();
             click(dialog, QPoint(r.left() + 4 * r.width() / 8, r.top() + 2 * r.height() / 6));
-            for (const tile* t : f.doc->m_pWall->m_tiles)
+            for (const tile* t : f.doc->m_pWall->Tiles())
                 numbers << t->m_number;
             const QImage shown = view->Surface().copy();
             view->repaint();

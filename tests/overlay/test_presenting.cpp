@@ -275,12 +275,14 @@ public:
     explicit PressCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
     ~PressCounter() override { qApp->removeEventFilter(this); }
     int presses = 0;
+    int releases = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress)
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (press || event->type() == QEvent::MouseButtonRelease)
             if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == m_window)
-                ++presses;
+                ++(press ? presses : releases);
         return false;
     }
 
@@ -319,8 +321,13 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     // A real click that the overlay takes, then the window manager's answer to it.
     const auto clickOverlay = [&](const QPoint& at, const char* what) {
         const int before = counter.presses;
+        const int releasedBefore = counter.releases;
         X11Overlay::ClickAt(at);
         EXPECT_TRUE(PumpUntil([&] { return counter.presses > before; })) << what << ": no press arrived";
+        // The click is over only once its release has come: a press after it must not find the
+        // page still holding the pointer.
+        EXPECT_TRUE(PumpUntil([&] { return counter.releases > releasedBefore; }))
+            << what << ": no release arrived";
         EXPECT_TRUE(PumpUntil(toolbarAbove)) << what << ": the overlay covers the toolbar";
     };
 

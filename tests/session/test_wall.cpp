@@ -14,7 +14,7 @@ namespace {
 // Tiles in list order as "column,row" pairs.
 QStringList Places(const CWall& wall) {
     QStringList places;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         places << QStringLiteral("%1,%2").arg(t->m_column).arg(t->m_row);
     return places;
 }
@@ -72,10 +72,10 @@ TEST(Wall, ResetKeepsOldTilesAliveAndTheDestructorDeletesEachOnce) {
     EXPECT_EQ(wall->m_coordinateMode, CoordinateMode::Number);
 
     // A tile standing in both lists is still deleted only once.
-    wall->m_tiles.append(a);
+    wall->Tiles().append(a);
     wall->Reset();
     EXPECT_EQ(wall->m_spareTiles.count(a), 2);
-    wall->m_tiles.append(b);
+    wall->Tiles().append(b);
     wall.reset();
     SUCCEED();
 }
@@ -149,7 +149,7 @@ TEST(Wall, SortNarrowWallRowMajorKeepingEqualKeysInOrder) {
     Add(wall, 0, 1, "second"); // same place as "first": stays after it
     wall.SortTiles();
     QStringList faces;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         faces << t->m_faceText;
     EXPECT_EQ(faces, QStringList({"zero", "first", "second", "last"}));
 }
@@ -233,8 +233,8 @@ TEST(Wall, LetterCoordinatesNameOccupiedLinesWithoutGaps) {
     for (int c = 0; c < 40; ++c)
         Add(wide, c, 0);
     wide.SetCoordinateMode(CoordinateMode::ColumnRow);
-    EXPECT_EQ(wide.m_tiles[25]->m_columnLetter, u'Z');
-    EXPECT_EQ(wide.m_tiles[26]->m_columnLetter, u'[');
+    EXPECT_EQ(wide.Tiles()[25]->m_columnLetter, u'Z');
+    EXPECT_EQ(wide.Tiles()[26]->m_columnLetter, u'[');
 }
 
 TEST(Wall, CountsAndSelectNextTile) {

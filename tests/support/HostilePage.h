@@ -19,6 +19,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of the bytes allocated and not yet freed (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 // The files a hostile page names, in a folder of their own that nothing else uses.
 struct HostileFiles {
     explicit HostileFiles(const QString& parent) : folder(parent + "/named") {
@@ -178,10 +183,15 @@ private:
     QStringList m_unwatched;
 };
 
-// The process's resident memory in bytes.
+// The memory the process holds, in bytes: what is resident. Under AddressSanitizer, which keeps
+// freed memory resident in its quarantine for a while, what is allocated and not yet freed.
 inline qint64 ResidentMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+#endif
 }

@@ -540,11 +540,11 @@ TEST(TilePaint, SampleWallRendersToAPicture) {
             ++k;
         }
     }
-    tile* hidden = wall.m_tiles[2];
+    tile* hidden = wall.Tiles()[2];
     hidden->m_shown = 0;
-    tile* picture = wall.m_tiles[5]; // shape 2 with a gap
+    tile* picture = wall.Tiles()[5]; // shape 2 with a gap
     ASSERT_TRUE(picture->m_facePicture.Load(path, CwImage::AspectStretch));
-    tile* linked = wall.m_tiles[3];
+    tile* linked = wall.Tiles()[3];
     linked->m_link = "http://example.org";
     tile* drawn = wall.AddTile(6, 4, 2, 2);
     drawn->m_shape = 1;
@@ -574,7 +574,7 @@ TEST(TilePaint, SampleWallRendersToAPicture) {
     // The link symbol sits at its rectangle.
     EXPECT_EQ(page.pixel(linked->m_linkRect.left, linked->m_linkRect.top), CWall::LinkSymbol().pixel(0, 0));
     // Position numbers are drawn on every numbered tile.
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         if (t->m_number > 0) {
             EXPECT_GT(CountPixels(page,
                                   QRect(t->m_rect.left, t->m_rect.top, t->m_rect.Width(), t->m_rect.Height()),
@@ -586,7 +586,7 @@ TEST(TilePaint, SampleWallRendersToAPicture) {
     EXPECT_LT(page.pixelColor(20, 575).red(), 100);
     EXPECT_LT(page.pixelColor(100, 590).red(), 100);
     // A solid tile covers its cells: its centre is its fill, not the background.
-    const tile* rect3 = wall.m_tiles[6];
+    const tile* rect3 = wall.Tiles()[6];
     EXPECT_EQ(rect3->m_shape, 3);
     const QColor rectFill = page.pixelColor(rect3->m_rect.left + 10, rect3->m_rect.bottom - 8);
     EXPECT_NEAR(rectFill.red(), 185, 6);
@@ -611,7 +611,7 @@ TEST(TilePaint, FortyByFortyWallRendersEveryTile) {
     const CRect r(0, 0, 1920, 1080);
     DrawPage(wall, r);
     ASSERT_TRUE(wall.m_wallBuffer.save(TestOutputFolder() + "/wall_40x40.png"));
-    for (tile* t : wall.m_tiles) {
+    for (tile* t : wall.Tiles()) {
         ASSERT_EQ(t->CurrentCacheValid(), 1);
         // Nothing of the black the wall buffer starts with survives.
         const QPoint centre((t->m_rect.left + t->m_rect.right) / 2, (t->m_rect.top + t->m_rect.bottom) / 2);

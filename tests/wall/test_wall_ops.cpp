@@ -249,7 +249,7 @@ TEST(WallSelection, DeletingMovesTilesToTheSpareListInDescendingOrder) {
     ops.SelectTile(a, true);
     ops.SelectTile(c, true);
     EXPECT_EQ(ops.DeleteSelectedTiles(), 1);
-    EXPECT_EQ(wall.m_tiles, (QList<tile*>{b}));
+    EXPECT_EQ(wall.Tiles(), (QList<tile*>{b}));
     EXPECT_EQ(wall.m_spareTiles, (QList<tile*>{c, a}));
     EXPECT_TRUE(wall.m_selectedTiles.isEmpty());
 }
@@ -260,7 +260,7 @@ TEST(WallSelection, DeletingBeyondSixteenHundredTilesStaysInBounds) {
     wall.m_rows = 40;
     for (int i = 0; i < 1602; ++i)
         Add(wall, i % 40, (i / 40) % 40);
-    tile* last = wall.m_tiles.back();
+    tile* last = wall.Tiles().back();
     CWallSelectionOps ops(wall);
     ops.SelectTile(last, false);
     EXPECT_EQ(ops.DeleteSelectedTiles(), 1);
@@ -377,12 +377,12 @@ TEST(WallGrid, MarginsAndTrimming) {
     EXPECT_EQ(grid.GetFreeMargin(), 1);
     grid.AddMargin(1);
     EXPECT_EQ(wall.m_columns, 10);
-    EXPECT_EQ(wall.m_tiles[0]->m_column, 2);
+    EXPECT_EQ(wall.Tiles()[0]->m_column, 2);
     grid.AddMargin(3); // d = 2: grows by 4 and shifts by 2
     EXPECT_EQ(wall.m_columns, 14);
     EXPECT_EQ(wall.m_rows, 14);
-    EXPECT_EQ(wall.m_tiles[0]->m_column, 4);
-    EXPECT_EQ(wall.m_tiles[0]->m_row, 3);
+    EXPECT_EQ(wall.Tiles()[0]->m_column, 4);
+    EXPECT_EQ(wall.Tiles()[0]->m_row, 3);
     EXPECT_EQ(grid.GetFreeMargin(), 3);
     grid.AddMargin(0); // shrinks
     EXPECT_EQ(grid.GetFreeMargin(), 0);
@@ -401,7 +401,7 @@ TEST(WallGrid, MarginsAndTrimming) {
     EXPECT_EQ(grid.TrimToTiles(), 1);
     EXPECT_EQ(wall.m_columns, 6);
     EXPECT_EQ(wall.m_rows, 8);
-    EXPECT_EQ(wall.m_tiles[0]->m_column, 0);
+    EXPECT_EQ(wall.Tiles()[0]->m_column, 0);
     EXPECT_EQ(grid.TrimToTiles(), 0);
 }
 

@@ -134,8 +134,8 @@ TEST(WallRenderReference, APageAfterAnotherOfItsTileSizesShowsItsOwnShapes) {
     auto before = MakeTypicalPage(ShippedFontFamily(), path);
     DrawColdOn(*before, 0);
     auto wall = MakeTypicalPage(ShippedFontFamily(), path);
-    for (qsizetype i = 0; i < wall->m_tiles.size(); ++i) {
-        tile* t = wall->m_tiles[i];
+    for (qsizetype i = 0; i < wall->Tiles().size(); ++i) {
+        tile* t = wall->Tiles()[i];
         t->m_shape = BYTE((i + 3) % 7);
         t->m_border = BYTE((i + 1) % 4);
         t->m_faceEdge = BYTE((i + 2) % 4);
@@ -153,8 +153,8 @@ TEST(WallRenderReference, TextSizesAsDrawnPlainly) {
     ASSERT_TRUE(MakeTestPicture().save(path));
     auto wall = MakeTypicalPage(ShippedFontFamily(), path);
     const int sizes[] = {64, 12, 47, 48, 63, 64, 65, 80, 120, 64};
-    for (qsizetype i = 0; i < wall->m_tiles.size(); ++i) {
-        tile* t = wall->m_tiles[i];
+    for (qsizetype i = 0; i < wall->Tiles().size(); ++i) {
+        tile* t = wall->Tiles()[i];
         t->m_fontSize = sizes[i % 10];
         t->m_faceText = i % 3 ? QStringLiteral("Wag") : QStringLiteral("fjord ffi 64");
     }
@@ -354,7 +354,7 @@ TEST(WallRenderReference, OneWordInSeveralFontsAndSizesKeepsEachTilesOwnGlyphs) 
 TEST(WallRenderReference, AnEditedTextIsDrawnAnewNotFromWhatWasKept) {
     auto wall = MakeFullWall(ShippedFontFamily());
     DrawColdOn(*wall, 2);
-    tile* edited = wall->m_tiles[42]; // "43", shown and not marked
+    tile* edited = wall->Tiles()[42]; // "43", shown and not marked
     ASSERT_TRUE(edited->m_shown && !edited->m_marked);
     edited->m_faceText = QStringLiteral("417");
     edited->Invalidate();
@@ -366,7 +366,7 @@ TEST(WallRenderReference, AnEditedTextIsDrawnAnewNotFromWhatWasKept) {
         RenderThreads::SetCount(0);
     }
     auto fresh = MakeFullWall(ShippedFontFamily());
-    fresh->m_tiles[42]->m_faceText = QStringLiteral("417");
+    fresh->Tiles()[42]->m_faceText = QStringLiteral("417");
     const QImage expected = DrawColdOn(*fresh, 1);
     EXPECT_EQ(DifferingPixels(wall->m_wallBuffer, expected), QRect());
     EXPECT_NE(DifferingPixels(expected, DrawColdOn(*MakeFullWall(ShippedFontFamily()), 1)), QRect());

@@ -174,7 +174,7 @@ TEST_F(CreateDlgTest, IconsAreTheSampleWallsScaledToSixtyByFortyTwo) {
     ASSERT_EQ(d.GetHoverKind(), WizardKind::WordSearch);
     for (int i = 0; i < 30; ++i)
         d.OnTimer(100);
-    for (const tile* t : search->m_tiles)
+    for (const tile* t : search->Tiles())
         if (t->m_code == 501) {
             EXPECT_TRUE(t->m_marked);
         }
@@ -601,7 +601,7 @@ TEST_F(CreateDlgTest, AfterOkNoEntryOfTheDocumentsRecordPointsAtAPictureOfTheDia
 namespace {
 QStringList WallTexts(const CWall& wall) {
     QStringList texts;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         texts << t->m_faceText;
     return texts;
 }

@@ -70,7 +70,7 @@ void ClickButton(QAbstractButton* button) {
 
 QStringList Texts(const CWall& wall, bool marked) {
     QStringList texts;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         texts << (marked ? t->m_markedText : t->m_faceText);
     return texts;
 }
@@ -273,7 +273,7 @@ TEST_F(TeacherDlgTest, AQuizPictureThatCannotBeReadLeavesThePageWithoutPicture) 
     const CWizardSettings::QuizWallList pages = d.GetQuizWalls();
     ASSERT_EQ(pages.size(), 1u);
     int pictureTiles = 0;
-    for (const tile* t : pages[0]->m_tiles) {
+    for (const tile* t : pages[0]->Tiles()) {
         EXPECT_FALSE(t->m_coverPicture.HasImage());
         EXPECT_TRUE(t->m_coverPicture.GetFileName().isEmpty());
         pictureTiles += t->m_code == 34;
@@ -286,7 +286,7 @@ TEST_F(TeacherDlgTest, RandomNumbersShareTheFaceTextWithTheMarkedSide) {
     ClickButton(d.GetOkButton());
     ASSERT_EQ(d.result(), int(IDOK));
     ASSERT_EQ(wall->GetTileCount(), 15);
-    for (const tile* t : wall->m_tiles) {
+    for (const tile* t : wall->Tiles()) {
         EXPECT_FALSE(t->m_faceText.isEmpty());
         EXPECT_TRUE(t->m_markedText.isEmpty());
         EXPECT_EQ(t->m_sharedStyle, 1);
@@ -332,7 +332,7 @@ TEST_F(TeacherDlgTest, LetterKindsKeepACharacterOutsideTheBasicPlaneOnOneTile) {
         ClickButton(d.GetOkButton());
         ASSERT_EQ(d.result(), int(IDOK));
         int placed = 0;
-        for (const tile* t : wall->m_tiles) {
+        for (const tile* t : wall->Tiles()) {
             EXPECT_FALSE(HasLoneSurrogate(t->m_faceText)) << t->m_column << "," << t->m_row;
             if (t->m_code == 500) {
                 ++placed;

@@ -75,7 +75,7 @@ QString ReadFrom(const CWall& wall, int column, int row, int direction) {
 // The numbered first letters: number -> tile.
 std::map<int, const tile*> NumberedTiles(const CWall& wall) {
     std::map<int, const tile*> numbered;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         if (IsLetterTile(t) && (t->m_code == 201 || t->m_code == 202))
             numbered[t->m_faceText.toInt()] = t;
     return numbered;
@@ -102,7 +102,7 @@ void ExpectNumberedWords(const CWall& wall, const QStringList& words) {
         EXPECT_EQ(start->m_coverText, words[i]) << "word " << i + 1 << " crossed at its number";
     }
     int letterTiles = 0;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         letterTiles += IsLetterTile(t);
     EXPECT_EQ(letterTiles, letters - (int(words.size()) - 1));
 }
@@ -110,7 +110,7 @@ void ExpectNumberedWords(const CWall& wall, const QStringList& words) {
 // Where every word can be read whole (a run with a free cell before and after it), whatever the
 // numbering: the start cell and direction of the first such run, (-1, -1) when there is none.
 std::pair<int, int> FindRun(const CWall& wall, const QString& word, int& direction) {
-    for (const tile* t : wall.m_tiles) {
+    for (const tile* t : wall.Tiles()) {
         if (!IsLetterTile(t))
             continue;
         for (direction = 0; direction < 2; ++direction) {
@@ -151,7 +151,7 @@ TEST(Crossword, EntriesBecomeCapitalWordsOfTwoOrMoreLetters) {
     ExpectNumberedWords(c.wall, {"ICECREAM", "CREAM", "M\u00c4RCHEN2"});
 
     QStringList clues;
-    for (const tile* t : c.wall.m_tiles)
+    for (const tile* t : c.wall.Tiles())
         if (t->m_group == 1)
             clues << t->m_faceText;
     clues.sort();
@@ -249,14 +249,14 @@ TEST(Crossword, ClueListRunsAcrossThenAFreeRowThenDown) {
             expected.push_back(QString::number(i) + ") " + entries[size_t(i - 1)].clue);
 
         int firstLetterColumn = CWall::kMaxGrid;
-        for (const tile* t : c.wall.m_tiles)
+        for (const tile* t : c.wall.Tiles())
             if (IsLetterTile(t))
                 firstLetterColumn = std::min(firstLetterColumn, int(t->m_column));
         EXPECT_GE(firstLetterColumn, 7) << seed;
 
         // The proportions may have moved the list down from row 1.
         const tile* heading = nullptr;
-        for (const tile* t : c.wall.m_tiles)
+        for (const tile* t : c.wall.Tiles())
             if (t->m_faceText == "Across")
                 heading = t;
         ASSERT_TRUE(heading) << seed;
@@ -279,7 +279,7 @@ TEST(Crossword, ClueListRunsAcrossThenAFreeRowThenDown) {
 
         // Marking the clue of word 2 shows "2) " on its marked face.
         const tile* clue = nullptr;
-        for (const tile* t : c.wall.m_tiles)
+        for (const tile* t : c.wall.Tiles())
             if (t->m_group == 1 && t->m_faceText.startsWith("2) "))
                 clue = t;
         ASSERT_TRUE(clue);
@@ -303,7 +303,7 @@ TEST(Crossword, WithoutNumbersFirstLettersCanBeCrossed) {
         if (!c.Generate(seed))
             continue;
         ExpectWholeGrid(c.wall);
-        for (const tile* t : c.wall.m_tiles) {
+        for (const tile* t : c.wall.Tiles()) {
             EXPECT_EQ(t->m_code, 0);
             EXPECT_TRUE(t->m_faceText.isEmpty());
         }
@@ -367,7 +367,7 @@ TEST(Crossword, RandomWordListsOverManySeeds) {
             }
         }
         int clueTiles = 0;
-        for (const tile* t : c.wall.m_tiles)
+        for (const tile* t : c.wall.Tiles())
             clueTiles += t->m_group == 1;
         EXPECT_EQ(clueTiles, clues ? count : 0) << "seed " << seed;
     }
@@ -407,7 +407,7 @@ TEST(Crossword, PictureOfACrosswordWithClues) {
     ExpectWholeGrid(wall);
     const tile* first = NumberedTiles(wall).at(1);
     wall.ToggleTileMarkedAt(first->m_column, first->m_row);
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         if (t->m_group == 1 && t->m_faceText.startsWith("2) "))
             wall.ToggleTileMarkedAt(t->m_column, t->m_row);
     wall.UpdateAllShades();
@@ -416,7 +416,7 @@ TEST(Crossword, PictureOfACrosswordWithClues) {
 
     // A letter cell is white unless marked; the marked one shows the marked fill.
     const tile* plain = nullptr;
-    for (const tile* t : wall.m_tiles)
+    for (const tile* t : wall.Tiles())
         if (IsLetterTile(t) && !t->m_marked)
             plain = t;
     ASSERT_TRUE(plain);

@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 
+#include <vector>
+
 namespace {
 
 // The register's font: "Tahoma" (or its stand-in) at a pixel height, normal weight.
@@ -179,12 +181,14 @@ void CRegistrationView::Rebuild(RegisterLayout layout) {
                        {GetText(1137), LVCFMT_LEFT, 125},
                        {QStringLiteral("MAC"), LVCFMT_LEFT, 70}};
             if (CInteractive* session = GetSession()) {
+                std::vector<CRecordSet*> sets;
+                sets.reserve(size_t(session->GetResultSetCount()));
                 for (int n = 0; n < session->GetResultSetCount(); ++n) {
                     CRecordSet* set = session->GetResultSetAt(n);
-                    if (set)
-                        set->ComputeStatistics();
+                    sets.push_back(set);
                     columns.push_back({set ? set->GetName() : QString(), LVCFMT_LEFT, 140});
                 }
+                CRecordSet::ComputeStatistics(sets);
             }
         }
         m_pList->InsertColumns(0, columns);
