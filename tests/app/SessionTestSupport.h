@@ -178,6 +178,10 @@ template <class Driver> struct SessionFixture : ViewFixture {
     }
     ~SessionFixture() {
         SetMessageBoxHandler({});
+        // A game still running stops on a clock that moves: a real receiver's driver waits on it
+        // for the new session that stopping starts, whatever clock is left in place (the fixture's
+        // stands, and a test's own clock has ended before its fixture).
+        const SteppingClock stopping(5);
         for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
             if (d->IsVoting() && app.m_session.GetGameDocument() == d)
                 d->StopGame(0);

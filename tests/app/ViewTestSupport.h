@@ -11,6 +11,7 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MessageBox.h"
 #include "support/TestSupport.h"
+#include "support/WatchedReceivers.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
 #include "ui/ZephkoraView.h"
@@ -63,6 +64,8 @@ private:
 struct ViewFixture {
     TestSandbox sandbox;
     CZephkoraApp app;
+    // The application's colour driver, watched by a test's stepping clock.
+    const ColourLinkWatch colourLinkWatch{app.m_session};
     CMainFrame* frame = nullptr;
 
     // With input documents unless the real template is asked for; in the language of the code

@@ -7,6 +7,7 @@
 #include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/WatchedReceivers.h"
 
 TEST_F(AppTest, ResetReceiverTriesAGivenUpColourReceiverAgain) {
     TestSandbox sandbox;
@@ -14,6 +15,7 @@ TEST_F(AppTest, ResetReceiverTriesAGivenUpColourReceiverAgain) {
     SimulatedColourReceiver receiver;
     receiver.modeAnswer = -1; // never answers the mode request
     TestApp app;
+    const ColourLinkWatch watch(app.m_session);
     const auto offered = [&] {
         CCmdUI ui(ID_HARDWARE_RESET);
         app.UpdateCommand(&ui);

@@ -8,6 +8,7 @@
 #include "services/WebService.h"
 #include "support/FirmwareFiles.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/WatchedReceivers.h"
 #include "ui/BankPanes.h"
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
@@ -70,6 +71,7 @@ protected:
     TestSandbox sandbox;
     CBankPanes panes;
     CZephkoraApp app;
+    const ColourLinkWatch colourLinkWatch{app.m_session};
     CZephkoraDoc* doc = nullptr;
 };
 using Maintenance = TextBank;

@@ -10,9 +10,9 @@
 
 class GameSessionParts {
 protected:
-    const CGameListMaker m_twentyGames;
-    const CReceiverMaker m_plainReceivers;
-    const CFirmwareWindow m_noFirmwareWindow;
+    const CGameListMaker m_twentyGames{};
+    const CReceiverMaker m_plainReceivers{};
+    const CFirmwareWindow m_noFirmwareWindow{};
 };
 
 class GameSession : private GameSessionParts, public CInteractive {

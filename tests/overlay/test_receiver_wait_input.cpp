@@ -15,6 +15,7 @@
 #include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/TestSupport.h"
+#include "support/WatchedReceivers.h"
 #include "ui/MainFrame.h"
 
 #include <QApplication>
@@ -233,6 +234,7 @@ protected:
     TestSandbox sandbox;
     SimulatedColourReceiver sim;
     CZephkoraApp app;
+    const ColourLinkWatch colourLinkWatch{app.m_session};
     CInteractive& session = app.m_session;
     CMainFrame* frame = nullptr;
 };

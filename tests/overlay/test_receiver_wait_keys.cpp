@@ -11,6 +11,7 @@
 #include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/TestSupport.h"
+#include "support/WatchedReceivers.h"
 #include "ui/MainFrame.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ TEST(ReceiverWaitKeys, ARealKeyReachesTheWindowWhileTheReceiverWaitRuns) {
     const SerialPortListKept serialPorts("/nonexistent/zephkora-test-port");
     {
         CZephkoraApp app;
+        const ColourLinkWatch colourLinkWatch(app.m_session);
         app.LoadLanguage();
         app.ReadSettings();
         auto* frame = new CMainFrame();
