@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -80,12 +81,10 @@ CZephkoraApp::CZephkoraApp()
     : CFrameApp(QStringLiteral("Zephkora")), m_gameMaker(std::make_unique<CGameListMaker>()),
       m_receiverMaker(std::make_unique<CSessionReceiverMaker>()),
       m_firmwareWindow(std::make_unique<CFirmwareDlgWindow>()),
-      m_session(CSessionParts{*m_gameMaker, *m_receiverMaker, *m_firmwareWindow}) {
+      m_session(CSessionParts{*m_gameMaker, *m_receiverMaker, *m_firmwareWindow, &m_classList}) {
     theApp = this;
     m_previousLiveDocuments = &CLiveDocuments::Instance();
     CLiveDocuments::SetInstance(&m_liveDocuments);
-    m_classList.SetSession(&m_session);
-    CClass::SetCurrent(&m_classList);
     m_tileClipboard = std::make_unique<CTileClipboard>();
     m_wallHost = std::make_unique<CAppWallHost>(*this);
     m_installed = std::make_unique<Installed>(*this);

@@ -7,6 +7,8 @@
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 
+#include <QPrinter>
+
 namespace {
 
 // Reads the current user's value, else the local machine's; the output is untouched when neither.
@@ -262,4 +264,10 @@ void CZephkoraApp::SetLanguage(const QString& code) {
         hive.WriteString(kAppRegistryKey, QStringLiteral("PredictiveDictionary"), QString());
     }
     m_predictiveDictionary.clear();
+}
+
+QPrinter& CZephkoraApp::Printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
 }

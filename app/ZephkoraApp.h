@@ -44,6 +44,7 @@ class CWallHost;
 class CWebDoc;
 class CZKFileList;
 class CZephkoraDoc;
+class QPrinter;
 class QThread;
 class CTextResource;
 class tile;
@@ -224,6 +225,22 @@ public:
     CWindowSettings m_windowSettings;
     const CWindowSettings& GetWindowSettings() const override { return m_windowSettings; }
     void SetWindowSettings(const CWindowSettings& settings) override { m_windowSettings = settings; }
+
+    // --- what the window has the application keep for the run ---
+    CDocument* GetWebDocument() const override { return m_webDocument; }
+    void SetWebDocument(CDocument* document) override { m_webDocument = document; }
+    int NextUploadNumber() override { return m_uploadNumber++; }
+    const QList<CWebWizLink>& GetWebWizLinks() const override { return m_webWizLinks; }
+    void SetWebWizLinks(const QList<CWebWizLink>& links) override { m_webWizLinks = links; }
+    CDocTemplate* GetActivityTemplate() const override { return m_activityTemplate; }
+    void SetActivityTemplate(CDocTemplate* made) { m_activityTemplate = made; }
+    CDocTemplate* GetRegisterTemplate() const override { return m_registerTemplate; }
+    void SetRegisterTemplate(CDocTemplate* made) { m_registerTemplate = made; }
+    int GetCharacterPickerSet() const override { return m_characterPickerSet; }
+    void SetCharacterPickerSet(int set) override { m_characterPickerSet = set; }
+    QPrinter* GetPrinter() override { return &Printer(); }
+    // The run's printer, made on first use (app/AppSettings.cpp).
+    QPrinter& Printer();
     int CountTextBankEntries(const tile* t) const override;
     // Lists again the entries of the tile and those without a tile (all for null).
     void RefillTextBankPane(const tile* t) override;
@@ -394,6 +411,11 @@ public:
     std::atomic_bool m_uploadInProgress{false};
     QString m_tempFolder;
 
+public:
+    // The class list of pupils that handsets are bound to: the session is made with it, and it
+    // outlives the session.
+    CClass m_classList;
+
 private:
     // What the session works with: made before it, ended after it.
     std::unique_ptr<CGameMaker> m_gameMaker;
@@ -402,8 +424,6 @@ private:
 
 public:
     CInteractive m_session;
-    // The class list of pupils that handsets are bound to.
-    CClass m_classList;
     CSoundEngine m_soundEngine;
     CDictionary m_dictionary;
     // The tile that Copy and Cut keep for Paste Tile in every open activity.
@@ -428,6 +448,15 @@ private:
     std::unique_ptr<CDocTemplate> m_webTemplate;
     // The analysis window's template, made at start-up.
     std::unique_ptr<CDocTemplate> m_analysisTemplate;
+    // The templates the document manager keeps, the open web window, the uploads' numbering, the
+    // service's activity list, the character picker's set and the printer, for the run.
+    CDocTemplate* m_activityTemplate = nullptr;
+    CDocTemplate* m_registerTemplate = nullptr;
+    CDocument* m_webDocument = nullptr;
+    int m_uploadNumber = 1;
+    QList<CWebWizLink> m_webWizLinks;
+    int m_characterPickerSet = 0;
+    std::unique_ptr<QPrinter> m_printer;
     CWebAccount m_webAccount;
     // Answers the walls from the session engine and the main window.
     std::unique_ptr<CWallHost> m_wallHost;

@@ -41,8 +41,6 @@ double Seconds(Clock::time_point from) {
 
 struct BusyYear {
     BusyYear() {
-        list.SetSession(&session);
-        readList.SetSession(&readSession);
         MakeClassRecordFixture(list, session);
         file = dir.path() + "/year.zcr";
         if (!SaveClassRecordFile(file, list) || !MyCompress().DecompressToMemory(file, stream))
@@ -58,10 +56,10 @@ struct BusyYear {
     double Deflate() const { return ZlibDeflateSeconds(stream); }
 
     BenchFolder dir;
-    ProgramSession session;
     CClass list;
-    ProgramSession readSession;
+    ProgramSession session{list};
     CClass readList;
+    ProgramSession readSession{readList};
     QString file;
     QByteArray stream;
     std::vector<Bytef> packed;

@@ -18,9 +18,10 @@
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
 #include "ClassRecordFixture.h"
+#include "document/DocHost.h"
 #include "tests/handsets/ProgramSession.h"
-#include "tests/support/InstalledClass.h"
 #include "ui/results/RegListCtrl.h"
+#include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
 
 #include <QApplication>
@@ -55,15 +56,17 @@ constexpr double kRowBudgetMs = 5.0;
 
 struct Register {
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    ProgramSession session;
+    ProgramSession session{pupils};
+    // The register's document works with the application's session, as the program's does.
+    const InstalledSlot<CSession>::Installer sessionInstalled{session};
+    CRegistrationDoc doc;
     QWidget window;
     std::unique_ptr<CRegistrationView> view;
     const RegisterCase& shape;
 
     explicit Register(const RegisterCase& c) : shape(c) {
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
+        // The document is the bench's member: it never deletes itself.
+        doc.m_bAutoDelete = false;
         ClassRecordFixtureOptions options;
         options.pupils = HollowInput("no_pupils") ? 0 : c.pupils;
         options.sets = HollowInput("no_sets") ? 0 : c.sets;
@@ -74,15 +77,19 @@ struct Register {
         Open();
     }
     ~Register() {
+        if (view)
+            doc.RemoveView(view.get());
         view.reset();
         session.RemoveAllResultSets();
-        installedClass.reset();
     }
 
     // As opening the register does: a new view, its list made and filled in the details layout.
     void Open() {
+        if (view)
+            doc.RemoveView(view.get());
         view.reset();
         view = std::make_unique<CRegistrationView>(&window);
+        doc.AddView(view.get());
         view->setGeometry(0, 0, 1024, 768);
         view->show();
         view->OnInitialUpdate();

@@ -17,7 +17,8 @@
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
-#include "tests/support/InstalledClass.h"
+#include "session/Interactive.h"
+#include "tests/support/ListedSet.h"
 #include "ui/results/AnalysisDoc.h"
 #include "ui/results/AnalysisView.h"
 
@@ -50,10 +51,10 @@ void SizeView(QWidget& view) {
 
 struct Analysis {
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    CQuestionSet quiz{QStringLiteral("Quiz")};
+    CInteractive session{pupils};
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     // The same questions, answered by nobody.
-    CQuestionSet unanswered{QStringLiteral("Quiz")};
+    CQuestionSet& unanswered = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     std::unique_ptr<CDocTemplate> made{
         CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString())};
     CAnalysisDoc* doc = nullptr;
@@ -61,7 +62,6 @@ struct Analysis {
     QImage empty;
 
     Analysis() {
-        installedClass.emplace(pupils);
         for (int i = 0; i < kPupils; ++i) {
             pupils.GetStudent(i)->SetForename(QStringLiteral("Pupil%1").arg(i + 1));
             pupils.GetStudent(i)->SetSurname(QStringLiteral("Family%1").arg(i % 7));
@@ -95,10 +95,7 @@ struct Analysis {
             empty = doc->GetAnalysisView()->grab().toImage();
         }
     }
-    ~Analysis() {
-        made.reset();
-        installedClass.reset();
-    }
+    ~Analysis() { made.reset(); }
 };
 
 Analysis* g_analysis = nullptr;

@@ -17,7 +17,8 @@
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/Student.h"
-#include "tests/support/InstalledClass.h"
+#include "session/Interactive.h"
+#include "tests/support/ListedSet.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -51,12 +52,11 @@ int AnswerOf(int p, int q) {
 // different times.
 struct Quiz {
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    CQuestionSet set;
+    CInteractive session{pupils};
+    CQuestionSet& set = ListedSet<CQuestionSet>(session);
     QImage picture = MakeDrawingImage(kChart.Width(), kChart.Height());
 
     Quiz() {
-        installedClass.emplace(pupils);
         static const char* const forenames[] = {"Anna", "Ben",  "Chloe", "David",
                                                 "Emma", "Finn", "Grace", "Henry"};
         static const char* const surnames[] = {"Adams", "Brown", "Clark", "Dixon", "Evans"};
@@ -86,7 +86,6 @@ struct Quiz {
         set.SetPupilCount(Pupils());
         set.ComputeStatistics();
     }
-    ~Quiz() { installedClass.reset(); }
 };
 
 Quiz* g_quiz = nullptr;

@@ -11,7 +11,8 @@
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
-#include "tests/support/InstalledClass.h"
+#include "session/Interactive.h"
+#include "tests/support/ListedSet.h"
 #include "ui/results/AnalysisListCtrl.h"
 #include "ui/results/AnalysisTable.h"
 
@@ -33,13 +34,12 @@ double g_baselineNs = 0;
 
 struct Table {
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    CQuestionSet quiz{QStringLiteral("Quiz")};
+    CInteractive session{pupils};
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     QWidget window;
     CAnalysisListCtrl list;
 
     Table() {
-        installedClass.emplace(pupils);
         NameQuizClass(pupils, kPupils, true);
         FillAnsweredQuiz(quiz, kQuestions, kOptions, kPupils);
         quiz.SetPupilCount(kPupils);
@@ -51,7 +51,6 @@ struct Table {
         window.show();
         QApplication::processEvents();
     }
-    ~Table() { installedClass.reset(); }
 
     void Layout(AnalysisGrouping grouping) {
         list.GetAnalysisHeader().SetGrouping(grouping);

@@ -13,11 +13,11 @@
 
 namespace {
 
-// Every pupil of the class who has a handset, in class order.
-template <typename Each> void ForEachBoundPupil(Each each) {
-    const CClass& pupils = CClass::Current();
-    for (int i = 0; i < pupils.GetStudentCount(); ++i) {
-        CStudent* pupil = pupils.GetStudent(i);
+// Every pupil of the receiver's class who has a handset, in class order; nobody without a class.
+template <typename Each> void ForEachBoundPupil(const CInterface& receiver, Each each) {
+    const CClass* pupils = receiver.GetClassList();
+    for (int i = 0; pupils && i < pupils->GetStudentCount(); ++i) {
+        CStudent* pupil = pupils->GetStudent(i);
         if (pupil && pupil->m_chip)
             each(*pupil);
     }
@@ -30,7 +30,7 @@ bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* se
     if (!receiver || !set || !receiver->GetSession())
         return false;
     if (grouping != AnalysisGrouping::ByItem) {
-        ForEachBoundPupil([&](CStudent& pupil) {
+        ForEachBoundPupil(*receiver, [&](CStudent& pupil) {
             const CReviewCounters counters = ReviewCounters(*set, &pupil);
             receiver->ShowReviewScore(CChip::Of(pupil.m_chip), counters.correct, counters.wrong,
                                       counters.unanswered);
@@ -39,7 +39,7 @@ bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* se
     }
     const int correct = ReviewCorrectOption(*set, item);
     const QString correctText = ReviewCorrectText(*set, item);
-    ForEachBoundPupil([&](CStudent& pupil) {
+    ForEachBoundPupil(*receiver, [&](CStudent& pupil) {
         const int answer = ReviewAnswer(*set, item, &pupil);
         const QString answerText = answer < 0 ? GetText(159) : set->GetOptionText(item, answer);
         const int mark = answer < 0 ? 0 : (answer == correct ? 1 : 2);
@@ -60,7 +60,7 @@ bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CRecordSet* set, A
     if (question < 0 || question >= set->GetItemCount())
         return false;
     const QString title = GetText(1025) + ' ' + QString::number(item + 1);
-    ForEachBoundPupil([&](CStudent& pupil) {
+    ForEachBoundPupil(*receiver, [&](CStudent& pupil) {
         const int answer = ReviewAnswer(*set, question, &pupil);
         receiver->ShowReviewChoice(CChip::Of(pupil.m_chip), title, set->GetOptionText(question, answer));
     });

@@ -96,9 +96,9 @@ QString& NameField(CStudent* pupil, int field) {
     }
 }
 
-bool IsFieldOff(int field) {
-    // Without a class no field is off; the plain class that stands for none has its own locks.
-    return CClass::HasCurrent() && CClass::Current().IsSignInFieldOff(field);
+bool IsFieldOff(const CClass* pupils, int field) {
+    // Without a class no field is off.
+    return pupils && pupils->IsSignInFieldOff(field);
 }
 
 bool IsEnglish() {
@@ -118,10 +118,10 @@ void CInterface_KV1::ShowSignInScreen(CChip* chip, SignInMode mode) {
         case SignInMode::NameEntry: {
             if (chip->m_nameField < 0 || chip->m_nameField > 3)
                 chip->m_nameField = 0;
-            if (IsFieldOff(chip->m_nameField)) {
+            if (IsFieldOff(GetClassList(), chip->m_nameField)) {
                 int first = 0;
                 for (int field = 0; field <= 3; ++field)
-                    if (!IsFieldOff(field)) {
+                    if (!IsFieldOff(GetClassList(), field)) {
                         first = field;
                         break;
                     }
@@ -269,7 +269,7 @@ void CInterface_KV1::ShowNameEntry(CChip* chip) {
     CKV1Message& m = m_message;
     m.Clear();
     m.Append(8);
-    const bool off = IsFieldOff(field);
+    const bool off = IsFieldOff(GetClassList(), field);
     QString value;
     if (!chip->m_modeShown) {
         static constexpr int kLabels[4] = {171, 168, 169, 1137};
@@ -307,7 +307,7 @@ void CInterface_KV1::OnSignInKey(CChip* chip, const CKeyCom& key) {
         --field;
     } else if (key.m_key == kDownKey && field < 3) {
         ++field;
-    } else if (!IsFieldOff(field) && chip->m_student) {
+    } else if (!IsFieldOff(GetClassList(), field) && chip->m_student) {
         CStudent* pupil = chip->m_student;
         switch (field) {
         case 0:
@@ -347,8 +347,8 @@ void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
     if (!chip || !chip->m_student)
         return;
     CStudent* own = chip->m_student;
-    // The plain class that stands for none has no pupil to offer.
-    const CClass* list = CClass::HasCurrent() ? &CClass::Current() : nullptr;
+    // Without a class there is no pupil to offer.
+    const CClass* list = GetClassList();
     CStudent* shown = (list && chip->m_pickIndex >= 0) ? list->GetStudent(chip->m_pickIndex) : nullptr;
     if (!shown)
         shown = own;
@@ -410,9 +410,9 @@ void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
 }
 
 void CInterface_KV1::OnPickNameKey(CChip* chip, const CKeyCom& key) {
-    if (!chip || !chip->m_student || !CClass::HasCurrent())
+    CClass* list = GetClassList();
+    if (!chip || !chip->m_student || !list)
         return;
-    CClass* list = &CClass::Current();
     auto selectable = [chip](const CStudent* p) { return p && (!p->m_chip || p->m_chip == chip); };
     auto steppable = [&](const CStudent* p) { return selectable(p) && !p->IsUnavailableForPicking(); };
     const int count = list->GetStudentCount();

@@ -176,10 +176,10 @@ void CInterface_KV2_HID::MarkPupilChanged(CChip* chip) {
 }
 
 CStudent* CInterface_KV2_HID::GetPickPupil(int entry) const {
-    const CClass& list = CClass::Current();
-    if (&list != m_pickClass || entry < 0 || entry >= GetPickCount())
+    const CClass* list = GetClassList();
+    if (!list || list != m_pickClass || entry < 0 || entry >= GetPickCount())
         return nullptr;
-    return list.GetStudent(m_pickPupils[size_t(entry)]);
+    return list->GetStudent(m_pickPupils[size_t(entry)]);
 }
 
 int CInterface_KV2_HID::GetPickHolder(int entry) const {
@@ -197,8 +197,8 @@ QString CInterface_KV2_HID::GetDateBuffer(int handset) const {
 // --- mode 1: name entry ---
 
 void CInterface_KV2_HID::BuildNameEntryScreens() {
-    // Without a class every field is off: the plain class that stands for none names nobody.
-    const CClass* list = CClass::HasCurrent() ? &CClass::Current() : nullptr;
+    // Without a class every field is off.
+    const CClass* list = GetClassList();
     const bool f = list && !list->IsSignInFieldOff(1);
     const bool s = list && !list->IsSignInFieldOff(2);
     const bool c = list && !list->IsSignInFieldOff(3);
@@ -330,8 +330,8 @@ void CInterface_KV2_HID::SendNameEntryScreen(CChip* chip) {
     if (!IsValidHandset(chip))
         return;
     chip->m_screenShown = 0;
-    // Without a class every field is off: the plain class that stands for none names nobody.
-    const CClass* list = CClass::HasCurrent() ? &CClass::Current() : nullptr;
+    // Without a class every field is off.
+    const CClass* list = GetClassList();
     const bool forenameOn = list && !list->IsSignInFieldOff(1);
     const bool surnameOn = list && !list->IsSignInFieldOff(2);
     const bool codeOn = list && !list->IsSignInFieldOff(3);
@@ -383,8 +383,8 @@ void CInterface_KV2_HID::SendNameEntryScreen(CChip* chip) {
 void CInterface_KV2_HID::OnSignInText(CChip* chip, const QString& text, int field, int) {
     if (!IsValidHandset(chip) || !chip->m_student)
         return;
-    // Without a class every field is off: the plain class that stands for none names nobody.
-    const CClass* list = CClass::HasCurrent() ? &CClass::Current() : nullptr;
+    // Without a class every field is off.
+    const CClass* list = GetClassList();
     // A field the register has switched off is not typed in, so nothing may overwrite it.
     switch (field) {
     case 9:
@@ -420,12 +420,12 @@ void CInterface_KV2_HID::BuildPickNameScreens() {
     m_pickPupils.clear();
     m_pickHolders.fill(0);
     m_handsetPicks.fill(0);
-    // The plain class that stands for none has no pupil to offer.
-    const CClass& list = CClass::Current();
-    m_pickClass = &list;
+    // Without a class there is no pupil to offer.
+    const CClass* list = GetClassList();
+    m_pickClass = list;
     int left = 0;
-    for (int index = 0; index < list.GetStudentCount(); ++index) {
-        const CStudent* pupil = list.GetStudent(index);
+    for (int index = 0; list && index < list->GetStudentCount(); ++index) {
+        const CStudent* pupil = list->GetStudent(index);
         if (!pupil || pupil->GetStatusFlag() != 0)
             continue;
         // Past the list's end the packet numbers run into the ones kept for other screens.

@@ -489,9 +489,11 @@ struct PupilOutcomes {
     std::array<int, 3> counts = {0, 0, 0};
 };
 
-// Nothing when there is nothing to show.
-std::optional<PupilOutcomes> FindPupilOutcomes(int pupil) {
-    const CClass& list = CClass::Current();
+// Nothing when there is nothing to show (no class, nobody listed).
+std::optional<PupilOutcomes> FindPupilOutcomes(const CClass* pupils, int pupil) {
+    if (!pupils)
+        return std::nullopt;
+    const CClass& list = *pupils;
     PupilOutcomes found;
     found.listed = list.GetListedCount();
     if (pupil == -1) {
@@ -530,7 +532,7 @@ QString PupilTitle(const CStudent& pupil) {
 } // namespace
 
 void CRecordSet::DrawPupilBars(QPainter& dc, const CRect& rect, int pupil, const int* progress) {
-    const std::optional<PupilOutcomes> outcomes = FindPupilOutcomes(pupil);
+    const std::optional<PupilOutcomes> outcomes = FindPupilOutcomes(GetClassList(), pupil);
     if (!outcomes)
         return;
     const CStudent* one = outcomes->one;
@@ -616,7 +618,7 @@ void CRecordSet::DrawItemPie(QPainter& dc, const CRect& rect, bool showFootnote,
 }
 
 void CRecordSet::DrawPupilPie(QPainter& dc, const CRect& rect, int pupil, const int* progress) {
-    const std::optional<PupilOutcomes> outcomes = FindPupilOutcomes(pupil);
+    const std::optional<PupilOutcomes> outcomes = FindPupilOutcomes(GetClassList(), pupil);
     if (!outcomes)
         return;
     PainterState state(dc);
@@ -639,10 +641,11 @@ void CRecordSet::DrawPupilPie(QPainter& dc, const CRect& rect, int pupil, const 
 }
 
 void CRecordSet::DrawScoreDistribution(QPainter& dc, const CRect& rect, const int* progress) {
-    const CClass& list = CClass::Current();
-    const int listed = list.GetListedCount();
+    const CClass* pupils = GetClassList();
+    const int listed = pupils ? pupils->GetListedCount() : 0;
     if (listed <= 0)
         return;
+    const CClass& list = *pupils;
     PainterState state(dc);
     dc.setRenderHint(QPainter::Antialiasing, false);
     const int bars = std::max(0, GetItemCount()) + 1;
@@ -696,11 +699,11 @@ void CRecordSet::DrawColumnHeader(QPainter& dc, const CRect& rect, int column) {
 
 // ===== the footnote
 
-QString CRecord::GetFastestAnswerText() {
-    // The plain class's pupils are nobody: without a class there is no one to name.
-    if (!CClass::HasCurrent())
+QString CRecord::GetFastestAnswerText(const CClass* pupils) {
+    // Without a class there is no one to name.
+    if (!pupils)
         return {};
-    const CClass& list = CClass::Current();
+    const CClass& list = *pupils;
     uint32_t best = 1000000;
     const CStudent* fastest = nullptr;
     // In list order: a later pupil with the same time does not take the place of an earlier one.

@@ -45,7 +45,7 @@ bool CChoiceSet::HasAnswerModeAboveOne() const {
 
 QString CChoiceSet::GetFastestAnswerText(int item) {
     CRecord* record = GetRecord(item);
-    return record ? record->GetFastestAnswerText() : QString();
+    return record ? record->GetFastestAnswerText(GetClassList()) : QString();
 }
 
 int CChoiceSet::GetAnswerMode(int item) const {
@@ -193,12 +193,12 @@ QString CChoiceSet::GetCorrectAnswerText(int item) const {
 
 int CChoiceSet::CountPupilsWithOption(int item, int option) {
     CRecord* record = GetRecord(item);
-    const CClass& pupils = CClass::Current();
-    if (!record)
+    const CClass* pupils = GetClassList();
+    if (!record || !pupils)
         return 0;
     int count = 0;
-    for (int i = 0; i < pupils.GetListedCount(); ++i) {
-        const CStudent* pupil = pupils.GetListedStudent(i);
+    for (int i = 0; i < pupils->GetListedCount(); ++i) {
+        const CStudent* pupil = pupils->GetListedStudent(i);
         if (pupil && record->GetAnswerIndex(pupil->m_id) == option)
             ++count;
     }

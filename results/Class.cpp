@@ -13,7 +13,6 @@
 #include <algorithm>
 
 namespace {
-CClass* g_installedClass = nullptr;
 
 // The highest pupil id that holds an entry of the set, -1 when none does.
 int HighestPupilIdIn(const CRecordSet& set) {
@@ -54,21 +53,6 @@ int HighestPupilIdIn(const CRecordSet& set) {
 
 } // namespace
 
-CClass& CClass::Current() {
-    if (g_installedClass)
-        return *g_installedClass;
-    static CClass plain;
-    return plain;
-}
-
-bool CClass::HasCurrent() {
-    return g_installedClass != nullptr;
-}
-
-void CClass::SetCurrent(CClass* list) {
-    g_installedClass = list;
-}
-
 CClass::CClass() {
     m_students.reserve(kPupilSlots);
     for (int id = 0; id < kPupilSlots; ++id)
@@ -80,8 +64,6 @@ CClass::~CClass() {
     // Chips outlive a class that is replaced: they must not point at freed pupils.
     for (auto& student : m_students)
         student->ReleaseChip();
-    if (g_installedClass == this)
-        g_installedClass = nullptr;
 }
 
 void CClass::SetSession(CClassSession* session) {

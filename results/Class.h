@@ -1,7 +1,9 @@
 #pragma once
-// The class list: the application's one list of pupils. It always holds 500 pupil slots, in
-// register order; the class register edits them and the handsets' sign-in screens bind them to
-// chips and fill in their names.
+// The class list: a list of pupils. It always holds 500 pupil slots, in register order; the class
+// register edits them and the handsets' sign-in screens bind them to chips and fill in their names.
+// The application owns the program's one and makes its session with it; whatever works with the
+// class reaches it through its owner (the session, the set's list, the register's document), never
+// through a run-wide slot.
 
 #include "results/Student.h"
 
@@ -28,14 +30,6 @@ public:
     ~CClass();
     CClass(const CClass&) = delete;
     CClass& operator=(const CClass&) = delete;
-
-    // The application's class list: app/ owns it and installs it at start-up, a test installs the
-    // one it makes. While none is installed this answers a plain empty class (500 vacant pupils,
-    // none listed, no session), which nothing may bind or edit: HasCurrent() tells the two apart.
-    static CClass& Current();
-    static bool HasCurrent();
-    // Not owned; null puts the plain class back. A class that goes uninstalls itself.
-    static void SetCurrent(CClass* list);
 
     // Null out of range.
     CStudent* GetStudent(int index) const;
@@ -94,7 +88,8 @@ public:
     void ClearChanged() { m_changed = 0; }
 
     // The session whose options (identify pupils by code, bind by address) the class reads; null
-    // while none is attached.
+    // while none is attached. A session made with the class attaches itself, and lets go as it
+    // ends.
     CClassSession* GetSession() const { return m_session; }
     void SetSession(CClassSession* session);
     // The result sets of the attached session; null while none is attached.

@@ -2,9 +2,9 @@
 // The handset session as the class list sees it: a result-set list (the sets the class record keeps
 // with the pupils), the two register options the record keeps too, and the handsets whose chips
 // the class binds to pupils, which join afresh when the pupils are unbound or made anew. The
-// session engine is one (session/Interactive.h); app/ attaches the application's session to the
-// application's class list, a test the session it makes to its class. A class with none attached
-// keeps only its pupils.
+// session engine is one (session/Interactive.h): it is made with its class list and attaches itself
+// to it, the application's with the application's class list, a test's with the class the test
+// makes. A class with none attached keeps only its pupils.
 
 #include "results/ResultSetList.h"
 

@@ -34,7 +34,8 @@ void DrawYesNo(QPainter& g, const CDataSet& set) {
         yes += choice == 1 ? 1 : 0;
         no += choice == 2 ? 1 : 0;
     }
-    const int total = std::max(CClass::Current().GetListedCount(), yes + no);
+    const CClass* pupils = set.GetClassList();
+    const int total = std::max(pupils ? pupils->GetListedCount() : 0, yes + no);
     const int unanswered = total - yes - no;
 
     const QRectF square(20, 5, CRecordSet::kThumbnailHeight - 10, CRecordSet::kThumbnailHeight - 10);

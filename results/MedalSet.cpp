@@ -111,7 +111,8 @@ void CMedalSet::ComputeItemStats(int item) {
         if (first > 0)
             ++score.m_timedCount;
     }
-    score.m_none = CClass::Current().GetListedCount() - score.m_first - score.m_second;
+    const CClass* pupils = GetClassList();
+    score.m_none = (pupils ? pupils->GetListedCount() : 0) - score.m_first - score.m_second;
     while (m_scores.size() <= item)
         m_scores.append(CScore());
     m_scores[item] = score;
@@ -157,10 +158,10 @@ int CMedalSet::CountPupilsWithOption(int item, int option) {
             count += CountOfKind(option == 0 ? entry.m_first : entry.m_second, item);
         return count;
     }
-    if (option == 2) {
-        const CClass& pupils = CClass::Current();
+    const CClass* pupils = GetClassList();
+    if (option == 2 && pupils) {
         for (const auto& [pupil, entry] : m_entries) {
-            const CStudent* student = pupils.FindStudentById(pupil);
+            const CStudent* student = pupils->FindStudentById(pupil);
             if (!student || student->IsVacant())
                 continue;
             if (CountOfKind(entry.m_first, item) == 0 && CountOfKind(entry.m_second, item) == 0)

@@ -11,6 +11,7 @@
 #include <map>
 
 class CArchive;
+class CClass;
 class CRecordingSession;
 class CWall;
 
@@ -88,8 +89,9 @@ public:
     QString GetAnswerValueText(int pupil);
     // Empty when nothing was timed.
     QString GetAverageTimeText() const;
-    // The chart footnote naming the fastest correct pupil (drawn by the charts).
-    QString GetFastestAnswerText();
+    // The chart footnote naming the fastest correct pupil of the class (drawn by the charts); empty
+    // without a class.
+    QString GetFastestAnswerText(const CClass* pupils);
 
     // --- stored with the class record (results/ResultsSerialize.cpp)
     // The question, its options and every entry (in ascending pupil id); reading replaces the

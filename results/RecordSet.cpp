@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "results/Class.h"
+#include "results/ResultSetList.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"
 
@@ -83,9 +84,12 @@ void CRecordSet::SetPictureFromView(CWall* page) {
 
 void CRecordSet::SetChanged(bool changed) {
     m_changed = changed ? 1 : 0;
-    // The plain class stands for none: it keeps no changes.
-    if (changed && CClass::HasCurrent())
-        CClass::Current().SetChanged();
+    if (CClass* pupils = GetClassList(); changed && pupils)
+        pupils->SetChanged();
+}
+
+CClass* CRecordSet::GetClassList() const {
+    return m_list ? m_list->GetClassList() : nullptr;
 }
 
 int GetChartGridStep(int largestCount) {

@@ -25,6 +25,7 @@ class CArchive;
 class CClass;
 class CColour;
 class CRecordingSession;
+class CResultSetList;
 class CStudent;
 class CWall;
 class QPainter;
@@ -186,14 +187,17 @@ public:
 
     // --- class statistics (results/Statistics.cpp) ---
     // Brings the pupils' counters and ranks, the class figures and the two statistics lines up
-    // to date for the application's class list, and clears the changed flag.
+    // to date for the set's class list, and clears the changed flag; nothing without one.
     void ComputeStatistics();
-    // The same for each of many sets (the register counts every set it shows): the class's pupils
-    // in use are listed once for all of them, not once a set.
+    // The same for each of many sets of one list (the register counts every set it shows): the
+    // class's pupils in use are listed once for all of them, not once a set.
     static void ComputeStatistics(const std::vector<CRecordSet*>& sets);
 
-    // Sets the changed flag; a set change also marks the application's class list changed.
+    // Sets the changed flag; a set change also marks its class list changed.
     void SetChanged(bool changed);
+    // The class list of the result-set list that holds the set (its pupils are the ones who
+    // answered); none while no list holds it or no class works with the list.
+    CClass* GetClassList() const;
     bool IsChanged() const { return m_changed != 0; }
 
     const QString& GetName() const { return m_name; }
@@ -237,8 +241,13 @@ protected:
     const QImage& GetPicture();
 
 private:
+    friend class CResultSetList;
+
     // The figures over the class's pupils as they are listed now.
     void CountListedPupils(CClass& pupils);
+
+    // The list that holds the set, set as it takes the set.
+    const CResultSetList* m_list = nullptr;
 };
 
 // The step between a chart's scale lines for its largest count.

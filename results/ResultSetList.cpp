@@ -20,6 +20,7 @@ void CResultSetList::DropAllResultSets() {
 
 CRecordSet* CResultSetList::TakeResultSet(std::unique_ptr<CRecordSet> owned) {
     CRecordSet* set = owned.get();
+    set->m_list = this;
     m_resultSets.push_back(std::move(owned));
     m_setsChanged = true;
     if (set->IsDataCollection()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CArchive;
+class CClass;
 class CRecordSet;
 
 class CResultSetList {
@@ -18,6 +19,10 @@ public:
     virtual ~CResultSetList();
     CResultSetList(const CResultSetList&) = delete;
     CResultSetList& operator=(const CResultSetList&) = delete;
+
+    // The class list whose pupils the sets hold answers of: the session's, which it is made with;
+    // none for a list that no class works with. Each set reaches it through the list that holds it.
+    virtual CClass* GetClassList() const { return nullptr; }
 
     // Takes a new set, makes it current, keeps a data-collection set in the saved-set list and a
     // scored set as the game result set; answers whether it is scored.

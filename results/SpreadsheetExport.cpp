@@ -76,17 +76,17 @@ QString ProposedName(const QString& name, const QString& fallback) {
 
 // ===== layout helpers shared with the choice-set sheets
 
-int ListedPupilCount() {
-    return CClass::Current().GetListedCount();
+int ListedPupilCount(const CClass* pupils) {
+    return pupils ? pupils->GetListedCount() : 0;
 }
 
-CStudent* ListedPupil(int index) {
-    return CClass::Current().GetListedStudent(index);
+CStudent* ListedPupil(const CClass* pupils, int index) {
+    return pupils ? pupils->GetListedStudent(index) : nullptr;
 }
 
-int LastFormulaRow(int headerRow) {
+int LastFormulaRow(const CClass* pupils, int headerRow) {
     // Room for at least 251 pupils as the sheets always had, and for every listed pupil beyond.
-    return headerRow + std::max(kMinimumFormulaPupils, ListedPupilCount());
+    return headerRow + std::max(kMinimumFormulaPupils, ListedPupilCount(pupils));
 }
 
 int FitColumns(int count, int others) {
@@ -152,13 +152,13 @@ CWorksheet* AddWorksheet(CWorkbook& workbook) {
     return workbook.AddWorksheet();
 }
 
-void WritePupilColumns(CWorksheet& sheet, int row) {
+void WritePupilColumns(CWorksheet& sheet, const CClass* pupils, int row) {
     SetTextCell(sheet, 0, row, GetText(168));
     SetTextCell(sheet, 1, row, GetText(169));
     SetTextCell(sheet, 2, row, GetText(1137));
-    const int count = ListedPupilCount();
+    const int count = ListedPupilCount(pupils);
     for (int p = 0; p < count; ++p) {
-        const CStudent* pupil = ListedPupil(p);
+        const CStudent* pupil = ListedPupil(pupils, p);
         if (!pupil)
             continue;
         const int r = row + 1 + p;
@@ -210,9 +210,10 @@ void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook)
     // A, B, C, D and the margin beside the items.
     const int items = FitColumns(set.GetItemCount(), 5);
     const int last = items + 4;
-    const int pupils = ListedPupilCount();
+    const CClass* list = set.GetClassList();
+    const int pupils = ListedPupilCount(list);
     constexpr int header = 8;
-    const QString sumRange = QStringLiteral("D%1:D%2").arg(header + 2).arg(LastFormulaRow(header) + 1);
+    const QString sumRange = QStringLiteral("D%1:D%2").arg(header + 2).arg(LastFormulaRow(list, header) + 1);
 
     SetFrameWidths(s, 4, last, 10);
     s.SetName(set.GetName());
@@ -243,14 +244,14 @@ void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook)
 
     FillRange(s, 0, 7, last, 7, kSheetGrey);
 
-    WritePupilColumns(s, header);
+    WritePupilColumns(s, list, header);
     SetTextCell(s, 3, header, GetText(130));
     for (int i = 0; i < items; ++i)
         SetTextCell(s, 4 + i, header, GetText(1702) + QString::number(i + 1));
     FillRange(s, 0, header, last, header, kTextHeaderFill);
 
     for (int p = 0; p < pupils; ++p) {
-        const CStudent* pupil = ListedPupil(p);
+        const CStudent* pupil = ListedPupil(list, p);
         if (!pupil)
             continue;
         const int r = header + 1 + p;
@@ -264,9 +265,9 @@ void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook)
 
 // ===== the data sheet
 
-void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
+void WriteDataSetsSheet(const QString& title, const CClass* list, CWorkbook& workbook) {
     std::vector<CDataSet*> sets;
-    if (const CResultSetList* resultSets = CClass::Current().GetResultSets())
+    if (const CResultSetList* resultSets = list ? list->GetResultSets() : nullptr)
         for (int i = 0; i < resultSets->GetResultSetCount(); ++i)
             if (CRecordSet* set = resultSets->GetResultSetAt(i); set && set->IsDataCollection())
                 sets.push_back(static_cast<CDataSet*>(set));
@@ -279,9 +280,9 @@ void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
     sets.resize(size_t(FitColumns(int(sets.size()), 5)));
     const int count = int(sets.size());
     const int last = count + 4;
-    const int pupils = ListedPupilCount();
+    const int pupils = ListedPupilCount(list);
     constexpr int header = 6;
-    const int lastRow = LastFormulaRow(header);
+    const int lastRow = LastFormulaRow(list, header);
     const QString q = FirstLetter(GetText(1617));
 
     SetFrameWidths(s, 4, last, 10);
@@ -312,14 +313,14 @@ void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
 
     FillRange(s, 0, 5, last, 5, kSheetGrey);
 
-    WritePupilColumns(s, header);
+    WritePupilColumns(s, list, header);
     SetTextCell(s, 3, header, QStringLiteral("Marks"));
     for (int i = 0; i < count; ++i)
         SetTextCell(s, 4 + i, header, q + QString::number(i + 1));
     FillRange(s, 0, header, last, header, kDataHeaderFill);
 
     for (int p = 0; p < pupils; ++p) {
-        const CStudent* pupil = ListedPupil(p);
+        const CStudent* pupil = ListedPupil(list, p);
         if (!pupil)
             continue;
         const int r = header + 1 + p;
@@ -357,13 +358,13 @@ void ExportSetToSpreadsheet(const QString& title, CRecordSet* set) {
         else if (set->SupportsTextFrequency())
             WriteTextSetSheet(title, *static_cast<CTextSet*>(set), *workbook);
         else if (set->IsDataCollection())
-            WriteDataSetsSheet(title, *workbook);
+            WriteDataSetsSheet(title, set->GetClassList(), *workbook);
     }
     // A data set outside the session's list finds no data sheet to write: nothing is saved.
     SaveIfWritten(*workbook, ProposedName(set->GetName(), title));
 }
 
-void ExportAllSetsToSpreadsheet(const QString& title) {
+void ExportAllSetsToSpreadsheet(const QString& title, const CClass& list) {
     std::unique_ptr<CWorkbook> workbook;
     QString className;
     {
@@ -371,7 +372,6 @@ void ExportAllSetsToSpreadsheet(const QString& title) {
         workbook = NewWorkbook();
         if (!workbook)
             return;
-        const CClass& list = CClass::Current();
         className = list.m_name;
         bool hasDataSets = false;
         if (const CResultSetList* sets = list.GetResultSets()) {
@@ -389,7 +389,7 @@ void ExportAllSetsToSpreadsheet(const QString& title) {
         }
         // The data sheet holds every data-collection set at once, so it comes last.
         if (hasDataSets)
-            WriteDataSetsSheet(title, *workbook);
+            WriteDataSetsSheet(title, &list, *workbook);
     }
     SaveIfWritten(*workbook, ProposedName(className, title));
 }

@@ -21,13 +21,15 @@
 #include <memory>
 
 class CChoiceSet;
+class CClass;
 class CRecordSet;
 class CStudent;
 class CTextSet;
 
-// Nothing for a set that has no spreadsheet form.
+// Nothing for a set that has no spreadsheet form. The pupils are those of the set's class list.
 void ExportSetToSpreadsheet(const QString& title, CRecordSet* set);
-void ExportAllSetsToSpreadsheet(const QString& title);
+// Every set of the session the class list works with.
+void ExportAllSetsToSpreadsheet(const QString& title, const CClass& pupils);
 // Where the entry points get their workbook: CreateXlsxWorkbook, or what a test installs (an
 // empty function restores the program's own).
 void SetSpreadsheetWorkbookFactory(std::function<std::unique_ptr<CWorkbook>()> factory);
@@ -57,8 +59,8 @@ void SetColumnWidth(CWorksheet& sheet, int column, double width);
 // A new sheet after the active one, which it becomes.
 CWorksheet* AddWorksheet(CWorkbook& workbook);
 // The pupil-name block: its header in the row (forename, surname, code), then one row per listed
-// pupil below it.
-void WritePupilColumns(CWorksheet& sheet, int row);
+// pupil of the class below it.
+void WritePupilColumns(CWorksheet& sheet, const CClass* pupils, int row);
 
 // ===== what the sheet writers share
 // The formula ranges of the pupil rows cover at least this many rows below the header, however
@@ -68,12 +70,12 @@ constexpr int kMinimumFormulaPupils = 251;
 constexpr int kSheetColumns = 16384;
 // How many of count data columns fit when others take the given number of columns.
 int FitColumns(int count, int others);
-// The listed pupils of the current class; none without a class.
-int ListedPupilCount();
-CStudent* ListedPupil(int index);
+// The listed pupils of the class; none without a class.
+int ListedPupilCount(const CClass* pupils);
+CStudent* ListedPupil(const CClass* pupils, int index);
 // The zero-based row the pupil-row formulas reach for a header row: every listed pupil's row, and
 // never less than kMinimumFormulaPupils rows below the header.
-int LastFormulaRow(int headerRow);
+int LastFormulaRow(const CClass* pupils, int headerRow);
 // The first character of a text (the short "Q" of "Question", "A" of "Answer").
 QString FirstLetter(const QString& text);
 // Widths: A 24, B 18, C 18, D 6, the data columns from the first up to the margin, the margin 4.
@@ -89,8 +91,9 @@ void WriteNumberedHeaderRow(CWorksheet& sheet, int count, int marginColumn, std:
 // ===== sheet writers: each adds its own sheets after the active one and activates its main sheet
 // The sheet of a text-answer set.
 void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook);
-// One sheet of every data-collection set of the session; nothing without one.
-void WriteDataSetsSheet(const QString& title, CWorkbook& workbook);
+// One sheet of every data-collection set of the session the class list works with; nothing
+// without one.
+void WriteDataSetsSheet(const QString& title, const CClass* pupils, CWorkbook& workbook);
 // The summary sheet of a poll, quiz or link set; with question sheets (one set exported) the
 // summary's numbers are references to one sheet per question, written after it.
 void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& workbook,

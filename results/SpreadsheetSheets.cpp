@@ -63,13 +63,13 @@ struct QuestionFigures {
     bool hasMark = false;
 };
 
-QuestionFigures CountQuestion(CRecord& record) {
+QuestionFigures CountQuestion(CRecord& record, const CClass* pupils) {
     QuestionFigures figures;
     const int options = QuestionSheetOptions(record);
     const int mark = MarkedOption(record);
     figures.hasMark = mark >= 0;
-    for (int p = 0; p < ListedPupilCount(); ++p) {
-        const CStudent* pupil = ListedPupil(p);
+    for (int p = 0; p < ListedPupilCount(pupils); ++p) {
+        const CStudent* pupil = ListedPupil(pupils, p);
         if (!pupil)
             continue;
         const int chosen = record.GetAnswerIndex(pupil->m_id);
@@ -110,9 +110,10 @@ void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
     constexpr int noAnswer = 5;
     const int x = noAnswer + n;
     const int last = n + 6;
-    const int pupils = ListedPupilCount();
+    const CClass* list = set.GetClassList();
+    const int pupils = ListedPupilCount(list);
     constexpr int header = 10;
-    const int lastRow = LastFormulaRow(header);
+    const int lastRow = LastFormulaRow(list, header);
     const int firstPupilRow = header + 1;
     const QString o = FirstLetter(GetText(1619));
     const int mark = MarkedOption(*record);
@@ -178,7 +179,7 @@ void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
 
     FillRange(s, 0, 9, last, 9, kSheetGrey);
 
-    WritePupilColumns(s, header);
+    WritePupilColumns(s, list, header);
     SetTextCell(s, 3, header, GetText(161));
     SetTextCell(s, 4, header, GetText(160));
     for (int c = noAnswer; c <= x; ++c)
@@ -186,7 +187,7 @@ void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
     FillRange(s, 0, header, last, header, kQuestionHeaderFill);
 
     for (int p = 0; p < pupils; ++p) {
-        const CStudent* pupil = ListedPupil(p);
+        const CStudent* pupil = ListedPupil(list, p);
         if (!pupil)
             continue;
         const int r = firstPupilRow + p;
@@ -229,7 +230,8 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     // A, B, C, D and the margin beside the questions.
     const int items = FitColumns(set.GetItemCount(), 5);
     const int last = items + 4;
-    const int pupils = ListedPupilCount();
+    const CClass* list = set.GetClassList();
+    const int pupils = ListedPupilCount(list);
     constexpr int header = 9;
     const QString q = FirstLetter(GetText(1617));
 
@@ -275,7 +277,7 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     if (!withQuestionSheets) {
         for (int i = 0; i < items; ++i)
             if (CRecord* record = set.GetRecord(i))
-                counted[size_t(i)] = CountQuestion(*record);
+                counted[size_t(i)] = CountQuestion(*record, list);
     }
 
     SetTextCell(s, 0, 4, GetText(131), kSheetGrey);
@@ -325,14 +327,14 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
 
     FillRange(s, 0, 8, last, 8, kSheetGrey);
 
-    WritePupilColumns(s, header);
+    WritePupilColumns(s, list, header);
     SetTextCell(s, 3, header, GetText(161));
     for (int i = 0; i < items; ++i)
         SetTextCell(s, 4 + i, header, q + QString::number(i + 1));
     FillRange(s, 0, header, last, header, kSummaryHeaderFill);
 
     for (int p = 0; p < pupils; ++p) {
-        CStudent* pupil = ListedPupil(p);
+        CStudent* pupil = ListedPupil(list, p);
         if (!pupil)
             continue;
         const int r = header + 1 + p;

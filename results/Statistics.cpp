@@ -27,16 +27,20 @@ void CRecordSet::ComputeStatistics() {
 }
 
 void CRecordSet::ComputeStatistics(const std::vector<CRecordSet*>& sets) {
-    // Without a class the figures stay as they are: the plain class is listed again by nobody.
-    if (!CClass::HasCurrent())
+    // The class whose pupils answered: that of the list holding the sets. Without one the figures
+    // stay as they are.
+    CClass* pupils = nullptr;
+    for (const CRecordSet* set : sets)
+        if (set && (pupils = set->GetClassList()) != nullptr)
+            break;
+    if (!pupils)
         return;
     // Listing the pupils in use asks every set about every pupil without a name: done for each set
     // counted, a register's open grew with the square of its sets.
-    CClass& pupils = CClass::Current();
-    pupils.RebuildListed();
+    pupils->RebuildListed();
     for (CRecordSet* set : sets)
         if (set)
-            set->CountListedPupils(pupils);
+            set->CountListedPupils(*pupils);
 }
 
 void CRecordSet::CountListedPupils(CClass& list) {

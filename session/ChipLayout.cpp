@@ -91,11 +91,10 @@ void ForgetOnWall(CWall* wall, CChip* chip) {
 // --- the results side: binding pupils ---
 
 bool CInteractive::BindPupil(CChip* chip) {
-    // Without a class list there is no pupil to bind, and nothing refuses the handset: the plain
-    // class that stands for none takes no handsets.
-    if (!CClass::HasCurrent())
+    // Without a class list there is no pupil to bind, and nothing refuses the handset.
+    CClass* pupils = m_classList;
+    if (!pupils)
         return true;
-    CClass* pupils = &CClass::Current();
     if (!pupils->BindHandset(chip))
         return false;
     pupils->RebuildListed();

@@ -60,8 +60,18 @@ CSessionParts PlainParts() {
 
 CInteractive::CInteractive() : CInteractive(PlainParts()) {}
 
+CInteractive::CInteractive(CClass& classList)
+    : CInteractive([&classList] {
+          CSessionParts parts = PlainParts();
+          parts.classList = &classList;
+          return parts;
+      }()) {}
+
 CInteractive::CInteractive(const CSessionParts& parts)
-    : m_gameMaker(parts.games), m_receiverMaker(parts.receivers), m_firmwareWindow(parts.firmwareWindow) {
+    : m_gameMaker(parts.games), m_receiverMaker(parts.receivers), m_firmwareWindow(parts.firmwareWindow),
+      m_classList(parts.classList) {
+    if (m_classList)
+        m_classList->SetSession(this);
     MakeReceivers();
     Initialise();
     BuildGameList();
@@ -182,6 +192,9 @@ CInteractive::~CInteractive() {
     m_serialReceiver.reset();
     // The sets go with the session, without telling documents that are gone by now.
     DropAllResultSets();
+    // The class list outlives its session.
+    if (m_classList && m_classList->GetSession() == this)
+        m_classList->SetSession(nullptr);
 }
 
 void CInteractive::OnResultSetRemoving(CRecordSet* set) {

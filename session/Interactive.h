@@ -28,6 +28,7 @@
 
 class CArchive;
 class CChip;
+class CClass;
 class CDataSet;
 class CDocument;
 class CFirmwareWindow;
@@ -65,18 +66,22 @@ void SortLinkItems(QList<CLinkItem>& list, int key);
 
 // What a session works with, handed over by whoever makes it and kept by them for the session's
 // whole life (the application owns the program's, made before its session and ended after it): the
-// maker of the games it offers, the maker of its receivers' drivers and the firmware update window.
+// maker of the games it offers, the maker of its receivers' drivers, the firmware update window and
+// the class list whose pupils its handsets are bound to (none: the session binds no pupils).
 struct CSessionParts {
     const CGameMaker& games;
     const CReceiverMaker& receivers;
     const CFirmwareWindow& firmwareWindow;
+    CClass* classList = nullptr;
 };
 
 class CInteractive : public CSession, public CClassSession, public CRecordingSession {
 public:
     // A session with no game, plain receivers that never start and no firmware update window: all
-    // that a session of its own floor needs.
+    // that a session of its own floor needs; with no class list, or with the one given.
     CInteractive();
+    explicit CInteractive(CClass& classList);
+    // The session attaches itself to the class list of its parts, and lets go of it as it ends.
     explicit CInteractive(const CSessionParts& parts);
     ~CInteractive() override;
     CInteractive(const CInteractive&) = delete;
@@ -351,6 +356,9 @@ public:
     // there is none.
     const QList<CWall*>* GetWallList() const { return m_wallList; }
     void SetWallList(const QList<CWall*>* walls) { m_wallList = walls; }
+    // The class list the session was made with: its pupils are bound to the handsets' chips, and
+    // its result sets hold their answers. Null for a session made without one, which binds nobody.
+    CClass* GetClassList() const override { return m_classList; }
     // Pupils type their code rather than their name to find themselves.
     bool IsIdentifyByCode() const override { return m_identifyByCode; }
     void SetIdentifyByCode(bool on) override { m_identifyByCode = on; }
@@ -625,6 +633,7 @@ private:
     const CGameMaker& m_gameMaker;
     const CReceiverMaker& m_receiverMaker;
     const CFirmwareWindow& m_firmwareWindow;
+    CClass* const m_classList;
     // ===== Games state
     std::vector<std::unique_ptr<CGame>> m_games;
     std::vector<CGame*> m_gameList;

@@ -24,6 +24,10 @@ bool IsHandsetId(int id) {
 CInterface::CInterface() = default;
 CInterface::~CInterface() = default;
 
+CClass* CInterface::GetClassList() const {
+    return m_session ? m_session->GetClassList() : nullptr;
+}
+
 void CInterface::InitialiseBase(CInteractive* session) {
     m_session = session;
     for (QString& text : m_keyLetterTexts)

@@ -27,6 +27,7 @@
 #include <vector>
 
 class CChip;
+class CClass;
 class CGame;
 class CInteractive;
 class CWall;
@@ -377,6 +378,8 @@ public:
 
     // --- shared state, read by the session and the drivers ---
     CInteractive* GetSession() const { return m_session; }
+    // The class list of the driver's session; null without a session or without a class list.
+    CClass* GetClassList() const;
     CWall* GetCurrentWall() const { return m_currentWall; }
     void SetCurrentWall(CWall* wall) { m_currentWall = wall; }
     CGame* GetListener() const { return m_listener; }

@@ -26,7 +26,7 @@ void CInteractive::RejoinHandsets() {
 // The session's option lives with the class whose pupils it binds.
 void CInteractive::ToggleSecondRegisterOption() {
     SetSecondRegisterOption(!GetSecondRegisterOption());
-    // The plain class that stands for none holds no handsets to settle.
-    if (GetSecondRegisterOption() && CClass::HasCurrent())
-        CClass::Current().ResolveDuplicateHandsets();
+    // A session without a class list holds no pupils' handsets to settle.
+    if (GetSecondRegisterOption() && m_classList)
+        m_classList->ResolveDuplicateHandsets();
 }

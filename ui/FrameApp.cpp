@@ -3,8 +3,6 @@
 #include "services/CommandIds.h"
 #include "session/TextResource.h"
 
-#include <QPrinter>
-
 namespace {
 
 // What the window finds when no application is built: every answer is "nothing there".
@@ -27,6 +25,18 @@ public:
     void InitSoundEngine() override {}
     int GetSoundCount() const override { return 0; }
     QString GetSoundName(int) const override { return QString(); }
+    // What an application keeps, the stand-in lets go of.
+    CDocument* GetWebDocument() const override { return nullptr; }
+    void SetWebDocument(CDocument*) override {}
+    int NextUploadNumber() override { return 1; }
+    const QList<CWebWizLink>& GetWebWizLinks() const override {
+        static const QList<CWebWizLink> none;
+        return none;
+    }
+    void SetWebWizLinks(const QList<CWebWizLink>&) override {}
+    int GetCharacterPickerSet() const override { return 0; }
+    void SetCharacterPickerSet(int) override {}
+    QPrinter* GetPrinter() override { return nullptr; }
     // The services' answers are the interface's own defaults.
 };
 
@@ -55,18 +65,6 @@ CFrameApp::CFrameApp(StandIn standIn) : CWinApp(standIn) {}
 CFrameApp::~CFrameApp() = default;
 
 void CFrameApp::AddTextBankEntry(std::unique_ptr<CTextResource>) {}
-
-QPrinter& CFrameApp::Printer() {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
-}
-
-void CFrameApp::SetCharacterPickerSet(int set) {
-    // The stand-in serves every window test of the run alike, so it remembers nothing.
-    if (this != &PlainFrameApp())
-        m_characterPickerSet = set;
-}
 
 const CWindowSettings& CFrameApp::GetWindowSettings() const {
     static const CWindowSettings defaults;

@@ -1,10 +1,11 @@
 #pragma once
 // What the main window, its ribbon and its panes need of the application object: the document
 // templates and opening files, the web activity list, the colour schemes, the sounds, the language,
-// the log for the about box, the closing flag and the settings the window shows. The application
-// object answers it; without one (a window test) Instance() answers a plain stand-in: it opens,
-// fetches, plays and logs nothing, has no templates, schemes or sounds, and answers the window's
-// settings at their defaults, keeping none of the changes.
+// the log for the about box, the printer and the settings the window shows. The application object
+// answers it and keeps what it is asked to keep; without one (a window test) Instance() answers a
+// plain stand-in that holds nothing: it opens, fetches, plays and logs nothing, has no templates,
+// schemes, sounds or printer, and answers the window's settings at their defaults, keeping none of
+// the changes, so that what one window test sets never reaches the next.
 
 #include "platform/Geometry.h"
 #include "platform/Types.h"
@@ -82,8 +83,6 @@ public:
     // A new activity made by the creation wizard started on kind 0..18; the new document closes
     // again when the wizard is cancelled. Without an application nothing happens.
     virtual void NewActivityOfKind(WizardKind kind) {}
-    bool IsClosing() const { return m_closing; }
-    void SetClosing(bool on) { m_closing = on; }
 
     // --- web service ---
     // Replaces the web-wizard list with the folder's list on a worker thread: done runs on this
@@ -100,9 +99,9 @@ public:
     // Searches the image bank or the text bank for the text of that pane's box (the activity bank
     // has no search here).
     virtual void SearchBank(CBankPanes::Pane bank) {}
-    // The open web window's document, or null.
-    CDocument* GetWebDocument() const { return m_webDocument; }
-    void SetWebDocument(CDocument* document) { m_webDocument = document; }
+    // The open web window's document, or null; the stand-in keeps none.
+    virtual CDocument* GetWebDocument() const = 0;
+    virtual void SetWebDocument(CDocument* document) = 0;
     // Uploads a file to a page of the service; true when the service accepted it.
     virtual bool PostFileToWeb(const QString& page, const QString& localFile, const QString& pathValue,
                                bool showReply) {
@@ -111,11 +110,11 @@ public:
     // Appends a prepared activity upload to the queue; the plain answer drops it.
     virtual void QueueUpload(const UploadInfo& info) {}
     // The number of the next upload's copy: 1 for the first of this application's run, then one
-    // more per upload.
-    int NextUploadNumber() { return m_uploadNumber++; }
-    // The service's activity list for the welcome pane, as last fetched.
-    const QList<CWebWizLink>& GetWebWizLinks() const { return m_webWizLinks; }
-    void SetWebWizLinks(const QList<CWebWizLink>& links) { m_webWizLinks = links; }
+    // more per upload. The stand-in counts nothing: each of its copies is the first.
+    virtual int NextUploadNumber() = 0;
+    // The service's activity list for the welcome pane, as last fetched; the stand-in's is empty.
+    virtual const QList<CWebWizLink>& GetWebWizLinks() const = 0;
+    virtual void SetWebWizLinks(const QList<CWebWizLink>& links) = 0;
 
     // --- colour schemes ---
     virtual void BuildSchemes() = 0;
@@ -154,12 +153,10 @@ public:
     // The templates of activities, web windows, analysis windows and class registers; null while
     // the application has made none. The document manager keeps the activities' and the class
     // registers' (they open files); the application keeps the others and answers them itself.
-    CDocTemplate* GetActivityTemplate() const { return m_activityTemplate; }
-    void SetActivityTemplate(CDocTemplate* made) { m_activityTemplate = made; }
+    virtual CDocTemplate* GetActivityTemplate() const { return nullptr; }
     virtual CDocTemplate* GetWebTemplate() const { return nullptr; }
     virtual CDocTemplate* GetAnalysisTemplate() const { return nullptr; }
-    CDocTemplate* GetRegisterTemplate() const { return m_registerTemplate; }
-    void SetRegisterTemplate(CDocTemplate* made) { m_registerTemplate = made; }
+    virtual CDocTemplate* GetRegisterTemplate() const { return nullptr; }
 
     // --- the window's settings ---
     // The application's settings; the stand-in answers the defaults.
@@ -169,26 +166,16 @@ public:
 
     // --- the character picker ---
     // The set the next character picker opens on: the one shown last in this run. The stand-in
-    // keeps none.
-    int GetCharacterPickerSet() const { return m_characterPickerSet; }
-    void SetCharacterPickerSet(int set);
+    // keeps none: its picker always opens on the first set.
+    virtual int GetCharacterPickerSet() const = 0;
+    virtual void SetCharacterPickerSet(int set) = 0;
 
     // --- printing ---
-    // The one printer of the application's run, made on first use: the page set-up, the print
-    // dialog, printing and the print preview all use it, so a choice made in one holds for the
-    // next.
-    QPrinter& Printer();
+    // The one printer of the application's run: the page set-up, the print dialog, printing and
+    // the print preview all use it, so a choice made in one holds for the next. The stand-in has
+    // none (null): a window without an application prints each job on a printer of its own.
+    virtual QPrinter* GetPrinter() = 0;
 
 protected:
     explicit CFrameApp(StandIn standIn);
-
-private:
-    CDocument* m_webDocument = nullptr;
-    int m_uploadNumber = 1;
-    QList<CWebWizLink> m_webWizLinks;
-    CDocTemplate* m_activityTemplate = nullptr;
-    CDocTemplate* m_registerTemplate = nullptr;
-    bool m_closing = false;
-    int m_characterPickerSet = 0;
-    std::unique_ptr<QPrinter> m_printer;
 };

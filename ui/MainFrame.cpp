@@ -330,9 +330,9 @@ bool CMainFrame::OnClose() {
     const bool installed = CFrameApp::IsInstalled();
     CFrameApp& app = CFrameApp::Instance();
     if (installed) {
-        app.SetClosing(true);
+        m_closing = true;
         if (!app.SaveAllModified()) {
-            app.SetClosing(false);
+            m_closing = false;
             return false;
         }
     }

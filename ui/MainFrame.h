@@ -100,6 +100,9 @@ public:
     CInteractive* GetSession() const { return m_session; }
     // The ordered close; false keeps the window open.
     bool OnClose() override;
+    // While the close settles the documents: a running game then stops without the question, and
+    // the class list's question offers no Cancel.
+    bool IsClosing() const { return m_closing; }
     // The caption: the program's name and the active document's title.
     void OnUpdateFrameTitle() override { UpdateFrameTitle(); }
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
@@ -427,6 +430,7 @@ private:
     CInteractive* m_session = nullptr;
     std::unique_ptr<CSessionHost> m_sessionHost;
     bool m_created = false;
+    bool m_closing = false;
     int m_layoutCount = 0;
     // The receivers' plug and unplug notices; the session's open receiver path.
     CDeviceMonitor* m_deviceMonitor = nullptr;

@@ -68,10 +68,11 @@ void CMainFrame::RegisterFrameCommands() {
              [](CCmdUI* cmdUI) { cmdUI->Enable(!CFrameApp::Instance().IsClassRegisterShown()); });
     // A new class register: the class's changes settled first, then blank pupils.
     OnCommand(ID_NEW_CLASS_REGISTER, [this] {
-        // A register is the application's: without one the class is left as it is.
-        if (!CClass::HasCurrent() || !CFrameApp::IsInstalled())
+        // A register is the application's, on the class list of the window's session: without
+        // them the class is left as it is.
+        CClass* pupils = m_session ? m_session->GetClassList() : nullptr;
+        if (!pupils || !CFrameApp::IsInstalled())
             return;
-        CClass* pupils = &CClass::Current();
         if (!pupils->SaveModified(true))
             return;
         pupils->RecreatePupils();

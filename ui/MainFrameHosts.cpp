@@ -97,7 +97,7 @@ void CFrameDocumentHost::ForgetActiveView(CDocument* document) {
 }
 
 bool CFrameDocumentHost::IsClosing() const {
-    return CFrameApp::Instance().IsClosing();
+    return m_frame && m_frame->IsClosing();
 }
 
 const CScheme* CFrameDocumentHost::GetRandomScheme() const {
@@ -443,7 +443,8 @@ CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
         made->SetSource(wall, game->GetType(), session);
     else
         made->m_gameType = game->GetType();
-    made->SetPupilCount(CClass::Current().GetListedCount());
+    const CClass* pupils = session->GetClassList();
+    made->SetPupilCount(pupils ? pupils->GetListedCount() : 0);
     CRecordSet* set = made.get();
     session->AddResultSet(std::move(made));
     return set;

@@ -2,12 +2,12 @@
 // active tab, the link box, the accessors of galleries, colour buttons, boxes and slider, the
 // connection message and the mini toolbars.
 
+#include "document/DocHost.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
-#include "results/Class.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
@@ -334,25 +334,17 @@ int CZephkoraRibbon::GetTransparency() const {
     return slider ? slider->GetPos() : 0;
 }
 
-namespace {
-
-// The session's number of teams: the frame's own answer once it attached the session, else the
-// session the class list works with; null when there is neither.
-const CInteractive* ClassSession() {
-    return dynamic_cast<const CInteractive*>(CClass::Current().GetSession());
-}
-
-} // namespace
-
 int CZephkoraRibbon::GetTeamCountBox() {
     auto* box = m_bar ? m_bar->Find<CRibbonEditBox>(ID_TEAMS_BOX) : nullptr;
     const int n = box ? StringToInt(box->GetEditText()) : 0;
     if (n >= 1 && n <= 8)
         return n;
+    // The session's number of teams: the frame's own answer once it attached the session, else the
+    // application's session's.
     int t = 0;
     if (m_services.teamCount)
         t = m_services.teamCount();
-    else if (const CInteractive* session = ClassSession())
+    else if (const auto* session = dynamic_cast<const CInteractive*>(CDocumentHost::GetSession()))
         t = session->GetTeamCount();
     if (box)
         box->SetEditText(IntToString(t));

@@ -31,9 +31,28 @@
 #include <QPrinter>
 #include <QtMath>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
+
+// The printer of one print job: the application's, whose choices hold from one job to the next;
+// without an application, one of the job's own.
+class JobPrinter {
+public:
+    JobPrinter() : m_printer(CFrameApp::Instance().GetPrinter()) {
+        if (!m_printer) {
+            m_own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            m_printer = m_own.get();
+        }
+    }
+    QPrinter& operator*() const { return *m_printer; }
+
+private:
+    std::unique_ptr<QPrinter> m_own;
+    QPrinter* m_printer;
+};
+
 CMainFrame* MainFrame() {
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
@@ -306,7 +325,8 @@ void CZephkoraView::PrintSheet(QPrinter& printer) {
 void CZephkoraView::OnFilePrint() {
     if (!OnPreparePrinting())
         return;
-    QPrinter& printer = CFrameApp::Instance().Printer();
+    const JobPrinter job;
+    QPrinter& printer = *job;
     printer.setFromTo(1, 1);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, 1);
@@ -318,13 +338,15 @@ void CZephkoraView::OnFilePrint() {
 void CZephkoraView::OnFilePrintDirect() {
     if (!OnPreparePrinting())
         return;
-    PrintSheet(CFrameApp::Instance().Printer());
+    const JobPrinter job;
+    PrintSheet(*job);
 }
 
 void CZephkoraView::OnFilePrintPreview() {
     if (!OnPreparePrinting())
         return;
-    QPrintPreviewDialog preview(&CFrameApp::Instance().Printer(), this);
+    const JobPrinter job;
+    QPrintPreviewDialog preview(&*job, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
         QPainter dc(target);
         OnPrint(dc, *target);
@@ -333,7 +355,8 @@ void CZephkoraView::OnFilePrintPreview() {
 }
 
 void CZephkoraView::OnFilePrintSetup() {
-    QPrinter& printer = CFrameApp::Instance().Printer();
+    const JobPrinter job;
+    QPrinter& printer = *job;
     if (printer.outputFormat() == QPrinter::NativeFormat) {
         QPageSetupDialog dialog(&printer, this);
         dialog.exec();

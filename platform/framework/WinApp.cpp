@@ -37,7 +37,8 @@ CWinApp::CWinApp(const QString& profileName)
     });
 }
 
-CWinApp::CWinApp(StandIn) : m_docManager(std::make_unique<CDocManager>()) {}
+// The stand-in keeps nothing: no document manager, so no template or document stays with it.
+CWinApp::CWinApp(StandIn) {}
 
 CWinApp::~CWinApp() {
     // Documents may still call back into the application while they close.
@@ -49,23 +50,25 @@ CWinApp::~CWinApp() {
 }
 
 CDocTemplate* CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {
-    return m_docManager->AddDocTemplate(std::move(docTemplate));
+    return m_docManager ? m_docManager->AddDocTemplate(std::move(docTemplate)) : nullptr;
 }
 
 CDocument* CWinApp::OpenDocumentFile(const QString& path, bool addToRecentFiles) {
-    return m_docManager->OpenDocumentFile(path, addToRecentFiles);
+    return m_docManager ? m_docManager->OpenDocumentFile(path, addToRecentFiles) : nullptr;
 }
 
 void CWinApp::OnFileNew() {
-    m_docManager->OnFileNew();
+    if (m_docManager)
+        m_docManager->OnFileNew();
 }
 
 bool CWinApp::SaveAllModified() {
-    return m_docManager->SaveAllModified();
+    return !m_docManager || m_docManager->SaveAllModified();
 }
 
 void CWinApp::CloseAllDocuments(bool endSession) {
-    m_docManager->CloseAllDocuments(endSession);
+    if (m_docManager)
+        m_docManager->CloseAllDocuments(endSession);
 }
 
 void CWinApp::OnAppExit() {

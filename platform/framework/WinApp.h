@@ -19,8 +19,10 @@ public:
     explicit CWinApp(const QString& profileName = QStringLiteral("Zephkora"));
     ~CWinApp() override;
 
+    // Null for the stand-in.
     CDocManager* GetDocManager() const { return m_docManager.get(); }
-    // The document manager keeps the template; answers it (null for none).
+    // The document manager keeps the template; answers it (null for none, or for the stand-in,
+    // which keeps none).
     CDocTemplate* AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate);
     virtual CDocument* OpenDocumentFile(const QString& path, bool addToRecentFiles = true);
     // A new document of the first registered template.
@@ -52,7 +54,8 @@ public:
 
 protected:
     // A stand-in for the application where none is built: AfxGetApp does not answer it, it tracks
-    // no keys and it handles no commands.
+    // no keys, handles no commands and keeps nothing (no document manager: it takes no template
+    // and opens no document).
     struct StandIn {};
     explicit CWinApp(StandIn);
 

@@ -151,6 +151,22 @@ TEST(PickerOwner, ANewApplicationOpensThePickerOnTheFirstSet) {
     EXPECT_EQ(shown, 0);
 }
 
+// Without an application (a window test of its own) nothing keeps the set: each picker opens on
+// the first one, so what one window test chose never reaches the next.
+TEST(PickerOwner, WithoutAnApplicationEveryPickerOpensOnTheFirstSet) {
+    ASSERT_FALSE(CFrameApp::IsInstalled());
+    QWidget window;
+    {
+        CSpecialCharDlg picker(&window);
+        RunPicker(picker,
+                  [&] { picker.GetDlgItem<QComboBox>(CSpecialCharDlg::IDC_SET_LIST)->setCurrentIndex(3); });
+    }
+    CSpecialCharDlg picker(&window);
+    int shown = -1;
+    RunPicker(picker, [&] { shown = picker.CurrentSet(); });
+    EXPECT_EQ(shown, 0);
+}
+
 // What the teacher sees: white cells with black characters on grey, the list at the top right;
 // the pressed cell light yellow. Saved for a look into the build folder's test output.
 TEST_F(Picker, PicturesOfTheLatinAndMathsSets) {

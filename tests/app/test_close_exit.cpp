@@ -3,6 +3,7 @@
 // question answered each time), then the program started again.
 
 #include "app/StartupTestSupport.h"
+#include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <memory>
 
 namespace {
 
@@ -113,10 +115,19 @@ TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestar
         other->SetModifiedFlag();
         asked.clear();
         answers = {IDCANCEL};
+        // While the window closes, the documents' host answers that it does.
+        auto closingWhenAsked = std::make_shared<bool>(false);
+        SetMessageBoxHandler([this, closingWhenAsked](const QString& text, UINT) {
+            asked << text;
+            *closingWhenAsked = CDocumentHost::Instance().IsClosing();
+            return answers.isEmpty() ? IDOK : answers.takeFirst();
+        });
         Trigger(ID_APP_EXIT);
         EXPECT_EQ(asked, QStringList{SaveQuestion("Fractions")});
+        EXPECT_TRUE(*closingWhenAsked);
         EXPECT_TRUE(frame->isVisible());
-        EXPECT_FALSE(app.IsClosing());
+        EXPECT_FALSE(frame->IsClosing());
+        EXPECT_FALSE(CDocumentHost::Instance().IsClosing());
         EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), open - 1);
         // No leaves without saving, and every document closes.
         asked.clear();
@@ -124,7 +135,7 @@ TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestar
         Trigger(ID_APP_EXIT);
         EXPECT_EQ(asked, QStringList{SaveQuestion("Fractions")});
         EXPECT_FALSE(frame->isVisible());
-        EXPECT_TRUE(app.IsClosing());
+        EXPECT_TRUE(frame->IsClosing());
         EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
         EXPECT_EQ(app.ExitInstance(), 0);
         EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("all documents closed"));

@@ -189,7 +189,8 @@ TEST_F(GermanRun, EveryDialogShowsItsTextsWhole) {
         {"edit", [] { return std::make_unique<CEditDlg>(); }},
         {"special characters", [] { return std::make_unique<CSpecialCharDlg>(); }},
         {"notes", [&] { return std::make_unique<CNotesDlg>(&wizard); }},
-        {"register import", [] { return std::make_unique<CRegImportDlg>(QStringLiteral("Ann\tBen")); }},
+        {"register import",
+         [&] { return std::make_unique<CRegImportDlg>(QStringLiteral("Ann\tBen"), &f.app.m_classList); }},
         {"predictive text", [] { return std::make_unique<CDictDlg>(); }},
         {"poll button",
          [&] {

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QSlider>
 #include <QToolButton>
@@ -279,7 +280,6 @@ TEST(MainFrame, WithoutAnApplicationTheWindowWritesNoSettingIntoTheStandIn) {
     // The stand-in never became the framework's application, and a later window finds it as new.
     EXPECT_EQ(AfxGetApp(), nullptr);
     const CFrameApp& plain = CFrameApp::Instance();
-    EXPECT_FALSE(plain.IsClosing());
     EXPECT_TRUE(plain.GetWindowSettings().viewStatus);
     EXPECT_TRUE(plain.GetWindowSettings().viewBanks);
     EXPECT_TRUE(plain.GetWindowSettings().viewFloating);
@@ -290,4 +290,47 @@ TEST(MainFrame, WithoutAnApplicationTheWindowWritesNoSettingIntoTheStandIn) {
     EXPECT_EQ(plain.GetWindowSettings().GetFloatPoint(false), CPoint(20, 250));
     delete frame;
     FlushDeletes();
+}
+
+// What a window has an application keep for the run (the uploads' numbering, the printer, the
+// service's activity list, the web window, the templates), the stand-in lets go of at once: one
+// window test without an application leaves nothing for the next.
+TEST(MainFrame, WithoutAnApplicationTheStandInKeepsNothingForTheNextWindow) {
+    ASSERT_FALSE(CFrameApp::IsInstalled());
+    CFrameApp& plain = CFrameApp::Instance();
+    EXPECT_EQ(plain.NextUploadNumber(), 1);
+    EXPECT_EQ(plain.NextUploadNumber(), 1) << "the stand-in numbered its uploads";
+    EXPECT_EQ(plain.GetPrinter(), nullptr) << "the stand-in kept a printer";
+    plain.SetWebWizLinks({CWebWizLink{}});
+    EXPECT_TRUE(plain.GetWebWizLinks().isEmpty());
+    TestDoc web;
+    plain.SetWebDocument(&web);
+    EXPECT_EQ(plain.GetWebDocument(), nullptr);
+    plain.SetCharacterPickerSet(3);
+    EXPECT_EQ(plain.GetCharacterPickerSet(), 0);
+    EXPECT_EQ(plain.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "")),
+              nullptr);
+    EXPECT_EQ(plain.GetDocManager(), nullptr);
+    EXPECT_EQ(plain.GetActivityTemplate(), nullptr);
+    EXPECT_EQ(plain.GetRegisterTemplate(), nullptr);
+}
+
+// The application numbers its uploads' copies for its run, and keeps one printer whose choices
+// hold from one print to the next; a new application starts afresh.
+TEST(MainFrame, TheApplicationKeepsItsUploadNumbersAndItsPrinterForItsRun) {
+    TestSandbox sandbox;
+    {
+        CZephkoraApp app;
+        CFrameApp& frameApp = CFrameApp::Instance();
+        ASSERT_EQ(&frameApp, &app);
+        EXPECT_EQ(frameApp.NextUploadNumber(), 1);
+        EXPECT_EQ(frameApp.NextUploadNumber(), 2);
+        ASSERT_NE(frameApp.GetPrinter(), nullptr);
+        EXPECT_EQ(frameApp.GetPrinter(), &app.Printer());
+        frameApp.GetPrinter()->setPageOrientation(QPageLayout::Landscape);
+        EXPECT_EQ(frameApp.GetPrinter()->pageLayout().orientation(), QPageLayout::Landscape);
+    }
+    CZephkoraApp next;
+    EXPECT_EQ(CFrameApp::Instance().NextUploadNumber(), 1);
+    EXPECT_EQ(next.Printer().pageLayout().orientation(), QPageLayout::Portrait);
 }

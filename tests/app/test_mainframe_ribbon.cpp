@@ -204,9 +204,6 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_EQ(f.frame->GetTextStyleSelection(), 3);
     EXPECT_TRUE(f.app.m_schemes.GetGroup(1).contains(const_cast<CScheme*>(documents.GetRandomScheme())));
     EXPECT_FALSE(documents.IsClosing());
-    f.app.SetClosing(true);
-    EXPECT_TRUE(documents.IsClosing());
-    f.app.SetClosing(false);
     EXPECT_EQ(documents.GetActiveChildDocument(), nullptr);
     CDocument* doc = f.NewDocument(f.app.GetActivityTemplate());
     EXPECT_EQ(documents.GetActiveChildDocument(), doc);

@@ -192,7 +192,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     EXPECT_FALSE(frame->close());
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_FALSE(app.IsClosing());
+    EXPECT_FALSE(frame->IsClosing());
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
     EXPECT_FALSE(LogTexts(app.LogFilePath()).contains("all documents closed"));
 
@@ -205,12 +205,12 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[1], GetText(142));
     EXPECT_EQ(types[1], MB_YESNO | MB_ICONEXCLAMATION);
-    EXPECT_FALSE(app.IsClosing());
+    EXPECT_FALSE(frame->IsClosing());
 
     app.m_uploadQueue.clear();
     answers = {IDNO};
     EXPECT_TRUE(frame->close());
-    EXPECT_TRUE(app.IsClosing());
+    EXPECT_TRUE(frame->IsClosing());
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
     EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("all documents closed"));
     app.ExitInstance();

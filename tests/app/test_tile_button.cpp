@@ -135,7 +135,7 @@ TEST_F(AppTest, LeavingWithTheTilesButtonShownClosesThePageAndTheProgram) {
     CCommandRouter::Instance().UpdateAll();
     CCommandRouter::Instance().Action(ID_APP_EXIT)->trigger();
     EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
-    EXPECT_TRUE(app.IsClosing());
+    EXPECT_TRUE(frame->IsClosing());
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
     FlushDeletes();
     EXPECT_EQ(app.ExitInstance(), 0);

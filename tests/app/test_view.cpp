@@ -245,7 +245,7 @@ TEST(ActivityView, ClosingTheWindowWithAModifiedActivityAsksFirst) {
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(doc->GetTitle().section('.', 0, 0))) << asked.first().toStdString();
     EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 1) << "Cancel keeps the activity";
-    EXPECT_FALSE(f.app.IsClosing());
+    EXPECT_FALSE(f.frame->IsClosing());
 
     EXPECT_TRUE(f.frame->close());
     EXPECT_EQ(asked.size(), 2);

@@ -47,9 +47,8 @@ inline bool RefusedForItsCause(const QByteArray& bytes) {
 
 // A class with its session, made once: every accepted case replaces what they hold.
 struct Pair {
-    Pair() { list.SetSession(&session); }
-    CInteractive session;
     CClass list;
+    CInteractive session{list};
 };
 
 } // namespace class_record_fuzz

@@ -121,7 +121,8 @@ inline GameLessonOffer ColourReceiverFuzzOffer() {
 inline bool RunColourReceiverFuzzCase(const uint8_t* data, size_t size, GameLessonReach* reach = nullptr) {
     using namespace colour_receiver_fuzz;
     game_lesson_fuzz::LessonClock clock;
-    ProgramSession session;
+    CClass pupils;
+    ProgramSession session(pupils);
     CInterface_KV2_HID& driver = ColourReceiverOf(session);
     PrepareDriver(driver, session);
     session.SetCurrentReceiver(&driver);

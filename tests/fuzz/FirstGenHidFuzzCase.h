@@ -73,7 +73,8 @@ inline bool RunFirstGenHidFuzzCase(const uint8_t* data, size_t size, GameLessonR
     using namespace first_gen_hid_fuzz;
     game_lesson_fuzz::LessonClock clock;
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
+    CClass pupils;
+    ProgramSession session(pupils);
     CInterface_KV1_HID driver;
     if (!StartFirstGenReceiver(session, driver))
         return false;

@@ -32,7 +32,6 @@
 #include "session/Interface.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
@@ -229,19 +228,20 @@ struct GameLessonReach {
 
 class GameLesson {
 public:
-    // header: the input's first two bytes (missing ones count as 0).
+    // header: the input's first two bytes (missing ones count as 0). The session must be made with
+    // its class list, whose pupils the handsets are bound to.
     GameLesson(CInteractive& session, CInterface& receiver, bool colourReceiver, const uint8_t* header,
                size_t headerSize)
         : m_session(session), m_receiver(receiver), m_colour(colourReceiver),
           m_choice(headerSize > 0 ? header[0] % game_lesson_fuzz::kChoices : 0),
-          m_teacher(headerSize > 1 ? header[1] : 0), m_document(m_choice == game_lesson_fuzz::kBuzzer) {
+          m_teacher(headerSize > 1 ? header[1] : 0), m_pupils(*session.GetClassList()),
+          m_document(m_choice == game_lesson_fuzz::kBuzzer) {
         using namespace game_lesson_fuzz;
         // Games shuffle and draw with the process's generator: every input starts it afresh, once
         // the samples (made by the first input) are there.
         for (WizardKind kind : kWizardKinds)
             SamplePages(kind);
         CrtSrand(1);
-        m_installedClass.emplace(m_pupils);
         m_host.document = &m_document;
         m_session.SetHost(&m_host);
         // The buzzer window belongs to the main window: here it closes at once.
@@ -283,7 +283,6 @@ public:
         m_session.SetHost(nullptr);
         m_session.SetPlayMode(PlayMode::Everyone);
         CBuzzerWindow::Install({});
-        m_installedClass.reset();
     }
     GameLesson(const GameLesson&) = delete;
     GameLesson& operator=(const GameLesson&) = delete;
@@ -468,7 +467,6 @@ private:
         const bool same = !written.isEmpty() && OpenClassRecordStream(written, reopened.list) &&
                           class_record_fuzz::Write(reopened.list, reopened.session) == written;
         SetMessageBoxHandler({});
-        m_installedClass.emplace(m_pupils);
         if (same && messages == 0)
             ++m_reach.setsSaved;
         else
@@ -480,8 +478,7 @@ private:
     const bool m_colour;
     const int m_choice;
     const int m_teacher;
-    CClass m_pupils;
-    std::optional<CInstalledClass> m_installedClass;
+    CClass& m_pupils;
     game_lesson_fuzz::LessonDocument m_document;
     game_lesson_fuzz::LessonHost m_host;
     CGame* m_game = nullptr;

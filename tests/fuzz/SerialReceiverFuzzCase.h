@@ -59,7 +59,8 @@ inline GameLessonOffer SerialReceiverFuzzOffer() {
 // reach, when given, gains how far the case went.
 inline bool RunSerialReceiverFuzzCase(const uint8_t* data, size_t size, GameLessonReach* reach = nullptr) {
     game_lesson_fuzz::LessonClock clock;
-    ProgramSession session;
+    CClass pupils;
+    ProgramSession session(pupils);
     CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
     const size_t header = std::min<size_t>(size, game_lesson_fuzz::kHeaderBytes);
     const int ports = 1 + (size > header ? data[header] : 0) % CInterface_KV1_VCOM::kMaxPorts;

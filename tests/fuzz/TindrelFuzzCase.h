@@ -79,7 +79,8 @@ inline GameLessonOffer TindrelFuzzOffer() {
 // reach, when given, gains how far the case went.
 inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size, GameLessonReach* reach = nullptr) {
     game_lesson_fuzz::LessonClock clock;
-    ProgramSession session;
+    CClass pupils;
+    ProgramSession session(pupils);
     tindrel_fuzz::Receiver driver(&session);
     session.SetCurrentReceiver(&driver);
     const size_t header = std::min<size_t>(size, game_lesson_fuzz::kHeaderBytes);

@@ -1,7 +1,7 @@
 #pragma once
 // A session that offers the twenty games, as the program's does, with plain receivers that never
-// start: what a test of the games' own floor plays on. The maker is made before the session and
-// ends after it, as the application keeps its own.
+// start, and the class list a test gives it: what a test of the games' own floor plays on. The maker is made
+// before the session and ends after it, as the application keeps its own.
 
 #include "games/GameList.h"
 #include "session/FirmwareWindow.h"
@@ -18,4 +18,7 @@ protected:
 class GameSession : private GameSessionParts, public CInteractive {
 public:
     GameSession() : CInteractive(CSessionParts{m_twentyGames, m_plainReceivers, m_noFirmwareWindow}) {}
+    // Working with the class list given, which outlives the session.
+    explicit GameSession(CClass& pupils)
+        : CInteractive(CSessionParts{m_twentyGames, m_plainReceivers, m_noFirmwareWindow, &pupils}) {}
 };

@@ -9,7 +9,6 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"
@@ -33,7 +32,6 @@ protected:
     void SetUp() override {
         services.SetText(157, QStringLiteral("Right"));
         services.SetText(158, QStringLiteral("Wrong"));
-        installedClass.emplace(pupils);
         session.SetHost(&host);
         driver.Initialise(&session);
         session.SetCurrentReceiver(&driver);
@@ -46,7 +44,6 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();
-        installedClass.reset();
     }
     CGame* Start() {
         CGame* game = session.GetGameOfType(GameType::JoypadAnswer);
@@ -66,8 +63,7 @@ protected:
     SessionServices services;
     StatusHost host;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    GameSession session;
+    GameSession session{pupils};
     CRecordingDriver driver;
     CWall wall;
 };

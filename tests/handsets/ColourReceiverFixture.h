@@ -7,6 +7,7 @@
 #include "document/VoteDoc.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/SessionReceivers.h"
+#include "results/Class.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"
 #include "session/Chip.h"
@@ -86,6 +87,9 @@ public:
 class ColourReceiverTest : public ::testing::Test {
 protected:
     ColourReceiverTest() = default;
+    // A session that works with the fixture's class list: its handsets are bound to the pupils.
+    struct WithPupils {};
+    explicit ColourReceiverTest(WithPupils) : session(&pupils) {}
     // A session whose firmware command runs the window (which must outlive the test).
     explicit ColourReceiverTest(const CFirmwareWindow& firmwareWindow) : session(firmwareWindow) {}
 
@@ -143,6 +147,9 @@ protected:
     ReceiverTestHost host;
     CRecordingGame game;
     ReceiverTestDocument document;
+    // The class list, made before the session and ended after it; only a fixture made WithPupils
+    // gives it to the session.
+    CClass pupils;
     WatchedProgramSession session;
     CInterface_KV2_HID& driver = ColourReceiverOf(session);
 };

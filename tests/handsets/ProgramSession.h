@@ -1,7 +1,7 @@
 #pragma once
 // A session as the program makes it: the twenty games and the receivers' drivers, with the
-// firmware update window a test gives it (none unless it gives one). The makers are made before
-// the session and end after it, as the application keeps its own. The tests whose stepping clock
+// firmware update window and the class list a test gives it (none unless it gives them). The makers are made
+// before the session and end after it, as the application keeps its own. The tests whose stepping clock
 // watches the colour driver make a watched one (support/WatchedReceivers.h).
 
 #include "games/GameList.h"
@@ -11,7 +11,9 @@
 
 class ProgramSessionParts {
 protected:
-    CSessionParts Parts() const { return {m_twentyGames, m_receiverDrivers, m_noFirmwareWindow}; }
+    CSessionParts Parts(CClass* pupils = nullptr) const {
+        return {m_twentyGames, m_receiverDrivers, m_noFirmwareWindow, pupils};
+    }
 
     const CGameListMaker m_twentyGames{};
     const CSessionReceiverMaker m_receiverDrivers{};
@@ -21,7 +23,9 @@ protected:
 class ProgramSession : private ProgramSessionParts, public CInteractive {
 public:
     ProgramSession() : CInteractive(Parts()) {}
-    // The window must outlive the session.
-    explicit ProgramSession(const CFirmwareWindow& firmwareWindow)
-        : CInteractive(CSessionParts{m_twentyGames, m_receiverDrivers, firmwareWindow}) {}
+    // The class list and the window must outlive the session.
+    explicit ProgramSession(CClass& pupils) : CInteractive(Parts(&pupils)) {}
+    explicit ProgramSession(CClass* pupils) : CInteractive(Parts(pupils)) {}
+    explicit ProgramSession(const CFirmwareWindow& firmwareWindow, CClass* pupils = nullptr)
+        : CInteractive(CSessionParts{m_twentyGames, m_receiverDrivers, firmwareWindow, pupils}) {}
 };

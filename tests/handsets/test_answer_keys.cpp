@@ -13,7 +13,6 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/MedalLog.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -35,7 +34,6 @@ constexpr int kModeKey = 1;
 class AnswerKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        installedClass.emplace(pupils);
         // The letters of the keypad's keys, as the language file gives them.
         const char* const letters[] = {"abc2", "def3", "ghi4", "jkl5", "mno6", "pqrs7", "tuv8", "wxyz9"};
         for (int i = 0; i < 8; ++i)
@@ -53,7 +51,6 @@ protected:
         session.RemoveAllChips();
         session.RemoveAllResultSets();
         session.SetRevealThreshold(1);
-        installedClass.reset();
     }
 
     tile* AddTile(int column, int row, const QString& face, bool shown) {
@@ -131,9 +128,8 @@ protected:
     FakeClock clock;
     SessionServices services;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
+    ProgramSession session{pupils};
     CInterface_KV1_HID driver;
     CWall wall;
     CGame* game = nullptr;

@@ -13,7 +13,6 @@
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/FirstGenSession.h"
-#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
@@ -49,8 +48,6 @@ class JoiningTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         services.log.clear();
         services.sounds.clear();
@@ -58,7 +55,6 @@ protected:
     void TearDown() override {
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        installedClass.reset();
     }
     // The main window's poll timer, 10 ms apart.
     void Tick(int times) {
@@ -72,9 +68,8 @@ protected:
     SessionServices services{{1018, QStringLiteral("Handsets")}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     QuietSessionHost host;
-    ProgramSession session;
+    ProgramSession session{pupils};
     CInterface_KV1_HID driver;
 };
 
@@ -154,6 +149,10 @@ TEST_F(JoiningTest, AFullClassRefusesTheHandset) {
 
 class LayoutTest : public ::testing::Test {
 protected:
+    LayoutTest() = default;
+    // A session that works with the fixture's class list: joining handsets are bound to pupils.
+    struct WithPupils {};
+    explicit LayoutTest(WithPupils) : session(pupils) {}
     void Join(int count) {
         for (int id = 1; id <= count; ++id)
             ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
@@ -174,7 +173,13 @@ protected:
 public:
     FakeClock clock;
     SessionServices services;
+    CClass pupils;
     ProgramSession session;
+};
+
+class PupilLayoutTest : public LayoutTest {
+protected:
+    PupilLayoutTest() : LayoutTest(WithPupils{}) {}
 };
 
 TEST_F(LayoutTest, TheWaitingColumnNarrowsItsPitchOnlyWhenTheChipsDoNotFit) {
@@ -538,9 +543,7 @@ TEST_F(DragTest, HoveringHighlightsTheChipUnderThePointOnly) {
 
 // --- chips leaving ---
 
-TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
-    CClass pupils;
-    CInstalledClass installed(pupils);
+TEST_F(PupilLayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     // Handsets join through a current receiver.
     CRecordingDriver receiver;
     session.SetCurrentReceiver(&receiver);

@@ -18,7 +18,7 @@
 #include "support/ColourScreenDecoder.h"
 #include "support/FakeClock.h"
 #include "support/FirstGenSession.h"
-#include "support/InstalledClass.h"
+#include "support/ListedSet.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -80,8 +80,6 @@ class ChoiceSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         for (int id : {2, 5, 9}) {
             CChip* chip = session.ConnectHandset(id, -1, true, 0);
@@ -98,7 +96,6 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        installedClass.reset();
     }
     CChip* Chip(int handset) { return session.FindChip(handset); }
     CStudent& Pupil(int handset) { return *session.FindChip(handset)->GetStudent(); }
@@ -114,9 +111,8 @@ protected:
     SessionServices services{{1025, QStringLiteral("Question")}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     QuietSessionHost host;
-    WatchedProgramSession session;
+    WatchedProgramSession session{pupils};
     CInterface_KV1_HID driver;
 };
 
@@ -237,7 +233,7 @@ TEST(ChoiceSets, TheChartGridStepFollowsTheLargestCount) {
 }
 
 TEST_F(ChoiceSetTest, PagesBecomeItemsInOrderAndOnlyTheNextItemIsAppended) {
-    CQuestionSet set(QStringLiteral("Capitals"));
+    CQuestionSet& set = ListedSet<CQuestionSet>(session, QStringLiteral("Capitals"));
     CWall pages[5];
     const QStringList questions{"Italy", "France", "Spain", "Peru", "Chile"};
     for (int i = 0; i < 5; ++i)
@@ -307,7 +303,7 @@ TEST_F(ChoiceSetTest, PagesBecomeItemsInOrderAndOnlyTheNextItemIsAppended) {
 }
 
 TEST_F(ChoiceSetTest, AQuestionSetCountsAndFormatsEachPupilsAnswers) {
-    CQuestionSet set;
+    CQuestionSet& set = ListedSet<CQuestionSet>(session);
     CWall pages[3];
     for (int i = 0; i < 3; ++i)
         BuildQuizPage(pages[i], QStringLiteral("Q%1").arg(i + 1), 3, 10);
@@ -380,7 +376,7 @@ TEST_F(ChoiceSetTest, AQuestionSetCountsAndFormatsEachPupilsAnswers) {
 }
 
 TEST_F(ChoiceSetTest, APollSetRecordsItsCurrentQuestionWhateverThePage) {
-    CPollSet set;
+    CPollSet& set = ListedSet<CPollSet>(session);
     CWall first;
     BuildPollPage(first, {"Red", "Green", "Blue"});
     CWall second;
@@ -435,7 +431,7 @@ TEST_F(ChoiceSetTest, ALinkSetRecordsTheSessionsItemsWithEachPupilsChoices) {
     Chip(9)->m_place = ChipPlace::Stacked;
     Chip(9)->m_y = 52;
 
-    CLinkSet set;
+    CLinkSet& set = ListedSet<CLinkSet>(session);
     CWall page;
     set.AddRecordFromWall(&page, 12, session);
     ASSERT_EQ(set.GetItemCount(), 3);
@@ -567,7 +563,7 @@ TEST_F(RestoreTest, NothingIsGivenBackForAnAbsentQuestionOrByALinkSet) {
 }
 
 TEST_F(ChoiceSetTest, AQuestionSetGivesBackTheQuizAnswersOfEachPage) {
-    CQuestionSet set;
+    CQuestionSet& set = ListedSet<CQuestionSet>(session);
     CWall pages[2];
     BuildQuizPage(pages[0], QStringLiteral("One"), 4, 10);
     BuildQuizPage(pages[1], QStringLiteral("Two"), 4, 11);
@@ -588,10 +584,9 @@ TEST_F(ChoiceSetTest, AQuestionSetGivesBackTheQuizAnswersOfEachPage) {
 // the pupil's handset.
 class ColourRestoreTest : public ColourReceiverTest {
 protected:
+    ColourRestoreTest() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         ConnectAndPlay();
         for (int id : {3, 4})
             ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
@@ -604,14 +599,11 @@ protected:
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr);
         session.RemoveAllChips();
-        installedClass.reset();
     }
     void Choose(int handset, int role) {
         session.FindChip(handset)->SetChoice(int(page.Tiles().indexOf(page.FindTileByCode(role))));
     }
 
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     CWall page;
     QList<CWall*> pages;
     ColourScreenDecoder screens;
@@ -653,8 +645,6 @@ class KeypadPollTest : public ::testing::Test {
 protected:
     static constexpr int kDigitKey[10] = {6, 14, 9, 4, 13, 8, 3, 12, 7, 2};
     void SetUp() override {
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
         game.session = &session;
@@ -672,7 +662,6 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        installedClass.reset();
     }
     void Press(int handset, int digit) {
         clock.ticks += 1000;
@@ -694,8 +683,7 @@ protected:
     SessionServices services{{1911, QStringLiteral("N%")}, {1912, QStringLiteral("P%")}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    WatchedProgramSession session;
+    WatchedProgramSession session{pupils};
     CInterface_KV1_HID driver;
     CPollTestGame game;
     CWall wall;
@@ -753,14 +741,19 @@ TEST(ResultSetBase, ResetGivesTheDefaultsAndTheClocksTime) {
     set.SetSource(&wall, GameType::PrivateQuiz, nullptr);
     EXPECT_EQ(set.m_wallKind, WizardKind::Quiz);
     EXPECT_EQ(set.m_gameType, GameType::PrivateQuiz);
-    // A set changing marks the application's class list changed.
+    // A set changing marks the class list of the session that holds it changed, and no other.
     CClass pupils;
-    CInstalledClass installed(pupils);
-    set.SetChanged(true);
+    CClass other;
+    CInteractive session(pupils);
+    CQuestionSet& held = ListedSet<CQuestionSet>(session, QStringLiteral("Held"));
+    held.SetChanged(true);
     EXPECT_TRUE(pupils.IsChanged());
+    EXPECT_FALSE(other.IsChanged());
     pupils.ClearChanged();
-    set.SetChanged(false);
+    held.SetChanged(false);
     EXPECT_FALSE(pupils.IsChanged());
+    set.SetChanged(true);
+    EXPECT_FALSE(pupils.IsChanged()) << "a set no list holds has no class";
 }
 
 int Distance(QRgb a, QRgb b) {

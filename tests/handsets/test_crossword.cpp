@@ -8,7 +8,6 @@
 #include "results/ResultSets.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
-#include "support/InstalledClass.h"
 #include "support/MedalLog.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -41,9 +40,9 @@ int LetterKey(char letter) {
 
 class Crossword : public ColourReceiverTest {
 protected:
+    Crossword() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        installedClass.emplace(pupils);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -58,7 +57,6 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.SetRevealThreshold(1);
-        installedClass.reset();
     }
     // A word as the crossword page lays it: every cell's marked face holds its letter and its
     // cover text the word; the first cell carries the number and the direction.
@@ -134,8 +132,6 @@ protected:
     }
     CMedalLog medalLog;
 
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     CWall wall;
     CGame* game = nullptr;
     CRecordSet* set = nullptr;

@@ -12,7 +12,6 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 
@@ -45,6 +44,10 @@ public:
 
 class FirstGenHidTest : public ::testing::Test {
 protected:
+    FirstGenHidTest() = default;
+    // A session that works with the fixture's class list: joining handsets are bound to pupils.
+    struct WithPupils {};
+    explicit FirstGenHidTest(WithPupils) : session(pupils) {}
     void SetUp() override { session.SetHost(&host); }
     void TearDown() override { session.SetCurrentReceiver(nullptr); }
 
@@ -72,8 +75,14 @@ protected:
                              {1919, QStringLiteral("cd")}};
     SimulatedFirstGenReceiver sim;
     ProgressHost host;
+    CClass pupils;
     ProgramSession session;
     CInterface_KV1_HID driver;
+};
+
+class FirstGenHidPupilsTest : public FirstGenHidTest {
+protected:
+    FirstGenHidPupilsTest() : FirstGenHidTest(WithPupils{}) {}
 };
 
 TEST_F(FirstGenHidTest, StartUpTellsTheReceiverItsOptionsAndName) {
@@ -304,9 +313,7 @@ TEST_F(FirstGenHidTest, InputReportsBecomeKeysOnlyWithinTheirBytesAndIds) {
     EXPECT_EQ(driver.GetHandsetAddress(9), none);
 }
 
-TEST_F(FirstGenHidTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
-    CClass pupils;
-    CInstalledClass installed(pupils);
+TEST_F(FirstGenHidPupilsTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
     services.manualChannel = 0;
     Start();
     FinishSetup();

@@ -7,7 +7,6 @@
 #include "handsets/SessionReceivers.h"
 #include "results/Class.h"
 #include "results/Student.h"
-#include "support/InstalledClass.h"
 #include "support/PseudoTerminal.h"
 #include "support/SerialPortList.h"
 #include "support/WatchedReceivers.h"
@@ -66,6 +65,10 @@ QByteArray Bytes(std::initializer_list<int> values) {
 
 class FirstGenSerialTest : public ::testing::Test {
 protected:
+    FirstGenSerialTest() = default;
+    // A session that works with the fixture's class list: joining handsets are bound to pupils.
+    struct WithPupils {};
+    explicit FirstGenSerialTest(WithPupils) : session(pupils) {}
     void TearDown() override { session.SetCurrentReceiver(nullptr); }
     void Plug(int ports, int version) {
         QStringList paths;
@@ -101,8 +104,14 @@ protected:
     ReceiverTestServices services;
     ReceiverTestHost host;
     std::vector<std::unique_ptr<SimulatedSerialReceiver>> sims;
+    CClass pupils;
     WatchedProgramSession session;
     CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
+};
+
+class FirstGenSerialPupilsTest : public FirstGenSerialTest {
+protected:
+    FirstGenSerialPupilsTest() : FirstGenSerialTest(WithPupils{}) {}
 };
 
 } // namespace
@@ -329,9 +338,7 @@ TEST_F(FirstGenSerialTest, ARegisteredHandsetJoinsUnderItsSessionIdWithItsAddres
     EXPECT_EQ(driver.GetKeys().size(), 1u);
 }
 
-TEST_F(FirstGenSerialTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
-    CClass pupils;
-    CInstalledClass installed(pupils);
+TEST_F(FirstGenSerialPupilsTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
     Plug(6, 5);
     ASSERT_TRUE(Start());
     // One handset on each of the six receivers (local number 1 there is session id port + 1).

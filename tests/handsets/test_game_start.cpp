@@ -15,7 +15,6 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"
@@ -49,6 +48,10 @@ private:
 
 class StartTest : public ::testing::Test {
 protected:
+    StartTest() = default;
+    // A session that works with the fixture's class list: joining handsets are bound to pupils.
+    struct WithPupils {};
+    explicit StartTest(WithPupils) : session(pupils) {}
     void SetUp() override {
         services.SetText(622, QStringLiteral("Now:"));
         services.SetText(1700, QStringLiteral("Poll A"));
@@ -101,6 +104,7 @@ protected:
     ArrangingGame<CGame_PrivateOpinion> privateOpinion{arranged, QStringLiteral("opinions")};
     ArrangingGame<CGame_PrivateMatch> privateMatch{arranged, QStringLiteral("matches")};
     ArrangingGame<CGame_PrivateRank> privateRank{arranged, QStringLiteral("ranks")};
+    CClass pupils;
     ProgramSession session;
     CRecordingDriver driver;
     CWall wall;
@@ -440,23 +444,13 @@ TEST_F(StartTest, TheQuizAdvancesFourSecondsAfterEveryPupilFinished) {
 
 class JoinByKeyTest : public StartTest {
 protected:
-    void SetUp() override {
-        StartTest::SetUp();
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
-    }
-    void TearDown() override {
-        StartTest::TearDown();
-        installedClass.reset();
-    }
+    JoinByKeyTest() : StartTest(WithPupils{}) {}
     // Key 5 only clears what the pupil typed: the handset joins without answering.
     void Press(int handset) {
         driver.ClearKeyQueue();
         driver.QueueKey(Key(handset, 5));
         driver.DispatchKeys();
     }
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
 };
 
 TEST_F(JoinByKeyTest, NoHandsetJoinsDuringTeamPlay) {

@@ -9,7 +9,6 @@
 #include "results/ResultSets.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
-#include "support/InstalledClass.h"
 #include "support/MedalLog.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -35,9 +34,9 @@ constexpr int kAction = 32;
 
 class JoypadAnswerColour : public ColourReceiverTest {
 protected:
+    JoypadAnswerColour() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        installedClass.emplace(pupils);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -48,7 +47,6 @@ protected:
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
-        installedClass.reset();
     }
     tile* AddTile(int column, int row, const QString& face, int role = 0) {
         tile* t = wall.AddTile(column, row, 1, 1);
@@ -93,8 +91,6 @@ protected:
     int Pupil() const { return chip && chip->GetStudent() ? chip->GetStudent()->m_id : -1; }
 
     static constexpr int kHandset = 21;
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     CWall wall;
     CGame* answerGame = nullptr;
     CRecordSet* set = nullptr;

@@ -11,7 +11,6 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/MedalLog.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -38,7 +37,6 @@ constexpr int kR = 15;
 class JoypadAnswerKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        installedClass.emplace(pupils);
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
         session.SetWallArea(CRect(20, 2, 620, 402));
@@ -51,7 +49,6 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();
-        installedClass.reset();
     }
 
     // A hidden tile whose face shows the answer once revealed.
@@ -114,9 +111,8 @@ protected:
     FakeClock clock;
     SessionServices services;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
+    ProgramSession session{pupils};
     CInterface_KV1_HID driver;
     CWall wall;
     CGame* game = nullptr;

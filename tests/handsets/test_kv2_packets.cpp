@@ -6,7 +6,6 @@
 #include "results/Class.h"
 #include "results/Student.h"
 #include "support/FirmwareFiles.h"
-#include "support/InstalledClass.h"
 
 using Sim = SimulatedColourReceiver;
 
@@ -42,9 +41,14 @@ TEST_F(ColourReceiverTest, RegistrationGivesIdsInOrderAndKeepsThem) {
     EXPECT_TRUE(services.Logged("REG-CON ID3 MAC11223344"));
 }
 
-TEST_F(ColourReceiverTest, ThePupilGetsTheRadioAddressWhetherItsChipCameFirstOrNot) {
-    CClass pupils;
-    CInstalledClass installed(pupils);
+namespace {
+class ColourReceiverPupils : public ColourReceiverTest {
+protected:
+    ColourReceiverPupils() : ColourReceiverTest(WithPupils{}) {}
+};
+} // namespace
+
+TEST_F(ColourReceiverPupils, ThePupilGetsTheRadioAddressWhetherItsChipCameFirstOrNot) {
     ASSERT_TRUE(Connect());
     session.PollTick(nullptr); // the set-up step: handsets may register from now on
     ASSERT_FALSE(driver.IsSetupPending());

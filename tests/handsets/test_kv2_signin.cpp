@@ -8,7 +8,6 @@
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/Student.h"
-#include "support/InstalledClass.h"
 
 #include <algorithm>
 #include <optional>
@@ -46,6 +45,7 @@ public:
 
 class SignInTest : public ColourReceiverTest {
 protected:
+    SignInTest() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
         auto owned = std::make_unique<SteppingClock>();
@@ -53,8 +53,6 @@ protected:
         UseClock(std::move(owned));
         registerHost.document = &registerDocument;
         session.SetHost(&registerHost);
-        pupils.SetSession(&session);
-        installedClass.emplace(pupils);
         ConnectAndPlay();
         session.SetCurrentGame(nullptr, kIdleGameType);
         driver.SetCommitObserver(
@@ -64,7 +62,6 @@ protected:
         // The register's mode is the process's: the next test starts idle.
         ShowAll(SignInMode::Idle);
         driver.SetCommitObserver(nullptr);
-        installedClass.reset();
     }
 
     // The register sets a mode: a new session, then that mode's screens for every handset.
@@ -144,8 +141,6 @@ protected:
     SteppingClock* stepClock = nullptr;
     RegisterDocument registerDocument;
     RegisterHost registerHost;
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     std::vector<Bytes> sent;
     size_t pending = 0;
 };

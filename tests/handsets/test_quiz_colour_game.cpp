@@ -11,7 +11,6 @@
 #include "results/ResultSets.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
-#include "support/InstalledClass.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -45,11 +44,10 @@ void BuildQuizPage(CWall& wall, int answers) {
 
 class ColourQuizGame : public ColourReceiverTest {
 protected:
+    ColourQuizGame() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
         // The class list the pupils' answers are kept for.
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -69,7 +67,6 @@ protected:
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr);
         session.RemoveAllChips();
-        installedClass.reset();
     }
     // The private quiz starts on the page as the document starts it: the data sent again.
     void Play(CWall* page) {
@@ -118,8 +115,6 @@ protected:
         return answers;
     }
 
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     SteppingClock* stepClock = nullptr;
     CWall first, second;
     QList<CWall*> pages;

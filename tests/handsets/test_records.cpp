@@ -12,7 +12,6 @@
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/FirstGenSession.h"
-#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -27,8 +26,6 @@ class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         for (int id : {2, 5, 9}) {
             CChip* chip = session.ConnectHandset(id, -1, true, 0);
@@ -41,7 +38,6 @@ protected:
     void TearDown() override {
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        installedClass.reset();
     }
     CChip* Chip(int handset) { return session.FindChip(handset); }
     int Pupil(int handset) { return session.FindChip(handset)->GetStudentId(); }
@@ -55,9 +51,8 @@ protected:
     SessionServices services;
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     QuietSessionHost host;
-    ProgramSession session;
+    ProgramSession session{pupils};
     CInterface_KV1_HID driver;
 };
 

@@ -11,7 +11,6 @@
 #include "results/ResultSets.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
-#include "support/InstalledClass.h"
 
 #include <gtest/gtest.h>
 
@@ -64,11 +63,11 @@ std::string Describe(const Decoded* command) {
 
 class ColourReview : public ColourReceiverTest {
 protected:
+    ColourReview() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
         analysisHost.active = &review;
         session.SetHost(&analysisHost);
-        installedClass.emplace(pupils);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -84,7 +83,6 @@ protected:
         session.RemoveAllResultSets();
         session.RemoveAllChips();
         session.SetHost(&host);
-        installedClass.reset();
     }
     CChip* Join(int handset) {
         CChip* chip = session.ConnectHandset(handset, -1, true, 0);
@@ -155,8 +153,6 @@ protected:
     }
 
     AnalysisActiveHost analysisHost;
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     ReviewDocument review;
     ColourScreenDecoder screens;
     SteppingClock* stepClock = nullptr;

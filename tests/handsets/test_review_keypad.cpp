@@ -11,7 +11,6 @@
 #include "results/Student.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +47,6 @@ public:
 class KeypadReview : public ::testing::Test {
 protected:
     void SetUp() override {
-        installedClass.emplace(pupils);
         // Pupils 0, 1, 2 on handsets 3, 4, 5; pupil 3 has no handset and is skipped.
         for (int i = 0; i < 3; ++i) {
             CChip* chip = session.ConnectHandset(3 + i, -1, false, 0);
@@ -59,7 +57,6 @@ protected:
     void TearDown() override {
         session.RemoveAllResultSets();
         session.RemoveAllChips();
-        installedClass.reset();
     }
     CRecordSet* MakeSet(int category) {
         auto made = CreateGameResultSet(category);
@@ -86,8 +83,7 @@ protected:
 
     SessionServices services{{{159, QStringLiteral("No answer")}, {1025, QStringLiteral("Snapshot")}}};
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    ProgramSession session;
+    ProgramSession session{pupils};
     RecordingKeypadReceiver receiver{&session};
 };
 

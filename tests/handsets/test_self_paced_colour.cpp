@@ -11,7 +11,6 @@
 #include "results/Student.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
-#include "support/InstalledClass.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -32,9 +31,9 @@ constexpr int kNext = 45;
 
 class SelfPacedColour : public ColourReceiverTest {
 protected:
+    SelfPacedColour() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        installedClass.emplace(pupils);
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
@@ -46,7 +45,6 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
-        installedClass.reset();
     }
     // A quiz of that many pages: a one-line question and three options each, the second right.
     void Build(int count) {
@@ -138,8 +136,6 @@ protected:
     QString Hint() const { return Last() ? Last()->TextOf(2, 0x50) : QString(); }
 
     static constexpr int kHandset = 12;
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     std::vector<std::unique_ptr<CWall>> pages;
     QList<CWall*> pageList;
     CGame* game = nullptr;

@@ -13,7 +13,6 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -59,7 +58,6 @@ void BuildPage(CWall& page, int number) {
 class SelfPacedKeypads : public ::testing::Test {
 protected:
     void SetUp() override {
-        installedClass.emplace(pupils);
         for (int i = 0; i < 3; ++i) {
             pages[i] = std::make_unique<CWall>();
             BuildPage(*pages[i], i + 1);
@@ -93,7 +91,6 @@ protected:
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
         session.SetCurrentReceiver(nullptr);
-        installedClass.reset();
     }
 
     // One key of the pupil's handset, read and dispatched as the session's tick does; the keys
@@ -130,9 +127,8 @@ protected:
     FakeClock clock;
     SessionServices services;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
+    ProgramSession session{pupils};
     CInterface_KV1_HID driver;
     std::unique_ptr<CWall> pages[3];
     QList<CWall*> pageList;

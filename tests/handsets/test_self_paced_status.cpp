@@ -12,7 +12,6 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -47,7 +46,6 @@ public:
 // A quiz of one-option pages, pupils on keypads, the self-paced game running on the first page.
 struct StatusQuiz {
     StatusQuiz(int pupilCount, int pageCount) {
-        installedClass.emplace(pupils);
         for (int k = 0; k < pageCount; ++k) {
             auto page = std::make_unique<CWall>();
             page->SetType(WizardKind::Quiz);
@@ -83,7 +81,6 @@ struct StatusQuiz {
         session.SetWallList(nullptr);
         session.SetCurrentReceiver(nullptr);
         session.SetHost(nullptr);
-        installedClass.reset();
     }
     void Press(int handset, int key) {
         clock.ticks += 100;
@@ -105,10 +102,9 @@ struct StatusQuiz {
     SessionServices services{
         {1619, QStringLiteral("Answer")}, {1637, QStringLiteral("to")}, {102, QStringLiteral("Done")}};
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     SimulatedFirstGenReceiver sim;
     ProgressHost host;
-    ProgramSession session;
+    ProgramSession session{pupils};
     CInterface_KV1_HID driver;
     std::vector<std::unique_ptr<CWall>> pages;
     QList<CWall*> pageList;

@@ -17,7 +17,6 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
@@ -45,7 +44,8 @@ public:
 // The first-generation USB-serial receiver's place is taken by a recording driver.
 class EngineSession : private ProgramSessionParts, public CInteractive {
 public:
-    EngineSession() : CInteractive(Parts()) {}
+    // Working with the class list given (none: binding no pupils), which outlives the session.
+    explicit EngineSession(CClass* pupils = nullptr) : CInteractive(Parts(pupils)) {}
     CRecordingDriver serial;
 
 protected:
@@ -112,6 +112,10 @@ private:
 
 class SessionEngine : public ::testing::Test {
 protected:
+    SessionEngine() = default;
+    // A session that works with the fixture's class list: joining handsets are bound to pupils.
+    struct WithPupils {};
+    explicit SessionEngine(WithPupils) : session(&pupils) {}
     void SetUp() override {
         g_setCalls.clear();
         session.SetHost(&host);
@@ -130,7 +134,13 @@ protected:
     FakeClock clock;
     SimulatedColourReceiver sim;
     EngineHost host;
+    CClass pupils;
     EngineSession session;
+};
+
+class SessionEnginePupils : public SessionEngine {
+protected:
+    SessionEnginePupils() : SessionEngine(WithPupils{}) {}
 };
 
 } // namespace
@@ -487,9 +497,7 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
     session.SetWallList(nullptr);
 }
 
-TEST_F(SessionEngine, JoiningHandsetsBindPupilsOnTheClassList) {
-    CClass pupils;
-    std::optional<CInstalledClass> installed(std::in_place, pupils);
+TEST_F(SessionEnginePupils, JoiningHandsetsBindPupilsOnTheClassList) {
     pupils.GetStudent(0)->SetForename(QStringLiteral("Ada"));
     session.SetCurrentReceiver(&session.serial);
     auto ownedPoll = std::make_unique<CPollSet>();
@@ -514,11 +522,15 @@ TEST_F(SessionEngine, JoiningHandsetsBindPupilsOnTheClassList) {
     pupils.RebuildListed();
     EXPECT_EQ(pupils.GetListedCount(), 2);
     session.RemoveAllChips();
-    installed.reset();
-    // Without a class list a handset still joins, with no pupil.
-    CChip* alone = session.ConnectHandset(9, -1, true, 0);
+    session.SetCurrentReceiver(nullptr);
+    // In a session without a class list a handset still joins, with no pupil.
+    EngineSession lone;
+    lone.SetHost(&host);
+    lone.SetCurrentReceiver(&lone.serial);
+    CChip* alone = lone.ConnectHandset(9, -1, true, 0);
     ASSERT_NE(alone, nullptr);
     EXPECT_EQ(alone->m_student, nullptr);
-    session.RemoveAllChips();
-    session.SetCurrentReceiver(nullptr);
+    lone.RemoveAllChips();
+    lone.SetCurrentReceiver(nullptr);
+    lone.SetHost(nullptr);
 }

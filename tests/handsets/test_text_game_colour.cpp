@@ -11,7 +11,6 @@
 #include "results/Class.h"
 #include "results/TextSet.h"
 #include "support/ColourScreenDecoder.h"
-#include "support/InstalledClass.h"
 
 #include <QImage>
 #include <QPainter>
@@ -40,6 +39,7 @@ constexpr int kExit = 35;
 
 class ColourTextGames : public ColourReceiverTest {
 protected:
+    ColourTextGames() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
         auto owned = std::make_unique<SteppingClock>();
@@ -53,7 +53,6 @@ protected:
         chip = session.ConnectHandset(kHandset, -1, false, 0);
         ASSERT_NE(chip, nullptr);
         // The pupil the texts are kept for, in the text set the game fills.
-        installedClass.emplace(pupils);
         ASSERT_NE(pupils.BindHandset(chip), nullptr);
         session.AddResultSet(std::make_unique<CTextSet>());
     }
@@ -62,7 +61,6 @@ protected:
         session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetHost(&host);
         session.RemoveAllResultSets();
-        installedClass.reset();
     }
     // The game of that type runs on the wall; its stored blocks are not looked at here.
     void Play(GameType type) {
@@ -101,8 +99,6 @@ protected:
                 texts << answers;
         return texts;
     }
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
 
     // The game sends every handset its stored blocks: a new handset session first.
     void SendAll() {

@@ -13,7 +13,6 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -38,7 +37,6 @@ protected:
         wall.m_rows = 1;
         for (int i = 0; i < 2; ++i)
             wall.AddTile(i, 0, 1, 1)->m_faceText = QStringLiteral("T%1").arg(i);
-        installedClass.emplace(pupils);
         session.AddResultSet(std::make_unique<CTextSet>());
         for (int id : {3, 5, 7})
             chips.push_back(session.ConnectHandset(id, -1, true, 0));
@@ -50,7 +48,6 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.SetHost(nullptr);
         session.RemoveAllResultSets();
-        installedClass.reset();
     }
     void Start(GameType type, int choice) {
         session.SetTextEntryChoice(choice);
@@ -88,13 +85,12 @@ protected:
         return texts;
     }
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
 
     FakeClock clock;
     SessionServices services;
     SimulatedFirstGenReceiver sim;
     TextBankHost bank;
-    ProgramSession session;
+    ProgramSession session{pupils};
     CInterface_KV1_HID driver;
     CWall wall;
     CGame* game = nullptr;

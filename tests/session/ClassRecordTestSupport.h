@@ -15,7 +15,6 @@
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 
@@ -180,8 +179,6 @@ inline void NamePupils(CClass& list, CInteractive& session) {
 class ClassRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
         SetMessageBoxHandler([this](const QString& text, UINT) {
@@ -203,7 +200,6 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();
-        installedClass.reset();
     }
     // Handsets join and are bound to the first vacant pupils.
     void JoinHandsets(std::initializer_list<int> ids) {
@@ -219,8 +215,7 @@ protected:
                               {149, QStringLiteral("Save changes to %1?")},
                               {1753, QStringLiteral("Class Register")}}};
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    CInteractive session;
+    CInteractive session{pupils};
     CRecordingDriver driver;
     QTemporaryDir dir;
     QStringList messages;

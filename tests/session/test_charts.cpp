@@ -12,7 +12,8 @@
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
-#include "support/InstalledClass.h"
+#include "session/Interactive.h"
+#include "support/ListedSet.h"
 #include "support/SessionServices.h"
 #include "wall/Colour.h"
 #include "wall/WallDialogs.h"
@@ -125,9 +126,6 @@ QRgb PieAt(const QImage& image, double degrees, double r = 100) {
 
 class ChartTest : public ::testing::Test {
 protected:
-    void SetUp() override { installedClass.emplace(pupils); }
-    void TearDown() override { installedClass.reset(); }
-
     // count pupils listed, with the given counters.
     void ListPupils(const std::vector<std::array<int, 3>>& counters) {
         for (size_t i = 0; i < counters.size(); ++i) {
@@ -167,8 +165,8 @@ protected:
                               {1638, QStringLiteral("mean")},
                               {1639, QStringLiteral("standard deviation")}}};
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    ChartSet set;
+    CInteractive session{pupils};
+    ChartSet& set = ListedSet<ChartSet>(session);
 };
 
 TEST_F(ChartTest, ItemBarsStandInTheirSlotsOnTheBaseline) {
@@ -466,10 +464,12 @@ TEST_F(ChartTest, ScoreDistributionHasABarPerScore) {
 
     // Without listed pupils nothing is drawn.
     CClass empty;
-    CInstalledClass emptyInstalled(empty);
+    CInteractive emptySession(empty);
+    ChartSet& emptied = ListedSet<ChartSet>(emptySession);
+    emptied.items = set.items;
     QImage none = Canvas(200, 150, QColor(90, 90, 90));
     QPainter n(&none);
-    set.DrawScoreDistribution(n, CRect(0, 0, 200, 150), nullptr);
+    emptied.DrawScoreDistribution(n, CRect(0, 0, 200, 150), nullptr);
     n.end();
     EXPECT_EQ(none.pixel(100, 75), qRgb(90, 90, 90));
 }
@@ -590,7 +590,7 @@ TEST_F(ChartTest, FootnoteNamesTheFastestRightAnswerTheEarlierPupilOnATie) {
     pupils.GetStudent(0)->GetDisplayNameBuffer() = QStringLiteral("Al");
     pupils.GetStudent(1)->GetDisplayNameBuffer() = QStringLiteral("Bo");
     pupils.GetStudent(2)->GetDisplayNameBuffer() = QStringLiteral("Cy");
-    CQuestionSet quiz;
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session);
     quiz.AppendRecord(QuizRecord());
     CRecord& record = *quiz.GetRecord(0);
     Answer(record, 0, 1, 400);  // fastest, but wrong
@@ -621,7 +621,7 @@ TEST_F(ChartTest, FootnoteNamesTheFastestRightAnswerTheEarlierPupilOnATie) {
 TEST_F(ChartTest, QuizSetChartsCountTheListedPupilsAnswers) {
     ListPupils({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
     pupils.GetStudent(0)->GetDisplayNameBuffer() = QStringLiteral("Al");
-    CQuestionSet quiz;
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session);
     quiz.AppendRecord(QuizRecord());
     CRecord& record = *quiz.GetRecord(0);
     Answer(record, 0, 2, 900);
@@ -660,7 +660,8 @@ QImage Thumbnail(CDataSet& data) {
 
 TEST_F(ChartTest, YesNoThumbnailIsAPieOfTheAnswers) {
     ListPupils({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
-    CDataSet data(QStringLiteral("Homework done"), false, CDataSet::YesNo, 0, QString());
+    CDataSet& data =
+        ListedSet<CDataSet>(session, QStringLiteral("Homework done"), false, CDataSet::YesNo, 0, QString());
     data.SetAnswer(0, QStringLiteral("yes"));
     data.SetAnswer(1, QStringLiteral("Yes"));
     data.SetAnswer(2, QStringLiteral("yes"));
@@ -687,8 +688,9 @@ TEST_F(ChartTest, YesNoThumbnailIsAPieOfTheAnswers) {
 
     // Nobody listed and no answers: a light grey circle.
     CClass empty;
-    CInstalledClass emptyInstalled(empty);
-    CDataSet blank(QStringLiteral("Blank"), false, CDataSet::TrueFalse, 0, QString());
+    CInteractive emptySession(empty);
+    CDataSet& blank =
+        ListedSet<CDataSet>(emptySession, QStringLiteral("Blank"), false, CDataSet::TrueFalse, 0, QString());
     const QImage grey = Thumbnail(blank);
     EXPECT_EQ(grey.pixel(60, 45), qRgb(200, 200, 200));
     EXPECT_EQ(grey.pixel(119, 0), qRgb(0, 0, 0));

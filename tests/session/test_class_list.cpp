@@ -14,7 +14,6 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 
@@ -57,8 +56,6 @@ class ClassList : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
     }
@@ -66,7 +63,6 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();
-        installedClass.reset();
     }
     // A handset joins through the receiver and the class binds it to a pupil.
     CChip* Join(int handset, uint32_t address) {
@@ -90,9 +86,8 @@ protected:
     SessionServices services{{1018, QStringLiteral("Handsets")}};
     StatusHost host;
     ActivationDriver driver;
-    CInteractive session;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
+    CInteractive session{pupils};
 };
 
 TEST_F(ClassList, AddressTextsAreFourHexPartsOfAtMostTwoDigits) {
@@ -394,41 +389,69 @@ TEST_F(ClassList, ListedPupilsIncludeAnyoneWithAnAnswerAndTheMainWindowHears) {
     EXPECT_EQ(pupils.GetListedStudent(-1), nullptr);
 }
 
-// The application's class list is the installed one; while none is, a plain empty class answers,
-// which no joining handset, changed set or register option reaches, so it stays as empty as it began.
-TEST_F(ClassList, WithoutAnInstalledClassAPlainEmptyOneAnswersAndNothingChangesIt) {
-    EXPECT_EQ(&CClass::Current(), &pupils);
-    {
-        CClass other;
-        CInstalledClass installed(other);
-        EXPECT_EQ(&CClass::Current(), &other);
-    }
-    EXPECT_EQ(&CClass::Current(), &pupils);
-    {
-        // A class that goes while installed takes itself out.
-        auto gone = std::make_unique<CClass>();
-        CClass::SetCurrent(gone.get());
-    }
-    EXPECT_FALSE(CClass::HasCurrent());
-
-    NoticeHost notices;
-    const InstalledSlot<CResultsHost>::Installer noticesInstalled(notices);
-    installedClass.reset();
-    const CClass& plain = CClass::Current();
+// Each session works with the class list it was made with: a joining handset is bound to a pupil
+// of that class, a set of its list marks that class changed and counts that class's pupils. A
+// session made without a class binds nobody and reaches no class, and a class outlives its session.
+TEST_F(ClassList, EachSessionWorksWithTheClassListItWasMadeWith) {
+    EXPECT_EQ(session.GetClassList(), &pupils);
+    EXPECT_EQ(pupils.GetSession(), &session);
+    CClass other;
     CChip* chip = Join(12, 0x0A0B0C0D);
     ASSERT_NE(chip, nullptr);
-    EXPECT_EQ(chip->m_student, nullptr);
-    CTextSet words(QStringLiteral("Words"));
-    words.AddText(3, QStringLiteral("pear"));
+    ASSERT_NE(chip->m_student, nullptr);
+    EXPECT_GE(pupils.IndexOf(chip->m_student), 0);
+    EXPECT_LT(other.IndexOf(chip->m_student), 0);
+    auto made = std::make_unique<CTextSet>(QStringLiteral("Words"));
+    CTextSet& words = *made;
+    session.AddResultSet(std::move(made));
+    EXPECT_EQ(words.GetClassList(), &pupils);
+    pupils.ClearChanged();
+    words.AddText(chip->m_student->m_id, QStringLiteral("pear"));
     words.SetChanged(true);
     words.ComputeStatistics();
-    session.ToggleSecondRegisterOption();
-    EXPECT_FALSE(plain.IsChanged());
-    EXPECT_EQ(plain.GetListedCount(), 0);
-    EXPECT_EQ(plain.GetSession(), nullptr);
-    EXPECT_EQ(notices.notices, 0);
-    for (int i = 0; i < plain.GetStudentCount(); ++i)
-        ASSERT_TRUE(plain.GetStudent(i)->IsVacant()) << i;
+    EXPECT_TRUE(pupils.IsChanged());
+    EXPECT_EQ(pupils.GetListedCount(), 1);
+    EXPECT_FALSE(other.IsChanged());
+    EXPECT_EQ(other.GetListedCount(), 0);
+
+    // A session made without a class: its handsets join unbound, its sets belong to no class.
+    NoticeHost notices;
+    const InstalledSlot<CResultsHost>::Installer noticesInstalled(notices);
+    {
+        ActivationDriver loneDriver;
+        CInteractive lone;
+        lone.SetHost(&host);
+        ASSERT_EQ(loneDriver.Initialise(&lone), 1);
+        lone.SetCurrentReceiver(&loneDriver);
+        EXPECT_EQ(lone.GetClassList(), nullptr);
+        CChip* loneChip = lone.ConnectHandset(13, -1, true, 0x01020304);
+        ASSERT_NE(loneChip, nullptr);
+        EXPECT_EQ(loneChip->m_student, nullptr);
+        auto loneMade = std::make_unique<CTextSet>(QStringLiteral("Lone"));
+        CTextSet& loneWords = *loneMade;
+        lone.AddResultSet(std::move(loneMade));
+        EXPECT_EQ(loneWords.GetClassList(), nullptr);
+        pupils.ClearChanged();
+        loneWords.AddText(3, QStringLiteral("plum"));
+        loneWords.SetChanged(true);
+        loneWords.ComputeStatistics();
+        lone.ToggleSecondRegisterOption();
+        EXPECT_FALSE(pupils.IsChanged());
+        EXPECT_FALSE(other.IsChanged());
+        EXPECT_EQ(notices.notices, 0);
+        lone.SetCurrentReceiver(nullptr);
+        lone.RemoveAllChips();
+    }
+
+    // A session made with a class attaches itself, and lets go of it as it ends.
+    {
+        CInteractive brief(other);
+        EXPECT_EQ(other.GetSession(), &brief);
+        EXPECT_EQ(other.GetResultSets(), &brief);
+    }
+    EXPECT_EQ(other.GetSession(), nullptr);
+    EXPECT_EQ(other.GetResultSets(), nullptr);
+    EXPECT_EQ(pupils.GetSession(), &session);
 }
 
 TEST_F(ClassList, ClearingMarksThePupilAndTheClassChanged) {

@@ -84,8 +84,7 @@ TEST_F(ClassRecordDamage, TheHandsetsAreBoundBeforeEachCase) {
 TEST_F(ClassRecordDamage, ARecordCutAnywhereChangesNothing) {
     // A small record with every set kind and a few pupils (the class tops it up to 500).
     CClass small;
-    CInteractive smallSession;
-    small.SetSession(&smallSession);
+    CInteractive smallSession(small);
     AddEverySetKind(smallSession);
     // One thumbnail is enough to cut through; the others would only lengthen the stream.
     for (int i = 1; i < smallSession.GetResultSetCount(); ++i) {

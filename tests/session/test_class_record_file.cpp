@@ -122,8 +122,7 @@ TEST_F(ClassRecordBytes, ADataSetComesBackInBothOfTheSessionsLists) {
     const QByteArray written = RecordBytes(pupils, &session);
 
     CClass other;
-    CInteractive otherSession;
-    other.SetSession(&otherSession);
+    CInteractive otherSession(other);
     ASSERT_TRUE(LoadInto(other, written));
     ASSERT_EQ(otherSession.GetResultSetCount(), 6);
     ASSERT_EQ(otherSession.GetSavedResultSetCount(), 1);
@@ -138,8 +137,7 @@ TEST_F(ClassRecordBytes, EverySetKindIsWrittenReadAndWrittenAgainUnchanged) {
     const QByteArray first = RecordBytes(pupils, &session);
 
     CClass other;
-    CInteractive otherSession;
-    other.SetSession(&otherSession);
+    CInteractive otherSession(other);
     ASSERT_TRUE(LoadInto(other, first));
     EXPECT_EQ(RecordBytes(other, &otherSession), first);
 
@@ -229,8 +227,7 @@ TEST_F(ClassRecordTest, ASavedRecordOpensIntoTheClassAndTheSessionAndSavesToTheS
     EXPECT_EQ(unpacked, stream);
 
     CClass other;
-    CInteractive otherSession;
-    other.SetSession(&otherSession);
+    CInteractive otherSession(other);
     other.SetChanged();
     ASSERT_TRUE(OpenClassRecordFile(path, other)) << messages.join('|').toStdString();
     EXPECT_EQ(RecordBytes(other, &otherSession), stream);
@@ -242,8 +239,7 @@ TEST_F(ClassRecordTest, ASavedRecordOpensIntoTheClassAndTheSessionAndSavesToTheS
     const QString plain = Path("plain.zcr");
     WriteFileBytes(plain, stream);
     CClass third;
-    CInteractive thirdSession;
-    third.SetSession(&thirdSession);
+    CInteractive thirdSession(third);
     ASSERT_TRUE(OpenClassRecordFile(plain, third)) << messages.join('|').toStdString();
     EXPECT_EQ(RecordBytes(third, &thirdSession), stream);
     otherSession.RemoveAllResultSets();

@@ -7,7 +7,7 @@
 #include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
+#include "support/ListedSet.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -30,9 +30,6 @@ tile* Add(CWall& wall, int column, int row, const QString& face, const QString& 
 
 class MedalSet : public ::testing::Test {
 protected:
-    void SetUp() override { installedClass.emplace(pupils); }
-    void TearDown() override { installedClass.reset(); }
-
     // Names the first count pupils of the class so that they are listed.
     void ListPupils(int count) {
         for (int i = 0; i < count; ++i)
@@ -43,10 +40,9 @@ protected:
     SessionServices services{
         {{ID_NEW_WITH_WIZARD, QStringLiteral("Wrong")}, {159, QStringLiteral("No answer")}}};
     FakeClock clock;
-    CInteractive session;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    CMedalSet medals{QStringLiteral("Answers")};
+    CInteractive session{pupils};
+    CMedalSet& medals = ListedSet<CMedalSet>(session, QStringLiteral("Answers"));
 };
 
 TEST_F(MedalSet, PlainWallNamesHiddenTilesByTheSideTheyWillShowAndShownTilesByTheirAnswerOnly) {
@@ -297,8 +293,13 @@ TEST_F(MedalSet, ChartTallyCountsMedalsAndListedPupilsWithoutOne) {
     EXPECT_EQ(medals.CountPupilsWithOption(1, 2), 1);
     EXPECT_EQ(medals.CountPupilsWithOption(0, 2), 2);
     EXPECT_EQ(medals.CountPupilsWithOption(1, 3), 0);
-    installedClass.reset();
-    EXPECT_EQ(medals.CountPupilsWithOption(1, 2), 0);
+    // A set of a session that works with no class counts no pupil without a medal.
+    CInteractive lone;
+    CMedalSet& loose = ListedSet<CMedalSet>(lone, QStringLiteral("Answers"));
+    loose.TouchEntry(2);
+    loose.AddMedal(2, 0);
+    EXPECT_EQ(loose.CountPupilsWithOption(1, 2), 0);
+    EXPECT_EQ(loose.CountPupilsWithOption(0, 0), 1);
 }
 
 TEST_F(MedalSet, PerPupilQueriesAndOptionTexts) {

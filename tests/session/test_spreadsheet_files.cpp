@@ -98,7 +98,7 @@ TEST_F(SpreadsheetFiles, QuizPollAndAllSetsExportsGiveFilesWhoseStoredResultsLib
     ExportSetToSpreadsheet(QStringLiteral("Nobody"), nobody);
     ASSERT_EQ(pupils.GetListedCount(), 0);
     const QString emptyQuizFile = SaveLast("empty-quiz.xlsx");
-    ExportAllSetsToSpreadsheet(QStringLiteral("Nobody"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("Nobody"), pupils);
     const QString emptyAllFile = SaveLast("empty-all.xlsx");
 
     AddEverySetKind(session);
@@ -112,7 +112,7 @@ TEST_F(SpreadsheetFiles, QuizPollAndAllSetsExportsGiveFilesWhoseStoredResultsLib
     const QString pollFile = SaveLast("poll.xlsx");
     ExportSetToSpreadsheet(QStringLiteral("Class 4b"), quiz);
     const QString quizFile = SaveLast("quiz.xlsx");
-    ExportAllSetsToSpreadsheet(QStringLiteral("Register"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("Register"), pupils);
     const QString allFile = SaveLast("all.xlsx");
     ASSERT_EQ(books.size(), 5u);
 
@@ -197,7 +197,7 @@ QJsonObject SpreadsheetFiles::ExportAllSetsAndRead(QString* file) {
     pupils.GetStudent(1)->m_forename = QStringLiteral("Ben\nJo");
     pupils.RebuildListed();
     EXPECT_EQ(pupils.GetListedCount(), 4);
-    ExportAllSetsToSpreadsheet(QStringLiteral("Register"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("Register"), pupils);
     *file = SaveLast("all-sets.xlsx");
 
     if (PythonWithOpenpyxl().isEmpty())

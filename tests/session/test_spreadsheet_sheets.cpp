@@ -329,7 +329,7 @@ TEST_F(SpreadsheetSheetsTest, QuizWithQuestionSheetsGivesTheSummaryAndOneSheetPe
 TEST_F(SpreadsheetSheetsTest, AllSetsExportWritesTheNumbersInPlaceOfQuestionSheets) {
     QuizClass();
     AddQuiz();
-    ExportAllSetsToSpreadsheet(QStringLiteral("Register"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("Register"), pupils);
 
     ASSERT_EQ(Book().SheetNames(), QStringList{"Times"});
     EXPECT_EQ(Book().ActiveIndex(), 0);
@@ -451,7 +451,7 @@ TEST_F(SpreadsheetSheetsTest, WithoutListedPupilsTheRatiosAreEmpty) {
     quiz->AppendRecord(Question(QStringLiteral("2 x 7"), 3, 0, {}));
     quiz->AppendRecord(Question(QStringLiteral("3 x 7"), 3, 2, {}));
     session.AddResultSet(std::move(quiz));
-    ExportAllSetsToSpreadsheet(QStringLiteral("Empty"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("Empty"), pupils);
     ASSERT_EQ(Book().GetSheetCount(), 1);
     // Without question sheets the divisions by no pupils are left empty.
     ExpectCells(Book().Sheet(0), {{"B5", "0", false, kNoFill},
@@ -622,7 +622,7 @@ TEST_F(SpreadsheetSheetsTest, AllSetsExportKeepsTheSessionsOrderWithTheDataSheet
     session.AddDataQuestion(
         std::make_unique<CDataSet>(QStringLiteral("Mood"), false, CDataSet::Text, 0, QString()));
     AddEverySetKind(session);
-    ExportAllSetsToSpreadsheet(QStringLiteral("4b"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("4b"), pupils);
     // The medal table has no sheet; the poll, link set and quiz only their summaries.
     EXPECT_EQ(Book().SheetNames(),
               (QStringList{"Favourite fruit", "Match the capitals",
@@ -638,7 +638,7 @@ TEST_F(SpreadsheetSheetsTest, AnAllSetsExportWithoutASheetSavesNothingAndSaysSo)
     FillBase(*medals, QStringLiteral("Medals"), 1700000500);
     session.AddResultSet(std::move(medals));
     chosenPath = Path(QStringLiteral("out.xlsx"));
-    ExportAllSetsToSpreadsheet(QStringLiteral("4b"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("4b"), pupils);
     EXPECT_EQ(Book().GetSheetCount(), 0);
     EXPECT_EQ(messages, QStringList{"Nothing to export"});
     EXPECT_TRUE(dialogs.isEmpty());
@@ -691,7 +691,7 @@ TEST_F(SpreadsheetSheetsTest, WideSheetsNameTheirColumnsPastZ) {
     CQuestionSet* added = quiz.get();
     session.AddResultSet(std::move(quiz));
 
-    ExportAllSetsToSpreadsheet(QStringLiteral("4b"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("4b"), pupils);
     ASSERT_EQ(Book().SheetNames(), (QStringList{"Many", "Long quiz", "Collect Data"}));
     const CRecordingWorksheet& text = Book().Sheet(0);
     EXPECT_EQ(text.Value(QStringLiteral("AH9")), QStringLiteral("Text30"));
@@ -760,7 +760,7 @@ TEST_F(SpreadsheetSheetsTest, FormulasReachTheLastOfFiveHundredPupils) {
     EXPECT_EQ(q1.Value(QStringLiteral("B7")), QStringLiteral("=SUM(D12:D511)"));
     EXPECT_EQ(Book().Sheet(0).Value(QStringLiteral("D510")), QStringLiteral("='Q1'!D511"));
 
-    ExportAllSetsToSpreadsheet(QStringLiteral("4b"));
+    ExportAllSetsToSpreadsheet(QStringLiteral("4b"), pupils);
     ASSERT_EQ(Book().SheetNames(), (QStringList{"Big class", "Words", "Collect Data"}));
     const CRecordingWorksheet& text = Book().Sheet(1);
     EXPECT_EQ(text.Value(QStringLiteral("E509")), QStringLiteral("last"));
@@ -821,7 +821,7 @@ TEST_F(SpreadsheetSheetsTest, PupilBlockNamesUnnamedHandsetsByNumber) {
     CRecordingWorkbook local;
     CWorksheet* sheet = AddWorksheet(local);
     ASSERT_NE(sheet, nullptr);
-    WritePupilColumns(*sheet, 4);
+    WritePupilColumns(*sheet, &pupils, 4);
     ExpectCells(local.Sheet(0), {{"A5", "Forename", true, kNoFill},
                                  {"B5", "Surname", true, kNoFill},
                                  {"C5", "Code", true, kNoFill},

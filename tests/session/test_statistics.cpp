@@ -6,7 +6,7 @@
 #include "results/RecordSet.h"
 #include "results/Student.h"
 #include "session/Interactive.h"
-#include "support/InstalledClass.h"
+#include "support/ListedSet.h"
 #include "support/SessionServices.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +39,6 @@ public:
 
 class ClassStatistics : public ::testing::Test {
 protected:
-    void SetUp() override {
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
-    }
-    void TearDown() override { installedClass.reset(); }
     // Names the first pupils (so they are listed) with these correct counts, each of `whole`
     // answers in all.
     void Give(const std::vector<int>& correct, int whole = 10) {
@@ -62,10 +57,9 @@ protected:
     SessionServices services{{1638, QStringLiteral("mean")},
                              {1639, QStringLiteral("standard deviation")},
                              {1121, QStringLiteral("median")}};
-    CInteractive session;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    GivenCountsSet set;
+    CInteractive session{pupils};
+    GivenCountsSet& set = ListedSet<GivenCountsSet>(session);
 };
 
 TEST_F(ClassStatistics, RanksShareTheFirstPlaceOfATie) {
@@ -172,16 +166,19 @@ TEST_F(ClassStatistics, AnEmptyClassKeepsTheCountLineAndTheChangedFlag) {
     EXPECT_EQ(set.GetCountStatistics(), countLine);
     EXPECT_EQ(set.GetPercentStatistics(), "");
     EXPECT_TRUE(set.IsChanged());
-    // Without a class list nothing is touched.
-    installedClass.reset();
-    set.ComputeStatistics();
-    EXPECT_EQ(set.GetCountStatistics(), countLine);
+    // Without a class list nothing is touched: a set of a session that works with none.
+    CInteractive lone;
+    GivenCountsSet& loose = ListedSet<GivenCountsSet>(lone);
+    loose.counts = set.counts;
+    loose.ComputeStatistics();
+    EXPECT_EQ(loose.GetCountStatistics(), "");
+    EXPECT_EQ(pupils.GetListedCount(), 0);
 }
 
 TEST_F(ClassStatistics, AQuizRanksItsPupilsByTheirCorrectAnswers) {
     // Ten questions, option 1 correct. Pupils 0..3 answer 10, 8, 8 and 5 of them correctly;
     // pupil 1 answers the others wrongly, pupil 2 leaves them, pupil 3 gets half wrong.
-    CQuestionSet quiz(QStringLiteral("Quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     const int answers[4][10] = {
         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
         {1, 1, 1, 1, 1, 1, 1, 1, 2, 3},

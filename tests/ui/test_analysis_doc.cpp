@@ -15,7 +15,7 @@
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
-#include "support/InstalledClass.h"
+#include "support/ListedSet.h"
 #include "support/Printers.h"
 #include "support/RecordingDriver.h"
 #include "support/TestSupport.h"
@@ -114,7 +114,6 @@ class AnalysisDocTest : public ::testing::Test {
 protected:
     std::optional<InstalledSlot<CSession>::Installer> sessionInstalled;
     void SetUp() override {
-        installedClass.emplace(pupils);
         sessionInstalled.emplace(session);
         made = CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString());
     }
@@ -123,7 +122,6 @@ protected:
         QCoreApplication::processEvents();
         session.SetCurrentReceiver(nullptr);
         sessionInstalled.reset();
-        installedClass.reset();
     }
 
     void Name(int count) {
@@ -155,8 +153,7 @@ protected:
 
     TestSandbox sandbox;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    ProgramSession session;
+    ProgramSession session{pupils};
     std::unique_ptr<CDocTemplate> made;
 
 private:
@@ -164,11 +161,11 @@ private:
 
 TEST_F(AnalysisDocTest, EachSetKindEndsInADisplayItCanShow) {
     Name(3);
-    CPollSet poll(QStringLiteral("poll"));
+    CPollSet& poll = ListedSet<CPollSet>(session, QStringLiteral("poll"));
     AddQuestions(poll, 1, 3);
-    CTextSet texts(QStringLiteral("texts"));
+    CTextSet& texts = ListedSet<CTextSet>(session, QStringLiteral("texts"));
     texts.AddText(0, QStringLiteral("apple"));
-    CQuestionSet quiz(QStringLiteral("quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 3);
 
     // Poll sets show the class only as a table.
@@ -212,7 +209,7 @@ TEST_F(AnalysisDocTest, EachSetKindEndsInADisplayItCanShow) {
 
 TEST_F(AnalysisDocTest, TheTableDisplayShowsInTheGroupingsLayout) {
     Name(3);
-    CQuestionSet quiz(QStringLiteral("quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 3);
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
@@ -239,7 +236,7 @@ TEST_F(AnalysisDocTest, TheTableDisplayShowsInTheGroupingsLayout) {
 
 TEST_F(AnalysisDocTest, NextAndLastStopAtTheLastItemAndPupil) {
     Name(4);
-    CQuestionSet quiz(QStringLiteral("quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 3, 4);
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
@@ -279,7 +276,7 @@ TEST_F(AnalysisDocTest, NextAndLastStopAtTheLastItemAndPupil) {
 
 TEST_F(AnalysisDocTest, GoToQuestionZeroGoesToTheFirstItem) {
     Name(2);
-    CQuestionSet quiz(QStringLiteral("quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 3, 2);
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
@@ -296,7 +293,7 @@ TEST_F(AnalysisDocTest, GoToQuestionZeroGoesToTheFirstItem) {
 
 TEST_F(AnalysisDocTest, AChartGrowsToFullSizeIn34TimerSteps) {
     Name(3);
-    RecordingQuizSet quiz(QStringLiteral("quiz"));
+    RecordingQuizSet& quiz = ListedSet<RecordingQuizSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 3);
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
@@ -335,7 +332,7 @@ TEST_F(AnalysisDocTest, AChartGrowsToFullSizeIn34TimerSteps) {
 TEST_F(AnalysisDocTest, EveryPupilOfAClassOf500Animates) {
     Name(500);
     ASSERT_EQ(pupils.GetListedCount(), 500);
-    CQuestionSet quiz(QStringLiteral("quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 500);
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByPupil);
     ASSERT_NE(doc, nullptr);
@@ -351,7 +348,7 @@ TEST_F(AnalysisDocTest, EveryPupilOfAClassOf500Animates) {
 
 TEST_F(AnalysisDocTest, EachGroupingAndDisplayDrawsItsChart) {
     Name(2);
-    RecordingQuizSet quiz(QStringLiteral("quiz"));
+    RecordingQuizSet& quiz = ListedSet<RecordingQuizSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 2);
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
@@ -418,7 +415,7 @@ TEST_F(AnalysisDocTest, WholeClassBarsStandAtTheirAveragesOnAScaleThatReachesThe
     };
     Name(5);
     for (const auto& c : classes) {
-        CQuestionSet quiz(QStringLiteral("quiz"));
+        CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
         for (const auto& question : c.answers) {
             auto record = std::make_unique<CRecord>();
             record->m_optionCount = 2;
@@ -452,9 +449,9 @@ TEST_F(AnalysisDocTest, WholeClassBarsStandAtTheirAveragesOnAScaleThatReachesThe
 
 TEST_F(AnalysisDocTest, TheWindowClosesWhenItsSetGoesOrHasNothingToShow) {
     Name(2);
-    CQuestionSet quiz(QStringLiteral("quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 2);
-    CQuestionSet other(QStringLiteral("other"));
+    CQuestionSet& other = ListedSet<CQuestionSet>(session, QStringLiteral("other"));
     AddQuestions(other, 1, 2);
 
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::WholeClass);
@@ -467,7 +464,7 @@ TEST_F(AnalysisDocTest, TheWindowClosesWhenItsSetGoesOrHasNothingToShow) {
     EXPECT_FALSE(IsOpen(doc));
 
     // A set without answers never stays.
-    CQuestionSet empty(QStringLiteral("empty"));
+    CQuestionSet& empty = ListedSet<CQuestionSet>(session, QStringLiteral("empty"));
     CAnalysisDoc* none = Open(empty, AnalysisGrouping::WholeClass);
     EXPECT_FALSE(IsOpen(none));
 
@@ -494,7 +491,7 @@ TEST_F(AnalysisDocTest, ThePageStatusNamesTheItemThePupilOrTheClass) {
     StatusHost host;
     const InstalledSlot<CResultsHost>::Installer installed(host);
     Name(5);
-    CQuestionSet quiz(QStringLiteral("quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 3, 5);
     CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
@@ -515,7 +512,7 @@ TEST_F(AnalysisDocTest, ThePageStatusNamesTheItemThePupilOrTheClass) {
 
 TEST_F(AnalysisDocTest, TheSessionTickHandsTheReviewKeysToTheReceiver) {
     Name(2);
-    CQuestionSet quiz(QStringLiteral("quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("quiz"));
     AddQuestions(quiz, 3, 2);
     ReviewDriver driver;
     driver.deviceOpen = 1;

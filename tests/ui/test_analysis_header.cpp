@@ -9,7 +9,7 @@
 #include "results/TextSet.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
+#include "support/ListedSet.h"
 #include "support/SessionServices.h"
 #include "support/WaitForEvent.h"
 #include "ui/results/AnalysisListCtrl.h"
@@ -32,7 +32,6 @@ QColor Pixel(const QImage& image, int x, int y) {
 class AnalysisHeader : public ::testing::Test {
 protected:
     void SetUp() override {
-        installedClass.emplace(pupils);
         for (int slot = 0; slot < 2; ++slot)
             pupils.GetStudent(slot)->SetForename(QStringLiteral("P%1").arg(slot));
         pupils.RebuildListed();
@@ -54,7 +53,6 @@ protected:
         ASSERT_TRUE(PumpUntil(
             [&] { return window.window()->windowHandle() && window.window()->windowHandle()->isExposed(); }));
     }
-    void TearDown() override { installedClass.reset(); }
 
     CAnalysisHeaderCtrl& header() { return list.GetAnalysisHeader(); }
     // Lays the set's table out as the view does for the grouping.
@@ -76,8 +74,8 @@ protected:
     SessionServices services{{171, "Name"}, {161, "Score"}, {1638, "mean"}, {1639, "sd"}, {1121, "median"}};
     FakeClock clock;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
-    CQuestionSet quiz{QStringLiteral("Quiz")};
+    CInteractive session{pupils};
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     CRecordSet* shown = nullptr;
     QWidget window;
     CAnalysisListCtrl list;
@@ -168,13 +166,13 @@ TEST_F(AnalysisHeader, NoPopupOutsideTheClassTableOrForSetsWithoutQuestionCharts
     MoveTo(5);
     EXPECT_EQ(header().GetPopup(), nullptr);
 
-    CTextSet texts(QStringLiteral("Words"));
+    CTextSet& texts = ListedSet<CTextSet>(session, QStringLiteral("Words"));
     texts.AddText(0, "word");
     Table(texts, AnalysisGrouping::WholeClass);
     MoveTo(4);
     EXPECT_EQ(header().GetPopup(), nullptr);
 
-    CMedalSet medals(QStringLiteral("Medals"));
+    CMedalSet& medals = ListedSet<CMedalSet>(session, QStringLiteral("Medals"));
     medals.m_itemCount = 2;
     Table(medals, AnalysisGrouping::WholeClass);
     MoveTo(4);

@@ -10,7 +10,7 @@
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
+#include "support/ListedSet.h"
 #include "support/SessionServices.h"
 #include "ui/results/AnalysisListCtrl.h"
 #include "ui/results/AnalysisTable.h"
@@ -45,13 +45,10 @@ std::unique_ptr<CRecord> MakeRecord(const QString& question, int correct,
 class AnalysisTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
         Name(0, "Ann", "Ames", "A1");
         Name(1, "Ben", "Bell", "B2");
         Name(2, "Cat", "Cole", "C3");
     }
-    void TearDown() override { installedClass.reset(); }
 
     void Name(int slot, const char* forename, const char* surname, const char* code) {
         CStudent* pupil = pupils.GetStudent(slot);
@@ -103,14 +100,13 @@ protected:
                              {1025, "Poll"},     {123, "Handset #"}, {1638, "mean"},   {1639, "sd"},
                              {1121, "median"}};
     FakeClock clock;
-    ProgramSession session;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
+    ProgramSession session{pupils};
     CAnalysisListCtrl list;
 };
 
 TEST_F(AnalysisTable, QuizByPupilListsEachPupilsAnswersThenEveryAnswerInDetail) {
-    CQuestionSet quiz(QStringLiteral("Quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     MakeQuiz(quiz);
     Show(quiz, AnalysisGrouping::ByPupil);
 
@@ -139,7 +135,7 @@ TEST_F(AnalysisTable, QuizByPupilListsEachPupilsAnswersThenEveryAnswerInDetail) 
 }
 
 TEST_F(AnalysisTable, QuizByItemSumsEachQuestionOverTheListedPupils) {
-    CQuestionSet quiz(QStringLiteral("Quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     MakeQuiz(quiz);
     Show(quiz, AnalysisGrouping::ByItem);
 
@@ -158,7 +154,7 @@ TEST_F(AnalysisTable, QuizByItemSumsEachQuestionOverTheListedPupils) {
 }
 
 TEST_F(AnalysisTable, WholeClassGridQuotesTheTextBesideTheNumber) {
-    CQuestionSet quiz(QStringLiteral("Quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     MakeQuiz(quiz);
     Show(quiz, AnalysisGrouping::WholeClass);
 
@@ -171,7 +167,7 @@ TEST_F(AnalysisTable, WholeClassGridQuotesTheTextBesideTheNumber) {
 }
 
 TEST_F(AnalysisTable, PollSetShowsNoItemTextAndNoScore) {
-    CPollSet poll(QStringLiteral("Poll"));
+    CPollSet& poll = ListedSet<CPollSet>(session, QStringLiteral("Poll"));
     MakeQuiz(poll);
     Show(poll, AnalysisGrouping::ByPupil);
     // A poll counts no pupil's times: its averages stay empty.
@@ -182,7 +178,7 @@ TEST_F(AnalysisTable, PollSetShowsNoItemTextAndNoScore) {
     EXPECT_EQ(Row(0),
               QStringList({"Totals", "-", "-", "-", "1", "-", "2,1,0", "\"B\",\"A\",\"\"", "-", "-", ""}));
     // A link set has item texts but no times.
-    CLinkSet link(QStringLiteral("Link"));
+    CLinkSet& link = ListedSet<CLinkSet>(session, QStringLiteral("Link"));
     MakeQuiz(link);
     Show(link, AnalysisGrouping::ByItem);
     EXPECT_EQ(Row(0),
@@ -195,7 +191,7 @@ TEST_F(AnalysisTable, ValueColumnOnlyWithAnAnswerModeAboveOne) {
         int columns;
     } cases[] = {{0, 11}, {1, 11}, {2, 12}, {3, 12}};
     for (const auto& c : cases) {
-        CQuestionSet quiz(QStringLiteral("Quiz"));
+        CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
         MakeQuiz(quiz, c.mode);
         for (AnalysisGrouping grouping : {AnalysisGrouping::ByItem, AnalysisGrouping::ByPupil}) {
             Show(quiz, grouping);
@@ -217,7 +213,7 @@ TEST_F(AnalysisTable, ValueColumnOnlyWithAnAnswerModeAboveOne) {
 }
 
 TEST_F(AnalysisTable, TextSetHasNoItemTextNoNumbersAndNoScore) {
-    CTextSet texts(QStringLiteral("Words"));
+    CTextSet& texts = ListedSet<CTextSet>(session, QStringLiteral("Words"));
     texts.AddText(0, "apple");
     texts.AddText(0, "pear");
     texts.AddText(1, "plum");
@@ -235,7 +231,7 @@ TEST_F(AnalysisTable, TextSetHasNoItemTextNoNumbersAndNoScore) {
 }
 
 TEST_F(AnalysisTable, MedalSetListsOnlyTheTextsUnquotedAndHasNoItemColumnsInTheGrid) {
-    CMedalSet medals(QStringLiteral("Medals"));
+    CMedalSet& medals = ListedSet<CMedalSet>(session, QStringLiteral("Medals"));
     medals.m_itemCount = 3;
     medals.m_itemNames = QStringList{"One", "Two", "Three"};
     medals.m_answerNames = QStringList{"uno", "dos", "tres"};
@@ -257,7 +253,7 @@ TEST_F(AnalysisTable, MedalSetListsOnlyTheTextsUnquotedAndHasNoItemColumnsInTheG
 }
 
 TEST_F(AnalysisTable, RefillingAfterTheClassShrankRemovesTheSurplusRows) {
-    CQuestionSet quiz(QStringLiteral("Quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     MakeQuiz(quiz);
     Show(quiz, AnalysisGrouping::ByItem);
     ASSERT_EQ(list.GetItemCount(), 16);
@@ -280,14 +276,14 @@ TEST_F(AnalysisTable, RefillingAfterTheClassShrankRemovesTheSurplusRows) {
 }
 
 TEST_F(AnalysisTable, EmptyClassAndEmptySet) {
-    CQuestionSet empty(QStringLiteral("Empty"));
+    CQuestionSet& empty = ListedSet<CQuestionSet>(session, QStringLiteral("Empty"));
     Show(empty, AnalysisGrouping::ByItem);
     EXPECT_EQ(list.GetItemCount(), 1); // the separator row alone
     Show(empty, AnalysisGrouping::ByPupil);
     EXPECT_EQ(list.GetItemText(0, 9), "-"); // no items: no percentage
     EXPECT_EQ(list.GetItemText(0, 8), "0");
 
-    CQuestionSet quiz(QStringLiteral("Quiz"));
+    CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     MakeQuiz(quiz);
     for (int slot = 0; slot < 3; ++slot) {
         pupils.GetStudent(slot)->ClearNames();

@@ -10,7 +10,6 @@
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/WaitForEvent.h"
 #include "ui/results/CorrelationDlg.h"
@@ -42,7 +41,6 @@ std::unique_ptr<CRecord> MakeRecord(const QString& question, const QStringList& 
 class Correlation : public ::testing::Test {
 protected:
     void SetUp() override {
-        installedClass.emplace(pupils);
         for (int slot = 0; slot < 8; ++slot)
             pupils.GetStudent(slot)->SetForename(QStringLiteral("P%1").arg(slot));
         pupils.RebuildListed();
@@ -66,7 +64,6 @@ protected:
         session.AddResultSet(std::move(ownedPoll));
         session.AddResultSet(std::move(ownedQuiz));
     }
-    void TearDown() override { installedClass.reset(); }
 
     // Opens the dialog as the analysis window does, on the quiz.
     std::unique_ptr<CCorrelationDlg> Open(CRecordSet* preset) {
@@ -97,9 +94,8 @@ protected:
     SessionServices services{
         {130, "Total"}, {1027, "Row Percentages"}, {1138, "Correlation"}, {1025, "Poll"}};
     FakeClock clock;
-    ProgramSession session;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
+    ProgramSession session{pupils};
     CQuestionSet* quiz = nullptr; // owned by the session
     CPollSet* poll = nullptr;
 };

@@ -11,7 +11,6 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/Printers.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -46,8 +45,6 @@ QByteArray Record(int x, int y, const QByteArray& text) {
 class FirstGenSignInTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pupils.SetSession(&session);
-        installedClass.emplace(pupils);
         ASSERT_EQ(driver.Initialise(&session), 1);
         // Handsets join through the session's current receiver.
         session.SetCurrentReceiver(&driver);
@@ -56,7 +53,6 @@ protected:
     void TearDown() override {
         CBuzzerDlg::Install({});
         session.SetCurrentReceiver(nullptr);
-        installedClass.reset();
     }
 
     CStudent* AddPupil(int index, const QString& forename, const QString& surname) {
@@ -118,9 +114,8 @@ protected:
                              {1623, "Yes"},  {1624, "No"},  {121, "True"}, {122, "False"}, {1742, "Team"},
                              {168, "First"}, {169, "Last"}, {171, "Name"}, {1137, "Code"}};
     SimulatedFirstGenReceiver sim;
-    ProgramSession session;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
+    ProgramSession session{pupils};
     CInterface_KV1_HID driver;
 };
 

@@ -11,7 +11,6 @@
 #include "results/Student.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
-#include "support/InstalledClass.h"
 #include "support/SessionServices.h"
 #include "support/WaitForEvent.h"
 #include "ui/results/DataDlg.h"
@@ -320,16 +319,9 @@ TEST_F(CollectData, TheSetsMadeStayWithTheSessionAfterTheDialog) {
 
 class PupilImport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        installedClass.emplace(pupils);
-        pupils.SetSession(&session);
-    }
-    void TearDown() override {
-        session.RemoveAllResultSets();
-        installedClass.reset();
-    }
+    void TearDown() override { session.RemoveAllResultSets(); }
     std::unique_ptr<CRegImportDlg> Open(const QString& text) {
-        auto dlg = std::make_unique<CRegImportDlg>(text);
+        auto dlg = std::make_unique<CRegImportDlg>(text, &pupils);
         dlg->OnInitDialog();
         dlg->show();
         EXPECT_TRUE(PumpUntil(
@@ -385,9 +377,8 @@ protected:
                              {1976, "nothing in the chosen columns"},
                              {1977, "and %1 more"}};
     FakeClock clock;
-    ProgramSession session;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
+    ProgramSession session{pupils};
     MessageRecorder boxes;
 };
 
@@ -550,7 +541,7 @@ TEST_F(PupilImport, ATextWithoutALineImportsNothingAndClosesAsCancelled) {
 }
 
 TEST_F(PupilImport, RunsModallyAndEndsWithOk) {
-    CRegImportDlg dlg(QStringLiteral("Forename\nAnn\n"));
+    CRegImportDlg dlg(QStringLiteral("Forename\nAnn\n"), &pupils);
     EXPECT_EQ(RunModal(dlg, [&](QWidget*) { QTest::keyClick(&dlg, Qt::Key_Return); }), IDOK);
     EXPECT_EQ(pupils.GetStudent(0)->GetForename(), "Ann");
     EXPECT_EQ(boxes.messages.size(), 1u);

@@ -13,7 +13,6 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "support/FirstGenSession.h"
-#include "support/InstalledClass.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "support/WatchedReceivers.h"
 #include "ui/results/RegListCtrl.h"
@@ -382,6 +381,8 @@ TEST_F(RegisterSortTest, PairsCompareByTheirColumn) {
 }
 
 TEST_F(RegisterSortTest, AscendingThenDescendingKeepsVacantPupilsLast) {
+    // The register sorts the class list of the application's session.
+    const InstalledSlot<CSession>::Installer sessionInstalled(session);
     CRegistrationDoc doc;
     doc.m_bAutoDelete = false;
     // Pupils with gaps between them: vacant slots 1 and 3 among them.
@@ -492,8 +493,6 @@ TEST_F(RegisterTickTest, EachTickRefreshesAtMostOneRow) {
 class FirstGenRegisterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pupils.SetSession(&session);
-        installedClass.emplace(pupils);
         ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         doc.m_bAutoDelete = false;
         doc.m_pSession = &session;
@@ -501,10 +500,7 @@ protected:
             ASSERT_NE(session.ConnectHandset(handset, -1, true, 0), nullptr);
         Written();
     }
-    void TearDown() override {
-        session.SetCurrentReceiver(nullptr);
-        installedClass.reset();
-    }
+    void TearDown() override { session.SetCurrentReceiver(nullptr); }
     // What went to the receiver since the last call, once the queue is sent.
     QStringList Written() {
         for (int i = 0; i < 50; ++i)
@@ -517,9 +513,8 @@ protected:
     FakeClock clock;
     SessionServices services{{1742, "Team"}, {168, "First"}, {169, "Last"}, {171, "Name"}, {1137, "Code"}};
     SimulatedFirstGenReceiver sim;
-    WatchedProgramSession session;
     CClass pupils;
-    std::optional<CInstalledClass> installedClass;
+    WatchedProgramSession session{pupils};
     CInterface_KV1_HID driver;
     CRegistrationDoc doc;
 };
@@ -577,13 +572,12 @@ TEST_F(FirstGenRegisterTest, TheSessionsTickLetsANewHandsetSignInToTheRegistersM
 
 class ColourRegisterTest : public ColourReceiverTest {
 protected:
+    ColourRegisterTest() : ColourReceiverTest(WithPupils{}) {}
     void SetUp() override {
         ColourReceiverTest::SetUp();
         auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
-        pupils.SetSession(&session);
-        installedClass.emplace(pupils);
         ConnectAndPlay();
         session.m_gameDocument = nullptr;
         session.SetCurrentGame(nullptr, kIdleGameType);
@@ -607,7 +601,6 @@ protected:
         driver.SetCommitObserver(nullptr);
         doc.RemoveView(view);
         delete view;
-        installedClass.reset();
     }
     // Commands the mode change built.
     int CommitsOf(SignInMode mode) {
@@ -617,8 +610,6 @@ protected:
     }
 
     SteppingClock* stepClock = nullptr;
-    CClass pupils;
-    std::optional<CInstalledClass> installedClass;
     QWidget window;
     CRegistrationDoc doc;
     CRegistrationView* view = nullptr;

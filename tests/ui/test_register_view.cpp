@@ -7,6 +7,7 @@
 #include "session/ClassRecordTestSupport.h"
 #include "support/WaitForEvent.h"
 
+#include "document/DocHost.h"
 #include "results/ResultsHost.h"
 #include "services/CommandIds.h"
 #include "session/ChipPictures.h"
@@ -124,6 +125,8 @@ protected:
     }
 
     QWidget window;
+    // The register's document works with the application's session, as the program's does.
+    const InstalledSlot<CSession>::Installer sessionInstalled{session};
     std::unique_ptr<CRegistrationDoc> doc;
     CRegistrationView* view = nullptr;
 };

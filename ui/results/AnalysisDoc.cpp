@@ -148,7 +148,7 @@ void CAnalysisDoc::UpdateReceiver() {
 // ===== binding
 
 bool CAnalysisDoc::CanShowSet() const {
-    return m_pSet && !m_bClosing && m_pSet->HasAnyAnswers() && CClass::Current().GetListedCount() > 0;
+    return m_pSet && !m_bClosing && m_pSet->HasAnyAnswers() && ListedCount() > 0;
 }
 
 bool CAnalysisDoc::CheckSet() {
@@ -251,8 +251,13 @@ int CAnalysisDoc::ItemCount() const {
     return m_pSet ? m_pSet->GetItemCount() : 0;
 }
 
+const CClass* CAnalysisDoc::Pupils() const {
+    return m_pSet ? m_pSet->GetClassList() : nullptr;
+}
+
 int CAnalysisDoc::ListedCount() const {
-    return CClass::Current().GetListedCount();
+    const CClass* pupils = Pupils();
+    return pupils ? pupils->GetListedCount() : 0;
 }
 
 bool CAnalysisDoc::CanGoBack() const {
@@ -669,7 +674,8 @@ void CAnalysisDoc::RegisterCommands() {
     OnCommand(ID_ANALYSIS_TO_SPREADSHEET, [this] {
         if (!m_pSet || !m_pSet->SupportsSpreadsheetExport())
             return;
-        ExportSetToSpreadsheet(CClass::Current().m_name, m_pSet);
+        const CClass* pupils = Pupils();
+        ExportSetToSpreadsheet(pupils ? pupils->m_name : QString(), m_pSet);
     });
     OnUpdate(ID_ANALYSIS_TO_SPREADSHEET, [this](CCmdUI* ui) {
         ui->Enable(m_pSet && !m_bClosing && m_pSet->SupportsSpreadsheetExport());

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CAnalysisView;
+class CClass;
 class CDocTemplate;
 class CInteractive;
 class CInterface;
@@ -120,6 +121,8 @@ private:
     bool IsFirstGenerationReceiver() const;
     // After a change: the first-generation handsets shown again.
     void RefreshFirstGeneration();
+    // The class whose pupils answered the set: the set's list's; null without one.
+    const CClass* Pupils() const;
     // The item or pupil count that the navigation walks (0 for the class).
     int ItemCount() const;
     int ListedCount() const;

@@ -41,12 +41,15 @@ QString Percent(int correct, int base) {
     return FormatFixedPoint(correct * 100.0 / base, 1);
 }
 
-std::vector<CStudent*> ListedPupils() {
+// The listed pupils of the set's class; none without one.
+std::vector<CStudent*> ListedPupils(const CRecordSet& set) {
     std::vector<CStudent*> pupils;
-    const CClass& list = CClass::Current();
-    pupils.reserve(size_t(list.GetListedCount()));
-    for (int i = 0; i < list.GetListedCount(); ++i)
-        if (CStudent* pupil = list.GetListedStudent(i))
+    const CClass* list = set.GetClassList();
+    if (!list)
+        return pupils;
+    pupils.reserve(size_t(list->GetListedCount()));
+    for (int i = 0; i < list->GetListedCount(); ++i)
+        if (CStudent* pupil = list->GetListedStudent(i))
             pupils.push_back(pupil);
     return pupils;
 }
@@ -101,7 +104,7 @@ private:
 class TableFiller {
 public:
     explicit TableFiller(CRecordSet& set, CAnalysisListCtrl& list)
-        : m_set(set), m_out(list), m_pupils(ListedPupils()), m_items(set.GetItemCount()),
+        : m_set(set), m_out(list), m_pupils(ListedPupils(set)), m_items(set.GetItemCount()),
           m_textsOnly(set.ListsAnswerTextsOnly()), m_itemNumber(set.ShowsItemNumber()),
           m_itemText(set.ShowsItemText()), m_answerNumber(set.ShowsAnswerNumber()),
           m_answerText(set.ShowsAnswerText()), m_score(set.ShowsScore()), m_time(set.ShowsAnswerTime()),

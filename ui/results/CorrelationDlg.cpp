@@ -201,12 +201,13 @@ CRecord* CCorrelationDlg::GetRowRecord() const {
 }
 
 int CCorrelationDlg::CountPupilsWithAnswers(CRecord* column, CRecord* row, int k, int l) const {
-    const CClass& list = CClass::Current();
-    if (!column || !row)
+    // The pupils of the class the session works with.
+    const CClass* list = m_session.GetClassList();
+    if (!column || !row || !list)
         return 0;
     int count = 0;
-    for (int i = 0; i < list.GetListedCount(); ++i) {
-        const CStudent* pupil = list.GetListedStudent(i);
+    for (int i = 0; i < list->GetListedCount(); ++i) {
+        const CStudent* pupil = list->GetListedStudent(i);
         if (!pupil)
             continue;
         // Asking without making entries: a pupil without one has not answered.

@@ -238,10 +238,7 @@ CRegHeaderCtrl::~CRegHeaderCtrl() {
 }
 
 CInteractive* CRegHeaderCtrl::Session() const {
-    if (m_document && m_document->Session())
-        return m_document->Session();
-    const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : &CClass::Current();
-    return dynamic_cast<CInteractive*>(pupils->GetSession());
+    return m_document ? m_document->Session() : nullptr;
 }
 
 CRecordSet* CRegHeaderCtrl::GetColumnSet(int item) const {
@@ -252,10 +249,10 @@ CRecordSet* CRegHeaderCtrl::GetColumnSet(int item) const {
 }
 
 bool CRegHeaderCtrl::IsColumnLocked(int item) const {
-    // The plain class that stands for none locks no column.
-    if (m_layout != RegisterLayout::NamesAndResults || !CClass::HasCurrent())
+    // Without a class no column is locked.
+    const CClass* pupils = m_document ? m_document->Class() : nullptr;
+    if (m_layout != RegisterLayout::NamesAndResults || !pupils)
         return false;
-    const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : &CClass::Current();
     switch (item) {
     case 0:
         return pupils->m_nameStyle != 0;

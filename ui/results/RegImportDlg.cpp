@@ -62,8 +62,8 @@ QString ShownLine(const QString& line) {
 
 } // namespace
 
-CRegImportDlg::CRegImportDlg(const QString& text, QWidget* parent)
-    : CDialog(ImportTemplate(), parent), m_text(text) {
+CRegImportDlg::CRegImportDlg(const QString& text, CClass* pupils, QWidget* parent)
+    : CDialog(ImportTemplate(), parent), m_text(text), m_pupils(pupils) {
     m_grid = new QTableWidget(this);
     m_grid->setGeometry(MapDialogRect(CRect(177, 6, 177 + 173, 6 + 139)).ToQRect());
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -180,8 +180,7 @@ void CRegImportDlg::Refresh(bool guess) {
 }
 
 void CRegImportDlg::OnOK() {
-    // The plain class that stands for none takes no names.
-    CClass* pupils = CClass::HasCurrent() ? &CClass::Current() : nullptr;
+    CClass* pupils = m_pupils;
     const QString text = SkipLeadingBlankLines(m_text);
     const int forename = GetChosenColumn(IDC_FORENAME);
     const int surname = GetChosenColumn(IDC_SURNAME);

@@ -28,7 +28,8 @@ public:
     // At most this many lines that were not taken are named one by one in the closing message.
     static constexpr int kListedSkippedLines = 20;
 
-    explicit CRegImportDlg(const QString& text, QWidget* parent = nullptr);
+    // The names go into the class list given (none: nothing is taken).
+    CRegImportDlg(const QString& text, CClass* pupils, QWidget* parent = nullptr);
     ~CRegImportDlg() override;
 
     const QString& GetText() const { return m_text; }
@@ -39,7 +40,7 @@ public:
     void Refresh(bool guess);
     // The header-row box: the first line becomes or stops being the column titles.
     void OnHeaderRow();
-    // Fills the application's class list; ends with OK when the text had a usable first line.
+    // Fills the class list; ends with OK when the text had a usable first line.
     void OnOK() override;
 
     // What OK's import did (the lines filled and those not taken); empty before OK. The dialog
@@ -59,6 +60,7 @@ public:
 
 private:
     QString m_text;
+    CClass* const m_pupils;
     bool m_headerRow = false;
     CClass::ImportReport m_report;
     QTableWidget* m_grid = nullptr;

@@ -122,10 +122,10 @@ void CRegListCtrl::OnEndLabelEdit(int row, int column, const QString& text, bool
     const int move = m_pendingMove;
     m_pendingMove = MoveNone;
     CRegistrationDoc* doc = m_view ? m_view->GetDocument() : nullptr;
-    // A pupil the register shows is never one of the plain class that stands for none.
-    CClass* pupils = doc && doc->Class() ? doc->Class() : &CClass::Current();
+    // Only a pupil of the register's class is edited.
+    CClass* pupils = doc ? doc->Class() : nullptr;
     auto* pupil = reinterpret_cast<CStudent*>(GetItemData(row));
-    if (cancelled || !pupil || pupils->IndexOf(pupil) < 0)
+    if (cancelled || !pupil || !pupils || pupils->IndexOf(pupil) < 0)
         return;
 
     bool named = false;

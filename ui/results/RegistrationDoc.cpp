@@ -395,8 +395,8 @@ CInteractive* CRegistrationDoc::Session() const {
 }
 
 CClass* CRegistrationDoc::Class() const {
-    // The plain class that stands for none is not the teacher's to edit.
-    return CClass::HasCurrent() ? &CClass::Current() : nullptr;
+    const CInteractive* session = Session();
+    return session ? session->GetClassList() : nullptr;
 }
 
 CRecordSet* CRegistrationDoc::GetMenuSet() const {
@@ -527,7 +527,8 @@ int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout 
     }
     if (column < 5)
         return 0;
-    const CResultSetList* sets = CClass::Current().GetResultSets();
+    // The sets of the session the pupils' class works with.
+    const CResultSetList* sets = a->m_class ? a->m_class->GetResultSets() : nullptr;
     if (!sets)
         sets = dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
     return sets ? CompareSetColumn(sets->GetResultSetAt(column - 5), *a, *b) : 0;

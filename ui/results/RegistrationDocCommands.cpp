@@ -221,7 +221,7 @@ bool RunImport(CRegistrationDoc& doc, const QString& text) {
     if (!pupils)
         return false;
     // The dialog fills the pupils and tells the teacher what it took and what it left.
-    CRegImportDlg dialog(text, doc.GetRegistrationView());
+    CRegImportDlg dialog(text, pupils, doc.GetRegistrationView());
     if (dialog.DoModal() != IDOK)
         return false;
     doc.RebuildViewAs(RegisterLayout::NamesAndResults);
@@ -339,7 +339,10 @@ void CRegistrationDoc::RegisterImportExportCommands() {
         ui->Enable(HasPupils(Class()) && !GetResultsHost().GetRegisterEmailText().isEmpty());
     });
 
-    OnCommand(ID_ALL_SETS_TO_SPREADSHEET, [this] { ExportAllSetsToSpreadsheet(GetTitle()); });
+    OnCommand(ID_ALL_SETS_TO_SPREADSHEET, [this] {
+        if (const CClass* pupils = Class())
+            ExportAllSetsToSpreadsheet(GetTitle(), *pupils);
+    });
     OnUpdate(ID_ALL_SETS_TO_SPREADSHEET, [this](CCmdUI* ui) {
         bool any = false;
         if (CInteractive* s = Session())

@@ -58,16 +58,13 @@ CRegistrationDoc* CRegistrationView::GetDocument() const {
 }
 
 CClass* CRegistrationView::GetClass() const {
-    if (CRegistrationDoc* doc = GetDocument(); doc && doc->Class())
-        return doc->Class();
-    return CClass::HasCurrent() ? &CClass::Current() : nullptr;
+    const CRegistrationDoc* doc = GetDocument();
+    return doc ? doc->Class() : nullptr;
 }
 
 CInteractive* CRegistrationView::GetSession() const {
-    if (CRegistrationDoc* doc = GetDocument(); doc && doc->Session())
-        return doc->Session();
-    const CClass* pupils = GetClass();
-    return pupils ? dynamic_cast<CInteractive*>(pupils->GetSession()) : nullptr;
+    const CRegistrationDoc* doc = GetDocument();
+    return doc ? doc->Session() : nullptr;
 }
 
 RegisterLayout CRegistrationView::GetLayout() const {
