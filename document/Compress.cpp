@@ -7,6 +7,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QSaveFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <limits>
 #include <sys/mman.h>

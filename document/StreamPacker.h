@@ -48,8 +48,8 @@ public:
     // The bytes of the stream taken so far.
     qint64 BytesTaken() const { return m_taken; }
 
-    // Waits until every block taken has been packed and closes "raw.dat": true when it holds the
-    // whole stream.
+    // Once the archive has handed over its last block: waits until every block taken has been
+    // packed and closes "raw.dat"; true when it holds the whole stream.
     bool FinishRaw();
     // After FinishRaw: completes the archive and renames it over the target; false (the target
     // as it was, *reason saying why) when the packing failed.
