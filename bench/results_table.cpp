@@ -1,9 +1,9 @@
 // Filling the analysis table of a quiz, for a class of 40 pupils and a quiz of 20 questions of
 // four options, in each layout (by question, by pupil, the whole class), in a list shown at
-// 1024 x 768. Two cases per layout: laid out afresh (every column removed and inserted again and
-// the rows filled, as on a change of set or grouping) and refilled over the rows already there (as
-// on every refresh). Each has to fit in 10 ms (half an animation step of 20 ms); each figure is
-// also given as a ratio to one copy of a 1024 x 768 frame measured in the same run.
+// 1024 x 768. Two cases per layout: laid out afresh (every column removed and inserted again, the
+// rows filled and the view's rows laid out, as on a change of set or grouping) and refilled over the rows
+// already there (as on every refresh). Each has to fit in 10 ms (half an animation step of 20 ms); each
+// figure is also given as a ratio to one copy of a 1024 x 768 frame measured in the same run.
 
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
@@ -62,6 +62,14 @@ struct Table {
 
 Table* g_table = nullptr;
 
+// The view lays its rows out when it is next asked where one lies. Asked after each layout, so that
+// a round times its own view's layout and none left over from the layout before it.
+void LayOutView(CAnalysisListCtrl& list) {
+    CRect last;
+    list.GetItemRect(list.GetItemCount() - 1, &last, LVIR_BOUNDS);
+    benchmark::DoNotOptimize(last);
+}
+
 void FrameCopyBaseline(benchmark::State& state) {
     QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
     const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
@@ -70,6 +78,7 @@ void FrameCopyBaseline(benchmark::State& state) {
 }
 
 // Every column again and every row written; the rows of another layout are overwritten or removed.
+// The view's own layout of the rows is timed with it.
 void LayOutTable(benchmark::State& state) {
     Table& t = *g_table;
     const AnalysisGrouping grouping = GroupingFromNumber(int(state.range(0)));
@@ -80,9 +89,11 @@ void LayOutTable(benchmark::State& state) {
         // Each round starts from the other layout, as a change of grouping does.
         state.PauseTiming();
         t.Layout(other);
+        LayOutView(t.list);
         state.ResumeTiming();
         clock.start();
         t.Layout(grouping);
+        LayOutView(t.list);
         total += clock.nsecsElapsed();
     }
     if (state.iterations() > 0 && g_baselineNs > 0)

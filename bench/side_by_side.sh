@@ -125,8 +125,8 @@ for name in inputs:
     with open(name) as f:
         data = json.load(f)
     if merged is None:
-        merged = data
-        merged["benchmarks"] = []
+        # A copy: emptying the first file's own list would drop its round.
+        merged = dict(data, benchmarks=[])
     merged["benchmarks"] += [b for b in data["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
 with open(out, "w") as f:
     json.dump(merged, f, indent=1)

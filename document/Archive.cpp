@@ -86,12 +86,34 @@ bool CArchive::Window(qint64 n) {
 
 CArchive::CArchive(QByteArray* out) : m_mode(store), m_out(out), m_outSize(out ? out->size() : 0) {}
 
+CArchive::CArchive(CArchiveSink& sink) : m_mode(store), m_out(&m_block), m_sink(&sink) {}
+
 void CArchive::Flush() {
+    if (m_sink) {
+        PassBlock();
+        return;
+    }
     if (m_out && m_out->size() != m_outSize)
         m_out->resize(m_outSize);
 }
 
+void CArchive::PassBlock() {
+    if (m_outSize == 0)
+        return;
+    m_block.resize(qsizetype(m_outSize));
+    m_sink->Take(m_block);
+    m_outSize = 0;
+}
+
 void CArchive::Grow(qint64 n) {
+    if (m_sink) {
+        // The full block goes on; the next is filled from its start.
+        PassBlock();
+        const qint64 wanted = std::max(n, kBlockBytes);
+        if (m_block.size() < wanted)
+            m_block.resize(qsizetype(wanted));
+        return;
+    }
     // Doubles, so appending stays linear.
     const qint64 wanted = std::max<qint64>(m_outSize + n, 2 * m_out->size() + 65536);
     m_out->resize(qsizetype(wanted));
@@ -520,12 +542,30 @@ void CArchive::Write(const void* src, qint64 n) {
     }
     if (!CanWrite() || n == 0)
         return;
+    if (m_sink) {
+        WriteInBlocks(static_cast<const char*>(src), n);
+        return;
+    }
     if (m_out) {
         std::memcpy(Room(n), src, size_t(n));
         return;
     }
     if (m_device->write(static_cast<const char*>(src), n) != n)
         FailDevice();
+}
+
+void CArchive::WriteInBlocks(const char* from, qint64 n) {
+    // A long piece (a media file, a wall's kept tile records) runs on over as many blocks as it
+    // fills, rather than taking a block as long as itself.
+    while (n > 0) {
+        if (m_block.size() == m_outSize)
+            Grow(std::min(n, kBlockBytes));
+        const qint64 step = std::min(n, qint64(m_block.size()) - m_outSize);
+        std::memcpy(m_block.data() + m_outSize, from, size_t(step));
+        m_outSize += step;
+        from += step;
+        n -= step;
+    }
 }
 
 void CArchive::WriteInt(int32_t value) {

@@ -51,6 +51,16 @@ public:
     virtual qint64 Size() const = 0;
 };
 
+// Where an archive that stores a block at a time hands each block it has filled, in the order of
+// the stream (a stream packed while it is still being written).
+class CArchiveSink {
+public:
+    virtual ~CArchiveSink() = default;
+    // Takes a filled block (its size is the count of its bytes) and leaves in block another to
+    // fill next, of any size: the archive sizes it.
+    virtual void Take(QByteArray& block) = 0;
+};
+
 // A stored colour: red, green, blue and alpha bytes, in that order.
 struct ArchiveRgba {
     BYTE red = 0;
@@ -80,6 +90,10 @@ public:
     // Stores by appending to *out, which holds the bytes written once Flush() was called or the
     // archive has ended.
     explicit CArchive(QByteArray* out);
+    // Stores into blocks of kBlockBytes (a longer text gets a block of its own size), each handed
+    // to the sink once it is full; the last one by Flush() or when the archive ends.
+    explicit CArchive(CArchiveSink& sink);
+    static constexpr qint64 kBlockBytes = qint64(1) << 20;
     void Flush();
     ~CArchive();
     CArchive(const CArchive&) = delete;
@@ -199,9 +213,15 @@ private:
     std::unique_ptr<char[]> m_window;
     qint64 m_windowRoom = 0;
     qint64 m_windowStart = 0;
-    // Storing into memory.
+    // Storing into memory: into *m_out, which is m_block when storing a block at a time.
     QByteArray* m_out = nullptr;
     qint64 m_outSize = 0; // bytes written to *m_out; the rest of it is room for more
+    CArchiveSink* m_sink = nullptr;
+    QByteArray m_block;
+    // Hands the bytes of the block written so far to the sink.
+    void PassBlock();
+    // Bytes that may run over several blocks.
+    void WriteInBlocks(const char* from, qint64 n);
     // n more bytes at the end of *m_out.
     char* Room(qint64 n) {
         if (m_out->size() - m_outSize < n)

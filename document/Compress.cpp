@@ -7,6 +7,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QSaveFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <limits>
 #include <sys/mman.h>
@@ -16,61 +17,93 @@
 
 const char* const MyCompress::kEntryName = "raw.dat";
 
+CZipEntryWriter::CZipEntryWriter(QIODevice& zip) {
+    zlib_filefunc64_def functions = ZipDeviceFunctions();
+    auto zf = zipOpen2_64(&zip, APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!zf) {
+        m_why = QStringLiteral("the archive cannot be created");
+        return;
+    }
+    m_zip = zf;
+    // All time and attribute fields zero: packing the same bytes twice gives the same archive.
+    zip_fileinfo info{};
+    if (zipOpenNewFileInZip(zf, MyCompress::kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_DEFAULT_COMPRESSION) != ZIP_OK) {
+        zipClose(zf, nullptr);
+        m_zip = nullptr;
+        m_why = QStringLiteral("the archive entry cannot be created");
+    }
+}
+
+CZipEntryWriter::~CZipEntryWriter() {
+    if (m_zip)
+        zipClose(static_cast<zipFile>(m_zip), nullptr);
+}
+
+bool CZipEntryWriter::Write(const char* bytes, qint64 n) {
+    if (Failed())
+        return false;
+    m_total += n;
+    if (m_total > MyCompress::kMaxUnpackedSize) {
+        m_why = QStringLiteral("the file is larger than %1 bytes").arg(MyCompress::kMaxUnpackedSize);
+        return false;
+    }
+    // Pieces far below what minizip's lengths can count.
+    constexpr qint64 kPiece = qint64(1) << 20;
+    for (qint64 at = 0; at < n; at += kPiece) {
+        if (zipWriteInFileInZip(static_cast<zipFile>(m_zip), bytes + at,
+                                unsigned(std::min(n - at, kPiece))) != ZIP_OK) {
+            m_why = QStringLiteral("the archive cannot be written");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CZipEntryWriter::Finish() {
+    if (!m_zip)
+        return !Failed();
+    auto zf = static_cast<zipFile>(m_zip);
+    m_zip = nullptr;
+    // Both are closed whatever failed before, so that nothing of minizip's stays behind; the
+    // first failure is the one told.
+    if (zipCloseFileInZip(zf) != ZIP_OK && m_why.isEmpty())
+        m_why = QStringLiteral("the archive entry cannot be completed");
+    if (zipClose(zf, nullptr) != ZIP_OK && m_why.isEmpty())
+        m_why = QStringLiteral("the archive cannot be completed");
+    return !Failed();
+}
+
 bool MyCompress::CompressStream(QIODevice& source, QIODevice& zip, QString* reason) {
     if (source.size() > kMaxUnpackedSize)
         return RefuseWith(reason, QStringLiteral("the file is larger than %1 bytes").arg(kMaxUnpackedSize));
 
-    zlib_filefunc64_def functions = ZipDeviceFunctions();
-    zipFile zf = zipOpen2_64(&zip, APPEND_STATUS_CREATE, nullptr, &functions);
-    if (!zf)
-        return RefuseWith(reason, QStringLiteral("the archive cannot be created"));
-
-    // All time and attribute fields zero: packing the same bytes twice gives the same archive.
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip(zf, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION) != ZIP_OK) {
-        zipClose(zf, nullptr);
-        return RefuseWith(reason, QStringLiteral("the archive entry cannot be created"));
-    }
+    CZipEntryWriter entry(zip);
+    if (entry.Failed())
+        return RefuseWith(reason, entry.Reason());
 
     QString why;
-    char buffer[kBlockSize];
-    qint64 total = 0;
-    // Bytes already in memory are handed over where they lie, in large pieces (the size was
-    // checked above).
-    auto* memory = qobject_cast<QBuffer*>(&source);
-    if (memory) {
+    // Bytes already in memory are handed over where they lie (the size was checked above).
+    if (auto* memory = qobject_cast<QBuffer*>(&source)) {
         const QByteArray& bytes = memory->data();
-        for (qint64 at = memory->pos(); at < bytes.size() && why.isEmpty();) {
-            const qint64 n = std::min<qint64>(bytes.size() - at, qint64(1) << 20);
-            if (zipWriteInFileInZip(zf, bytes.constData() + at, unsigned(n)) != ZIP_OK)
-                why = QStringLiteral("the archive cannot be written");
-            at += n;
-        }
+        const qint64 at = std::min<qint64>(memory->pos(), bytes.size());
+        entry.Write(bytes.constData() + at, bytes.size() - at);
         memory->seek(bytes.size());
-    }
-    while (!memory) {
-        const qint64 n = source.read(buffer, kBlockSize);
-        if (n < 0) {
-            why = QStringLiteral("the file cannot be read: ") + source.errorString();
-            break;
-        }
-        if (n == 0)
-            break;
-        total += n;
-        if (total > kMaxUnpackedSize) {
-            why = QStringLiteral("the file is larger than %1 bytes").arg(kMaxUnpackedSize);
-            break;
-        }
-        if (zipWriteInFileInZip(zf, buffer, unsigned(n)) != ZIP_OK) {
-            why = QStringLiteral("the archive cannot be written");
-            break;
+    } else {
+        char buffer[kBlockSize];
+        for (;;) {
+            const qint64 n = source.read(buffer, kBlockSize);
+            if (n < 0) {
+                why = QStringLiteral("the file cannot be read: ") + source.errorString();
+                break;
+            }
+            if (n == 0 || !entry.Write(buffer, n))
+                break;
         }
     }
-    if (zipCloseFileInZip(zf) != ZIP_OK && why.isEmpty())
-        why = QStringLiteral("the archive entry cannot be completed");
-    if (zipClose(zf, nullptr) != ZIP_OK && why.isEmpty())
-        why = QStringLiteral("the archive cannot be completed");
+    entry.Finish();
+    if (why.isEmpty())
+        why = entry.Reason();
     return why.isEmpty() || RefuseWith(reason, why);
 }
 
@@ -194,26 +227,61 @@ bool MyCompress::DecompressToMemory(const QString& zipPath, QByteArray& out, QSt
     return true;
 }
 
-bool MyCompress::CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason,
-                               const std::function<bool()>& readyToReplace) {
-    QBuffer source;
-    source.setData(bytes);
-    source.open(QIODevice::ReadOnly);
-    QSaveFile zip(zipPath);
-    if (!zip.open(QIODevice::WriteOnly))
-        return RefuseWith(reason, QStringLiteral("%1 cannot be created: %2").arg(zipPath, zip.errorString()));
-    QString why;
-    if (!CompressStream(source, zip, &why)) {
-        zip.cancelWriting();
-        return RefuseWith(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+bool MyCompress::CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason) {
+    CPackedFileWriter packed(zipPath);
+    if (bytes.size() > kMaxUnpackedSize) {
+        packed.Abandon();
+        return RefuseWith(
+            reason,
+            QStringLiteral("%1: the file is larger than %2 bytes").arg(zipPath).arg(kMaxUnpackedSize));
     }
-    if (readyToReplace && !readyToReplace()) {
-        zip.cancelWriting();
-        return RefuseWith(reason, QString());
+    packed.Write(bytes.constData(), bytes.size());
+    return packed.Complete(reason) && packed.PutInPlace(reason);
+}
+
+CPackedFileWriter::CPackedFileWriter(const QString& zipPath) : m_path(zipPath), m_file(zipPath) {
+    if (!m_file.open(QIODevice::WriteOnly)) {
+        m_openFailure = QStringLiteral("%1 cannot be created: %2").arg(zipPath, m_file.errorString());
+        return;
     }
-    if (!zip.commit())
-        return RefuseWith(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));
+    m_entry = std::make_unique<CZipEntryWriter>(m_file);
+}
+
+CPackedFileWriter::~CPackedFileWriter() {
+    Abandon();
+}
+
+bool CPackedFileWriter::Write(const char* bytes, qint64 n) {
+    return m_entry && m_entry->Write(bytes, n);
+}
+
+bool CPackedFileWriter::Failed() const {
+    return !m_entry || m_entry->Failed();
+}
+
+bool CPackedFileWriter::Complete(QString* reason) {
+    if (!m_entry)
+        return RefuseWith(reason, m_openFailure);
+    if (!m_entry->Finish()) {
+        const QString why = m_entry->Reason();
+        Abandon();
+        return RefuseWith(reason, QStringLiteral("%1: %2").arg(m_path, why));
+    }
     return true;
+}
+
+bool CPackedFileWriter::PutInPlace(QString* reason) {
+    m_entry.reset();
+    if (!m_file.commit())
+        return RefuseWith(reason,
+                          QStringLiteral("%1 cannot be written: %2").arg(m_path, m_file.errorString()));
+    return true;
+}
+
+void CPackedFileWriter::Abandon() {
+    m_entry.reset();
+    if (m_file.isOpen())
+        m_file.cancelWriting();
 }
 
 bool MyCompress::Compress(const QString& sourcePath, const QString& zipPath, QString* reason) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 class CAnimation;
+class CArchive;
 class CPageThumbnails;
 class CRecordSet;
 class CSketchArea;
@@ -734,14 +735,16 @@ private:
     // Moves the stored content between the document and a stream's content record.
     void TakeContent(ActivityContent& content);
     void GiveContent(ActivityContent& content);
-    // The archive stream into "raw.dat", then the packing into the activity file; false (after a
-    // message) when either failed, with the document still modified and its undo kept.
+    // The archive stream into "raw.dat" and packed into the activity file as it is written; false
+    // (after a message) when either failed, with the document still modified and its undo kept.
     bool SaveAndPack(const QString& target);
     // Writes the archive stream in memory (kept in *stream) and once into "raw.dat", checked
     // against its length: a write cut short by a full disk or a size limit can go unnoticed
     // otherwise. Clears the modified flag when done.
     bool WriteStream(const QString& raw, QByteArray& stream);
-    // The archive stream of the document, in memory; false when a part could not be stored.
+    // The archive stream of the document, through ar or in memory; false when a part could not
+    // be stored.
+    bool BuildStream(CArchive& ar);
     bool BuildStream(QByteArray& stream);
     // Reads an archive stream held in memory, as the framework's open reads a file.
     bool OpenStream(const QByteArray& stream);

@@ -7,6 +7,7 @@
 #include "document/DocHost.h"
 #include "document/DocStreamHost.h"
 #include "document/ReadFailure.h"
+#include "document/StreamPacker.h"
 #include "document/UnpackingSource.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
@@ -26,7 +27,6 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <thread>
 
 namespace {
 
@@ -63,21 +63,11 @@ bool CopyMediaFile(const QString& source, const QString& copy) {
     return false;
 }
 
-// Writes "raw.dat", the document's own scratch copy of the stream: in one piece, never read back,
-// checked against its length (a write cut short by a full disk or a size limit can go unnoticed
-// otherwise). The old file is removed first: a file cut to nothing and written again is flushed
-// to disk at once by some file systems, a new one is not.
+// Writes "raw.dat" in one piece.
 bool WriteRawFile(const QString& raw, const QByteArray& stream) {
-    const QFileInfo existing(raw);
-    if (existing.exists() && !existing.isFile())
-        return false;
-    if (existing.isFile())
-        QFile::remove(raw);
-    QFile file(raw);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
-              file.write(stream) == stream.size();
-    file.close();
-    return ok && file.error() == QFileDevice::NoError && QFileInfo(raw).size() == stream.size();
+    CRawStreamFile file(raw);
+    file.Append(stream.constData(), stream.size());
+    return file.Close();
 }
 
 } // namespace
@@ -284,25 +274,30 @@ void CZephkoraDoc::GiveContent(ActivityContent& content) {
 
 // --- save ---
 
-bool CZephkoraDoc::BuildStream(QByteArray& stream) {
+bool CZephkoraDoc::BuildStream(CArchive& ar) {
     // The sounds are compacted before anything is written, so that the tiles written below
     // already carry the sound numbers of the sounds written after them.
     CompactSounds();
     ActivityContent content;
     GiveContent(content);
     m_bMediaCopyFailed = false;
+    WriteActivity(ar, content, *m_streamHost);
+    ar.Flush();
+    m_pages = std::move(content.pages);
+    m_strActivityId = content.activityId;
+    m_media = content.media;
+    return !ar.Failed() && !m_bMediaCopyFailed;
+}
+
+bool CZephkoraDoc::BuildStream(QByteArray& stream) {
     stream.clear();
     // Room for about what the last save wrote.
     if (m_streamBytes > 0)
         stream.reserve(qsizetype(m_streamBytes + m_streamBytes / 8));
     CArchive ar(&stream);
-    WriteActivity(ar, content, *m_streamHost);
-    ar.Flush();
+    const bool built = BuildStream(ar);
     m_streamBytes = stream.size();
-    m_pages = std::move(content.pages);
-    m_strActivityId = content.activityId;
-    m_media = content.media;
-    return !ar.Failed() && !m_bMediaCopyFailed;
+    return built;
 }
 
 bool CZephkoraDoc::WriteDocument(QIODevice& file) {
@@ -360,31 +355,28 @@ bool CZephkoraDoc::WriteIntoPlace(const QByteArray& bytes, const QString& target
 
 bool CZephkoraDoc::SaveAndPack(const QString& target) {
     const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
-    QByteArray stream;
-    if (!BuildStream(stream)) {
+    // The stream goes to "raw.dat" and is packed as it is written; the archive replaces the
+    // target only once the stream was written whole and "raw.dat" holds all of it, so a failure
+    // of either keeps the previous file.
+    CStreamPacker packer(raw, target);
+    bool built;
+    {
+        CArchive ar(packer);
+        built = BuildStream(ar);
+    }
+    m_streamBytes = packer.BytesTaken();
+    if (!built) {
+        packer.Abandon();
         OnSaveFailed(raw);
         return false;
     }
-    // "raw.dat" is written while the same bytes are packed; the archive replaces the target only
-    // once "raw.dat" is complete too, so a failure of either keeps the previous file.
-    bool rawWritten = false;
-    std::thread writer([&] { rawWritten = WriteRawFile(raw, stream); });
-    bool joined = false;
-    const auto rawDone = [&] {
-        if (!joined) {
-            writer.join();
-            joined = true;
-        }
-        return rawWritten;
-    };
-    QString reason;
-    const bool packed = MyCompress().CompressBytes(stream, target, &reason, rawDone);
-    if (!rawDone()) {
+    if (!packer.FinishRaw()) {
         OnSaveFailed(raw);
         return false;
     }
     SetModifiedFlag(false);
-    if (!packed) {
+    QString reason;
+    if (!packer.PutInPlace(&reason)) {
         ReportSaveFailure(reason);
         return false;
     }

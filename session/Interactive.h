@@ -337,8 +337,13 @@ public:
     bool AddOption(const CLinkItem& option);
     void SetItemBlocks(int index, int first, int count);
     void SetOptionBlocks(int index, int first, int count);
-    // What the last Tally found; 0 or -1 out of range.
-    int GetTallyCount(int item, int option) const;
+    // What the last Tally found; 0 or -1 out of range. Inline: the public games read every cell
+    // of the matrix after each key.
+    int GetTallyCount(int item, int option) const {
+        if (item < 0 || item >= m_items.size() || option < 0 || option >= m_options.size())
+            return 0;
+        return m_tallyMatrix[item][option];
+    }
     int GetMatchedOption(int item) const { return ValueAt(m_itemMatch, item, -1); }
     int GetMatchedOptionCount(int item) const { return ValueAt(m_itemMatchCount, item, 0); }
     int GetItemResponseCount(int item) const { return ValueAt(m_itemAnswers, item, 0); }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 // What SortLinkItems orders a list by: the tile's column, its row, the number its text starts
@@ -120,12 +121,6 @@ void CInteractive::SetOptionBlocks(int index, int first, int count) {
     m_options[index].m_blockCount = count;
 }
 
-int CInteractive::GetTallyCount(int item, int option) const {
-    if (item < 0 || item >= GetItemCount() || option < 0 || option >= GetOptionCount())
-        return 0;
-    return m_tallyMatrix[item][option];
-}
-
 void CInteractive::BuildItemLists(CWall* wall, GameType gameType) {
     m_tallied = false;
     m_items.clear();
@@ -222,19 +217,28 @@ void CInteractive::Tally() {
     m_optionAnswers.assign(size_t(options), 0);
     m_rankSums.assign(size_t(std::max(items, options)), 0);
 
-    for (int i = 0; i < items; ++i) {
+    for (int i = 0; i < items; ++i)
         std::fill(m_tallyMatrix[i], m_tallyMatrix[i] + kMaxLinkItems, 0);
-        for (int c = 0; c < GetChipCount(); ++c) {
-            const CChip* chip = GetChip(c);
-            if (!chip->m_active || !HoldsItemAnswer(*chip))
-                continue;
-            const int choice = chip->GetItemChoice(i);
-            if (choice < 0 || choice >= options)
-                continue;
-            ++m_tallyMatrix[i][choice];
-            ++m_itemAnswers[size_t(i)];
-            ++m_optionAnswers[size_t(choice)];
-            m_rankSums[size_t(choice)] += i + 1;
+    // Chip by chip: whether a chip holds an answer is asked once, and its choices are read in one
+    // run. The tally runs after every key a pupil presses, so this loop is what a key costs; the
+    // sums by item and by option are taken from the matrix afterwards.
+    for (const std::unique_ptr<CChip>& chip : m_chips) {
+        if (!chip->m_active || !HoldsItemAnswer(*chip))
+            continue;
+        const int32_t* choices = chip->m_itemChoices.constData();
+        const int held = std::min(items, int(chip->m_itemChoices.size()));
+        for (int i = 0; i < held; ++i) {
+            const int choice = choices[i];
+            if (choice >= 0 && choice < options)
+                ++m_tallyMatrix[i][choice];
+        }
+    }
+    for (int i = 0; i < items; ++i) {
+        for (int o = 0; o < options; ++o) {
+            const int count = m_tallyMatrix[i][o];
+            m_itemAnswers[size_t(i)] += count;
+            m_optionAnswers[size_t(o)] += count;
+            m_rankSums[size_t(o)] += count * (i + 1);
         }
     }
 

@@ -187,6 +187,20 @@ bool CListModel::DeleteColumn(int column) {
     return true;
 }
 
+bool CListModel::DeleteColumns(int first, int count) {
+    if (first < 0 || count < 0 || first + count > int(m_columns.size()))
+        return false;
+    if (count == 0)
+        return true;
+    beginRemoveColumns(QModelIndex(), first, first + count - 1);
+    m_columns.erase(m_columns.begin() + first, m_columns.begin() + first + count);
+    for (Row& row : m_rows)
+        if (first < row.cells.size())
+            row.cells.remove(first, std::min(qsizetype(count), row.cells.size() - first));
+    endRemoveColumns();
+    return true;
+}
+
 int CListModel::InsertRow(int row, const QString& text, int image) {
     if (row < 0)
         return -1;
@@ -264,6 +278,72 @@ bool CListModel::SetCells(int row, int first, const QStringList& texts) {
     if (first == 0)
         emit labelChanged(row);
     return true;
+}
+
+void CListModel::SetRows(const std::vector<QStringList>& rows) {
+    const int writable = std::max(int(m_columns.size()), 1);
+    const int kept = std::min(int(rows.size()), int(m_rows.size()));
+    // The changed cells of each reused row, first to last; an absent cell reads as empty.
+    struct Change {
+        int row;
+        int first;
+        int last;
+    };
+    std::vector<Change> changes;
+    qsizetype changedCells = 0;
+    for (int r = 0; r < kept; ++r) {
+        const QStringList& texts = rows[size_t(r)];
+        const QStringList& cells = m_rows[size_t(r)].cells;
+        const int count = std::min(int(texts.size()), writable);
+        int first = -1;
+        int last = -1;
+        for (int c = 0; c < count; ++c) {
+            if (texts[c] == (c < cells.size() ? cells[c] : QString()))
+                continue;
+            if (first < 0)
+                first = c;
+            last = c;
+        }
+        if (first >= 0) {
+            changes.push_back({r, first, last});
+            changedCells += last - first + 1;
+        }
+    }
+    const bool relayOut = !m_columns.empty() && changedCells > qsizetype(m_rows.size());
+    if (relayOut)
+        emit layoutAboutToBeChanged();
+    for (const Change& change : changes) {
+        QStringList& cells = m_rows[size_t(change.row)].cells;
+        while (cells.size() <= change.last)
+            cells << QString();
+        for (int c = change.first; c <= change.last; ++c)
+            cells[c] = rows[size_t(change.row)][c];
+    }
+    if (relayOut)
+        emit layoutChanged();
+    for (const Change& change : changes) {
+        const int last = std::min(change.last, int(m_columns.size()) - 1);
+        if (!relayOut && last >= change.first)
+            emit dataChanged(index(change.row, change.first), index(change.row, last), {Qt::DisplayRole});
+        if (change.first == 0)
+            emit labelChanged(change.row);
+    }
+
+    if (int(rows.size()) > kept) {
+        beginInsertRows(QModelIndex(), kept, int(rows.size()) - 1);
+        for (size_t r = size_t(kept); r < rows.size(); ++r) {
+            Row added;
+            added.cells = rows[r].mid(0, writable);
+            if (added.cells.isEmpty())
+                added.cells << QString();
+            m_rows.push_back(std::move(added));
+        }
+        endInsertRows();
+    } else if (int(m_rows.size()) > kept) {
+        beginRemoveRows(QModelIndex(), kept, int(m_rows.size()) - 1);
+        m_rows.erase(m_rows.begin() + kept, m_rows.end());
+        endRemoveRows();
+    }
 }
 
 QString CListModel::GetCell(int row, int column) const {
@@ -615,6 +695,10 @@ bool CMFCListCtrl::DeleteColumn(int column) {
     return m_model->DeleteColumn(column);
 }
 
+bool CMFCListCtrl::DeleteColumns(int first, int count) {
+    return m_model->DeleteColumns(first, count);
+}
+
 int CMFCListCtrl::GetColumnWidth(int column) const {
     if (column < 0 || column >= GetColumnCount())
         return 0;
@@ -652,6 +736,10 @@ bool CMFCListCtrl::SetItemText(int row, int column, const QString& text) {
 
 bool CMFCListCtrl::SetItemTexts(int row, int first, const QStringList& texts) {
     return m_model->SetCells(row, first, texts);
+}
+
+void CMFCListCtrl::SetAllItemTexts(const std::vector<QStringList>& rows) {
+    m_model->SetRows(rows);
 }
 
 QString CMFCListCtrl::GetItemText(int row, int column) const {

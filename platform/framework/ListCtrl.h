@@ -119,6 +119,10 @@ public:
     // Answers the column's index, -1 when it is out of range.
     int InsertColumn(int column, const QString& heading, int format);
     bool DeleteColumn(int column);
+    // The columns first .. first + count - 1 in one change for the views, each row's cells with
+    // them (the label too when first is 0), as deleting them one by one does; false when any of
+    // them is out of range.
+    bool DeleteColumns(int first, int count);
     // Several columns at once (one change for the views); answers the first's index, -1 on failure.
     int InsertColumns(int column, const std::vector<Column>& columns);
     void DeleteAllColumns();
@@ -129,6 +133,12 @@ public:
     bool SetCell(int row, int column, const QString& text);
     // Sets the cells from column first on, telling the view once.
     bool SetCells(int row, int first, const QStringList& texts);
+    // Makes the list's rows those given, each one's cells from column 0 on (the label first):
+    // the rows there are reused with their item data and image, the missing ones appended and
+    // the surplus removed from the end, each kind of change told to the views once. Where more
+    // cells changed than there are rows, the views lay the rows out again rather than hear of each
+    // changed cell: a view works out where every cell it hears of lies.
+    void SetRows(const std::vector<QStringList>& rows);
     QString GetCell(int row, int column) const;
     bool SetHeading(int column, const QString& heading);
     Row* GetRow(int row);
@@ -233,6 +243,8 @@ public:
     // Answers the new column's index, -1 on failure; width -1 keeps the framework's width.
     int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT, int width = -1);
     bool DeleteColumn(int column);
+    // The columns first .. first + count - 1 in one change, as CListModel::DeleteColumns.
+    bool DeleteColumns(int first, int count);
     // Many columns in one change, far cheaper than one by one for a wide list: (heading, format,
     // width) each; answers the first's index, -1 on failure.
     struct ColumnInfo {
@@ -256,6 +268,8 @@ public:
     bool SetItemText(int row, int column, const QString& text);
     // The row's cells from column first on, in one change.
     bool SetItemTexts(int row, int first, const QStringList& texts);
+    // Every row's cells at once, as CListModel::SetRows.
+    void SetAllItemTexts(const std::vector<QStringList>& rows);
     QString GetItemText(int row, int column) const;
     bool SetItemData(int row, LPARAM data);
     LPARAM GetItemData(int row) const;

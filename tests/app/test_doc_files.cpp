@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -222,6 +223,65 @@ TEST_F(DocFiles, ASaveCutShortWhilePackingKeepsThePreviousFile) {
     CZephkoraDoc back;
     ASSERT_TRUE(back.OnOpenDocument(chosenPath));
     EXPECT_EQ(back.m_pWall->GetTile(0)->m_faceText, QStringLiteral("after!"));
+}
+
+// The other way round: the packing of the stream goes through, but "raw.dat" does not take the
+// whole stream. The activity file is not replaced by the packing of an incomplete scratch copy.
+TEST_F(DocFiles, AScratchCopyThatIsNotWrittenWholeKeepsThePreviousFile) {
+    const QString folder = Folder("scratch");
+    auto doc = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    // A stream of several megabytes that packs into a few kilobytes.
+    tile* t = doc->m_pWall->AddTile(0, 0, 2, 2);
+    t->m_faceText = QStringLiteral("before");
+    t->m_markedText = QString(1500000, QChar(u'x'));
+    chosenPath = folder + "/Keep.zkf";
+    doc->OnFileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
+    const QByteArray saved = ReadFileBytes(chosenPath);
+    const QString scratch = doc->m_strTempFolder + "raw.dat";
+    const qint64 raw = QFileInfo(scratch).size();
+    ASSERT_GT(raw, 2 * CArchive::kBlockBytes);
+    ASSERT_LT(saved.size(), raw / 100);
+
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+    };
+    const std::vector<Case> cases = {
+        {"cut short by a size limit",
+         [&] { WithFileSizeLimit(rlim_t(raw / 2), [&] { doc->OnFileSave(); }); }},
+        {"its place taken by a folder",
+         [&] {
+             ASSERT_TRUE(QFile::remove(scratch));
+             ASSERT_TRUE(QDir().mkdir(scratch));
+             doc->OnFileSave();
+             ASSERT_TRUE(QDir().rmdir(scratch));
+         }},
+    };
+    for (const Case& c : cases) {
+        doc->PushTextUndo(t);
+        t->m_faceText = QStringLiteral("after");
+        doc->SetModifiedFlag(true);
+        messages.clear();
+        c.save();
+        ASSERT_FALSE(messages.isEmpty()) << c.name;
+        EXPECT_TRUE(messages.last().startsWith(GetText(140)) && messages.last().contains("raw.dat"))
+            << c.name << ": " << messages.join('|').toStdString();
+        EXPECT_TRUE(ReadFileBytes(chosenPath) == saved) << c.name << ": the previous file is as it was";
+        EXPECT_TRUE(doc->IsModified()) << c.name;
+        EXPECT_GT(doc->GetUndoCount(), 0) << c.name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Keep.zkf"}))
+            << c.name << ": no part of the archive is left beside it";
+    }
+
+    messages.clear();
+    doc->OnFileSave();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    CZephkoraDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(chosenPath));
+    EXPECT_EQ(back.m_pWall->GetTile(0)->m_faceText, QStringLiteral("after"));
+    EXPECT_EQ(back.m_pWall->GetTile(0)->m_markedText.size(), 1500000);
 }
 
 TEST_F(DocFiles, APictureCopyThatCannotBeWrittenFailsTheSave) {

@@ -13,8 +13,10 @@
 #include "wall/SketchImage.h"
 #include "wizard/WizardSettings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <random>
 
 namespace {
 
@@ -82,7 +84,84 @@ std::unique_ptr<CZephkoraDoc> ReferenceActivity(DocTest& test, const QString& me
     return doc;
 }
 
+// An activity whose stream runs to several megabytes: three pages of 40 x 40 word tiles, a text
+// of more than a megabyte, two sounds and three pictures of noise stored as their files hold them.
+// Its stream is written and packed in many pieces, cut in the middle of texts, tiles and files.
+std::unique_ptr<CZephkoraDoc> LargeActivity(DocTest& test, const QString& media) {
+    std::mt19937 noise(5);
+    const auto noiseWave = [&](const QString& path, int samples) {
+        QByteArray wave = WaveBytes(samples, 0);
+        for (qsizetype i = 44; i < wave.size(); ++i)
+            wave[i] = char(noise() & 0xFF);
+        WriteFileBytes(path, wave);
+        return path;
+    };
+    CrtSrand(1);
+    auto doc = std::make_unique<CZephkoraDoc>();
+    EXPECT_TRUE(doc->OnNewDocument());
+    doc->m_strActivityId = QStringLiteral("777");
+    doc->m_pages.clear();
+    for (int p = 0; p < 3; ++p) {
+        auto wall = std::make_unique<CWall>(doc->m_strTempFolder);
+        wall->m_columns = 40;
+        wall->m_rows = 40;
+        EXPECT_TRUE(wall->m_background.LoadFile(
+            WritePicture(media + QStringLiteral("/noise%1.bmp").arg(p), 290 + p, 300, true, "BMP")));
+        for (int i = 0; i < 1600; ++i) {
+            tile* t = wall->AddTile(i / 40, i % 40, 1, 1);
+            t->m_faceText = QStringLiteral("word %1 on page %2").arg(i).arg(p + 1);
+            t->m_markedText = QString(int(noise() % 40), QChar(u'a' + int(noise() % 26)));
+        }
+        doc->m_pages.push_back(std::move(wall));
+    }
+    doc->m_pWall = doc->m_pages.front().get();
+    doc->m_nPage = 0;
+    doc->GetPage(1)->GetTile(7)->m_markedText = QString(700000, QChar(u'\u0101'));
+    EXPECT_EQ(doc->ImportSoundFile(noiseWave(media + "/first.wav", 600001)), 100);
+    EXPECT_EQ(doc->ImportSoundFile(noiseWave(media + "/second.wav", 650000)), 101);
+    doc->GetPage(2)->GetTile(0)->m_markSound = 100;
+    doc->GetPage(2)->GetTile(1)->m_markSound = 101;
+    return doc;
+}
+
+std::string Fingerprint(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
 } // namespace
+
+// The packed file and the plain stream of the large activity, and the same after it was opened
+// again (its tiles then kept as the file held them) and saved.
+TEST_F(SavedBytes, AnActivityOfSeveralMegabytesIsSavedWithTheSameBytesAsBefore) {
+    const QString out = Folder("large");
+    auto doc = LargeActivity(*this, Folder("media"));
+    doc->SetPathName(out + "/large.zkf");
+    doc->OnFileSave();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ASSERT_TRUE(doc->DoSave(out + "/plain.zkf", false));
+    const QByteArray packed = ReadFileBytes(out + "/large.zkf");
+    const QByteArray plain = ReadFileBytes(out + "/plain.zkf");
+    ASSERT_GT(plain.size(), 5 << 20);
+    EXPECT_EQ(Fingerprint(plain), "ae92a78dbc86d6ddeb5172d88497e7991a56cee50d118e17205440ffa6db7aad");
+    EXPECT_EQ(Fingerprint(packed), "bad206f9e633e8ad77c256c433c37f9910187a0c526a3519448becf8890f504f");
+    // The file is the plain stream packed in one piece, and the scratch copy is that stream.
+    WriteFileBytes(out + "/stream.dat", plain);
+    ASSERT_TRUE(MyCompress().Compress(out + "/stream.dat", out + "/whole.zkf"));
+    EXPECT_TRUE(ReadFileBytes(out + "/whole.zkf") == packed);
+    EXPECT_TRUE(ReadFileBytes(doc->m_strTempFolder + "raw.dat") == plain);
+    doc.reset();
+
+    auto again = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(again->OnOpenDocument(out + "/large.zkf"));
+    again->SetPathName(out + "/large.zkf");
+    again->SetModifiedFlag(true);
+    again->OnFileSave();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_FALSE(again->IsModified());
+    EXPECT_TRUE(ReadFileBytes(out + "/large.zkf") == packed);
+    EXPECT_TRUE(ReadFileBytes(again->m_strTempFolder + "raw.dat") == plain);
+    EXPECT_EQ(again->GetPage(1)->GetTile(7)->m_markedText, QString(700000, QChar(u'\u0101')));
+}
 
 TEST_F(SavedBytes, AnActivityIsSavedWithTheReferenceBytes) {
     const QString out = Folder("out");

@@ -1,6 +1,6 @@
 // The framework's list control: columns that carry their cells when inserted or deleted, cell
-// texts, item data and images, grid lines, full-row selection, an owner-drawn header and mouse
-// handlers that can keep the framework's handling from running.
+// texts (a whole table of them at once), item data and images, grid lines, full-row selection, an
+// owner-drawn header and mouse handlers that can keep the framework's handling from running.
 
 #include "platform/framework/ListCtrl.h"
 
@@ -74,6 +74,114 @@ TEST_F(ListCtrl, ColumnsCarryTheirCellsWhenInsertedAndDeleted) {
     EXPECT_FALSE(list.SetItemText(0, 4, "no column"));
     EXPECT_FALSE(list.SetItemText(3, 0, "no row"));
     EXPECT_EQ(list.GetItemText(9, 0), "");
+}
+
+TEST_F(ListCtrl, ColumnsDeletedTogetherTakeTheirCellsAsOneByOne) {
+    EXPECT_FALSE(list.DeleteColumns(2, 2));
+    EXPECT_FALSE(list.DeleteColumns(-1, 1));
+    EXPECT_EQ(list.GetColumnCount(), 3);
+    EXPECT_TRUE(list.DeleteColumns(0, 2));
+    EXPECT_EQ(list.GetColumnCount(), 1);
+    EXPECT_EQ(list.GetHeaderCtrl().GetItemText(0), "Time");
+    EXPECT_EQ(list.GetColumnWidth(0), 80);
+    // The labels went with the first column: the row's first cell is now its time.
+    EXPECT_EQ(RowTexts(list, 2), QStringList({"0:02.0"}));
+    EXPECT_TRUE(list.DeleteColumns(0, 1));
+    EXPECT_EQ(list.GetColumnCount(), 0);
+    EXPECT_EQ(list.GetItemText(2, 0), "");
+    // New columns start empty, as after deleting the columns one by one.
+    list.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "Score", LVCFMT_RIGHT, 60);
+    EXPECT_EQ(RowTexts(list, 1), QStringList({"", ""}));
+    EXPECT_EQ(list.GetItemCount(), 3);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+    // Runs the event loop until a paint comes, for a bounded number of rounds: the view lays out
+    // rows it was told changed on a timer of its own before it repaints them.
+    bool Painted() {
+        for (int round = 0; round < 100 && paints == 0; ++round)
+            QApplication::processEvents();
+        return paints > 0;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(ListCtrl, AWholeTableOfTextsReusesTheRowsAndShowsTheChange) {
+    for (int row = 0; row < 3; ++row) {
+        list.SetItemData(row, 1000 + row);
+        list.SetItemImage(row, row);
+    }
+    QApplication::processEvents();
+    PaintCounter counter;
+    list.viewport()->installEventFilter(&counter);
+
+    // Two rows changed whole, more cells than the list has rows, and one left alone.
+    list.SetAllItemTexts({{"Ann", "7", "0:07.0"}, {"Pupil 1", "10", "0:01.0"}, {"Cat", "9", "0:09.0"}});
+    EXPECT_EQ(RowTexts(list, 0), QStringList({"Ann", "7", "0:07.0"}));
+    EXPECT_EQ(RowTexts(list, 1), QStringList({"Pupil 1", "10", "0:01.0"}));
+    EXPECT_EQ(RowTexts(list, 2), QStringList({"Cat", "9", "0:09.0"}));
+    EXPECT_TRUE(counter.Painted());
+
+    // One cell changed; a row's cells beyond its texts keep theirs.
+    counter.paints = 0;
+    list.SetAllItemTexts({{"Ann", "8"}, {"Pupil 1"}, {"Cat", "9", "0:09.0"}});
+    EXPECT_EQ(RowTexts(list, 0), QStringList({"Ann", "8", "0:07.0"}));
+    EXPECT_EQ(RowTexts(list, 1), QStringList({"Pupil 1", "10", "0:01.0"}));
+    EXPECT_TRUE(counter.Painted());
+
+    // Rows appended, texts beyond the columns left out.
+    list.SetAllItemTexts(
+        {{"Ann", "8"}, {"Pupil 1"}, {"Cat"}, {"Dan", "4"}, {"Eve", "5", "0:05.0", "no column"}});
+    ASSERT_EQ(list.GetItemCount(), 5);
+    EXPECT_EQ(RowTexts(list, 3), QStringList({"Dan", "4", ""}));
+    EXPECT_EQ(RowTexts(list, 4), QStringList({"Eve", "5", "0:05.0"}));
+    // The reused rows keep their item data and images; the appended have none.
+    EXPECT_EQ(list.GetItemData(2), 1002);
+    EXPECT_EQ(list.GetItemImage(2), 2);
+    EXPECT_EQ(list.GetItemData(3), 0);
+    EXPECT_EQ(list.GetItemImage(4), -1);
+    QApplication::processEvents();
+    EXPECT_GT(CellCentre(4, 0).y(), CellCentre(3, 0).y());
+
+    // The surplus rows go from the end.
+    list.SetAllItemTexts({{"Ann"}, {"Pupil 1"}});
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemData(1), 1001);
+    list.SetAllItemTexts({});
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+// A refresh that changes every row leaves the list where the teacher scrolled it.
+TEST_F(ListCtrl, AWholeTableChangedKeepsTheRowsScrolledTo) {
+    std::vector<QStringList> rows;
+    for (int row = 0; row < 60; ++row)
+        rows.push_back({QStringLiteral("Pupil %1").arg(row), QString::number(row), QStringLiteral("0:01.0")});
+    list.SetAllItemTexts(rows);
+    QApplication::processEvents();
+    ASSERT_TRUE(list.EnsureVisible(40, false));
+    QApplication::processEvents();
+    const int top = list.GetTopIndex();
+    ASSERT_GT(top, 0);
+    for (QStringList& row : rows) {
+        row[1] += QStringLiteral("0");
+        row[2] = QStringLiteral("0:02.0");
+    }
+    list.SetAllItemTexts(rows);
+    for (int round = 0; round < 10; ++round)
+        QApplication::processEvents();
+    EXPECT_EQ(list.GetTopIndex(), top);
+    EXPECT_EQ(list.GetItemText(59, 1), "590");
 }
 
 TEST_F(ListCtrl, RowsKeepTheirDataAndImagesAndRemoveFromTheEnd) {

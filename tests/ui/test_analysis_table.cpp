@@ -93,6 +93,31 @@ protected:
         return widths;
     }
     static QStringList Blank(int columns) { return QStringList(columns, QString()); }
+    // Everything a list shows: its headings, its widths and every row.
+    static QList<QStringList> Shown(const CAnalysisListCtrl& table) {
+        QList<QStringList> shown;
+        QStringList headings;
+        QStringList widths;
+        for (int column = 0; column < table.GetColumnCount(); ++column) {
+            headings << table.GetAnalysisHeader().GetColumnTitle(column);
+            widths << QString::number(table.GetColumnWidth(column));
+        }
+        shown << headings << widths;
+        for (int row = 0; row < table.GetItemCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table.GetColumnCount(); ++column)
+                cells << table.GetItemText(row, column);
+            shown << cells;
+        }
+        return shown;
+    }
+    // The set laid out on a list of its own that never showed another layout.
+    static QList<QStringList> Fresh(CRecordSet& set, AnalysisGrouping grouping) {
+        CAnalysisListCtrl fresh;
+        InsertAnalysisTableColumns(set, fresh, grouping);
+        FillAnalysisTable(set, fresh, grouping);
+        return Shown(fresh);
+    }
 
     SessionServices services{{171, "Name"},      {168, "Forename"},  {169, "Surname"}, {1137, "Code"},
                              {1617, "Question"}, {1702, "Text"},     {1703, "Number"}, {1704, "Answer"},
@@ -273,6 +298,52 @@ TEST_F(AnalysisTable, RefillingAfterTheClassShrankRemovesTheSurplusRows) {
     EXPECT_EQ(Row(6), Blank(11));
     EXPECT_EQ(Row(12), Blank(11));
     EXPECT_EQ(Row(11), QStringList({"Cat", "Cat", "Cole", "C3", "3", "Q3", "0", "", "0", "-", ""}));
+}
+
+// The table reuses its rows across layouts and refills: whatever it showed before, it shows what
+// a table laid out afresh shows.
+TEST_F(AnalysisTable, EveryChangeOfLayoutAndEveryRefillShowsWhatAFreshTableShows) {
+    CQuestionSet quiz(QStringLiteral("Quiz"));
+    MakeQuiz(quiz, 2);
+    CTextSet texts(QStringLiteral("Words"));
+    texts.AddText(0, "apple");
+    texts.AddText(0, "pear");
+    texts.AddText(1, "plum");
+    CMedalSet medals(QStringLiteral("Medals"));
+    medals.m_itemCount = 3;
+    medals.m_itemNames = QStringList{"One", "Two", "Three"};
+    medals.m_answerNames = QStringList{"uno", "dos", "tres"};
+    medals.AddMedal(0, 0);
+    medals.AddSecondMedal(1, 1);
+    const AnalysisGrouping order[] = {AnalysisGrouping::ByItem,     AnalysisGrouping::WholeClass,
+                                      AnalysisGrouping::ByPupil,    AnalysisGrouping::ByItem,
+                                      AnalysisGrouping::ByPupil,    AnalysisGrouping::WholeClass,
+                                      AnalysisGrouping::WholeClass, AnalysisGrouping::ByItem};
+    for (CRecordSet* set : std::initializer_list<CRecordSet*>{&quiz, &texts, &medals}) {
+        for (AnalysisGrouping grouping : order) {
+            Show(*set, grouping);
+            EXPECT_EQ(Shown(list), Fresh(*set, grouping))
+                << set->GetName().toStdString() << " " << int(grouping);
+        }
+    }
+    // A refresh after Cat answers and Ben changes his mind: only their rows change.
+    for (AnalysisGrouping grouping : {AnalysisGrouping::ByPupil, AnalysisGrouping::ByItem}) {
+        Show(quiz, grouping);
+        quiz.GetRecord(2)->GetEntry(2).m_answerIndex = grouping == AnalysisGrouping::ByPupil ? 1 : 0;
+        quiz.GetRecord(0)->GetEntry(1).m_answerIndex = grouping == AnalysisGrouping::ByPupil ? 2 : 1;
+        quiz.ComputeStatistics();
+        FillAnalysisTable(quiz, list, grouping);
+        EXPECT_EQ(Shown(list), Fresh(quiz, grouping)) << int(grouping);
+    }
+    // And after a pupil leaves the class, with and without a change of layout.
+    pupils.GetStudent(0)->ClearNames();
+    pupils.GetStudent(0)->SetCode(QString());
+    pupils.RebuildListed();
+    quiz.ComputeStatistics();
+    FillAnalysisTable(quiz, list, AnalysisGrouping::ByItem);
+    EXPECT_EQ(Shown(list), Fresh(quiz, AnalysisGrouping::ByItem));
+    Show(quiz, AnalysisGrouping::WholeClass);
+    EXPECT_EQ(Shown(list), Fresh(quiz, AnalysisGrouping::WholeClass));
 }
 
 TEST_F(AnalysisTable, EmptyClassAndEmptySet) {

@@ -7,6 +7,7 @@
 #include "ui/results/HeaderCtrls.h"
 
 #include <cstdint>
+#include <vector>
 
 class CAnalysisListCtrl : public CMFCListCtrl {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
     void ResetColumns();
     // Appends a column (heading, width in pixels) and counts it; answers its index.
     int AddColumn(const QString& heading, int width, int format = LVCFMT_LEFT);
+    // Appends the columns in one change and counts them; answers the first's index, -1 on failure.
+    int AddColumns(const std::vector<ColumnInfo>& columns);
     int GetAddedColumnCount() const { return m_columnCount; }
 
     // Presses and moves over the table are swallowed.

@@ -14,6 +14,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kDash = QStringLiteral("-");
@@ -60,35 +63,43 @@ struct AnswerLists {
     QStringList texts;
 };
 
-// Inserts an empty row at row when the list has no more rows than that; rows that exist are
-// reused.
-void EnsureTableRow(CMFCListCtrl& list, int row) {
-    if (list.GetItemCount() <= row)
-        list.InsertItem(row, QString());
-}
-
-// Writes one filled row after another; rows are reserved as they are reached.
+// Writes one filled row after another and hands the list the whole table at the end, in one
+// change of each kind: told of each cell apart, the list's view worked out where every cell lies
+// and measured rows again, which took longer than filling the table.
 class TableWriter {
 public:
-    explicit TableWriter(CAnalysisListCtrl& list) : m_list(list) {}
+    explicit TableWriter(CAnalysisListCtrl& list)
+        : m_list(list), m_columns(std::max(list.GetColumnCount(), 1)) {}
 
-    int Row() const { return m_row; }
-    void Begin() { EnsureTableRow(m_list, m_row); }
-    void Set(int column, const QString& text) { m_list.SetItemText(m_row, column, text); }
-    void End() { ++m_row; }
-    // A separator row: reserved and left blank. A reused row is blanked, so that nothing of an
-    // earlier fill shows between the groups.
+    void Begin() {
+        m_cells = QStringList(m_columns);
+        m_written.assign(size_t(m_columns), false);
+    }
+    void Set(int column, const QString& text) {
+        if (column >= 0 && column < m_columns) {
+            m_cells[column] = text;
+            m_written[size_t(column)] = true;
+        }
+    }
+    // A row reused from an earlier fill keeps what it showed in cells left unset.
+    void End() {
+        const int row = int(m_rows.size());
+        if (row < m_list.GetItemCount())
+            for (int column = 0; column < m_columns; ++column)
+                if (!m_written[size_t(column)])
+                    m_cells[column] = m_list.GetItemText(row, column);
+        m_rows.push_back(std::move(m_cells));
+    }
+    // A separator row, left blank. A reused row is blanked, so that nothing of an earlier fill
+    // shows between the groups.
     void Separator() {
         Begin();
         for (int column = 0; column < m_list.GetColumnCount(); ++column)
-            m_list.SetItemText(m_row, column, QString());
+            Set(column, QString());
         End();
     }
-    // Removes every row from the current one on, the last first.
-    void Finish() {
-        for (int row = m_list.GetItemCount() - 1; row >= m_row; --row)
-            m_list.DeleteItem(row);
-    }
+    // Writes the rows into the list; the rows beyond them go.
+    void Finish() { m_list.SetAllItemTexts(m_rows); }
     void Names(const CStudent& pupil) {
         Set(NameColumn, CRecordSet::GetShortName(pupil));
         Set(ForenameColumn, pupil.m_forename);
@@ -98,7 +109,12 @@ public:
 
 private:
     CAnalysisListCtrl& m_list;
-    int m_row = 0;
+    // Cells a row can hold: column 0 even without columns, as the list's own rows.
+    const int m_columns;
+    std::vector<QStringList> m_rows;
+    // The row being written, and which of its cells it wrote.
+    QStringList m_cells;
+    std::vector<bool> m_written;
 };
 
 class TableFiller {
@@ -260,30 +276,36 @@ QString Headed(const QString& first, const QString& second) {
 } // namespace
 
 void InsertAnalysisTableColumns(CRecordSet& set, CAnalysisListCtrl& list, AnalysisGrouping grouping) {
+    // The columns go in as one change: the header measures every section again after each.
+    std::vector<CMFCListCtrl::ColumnInfo> columns;
+    auto add = [&columns](const QString& heading, int width) {
+        columns.push_back({heading, LVCFMT_LEFT, width});
+    };
     const int items = set.GetItemCount();
-    list.AddColumn(GetText(171), 100);
-    list.AddColumn(GetText(168), 80);
-    list.AddColumn(GetText(169), 80);
-    list.AddColumn(GetText(1137), 80);
+    add(GetText(171), 100);
+    add(GetText(168), 80);
+    add(GetText(169), 80);
+    add(GetText(1137), 80);
     const QString score = GetText(161) + QStringLiteral(" / ") + IntToString(items);
     const QString percent = QStringLiteral("% ") + GetText(161);
     if (grouping == AnalysisGrouping::WholeClass) {
         if (!set.ListsAnswerTextsOnly())
             for (int item = 0; item < items; ++item)
-                list.AddColumn(IntToString(item + 1) + QStringLiteral(") ") + set.GetItemText(item), 120);
-        list.AddColumn(score, 80);
-        list.AddColumn(percent, 80);
-        return;
+                add(IntToString(item + 1) + QStringLiteral(") ") + set.GetItemText(item), 120);
+        add(score, 80);
+        add(percent, 80);
+    } else {
+        add(Headed(GetText(1617), GetText(1703)), 120);
+        add(Headed(GetText(1617), GetText(1702)), 120);
+        add(Headed(GetText(1704), GetText(1703)), 120);
+        add(Headed(GetText(1704), GetText(1702)), 120);
+        add(score, 80);
+        add(percent, 80);
+        add(GetText(160), 80);
+        if (set.HasAnswerModeAboveOne())
+            add(GetText(170), 70);
     }
-    list.AddColumn(Headed(GetText(1617), GetText(1703)), 120);
-    list.AddColumn(Headed(GetText(1617), GetText(1702)), 120);
-    list.AddColumn(Headed(GetText(1704), GetText(1703)), 120);
-    list.AddColumn(Headed(GetText(1704), GetText(1702)), 120);
-    list.AddColumn(score, 80);
-    list.AddColumn(percent, 80);
-    list.AddColumn(GetText(160), 80);
-    if (set.HasAnswerModeAboveOne())
-        list.AddColumn(GetText(170), 70);
+    list.AddColumns(columns);
 }
 
 void FillAnalysisTable(CRecordSet& set, CAnalysisListCtrl& list, AnalysisGrouping grouping) {
