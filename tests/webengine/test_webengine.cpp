@@ -35,6 +35,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -214,7 +215,9 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
         auto pointAtEveryElement = [&](QWebEngineView* view, const std::string& where) {
             ASSERT_NE(view, nullptr) << where;
             ASSERT_TRUE(PumpUntil([&] { return PageText(view->page()).contains("Neuigkeiten"); }))
-                << where << ": the page never showed";
+                << where << ": the page never showed; it reads \"" << PageText(view->page()).toStdString()
+                << "\" at " << view->url().toString().toStdString()
+                << (view->page()->isLoading() ? ", still loading" : ", loaded");
             const qint64 before = ResidentMemory();
             for (const HostileElement& element : HostileElements(files)) {
                 const std::string what = where + ", " + element.id.toStdString();
@@ -240,8 +243,21 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
         auto slideOut = [&](QDockWidget* pane) {
             QToolButton* tab = frame->GetAutoHideStrip()->TabOf(pane);
             ASSERT_NE(tab, nullptr);
-            X11Overlay::WindowUnderPointerAt(tab->mapToGlobal(tab->rect().center()));
-            ASSERT_TRUE(PumpUntil([&] { return pane->isVisible(); }));
+            // The pane slides out once the pointer has rested on its tab for a moment. An entry the
+            // window did not see (the pointer came while the last pane was still going) is made
+            // again as a hand would: off to the page and back, resting longer each time, so that
+            // a busy machine's late timer is waited for rather than cut short.
+            const QPoint onTab = tab->mapToGlobal(tab->rect().center());
+            const QPoint onPage = frame->centralWidget()->mapToGlobal(QPoint(20, 20));
+            auto rest = std::chrono::milliseconds(1000);
+            ASSERT_TRUE(PumpUntil([&] {
+                X11Overlay::WindowUnderPointerAt(onPage);
+                PumpAWhile([] { return false; }, std::chrono::milliseconds(50));
+                X11Overlay::WindowUnderPointerAt(onTab);
+                const bool shown = PumpAWhile([&] { return pane->isVisible(); }, rest);
+                rest *= 2;
+                return shown;
+            }));
             X11Overlay::WindowUnderPointerAt(pane->mapToGlobal(QPoint(pane->width() / 2, 20)));
         };
         auto paneView = [](CPaneBrowser* browser) {
