@@ -243,16 +243,16 @@ TEST(WebEngineExplorer, APagesTooltipsShowTheirTextAndOpenNothingTheyName) {
         auto slideOut = [&](QDockWidget* pane) {
             QToolButton* tab = frame->GetAutoHideStrip()->TabOf(pane);
             ASSERT_NE(tab, nullptr);
-            // The pane slides out once the pointer has rested on its tab for a moment. An entry the
-            // window did not see (the pointer came while the last pane was still going) is made
-            // again as a hand would: off to the page and back, resting longer each time, so that
-            // a busy machine's late timer is waited for rather than cut short.
+            // The pane slides out once the pointer has rested on its tab for a moment. Until it does,
+            // the pointer goes off to the page and back as a hand would, resting longer each time,
+            // so that an entry the window missed is made again and a busy machine's late timer is
+            // waited for rather than cut short.
             const QPoint onTab = tab->mapToGlobal(tab->rect().center());
             const QPoint onPage = frame->centralWidget()->mapToGlobal(QPoint(20, 20));
             auto rest = std::chrono::milliseconds(1000);
             ASSERT_TRUE(PumpUntil([&] {
                 X11Overlay::WindowUnderPointerAt(onPage);
-                PumpAWhile([] { return false; }, std::chrono::milliseconds(50));
+                PumpUntil([&] { return !tab->underMouse(); });
                 X11Overlay::WindowUnderPointerAt(onTab);
                 const bool shown = PumpAWhile([&] { return pane->isVisible(); }, rest);
                 rest *= 2;
