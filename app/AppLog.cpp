@@ -10,7 +10,6 @@
 #include "document/GameType.h"
 #include "document/TileClipboard.h"
 #include "games/GameList.h"
-#include "handsets/FirstGenReceiver.h"
 #include "handsets/SessionReceivers.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -22,7 +21,7 @@
 #include "services/TextHelpers.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
-#include "ui/games/FirmwareDlg.h"
+#include "ui/games/ReceiverDlgWindows.h"
 #include "wall/Wall.h"
 
 #include <QApplication>
@@ -80,8 +79,8 @@ const QString kWebAccountRegistryKey = QStringLiteral("Software\\Zephkora\\User\
 CZephkoraApp::CZephkoraApp()
     : CFrameApp(QStringLiteral("Zephkora")), m_gameMaker(std::make_unique<CGameListMaker>()),
       m_receiverMaker(std::make_unique<CSessionReceiverMaker>()),
-      m_firmwareWindow(std::make_unique<CFirmwareDlgWindow>()),
-      m_session(CSessionParts{*m_gameMaker, *m_receiverMaker, *m_firmwareWindow, &m_classList}) {
+      m_receiverWindows(std::make_unique<CReceiverDlgWindows>()),
+      m_session(CSessionParts{*m_gameMaker, *m_receiverMaker, *m_receiverWindows, &m_classList}) {
     theApp = this;
     m_previousLiveDocuments = &CLiveDocuments::Instance();
     CLiveDocuments::SetInstance(&m_liveDocuments);
@@ -94,8 +93,6 @@ CZephkoraApp::CZephkoraApp()
 }
 
 CZephkoraApp::~CZephkoraApp() {
-    // The radio dialog's runner reaches this application's session.
-    CInterface_KV1::SetRadioDialogRunner(nullptr);
     ClearTextBank();
     m_uploadCancel = true;
     m_uploadThread.reset();

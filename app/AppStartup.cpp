@@ -4,7 +4,6 @@
 
 #include "document/ReadFailure.h"
 #include "document/ZephkoraDoc.h"
-#include "handsets/FirstGenReceiver.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
@@ -21,8 +20,7 @@
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 #include "ui/ZephkoraView.h"
-#include "ui/games/BuzzerDlg.h"
-#include "ui/games/RadioDlg.h"
+#include "ui/games/ReceiverDlgWindows.h"
 #include "wall/RenderThreads.h"
 #include "wizard/CreateDlg.h"
 #include "wizard/SymbolEdit.h"
@@ -194,14 +192,8 @@ bool CZephkoraApp::CreateMainFrame() {
     m_session.LoadHandsetFonts();
     AfxSetMainWnd(m_mainFrame.get());
     m_mainFrame->AttachSession(&m_session);
-    // A crowded radio on the first-generation receivers opens the radio level dialog over the window.
-    CInterface_KV1::SetRadioDialogRunner([this](QWidget* parent) {
-        CRadioDlg dialog(&m_session, m_session.GetCurrentReceiver(), parent);
-        dialog.DoModal();
-        return dialog.m_dontShow != 0;
-    });
-    // The first buzz in the class register's buzzer mode opens the buzzer window over the window.
-    CBuzzerDlg::InstallWindow(m_mainFrame.get());
+    // The receivers' buzzer window and radio level dialog open over the main window.
+    m_receiverWindows->SetOwner(m_mainFrame.get());
     connect(m_singleInstance.get(), &CSingleInstance::dataReceived, m_mainFrame.get(),
             &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"));

@@ -31,7 +31,7 @@ class CCmdUI;
 class CDocTemplate;
 class CRegistrationDoc;
 class CDocument;
-class CFirmwareWindow;
+class CReceiverDlgWindows;
 class CGameMaker;
 class CReceiverMaker;
 class CMainFrame;
@@ -420,7 +420,7 @@ private:
     // What the session works with: made before it, ended after it.
     std::unique_ptr<CGameMaker> m_gameMaker;
     std::unique_ptr<CReceiverMaker> m_receiverMaker;
-    std::unique_ptr<CFirmwareWindow> m_firmwareWindow;
+    std::unique_ptr<CReceiverDlgWindows> m_receiverWindows;
 
 public:
     CInteractive m_session;

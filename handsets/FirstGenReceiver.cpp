@@ -2,13 +2,12 @@
 
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenPacket.h"
-#include "platform/framework/MDIFrameWnd.h"
-#include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
 #include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "session/ReceiverWindows.h"
 #include "session/SessionHost.h"
 
 #include <QCoreApplication>
@@ -16,13 +15,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-CInterface_KV1::RadioDialogRunner& RadioDialog() {
-    static CInterface_KV1::RadioDialogRunner runner;
-    return runner;
-}
-} // namespace
 
 CInterface_KV1::CInterface_KV1() : m_self(std::make_shared<CInterface_KV1*>(this)) {}
 
@@ -304,13 +296,9 @@ void CInterface_KV1::ShowClassRegister() {
 
 // --- radio level dialog ---
 
-void CInterface_KV1::SetRadioDialogRunner(RadioDialogRunner runner) {
-    RadioDialog() = std::move(runner);
-}
-
 bool CInterface_KV1::OpenRadioDialogLater() {
     QCoreApplication* application = QCoreApplication::instance();
-    if (!RadioDialog() || !application || m_radioDialogWanted)
+    if (!m_session || !application || m_radioDialogWanted)
         return false;
     m_radioDialogWanted = true;
     std::weak_ptr<CInterface_KV1*> self = m_self;
@@ -318,20 +306,17 @@ bool CInterface_KV1::OpenRadioDialogLater() {
     QMetaObject::invokeMethod(
         application,
         [self] {
-            const RadioDialogRunner runner = RadioDialog();
-            if (self.expired())
+            CInterface_KV1* receiver = Alive(self);
+            CInteractive* session = receiver ? receiver->GetSession() : nullptr;
+            if (!session)
                 return;
-            bool dontShow = false;
-            if (runner) {
-                QWidget* parent = AfxGetMainWnd();
-                dontShow = runner(parent);
-            }
+            const bool dontShow = session->GetReceiverWindows().RunRadioLevel(*session, *receiver);
             // The receiver may have gone while the dialog was open.
-            if (std::shared_ptr<CInterface_KV1*> receiver = self.lock()) {
-                (*receiver)->m_radioDialogWanted = false;
-                if (runner)
-                    (*receiver)->OnRadioDialogClosed(dontShow);
-            }
+            receiver = Alive(self);
+            if (!receiver)
+                return;
+            receiver->m_radioDialogWanted = false;
+            receiver->OnRadioDialogClosed(dontShow);
         },
         Qt::QueuedConnection);
     return true;

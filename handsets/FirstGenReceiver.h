@@ -26,7 +26,6 @@
 #include <memory>
 
 class CDataSet;
-class QWidget;
 
 class CInterface_KV1 : public CInterface_HID {
 public:
@@ -75,14 +74,10 @@ public:
     std::array<BYTE, 3> GetHandsetAddress(int handset) const;
 
     // --- the radio level dialog, opened when the radio is crowded ---
-    // Shows the dialog modally over parent and answers whether its "do not show again" box was
-    // ticked. The dialog's own code installs it; without one nothing is shown.
-    using RadioDialogRunner = std::function<bool(QWidget* parent)>;
-    static void SetRadioDialogRunner(RadioDialogRunner runner);
-    // Opens the radio level dialog once the current tick has returned (a queued call, never inside
-    // the caller), over the main window; its answer reaches OnRadioDialogClosed. Answers false
-    // when no dialog can be shown (no runner, or no application event loop to queue on) or one is
-    // already waiting or open.
+    // Opens the radio level dialog (of the session's CReceiverWindows) once the current tick has
+    // returned (a queued call, never inside the caller); its answer reaches OnRadioDialogClosed.
+    // Answers false when no dialog can be shown (no session, or no application event loop to queue
+    // on) or one is already waiting or open.
     bool OpenRadioDialogLater();
 
     // ---- the game screens (handsets/FirstGenScreens.cpp) ----
@@ -291,8 +286,14 @@ private:
     void DrawPinballScreen(CChip* chip, bool onlyWhenChanged);
 
     CKV1Message m_message;
-    // Lets a queued dialog call find out whether its receiver still exists.
+    // Lets a queued window call find out whether its receiver still exists.
     std::shared_ptr<CInterface_KV1*> m_self;
+    // The receiver behind a queued call's handle, or null once it has gone. No hold on the handle
+    // is kept, so that a receiver that ends while a window runs its loop is seen as gone after it.
+    static CInterface_KV1* Alive(const std::weak_ptr<CInterface_KV1*>& self) {
+        const std::shared_ptr<CInterface_KV1*> receiver = self.lock();
+        return receiver ? *receiver : nullptr;
+    }
     bool m_radioDialogWanted = false;
     // The pinball screen each handset was last sent, by handset id: the run's frames change its
     // power bar far less often than they step.

@@ -9,7 +9,6 @@
 
 #include "document/GameType.h"
 #include "document/VoteDoc.h"
-#include "handsets/BuzzerWindow.h"
 #include "handsets/FirstGenEncoding.h"
 #include "platform/Clock.h"
 #include "results/Class.h"
@@ -20,6 +19,7 @@
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "session/ReceiverWindows.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -531,19 +531,19 @@ void CInterface_KV1::OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick)
     const int handset = chip->m_handset;
     std::weak_ptr<CInterface_KV1*> self = m_self;
     auto open = [self, handset] {
-        std::shared_ptr<CInterface_KV1*> receiver = self.lock();
-        CInteractive* session = receiver ? (*receiver)->GetSession() : nullptr;
+        CInterface_KV1* receiver = Alive(self);
+        CInteractive* session = receiver ? receiver->GetSession() : nullptr;
         if (!session)
             return;
         // The handset may have left while the tick finished.
         if (CChip* holder = session->FindChip(handset))
-            CBuzzerWindow::Run(holder);
+            session->GetReceiverWindows().RunBuzzer(*holder);
         // The window ran its own loop: the receiver may be gone.
-        receiver = self.lock();
+        receiver = Alive(self);
         if (!receiver)
             return;
         session->SetBuzzerHolder(0);
-        (*receiver)->ShowSignal(nullptr);
+        receiver->ShowSignal(nullptr);
     };
     // The window is modal: it opens once the tick that read this key is over, so the key dispatch
     // never runs a nested event loop.

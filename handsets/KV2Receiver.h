@@ -541,7 +541,8 @@ private:
     int m_nextPacket = 1;
     // The mode the class register last showed on every handset.
     SignInMode m_registerMode = SignInMode::Idle;
-    // Carries the buzzer window's queued opening; going with the driver, it cancels it.
+    // Carries the buzzer window's queued opening; going with the driver, it cancels it, and an
+    // open window's caller sees it gone.
     std::unique_ptr<QObject> m_buzzerCalls;
 
 public:

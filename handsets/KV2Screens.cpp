@@ -5,16 +5,17 @@
 #include "handsets/KV2Receiver.h"
 
 #include "document/VoteDoc.h"
-#include "handsets/BuzzerWindow.h"
 #include "handsets/PictureEncoder.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "session/ReceiverWindows.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -622,9 +623,13 @@ void CInterface_KV2_HID::OpenBuzzerWindow(int handset) {
     CInteractive* session = GetSession();
     if (!session)
         return;
+    // The window runs its own loop, in which this receiver may end with its queued calls' owner.
+    const QPointer<QObject> alive(m_buzzerCalls.get());
     // The handset may have left while the tick finished.
     if (CChip* chip = session->FindChip(handset))
-        CBuzzerWindow::Run(chip);
+        session->GetReceiverWindows().RunBuzzer(*chip);
+    if (!alive)
+        return;
     SignalEveryChip(1, 0);
     session->SetBuzzerHolder(0);
 }

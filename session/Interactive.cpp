@@ -15,9 +15,9 @@
 #include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
-#include "session/FirmwareWindow.h"
 #include "session/Game.h"
 #include "session/Interface.h"
+#include "session/ReceiverWindows.h"
 #include "session/SessionHost.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -53,8 +53,8 @@ namespace {
 CSessionParts PlainParts() {
     static const CGameMaker noGames;
     static const CReceiverMaker plainReceivers;
-    static const CFirmwareWindow noFirmwareWindow;
-    return {noGames, plainReceivers, noFirmwareWindow};
+    static const CReceiverWindows noWindows;
+    return {noGames, plainReceivers, noWindows};
 }
 } // namespace
 
@@ -68,7 +68,7 @@ CInteractive::CInteractive(CClass& classList)
       }()) {}
 
 CInteractive::CInteractive(const CSessionParts& parts)
-    : m_gameMaker(parts.games), m_receiverMaker(parts.receivers), m_firmwareWindow(parts.firmwareWindow),
+    : m_gameMaker(parts.games), m_receiverMaker(parts.receivers), m_receiverWindows(parts.windows),
       m_classList(parts.classList) {
     if (m_classList)
         m_classList->SetSession(this);
@@ -172,7 +172,8 @@ void CInteractive::StartFirmwareUpdate() {
     if (!receiver || m_currentReceiver != receiver || receiver->IsFirmwareUpdateRunning())
         return;
     receiver->SetFirmwareUpdateRunning(true);
-    const bool captionHidden = m_firmwareWindow.Run(*this, *receiver, m_host && !m_host->IsSidePanelShown());
+    const bool captionHidden =
+        m_receiverWindows.RunFirmwareUpdate(*this, *receiver, m_host && !m_host->IsSidePanelShown());
     CDocumentHost& host = CDocumentHost::Instance();
     // The receiver may have gone while the window was open.
     if (m_currentReceiver == receiver)

@@ -31,7 +31,7 @@ class CChip;
 class CClass;
 class CDataSet;
 class CDocument;
-class CFirmwareWindow;
+class CReceiverWindows;
 class CGame;
 class CGameMaker;
 class CInterface;
@@ -66,18 +66,19 @@ void SortLinkItems(QList<CLinkItem>& list, int key);
 
 // What a session works with, handed over by whoever makes it and kept by them for the session's
 // whole life (the application owns the program's, made before its session and ended after it): the
-// maker of the games it offers, the maker of its receivers' drivers, the firmware update window and
-// the class list whose pupils its handsets are bound to (none: the session binds no pupils).
+// maker of the games it offers, the maker of its receivers' drivers, the windows it and its
+// receivers open over the main window, and the class list whose pupils its handsets are bound to
+// (none: the session binds no pupils).
 struct CSessionParts {
     const CGameMaker& games;
     const CReceiverMaker& receivers;
-    const CFirmwareWindow& firmwareWindow;
+    const CReceiverWindows& windows;
     CClass* classList = nullptr;
 };
 
 class CInteractive : public CSession, public CClassSession, public CRecordingSession {
 public:
-    // A session with no game, plain receivers that never start and no firmware update window: all
+    // A session with no game, plain receivers that never start and windows that never open: all
     // that a session of its own floor needs; with no class list, or with the one given.
     CInteractive();
     explicit CInteractive(CClass& classList);
@@ -149,7 +150,7 @@ public:
     // Whether the document's handset screens were brought up to date: true while the application
     // closes (nothing to do), else only with a connected receiver, which the document refreshes.
     bool IsReadyFor(CVoteDoc* document);
-    // The firmware update window (the session's CFirmwareWindow), run modally, only with the colour
+    // The firmware update window (of the session's CReceiverWindows), run modally, only with the colour
     // receiver's driver current and no update running; afterwards every handset gets its screen
     // back and the caption bar follows the window's flag.
     virtual void StartFirmwareUpdate();
@@ -404,8 +405,8 @@ public:
     // first-generation USB receiver and the second handset family's serial one are held with them,
     // never connected by the session. handsets/SessionReceivers.h gives them as their drivers.
     CInterface& GetReceiverDriver(ReceiverFamily family) const;
-    // The firmware update window the session was made with.
-    const CFirmwareWindow& GetFirmwareWindow() const { return m_firmwareWindow; }
+    // The windows the session and its receivers open over the main window, as the session was made.
+    const CReceiverWindows& GetReceiverWindows() const { return m_receiverWindows; }
     // The device node of the current receiver when it is an open USB receiver, else empty: the
     // main window passes on only that node's removal.
     QString GetReceiverDevicePath() const;
@@ -637,7 +638,7 @@ private:
     // What the session was made with (CSessionParts).
     const CGameMaker& m_gameMaker;
     const CReceiverMaker& m_receiverMaker;
-    const CFirmwareWindow& m_firmwareWindow;
+    const CReceiverWindows& m_receiverWindows;
     CClass* const m_classList;
     // ===== Games state
     std::vector<std::unique_ptr<CGame>> m_games;

@@ -5,64 +5,18 @@
 // unplugged and plugged in again or the teacher resets the receiver.
 
 #include "SessionTestSupport.h"
+#include "app/SerialRoom.h"
 
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/SessionReceivers.h"
 #include "services/CommandIds.h"
-#include "support/PseudoTerminal.h"
-#include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
-
-#include <QSocketNotifier>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-// A first-generation receiver on the master side of a pseudo-terminal: it answers the version
-// request and counts the keep-alive bytes the program sends it.
-class IdleSerialReceiver {
-public:
-    IdleSerialReceiver() {
-        m_notifier = std::make_unique<QSocketNotifier>(pty.MasterFd(), QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Take(); });
-    }
-    void Take() {
-        const QByteArray written = pty.TakeWritten();
-        if (!m_answered && written.contains(QByteArray::fromHex("7E0129CE"))) {
-            m_answered = true;
-            pty.Send(QByteArray::fromHex("7E026405CE"));
-        }
-        m_sent += written;
-    }
-    // What the program sent since the last call.
-    QByteArray TakeSent() {
-        Take();
-        QByteArray sent;
-        sent.swap(m_sent);
-        return sent;
-    }
-
-    PseudoTerminal pty;
-
-private:
-    QByteArray m_sent;
-    bool m_answered = false;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
-
-// No colour receiver is plugged in; the serial receiver is the only port listed.
-struct SerialRoom {
-    SerialRoom() {
-        absent.present = false;
-        serialPorts.Set(receiver.pty.SlavePath().toLocal8Bit());
-    }
-    SerialPortListKept serialPorts;
-    SimulatedColourReceiver absent;
-    IdleSerialReceiver receiver;
-};
 
 struct IdleSerialWindow : SerialRoom, SessionFixture<CRecordingDriver> {
     IdleSerialWindow() { app.m_session.SetCurrentReceiver(nullptr); }

@@ -13,12 +13,12 @@
 #include "services/TextFiles.h"
 #include "services/TextHelpers.h"
 #include "services/ZKFileList.h"
-#include "session/FirmwareWindow.h"
 #include "session/Game.h"
 #include "session/ReceiverMaker.h"
+#include "session/ReceiverWindows.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
-#include "ui/games/FirmwareDlg.h"
+#include "ui/games/ReceiverDlgWindows.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -301,9 +301,9 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
 }
 
 // The application makes its session with the twenty games, the program's receivers' drivers and
-// the firmware update window, and keeps them for the session's life; a session made without them
+// the receivers' windows, and keeps them for the session's life; a session made without them
 // offers no game and holds plain receivers, which never start.
-TEST_F(AppTest, TheApplicationsSessionIsMadeWithTheGamesTheReceiversAndTheFirmwareWindow) {
+TEST_F(AppTest, TheApplicationsSessionIsMadeWithTheGamesTheReceiversAndTheirWindows) {
     TestSandbox sandbox;
     {
         CZephkoraApp app;
@@ -318,7 +318,7 @@ TEST_F(AppTest, TheApplicationsSessionIsMadeWithTheGamesTheReceiversAndTheFirmwa
         EXPECT_NE(dynamic_cast<CInterface_KV1_HID*>(&session.GetReceiverDriver(ReceiverFamily::FirstGenHid)),
                   nullptr);
         EXPECT_NE(dynamic_cast<CInterface_TD*>(&session.GetReceiverDriver(ReceiverFamily::Tindrel)), nullptr);
-        EXPECT_NE(dynamic_cast<const CFirmwareDlgWindow*>(&session.GetFirmwareWindow()), nullptr);
+        EXPECT_NE(dynamic_cast<const CReceiverDlgWindows*>(&session.GetReceiverWindows()), nullptr);
     }
     CInteractive alone;
     EXPECT_TRUE(alone.GetGameList().empty());

@@ -122,7 +122,8 @@ inline bool RunColourReceiverFuzzCase(const uint8_t* data, size_t size, GameLess
     using namespace colour_receiver_fuzz;
     game_lesson_fuzz::LessonClock clock;
     CClass pupils;
-    ProgramSession session(pupils);
+    GameLessonWindows windows;
+    ProgramSession session(windows, &pupils);
     CInterface_KV2_HID& driver = ColourReceiverOf(session);
     PrepareDriver(driver, session);
     session.SetCurrentReceiver(&driver);
@@ -130,7 +131,7 @@ inline bool RunColourReceiverFuzzCase(const uint8_t* data, size_t size, GameLess
     const size_t header = std::min<size_t>(size, game_lesson_fuzz::kHeaderBytes);
     bool ok = true;
     {
-        GameLesson lesson(session, driver, true, data, header);
+        GameLesson lesson(session, windows, driver, true, data, header);
         size_t keyPairs = 0;
         auto tick = [&] {
             driver.PollInput();

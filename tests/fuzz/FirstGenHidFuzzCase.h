@@ -74,7 +74,8 @@ inline bool RunFirstGenHidFuzzCase(const uint8_t* data, size_t size, GameLessonR
     game_lesson_fuzz::LessonClock clock;
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    ProgramSession session(pupils);
+    GameLessonWindows windows;
+    ProgramSession session(windows, &pupils);
     CInterface_KV1_HID driver;
     if (!StartFirstGenReceiver(session, driver))
         return false;
@@ -82,7 +83,7 @@ inline bool RunFirstGenHidFuzzCase(const uint8_t* data, size_t size, GameLessonR
     const size_t header = std::min<size_t>(size, game_lesson_fuzz::kHeaderBytes);
     bool ok = true;
     {
-        GameLesson lesson(session, driver, false, data, header);
+        GameLesson lesson(session, windows, driver, false, data, header);
         constexpr size_t kReport = SimulatedFirstGenReceiver::kReportLength;
         size_t reports = 0;
         auto tick = [&] {

@@ -19,7 +19,6 @@
 
 #include "document/VoteDoc.h"
 #include "fuzz/ClassRecordFuzzCase.h"
-#include "handsets/BuzzerWindow.h"
 #include "handsets/FirstGenEncoding.h"
 #include "platform/Random.h"
 #include "results/Class.h"
@@ -30,6 +29,7 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
+#include "session/ReceiverWindows.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "wall/Tile.h"
@@ -208,6 +208,17 @@ inline bool PlayChanged(const QMap<int, QList<qint64>>& before, const QMap<int, 
 
 } // namespace game_lesson_fuzz
 
+// The windows of a lesson's session: the buzzer window belongs to the main window, and here it
+// closes at once and is counted.
+class GameLessonWindows : public CReceiverWindows {
+public:
+    void RunBuzzer(CChip&) const override { ++m_buzzes; }
+    int Buzzes() const { return m_buzzes; }
+
+private:
+    mutable int m_buzzes = 0;
+};
+
 // How far the cases went: ticks whose keys or texts changed a pupil's play, games started, sets
 // made and stops whose sets made the round trip, buzzer windows opened.
 struct GameLessonReach {
@@ -229,11 +240,11 @@ struct GameLessonReach {
 class GameLesson {
 public:
     // header: the input's first two bytes (missing ones count as 0). The session must be made with
-    // its class list, whose pupils the handsets are bound to.
-    GameLesson(CInteractive& session, CInterface& receiver, bool colourReceiver, const uint8_t* header,
-               size_t headerSize)
-        : m_session(session), m_receiver(receiver), m_colour(colourReceiver),
-          m_choice(headerSize > 0 ? header[0] % game_lesson_fuzz::kChoices : 0),
+    // its class list, whose pupils the handsets are bound to, and with the windows given.
+    GameLesson(CInteractive& session, const GameLessonWindows& windows, CInterface& receiver,
+               bool colourReceiver, const uint8_t* header, size_t headerSize)
+        : m_session(session), m_windows(windows), m_buzzesBefore(windows.Buzzes()), m_receiver(receiver),
+          m_colour(colourReceiver), m_choice(headerSize > 0 ? header[0] % game_lesson_fuzz::kChoices : 0),
           m_teacher(headerSize > 1 ? header[1] : 0), m_pupils(*session.GetClassList()),
           m_document(m_choice == game_lesson_fuzz::kBuzzer) {
         using namespace game_lesson_fuzz;
@@ -244,8 +255,6 @@ public:
         CrtSrand(1);
         m_host.document = &m_document;
         m_session.SetHost(&m_host);
-        // The buzzer window belongs to the main window: here it closes at once.
-        CBuzzerWindow::Install([this](CChip*) { ++m_reach.buzzerWindows; });
         m_session.BuildGameList();
         if (m_choice == kBuzzer) {
             m_session.SetReceiverSignInMode(nullptr, kBuzzerSignInMode);
@@ -282,7 +291,6 @@ public:
         m_session.SetWallList(nullptr);
         m_session.SetHost(nullptr);
         m_session.SetPlayMode(PlayMode::Everyone);
-        CBuzzerWindow::Install({});
     }
     GameLesson(const GameLesson&) = delete;
     GameLesson& operator=(const GameLesson&) = delete;
@@ -292,7 +300,7 @@ public:
     void Tick(bool input) {
         using namespace game_lesson_fuzz;
         const QMap<int, QList<qint64>> before = input ? PlayState(m_session) : QMap<int, QList<qint64>>();
-        const int buzzes = m_reach.buzzerWindows;
+        const int buzzes = m_windows.Buzzes();
         if (m_choice == kBuzzer) {
             m_session.ProcessReceiverSignInInput(kBuzzerSignInMode);
             // The buzzer window opens once the tick is over.
@@ -306,7 +314,7 @@ public:
             m_receiver.AutoConnectFromKeys();
             m_receiver.ServiceOutput();
         }
-        if (input && (PlayChanged(before, PlayState(m_session)) || m_reach.buzzerWindows != buzzes))
+        if (input && (PlayChanged(before, PlayState(m_session)) || m_windows.Buzzes() != buzzes))
             ++m_reach.changes;
         m_receiver.ClearKeyQueue();
         if (++m_ticks == (m_teacher >> 4))
@@ -321,7 +329,11 @@ public:
 
     int Choice() const { return m_choice; }
     CGame* Game() const { return m_game; }
-    const GameLessonReach& Reach() const { return m_reach; }
+    GameLessonReach Reach() const {
+        GameLessonReach reach = m_reach;
+        reach.buzzerWindows = m_windows.Buzzes() - m_buzzesBefore;
+        return reach;
+    }
 
 private:
     CWall* Page() const { return m_pages.empty() ? nullptr : m_pages[size_t(m_page)].get(); }
@@ -474,6 +486,8 @@ private:
     }
 
     CInteractive& m_session;
+    const GameLessonWindows& m_windows;
+    const int m_buzzesBefore;
     CInterface& m_receiver;
     const bool m_colour;
     const int m_choice;

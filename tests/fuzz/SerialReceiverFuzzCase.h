@@ -60,7 +60,8 @@ inline GameLessonOffer SerialReceiverFuzzOffer() {
 inline bool RunSerialReceiverFuzzCase(const uint8_t* data, size_t size, GameLessonReach* reach = nullptr) {
     game_lesson_fuzz::LessonClock clock;
     CClass pupils;
-    ProgramSession session(pupils);
+    GameLessonWindows windows;
+    ProgramSession session(windows, &pupils);
     CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
     const size_t header = std::min<size_t>(size, game_lesson_fuzz::kHeaderBytes);
     const int ports = 1 + (size > header ? data[header] : 0) % CInterface_KV1_VCOM::kMaxPorts;
@@ -69,7 +70,7 @@ inline bool RunSerialReceiverFuzzCase(const uint8_t* data, size_t size, GameLess
 
     bool ok = true;
     {
-        GameLesson lesson(session, driver, false, data, header);
+        GameLesson lesson(session, windows, driver, false, data, header);
         size_t at = header + 1;
         auto tick = [&] {
             for (const CKeyCom& key : driver.GetKeys())

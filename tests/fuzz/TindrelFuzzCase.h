@@ -80,14 +80,15 @@ inline GameLessonOffer TindrelFuzzOffer() {
 inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size, GameLessonReach* reach = nullptr) {
     game_lesson_fuzz::LessonClock clock;
     CClass pupils;
-    ProgramSession session(pupils);
+    GameLessonWindows windows;
+    ProgramSession session(windows, &pupils);
     tindrel_fuzz::Receiver driver(&session);
     session.SetCurrentReceiver(&driver);
     const size_t header = std::min<size_t>(size, game_lesson_fuzz::kHeaderBytes);
 
     bool ok = true;
     {
-        GameLesson lesson(session, driver, false, data, header);
+        GameLesson lesson(session, windows, driver, false, data, header);
         for (size_t at = header; at < size;) {
             const size_t read = std::min<size_t>(size - at, size_t(data[at]) % 64 + 1);
             driver.ConsumeBytes(data + at, int(read));

@@ -4,21 +4,21 @@
 // before the session and ends after it, as the application keeps its own.
 
 #include "games/GameList.h"
-#include "session/FirmwareWindow.h"
 #include "session/Interactive.h"
 #include "session/ReceiverMaker.h"
+#include "session/ReceiverWindows.h"
 
 class GameSessionParts {
 protected:
     const CGameListMaker m_twentyGames{};
     const CReceiverMaker m_plainReceivers{};
-    const CFirmwareWindow m_noFirmwareWindow{};
+    const CReceiverWindows m_noWindows{};
 };
 
 class GameSession : private GameSessionParts, public CInteractive {
 public:
-    GameSession() : CInteractive(CSessionParts{m_twentyGames, m_plainReceivers, m_noFirmwareWindow}) {}
+    GameSession() : CInteractive(CSessionParts{m_twentyGames, m_plainReceivers, m_noWindows}) {}
     // Working with the class list given, which outlives the session.
     explicit GameSession(CClass& pupils)
-        : CInteractive(CSessionParts{m_twentyGames, m_plainReceivers, m_noFirmwareWindow, &pupils}) {}
+        : CInteractive(CSessionParts{m_twentyGames, m_plainReceivers, m_noWindows, &pupils}) {}
 };

@@ -90,8 +90,8 @@ protected:
     // A session that works with the fixture's class list: its handsets are bound to the pupils.
     struct WithPupils {};
     explicit ColourReceiverTest(WithPupils) : session(&pupils) {}
-    // A session whose firmware command runs the window (which must outlive the test).
-    explicit ColourReceiverTest(const CFirmwareWindow& firmwareWindow) : session(firmwareWindow) {}
+    // A session whose firmware command runs the windows' update window (they must outlive the test).
+    explicit ColourReceiverTest(const CReceiverWindows& windows) : session(windows) {}
 
     void SetUp() override { session.SetHost(&host); }
 

@@ -12,6 +12,7 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/ScriptedReceiverWindows.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 
@@ -398,49 +399,65 @@ TEST(FirstGenHidOutput, EachTickSendsAtMostThreeQueuedFramesAsReports) {
     EXPECT_EQ(sim.WrittenHex().last(), QStringLiteral("00 02 20 05"));
 }
 
-// The radio level dialog is asked for during a tick and shown only after it, over the main window.
+// The radio level dialog is asked for during a tick and shown only after it, by the windows of the
+// receiver's session.
 class DialogReceiver : public CInterface_KV1_HID {
 public:
+    using CInterface_KV1_HID::InitialiseBase;
     void OnRadioDialogClosed(bool dontShow) override { answers.push_back(dontShow); }
     std::vector<bool> answers;
 };
 
-TEST(FirstGenRadioDialog, OpensAfterTheTickOverTheMainWindow) {
-    int shown = 0;
-    QWidget* parentSeen = reinterpret_cast<QWidget*>(1);
-    CInterface_KV1::SetRadioDialogRunner([&](QWidget* parent) {
-        ++shown;
-        parentSeen = parent;
+TEST(FirstGenRadioDialog, OpensAfterTheTickThroughTheSessionsWindows) {
+    ScriptedReceiverWindows windows;
+    ProgramSession session(windows);
+    std::vector<std::pair<CInteractive*, CInterface*>> shown;
+    windows.radioLevel = [&](CInteractive& asked, CInterface& receiver) {
+        shown.push_back({&asked, &receiver});
         return true;
-    });
-    CMDIFrameWnd mainWindow;
-    AfxSetMainWnd(&mainWindow);
-    {
-        DialogReceiver receiver;
-        ASSERT_TRUE(receiver.OpenRadioDialogLater());
-        // A second warning before the first dialog came up asks for nothing more.
-        EXPECT_FALSE(receiver.OpenRadioDialogLater());
-        EXPECT_EQ(shown, 0);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(shown, 1);
-        EXPECT_EQ(parentSeen, static_cast<QWidget*>(&mainWindow));
-        EXPECT_EQ(receiver.answers, std::vector<bool>{true});
-        // Once it is closed, a later warning may show it again.
-        EXPECT_TRUE(receiver.OpenRadioDialogLater());
-        QCoreApplication::processEvents();
-        EXPECT_EQ(shown, 2);
-
-        // A receiver gone before the queued call shows nothing.
-        auto gone = std::make_unique<DialogReceiver>();
-        ASSERT_TRUE(gone->OpenRadioDialogLater());
-        gone.reset();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(shown, 2);
-    }
-    AfxSetMainWnd(nullptr);
-    CInterface_KV1::SetRadioDialogRunner(nullptr);
+    };
     DialogReceiver receiver;
+    receiver.InitialiseBase(&session);
+    ASSERT_TRUE(receiver.OpenRadioDialogLater());
+    // A second warning before the first dialog came up asks for nothing more.
     EXPECT_FALSE(receiver.OpenRadioDialogLater());
+    EXPECT_TRUE(shown.empty());
+    QCoreApplication::processEvents();
+    using Shown = std::pair<CInteractive*, CInterface*>;
+    EXPECT_EQ(shown, (std::vector<Shown>{{&session, &receiver}}));
+    EXPECT_EQ(receiver.answers, std::vector<bool>{true});
+    // Once it is closed, a later warning may show it again; the box left clear reaches the receiver.
+    windows.radioLevel = [&](CInteractive& asked, CInterface& shownFor) {
+        shown.push_back({&asked, &shownFor});
+        return false;
+    };
+    EXPECT_TRUE(receiver.OpenRadioDialogLater());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(receiver.answers, (std::vector<bool>{true, false}));
+
+    // A receiver gone before the queued call shows nothing.
+    auto gone = std::make_unique<DialogReceiver>();
+    gone->InitialiseBase(&session);
+    ASSERT_TRUE(gone->OpenRadioDialogLater());
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 2u);
+
+    // A receiver that goes while its dialog is open hears nothing afterwards.
+    auto closing = std::make_unique<DialogReceiver>();
+    closing->InitialiseBase(&session);
+    windows.radioLevel = [&](CInteractive&, CInterface&) {
+        closing.reset();
+        return true;
+    };
+    ASSERT_TRUE(closing->OpenRadioDialogLater());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closing, nullptr);
+
+    // Without a session there is no window to show.
+    DialogReceiver alone;
+    EXPECT_FALSE(alone.OpenRadioDialogLater());
 }
 
 } // namespace

@@ -1,31 +1,36 @@
 // The buzzer window: the chip of the pupil who buzzed first, large and outlined, with the pupil's
-// name under it sized from the room left, or alone and centred; and the runner the main window
-// installs, which the receivers call once their tick is over. A screenshot goes into the build
+// name under it sized from the room left, or alone and centred; and the session's windows, which
+// open it over the main window when a receiver asks once its tick is over. A screenshot goes into the build
 // folder's "screenshots".
 
 #include "games/GameDialogSupport.h"
 
+#include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/ProgramSession.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "support/ScriptedReceiverWindows.h"
 #include "ui/games/BuzzerDlg.h"
+#include "ui/games/ReceiverDlgWindows.h"
 
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 class BuzzerWindow : public ::testing::Test {
 protected:
-    void TearDown() override {
-        CBuzzerDlg::Install(nullptr);
-        chip.m_student = nullptr;
-    }
+    void TearDown() override { chip.m_student = nullptr; }
     // The window as it paints itself at a size.
     QImage Paint(CBuzzerDlg& dialog, QSize size) {
         dialog.setFixedSize(size);
@@ -94,28 +99,33 @@ TEST_F(BuzzerWindow, ANameGoesUnderTheChipSizedFromTheRoomLeft) {
     }
 }
 
-TEST_F(BuzzerWindow, TheInstalledRunnerOpensTheWindowOverTheMainWindowUntilItCloses) {
-    QWidget mainWindow;
-    QPointer<CBuzzerDlg> opened;
-    CChip* shownChip = nullptr;
-    QWidget* parent = nullptr;
-    CBuzzerDlg::InstallWindow(&mainWindow);
-    // The window is found while it runs and closed as the teacher would.
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = dynamic_cast<CBuzzerDlg*>(w); dialog && dialog->isVisible())
-                opened = dialog;
-        if (opened) {
-            shownChip = opened->m_pChip;
-            parent = opened->parentWidget();
-            opened->reject();
-        }
-    });
-    CBuzzerDlg::Run(&chip);
-    EXPECT_EQ(shownChip, &chip);
-    EXPECT_EQ(parent, &mainWindow);
-    // Closed and gone once Run returns.
-    EXPECT_TRUE(opened.isNull());
+TEST_F(BuzzerWindow, TheSessionsWindowsOpenItOverTheirOwnerUntilItCloses) {
+    auto mainWindow = std::make_unique<QWidget>();
+    CReceiverDlgWindows windows;
+    windows.SetOwner(mainWindow.get());
+    // Runs the window, finding it while it runs and closing it as the teacher would: the chip it
+    // showed and the window it opened over.
+    auto run = [&] {
+        QPointer<CBuzzerDlg> opened;
+        std::pair<CChip*, QWidget*> seen{nullptr, reinterpret_cast<QWidget*>(1)};
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = dynamic_cast<CBuzzerDlg*>(w); dialog && dialog->isVisible())
+                    opened = dialog;
+            if (opened) {
+                seen = {opened->m_pChip, opened->parentWidget()};
+                opened->reject();
+            }
+        });
+        windows.RunBuzzer(chip);
+        // Closed and gone once it returns.
+        EXPECT_TRUE(opened.isNull());
+        return seen;
+    };
+    EXPECT_EQ(run(), std::make_pair(&chip, mainWindow.get()));
+    // Once the main window has gone the window opens on its own.
+    mainWindow.reset();
+    EXPECT_EQ(run(), std::make_pair(&chip, static_cast<QWidget*>(nullptr)));
 }
 
 // The colour receiver bound to the session without a device; its commands stay in its queues.
@@ -125,14 +135,15 @@ public:
 };
 
 TEST_F(BuzzerWindow, ABuzzThroughTheColourReceiverOpensTheWindowOnlyAfterTheTick) {
-    ProgramSession session;
+    QWidget mainWindow;
+    CReceiverDlgWindows windows;
+    windows.SetOwner(&mainWindow);
+    ProgramSession session(windows);
     BuzzerReceiver receiver;
     receiver.InitialiseBase(&session);
     CChip* first = session.ConnectHandset(7, -1, false, 0);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(session.ConnectHandset(9, -1, false, 0), nullptr);
-    QWidget mainWindow;
-    CBuzzerDlg::InstallWindow(&mainWindow);
 
     auto openWindow = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -151,12 +162,14 @@ TEST_F(BuzzerWindow, ABuzzThroughTheColourReceiverOpensTheWindowOnlyAfterTheTick
     EXPECT_EQ(session.GetBuzzerHolder(), 7);
 
     CChip* shown = nullptr;
+    QWidget* shownOver = nullptr;
     int lateHolder = -1;
     QTimer::singleShot(0, [&] {
         CBuzzerDlg* dialog = openWindow();
         if (!dialog)
             return;
         shown = dialog->m_pChip;
+        shownOver = dialog->parentWidget();
         // Another buzz while the window is open is not taken.
         CKeyCom late = buzz;
         late.m_handset = 9;
@@ -168,11 +181,68 @@ TEST_F(BuzzerWindow, ABuzzThroughTheColourReceiverOpensTheWindowOnlyAfterTheTick
     });
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, first);
+    EXPECT_EQ(shownOver, &mainWindow);
     EXPECT_EQ(lateHolder, 7);
     // Closed: the buzzer is free again.
     EXPECT_EQ(session.GetBuzzerHolder(), 0);
     EXPECT_EQ(openWindow(), nullptr);
     session.RemoveAllChips();
+}
+
+// The first-generation receiver, bound the same way.
+class FirstGenBuzzerReceiver : public CInterface_KV1_HID {
+public:
+    using CInterface_KV1_HID::InitialiseBase;
+};
+
+// A receiver that ends while its buzzer window is open (the window runs its own loop) is not
+// touched once the window closes, whichever family it is.
+TEST_F(BuzzerWindow, AReceiverThatEndsWhileTheWindowIsOpenIsLeftAlone) {
+    struct Family {
+        const char* name;
+        std::function<std::unique_ptr<CInterface>(CInteractive&)> make;
+        int buzzerKey;
+    };
+    const Family families[] = {
+        {"colour",
+         [](CInteractive& session) {
+             auto receiver = std::make_unique<BuzzerReceiver>();
+             receiver->InitialiseBase(&session);
+             return std::unique_ptr<CInterface>(std::move(receiver));
+         },
+         100},
+        {"first generation",
+         [](CInteractive& session) {
+             auto receiver = std::make_unique<FirstGenBuzzerReceiver>();
+             receiver->InitialiseBase(&session);
+             return std::unique_ptr<CInterface>(std::move(receiver));
+         },
+         14},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        ScriptedReceiverWindows windows;
+        ProgramSession session(windows);
+        std::unique_ptr<CInterface> receiver = family.make(session);
+        CChip* buzzed = session.ConnectHandset(7, -1, false, 0);
+        ASSERT_NE(buzzed, nullptr);
+        std::vector<CChip*> shown;
+        windows.buzzer = [&](CChip& chip) {
+            shown.push_back(&chip);
+            receiver.reset();
+        };
+        CKeyCom buzz;
+        buzz.m_key = BYTE(family.buzzerKey);
+        buzz.m_handset = 7;
+        receiver->QueueKey(buzz);
+        receiver->ProcessSignInInput(SignInMode::Buzzer);
+        receiver->ClearKeyQueue();
+        ASSERT_EQ(session.GetBuzzerHolder(), 7);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, std::vector<CChip*>{buzzed});
+        EXPECT_EQ(receiver, nullptr);
+        session.RemoveAllChips();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/framework/CommandIds.h"
 #include "support/FirmwareFiles.h"
 #include "ui/games/FirmwareDlg.h"
+#include "ui/games/ReceiverDlgWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +32,7 @@ public:
 
 // The window the session's command runs, handed to the session as the application hands it its own.
 // It keeps nothing between runs.
-const CFirmwareDlgWindow kUpdateWindow;
+const CReceiverDlgWindows kUpdateWindow;
 
 class FirmwareDialogTest : public ColourReceiverTest {
 protected:

@@ -12,9 +12,9 @@
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/Printers.h"
+#include "support/ScriptedReceiverWindows.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
-#include "ui/games/BuzzerDlg.h"
 
 #include <QCoreApplication>
 
@@ -50,10 +50,7 @@ protected:
         session.SetCurrentReceiver(&driver);
         sim.ClearWritten();
     }
-    void TearDown() override {
-        CBuzzerDlg::Install({});
-        session.SetCurrentReceiver(nullptr);
-    }
+    void TearDown() override { session.SetCurrentReceiver(nullptr); }
 
     CStudent* AddPupil(int index, const QString& forename, const QString& surname) {
         CStudent* pupil = pupils.GetStudent(index);
@@ -115,7 +112,8 @@ protected:
                              {168, "First"}, {169, "Last"}, {171, "Name"}, {1137, "Code"}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    ProgramSession session{pupils};
+    ScriptedReceiverWindows windows;
+    ProgramSession session{windows, &pupils};
     CInterface_KV1_HID driver;
 };
 
@@ -209,7 +207,7 @@ TEST_F(FirstGenSignInTest, BuzzerGoesToTheFirstHandsetOnly) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(Join(4, SignInMode::Buzzer), nullptr);
     std::vector<std::pair<int, int>> opened; // handset, holder while open
-    CBuzzerDlg::Install([&](CChip* chip) { opened.push_back({chip->m_handset, session.GetBuzzerHolder()}); });
+    windows.buzzer = [&](CChip& chip) { opened.push_back({chip.m_handset, session.GetBuzzerHolder()}); };
     services.sounds.clear();
 
     Press(3, kDigitKey[1], SignInMode::Buzzer);

@@ -10,7 +10,7 @@
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "support/RecordingGame.h"
-#include "ui/games/BuzzerDlg.h"
+#include "support/ScriptedReceiverWindows.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -61,7 +61,8 @@ protected:
     static int PacketOf(const Bytes& command) { return command[1] | command[2] << 8; }
 
     HandsetTestLog log;
-    ProgramSession session;
+    ScriptedReceiverWindows windows;
+    ProgramSession session{windows};
     ScreenReceiver receiver;
     std::vector<Bytes> sent;
 };
@@ -520,8 +521,8 @@ TEST_F(ScreenTest, BuzzerKeyOpensTheWindowAfterTheTickAndSignalsEveryHandset) {
     Chip(7);
     Chip(9);
     QStringList events;
-    CBuzzerDlg::Install([&](CChip* chip) {
-        events << QStringLiteral("window %1 holder %2").arg(chip->m_handset).arg(session.GetBuzzerHolder());
+    windows.buzzer = [&](CChip& chip) {
+        events << QStringLiteral("window %1 holder %2").arg(chip.m_handset).arg(session.GetBuzzerHolder());
         // While the window is open, another buzzer is ignored.
         CKeyCom late;
         late.m_key = 100;
@@ -530,7 +531,7 @@ TEST_F(ScreenTest, BuzzerKeyOpensTheWindowAfterTheTickAndSignalsEveryHandset) {
         receiver.ProcessSignInInput(SignInMode::Buzzer);
         receiver.ClearKeyQueue();
         events << QStringLiteral("sent %1").arg(sent.size());
-    });
+    };
 
     CKeyCom wrongKey;
     wrongKey.m_key = 99;
@@ -562,13 +563,12 @@ TEST_F(ScreenTest, BuzzerKeyOpensTheWindowAfterTheTickAndSignalsEveryHandset) {
     EXPECT_EQ(sent[4], (Bytes{0xC0, 2, 7, 0x21}));
     EXPECT_EQ(sent[5], (Bytes{0xC0, 2, 9, 0x21}));
     EXPECT_EQ(session.GetBuzzerHolder(), 0);
-    CBuzzerDlg::Install(nullptr);
 }
 
 TEST_F(ScreenTest, BuzzerHandsetThatLeftBeforeTheWindowOpensFreesTheBuzzer) {
     Chip(7);
     int opened = 0;
-    CBuzzerDlg::Install([&](CChip*) { ++opened; });
+    windows.buzzer = [&](CChip&) { ++opened; };
     CKeyCom buzzer;
     buzzer.m_key = 100;
     buzzer.m_handset = 7;
@@ -579,7 +579,6 @@ TEST_F(ScreenTest, BuzzerHandsetThatLeftBeforeTheWindowOpensFreesTheBuzzer) {
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(session.GetBuzzerHolder(), 0);
-    CBuzzerDlg::Install(nullptr);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "session/Chip.h"
 
 #include <QPainter>
-#include <QPointer>
 
 namespace {
 
@@ -71,15 +70,4 @@ void CBuzzerDlg::paintEvent(QPaintEvent* event) {
     g.setRenderHint(QPainter::TextAntialiasing);
     g.setPen(Qt::black);
     g.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, name);
-}
-
-void CBuzzerDlg::InstallWindow(QWidget* parent) {
-    QPointer<QWidget> owner(parent);
-    Install([owner](CChip* chip) {
-        if (!chip)
-            return;
-        CBuzzerDlg dialog(owner.data());
-        dialog.m_pChip = chip;
-        dialog.DoModal();
-    });
 }

@@ -1,15 +1,13 @@
 #pragma once
 // The buzzer window: shown modally, with the chip of the pupil who pressed the buzzer first, large,
 // and the pupil's name under it, while the class register is in buzzer mode. The receivers reach
-// it through the hook of CBuzzerWindow (Run); the main window installs the runner that opens the
-// real window at start-up.
+// it through the session's windows (CReceiverDlgWindows::RunBuzzer).
 
-#include "handsets/BuzzerWindow.h"
 #include "platform/framework/Dialog.h"
 
 class CChip;
 
-class CBuzzerDlg : public CDialog, public CBuzzerWindow {
+class CBuzzerDlg : public CDialog {
 public:
     enum { IDD = 260 };
     // The chip's side in pixels.
@@ -29,9 +27,6 @@ public:
     static int NamePixelSize(const QRect& nameRect) { return nameRect.height() / 2; }
     // The pupil's display name (empty without a pupil).
     QString GetName() const;
-
-    // Installs the runner that opens this window over the parent (the main window).
-    static void InstallWindow(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -378,10 +378,3 @@ void CFirmwareDlg::UpdateHandsetList() {
         SetDlgItemText(IDC_UP_TO_DATE, GetText(kTextUpToDateCount).arg(upToDate).arg(total));
     }
 }
-
-bool CFirmwareDlgWindow::Run(CInteractive& session, CInterface& receiver, bool captionHidden) const {
-    CFirmwareDlg dialog(session, dynamic_cast<CInterface_KV2_HID&>(receiver));
-    dialog.m_flag = captionHidden ? 1 : 0;
-    dialog.DoModal();
-    return dialog.m_flag != 0;
-}

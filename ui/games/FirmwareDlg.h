@@ -9,7 +9,6 @@
 
 #include "handsets/Firmware.h"
 #include "platform/framework/Dialog.h"
-#include "session/FirmwareWindow.h"
 
 #include <QList>
 #include <QPixmap>
@@ -101,10 +100,4 @@ private:
     bool m_pausing = false;
     bool m_failed = false;
     QString m_failure;
-};
-
-// The session's firmware update window is this dialog, on the colour receiver's driver.
-class CFirmwareDlgWindow : public CFirmwareWindow {
-public:
-    bool Run(CInteractive& session, CInterface& receiver, bool captionHidden) const override;
 };
