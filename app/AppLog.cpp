@@ -6,6 +6,7 @@
 
 #include <QThread>
 
+#include "app/AppWizardSources.h"
 #include "document/DocHost.h"
 #include "document/GameType.h"
 #include "document/TileClipboard.h"
@@ -80,6 +81,7 @@ CZephkoraApp::CZephkoraApp()
     : CFrameApp(QStringLiteral("Zephkora")), m_gameMaker(std::make_unique<CGameListMaker>()),
       m_receiverMaker(std::make_unique<CSessionReceiverMaker>()),
       m_receiverWindows(std::make_unique<CReceiverDlgWindows>()),
+      m_wizardSources(std::make_unique<CAppWizardSources>(*this)),
       m_session(CSessionParts{*m_gameMaker, *m_receiverMaker, *m_receiverWindows, &m_classList}) {
     theApp = this;
     m_previousLiveDocuments = &CLiveDocuments::Instance();

@@ -2,6 +2,7 @@
 
 #include "app/ZephkoraApp.h"
 
+#include "app/AppWizardSources.h"
 #include "document/ReadFailure.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Clock.h"
@@ -15,15 +16,12 @@
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/ZKFileList.h"
-#include "ui/CharacterPickerDlg.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 #include "ui/ZephkoraView.h"
 #include "ui/games/ReceiverDlgWindows.h"
 #include "wall/RenderThreads.h"
-#include "wizard/CreateDlg.h"
-#include "wizard/SymbolEdit.h"
 #include "wizard/WizardSettings.h"
 
 #include <QApplication>
@@ -159,26 +157,10 @@ void CZephkoraApp::ConnectWizard() {
         const CZephkoraApp* app = Instance();
         return app ? app->GetRandomListScheme() : nullptr;
     });
-    // The wizard dialog draws from the application's three scheme lists and names help pages
-    // only by the codes of installed languages.
-    CCreateDlg::SetSchemeSource([](int group) -> const CScheme* {
-        const CZephkoraApp* app = Instance();
-        if (!app)
-            return nullptr;
-        return group == 2   ? app->GetRandomScheme2()
-               : group == 3 ? app->GetRandomScheme3()
-                            : app->GetRandomScheme();
-    });
-    CCreateDlg::SetLanguageCheck([](const QString& code) {
-        const CZephkoraApp* app = Instance();
-        return app && app->HasLanguage(code);
-    });
+}
 
-    // The wizard's word lists and text boxes insert symbols through the program's character picker.
-    SetWizardSymbolPicker([](QWidget* parent) {
-        CSpecialCharDlg picker(parent);
-        return picker.DoModal() == IDOK ? picker.m_chosen : 0u;
-    });
+const CWizardSources& CZephkoraApp::GetWizardSources() const {
+    return *m_wizardSources;
 }
 
 bool CZephkoraApp::CreateMainFrame() {
@@ -194,6 +176,7 @@ bool CZephkoraApp::CreateMainFrame() {
     m_mainFrame->AttachSession(&m_session);
     // The receivers' buzzer window and radio level dialog open over the main window.
     m_receiverWindows->SetOwner(m_mainFrame.get());
+    m_mainFrame->SetWizardSources(m_wizardSources.get());
     connect(m_singleInstance.get(), &CSingleInstance::dataReceived, m_mainFrame.get(),
             &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"));

@@ -32,6 +32,8 @@ class CDocTemplate;
 class CRegistrationDoc;
 class CDocument;
 class CReceiverDlgWindows;
+class CAppWizardSources;
+class CWizardSources;
 class CGameMaker;
 class CReceiverMaker;
 class CMainFrame;
@@ -117,9 +119,12 @@ public:
     // The first open analysis window, when it shows the set, goes to the page's question.
     void ShowQuestionInAnalysis(CRecordSet* set, int page);
 
-    // The creation wizard's schemes, languages and symbol picker from the application; made at
-    // start-up before the main window.
+    // New wizard records' schemes from the application's lists; made at start-up before the main
+    // window.
     void ConnectWizard();
+    // What the creation wizard takes from the application (its schemes, languages and symbol
+    // picker), which the application hands to its main window.
+    const CWizardSources& GetWizardSources() const;
 
     // --- application commands ---
     void RegisterCommands();
@@ -421,6 +426,7 @@ private:
     std::unique_ptr<CGameMaker> m_gameMaker;
     std::unique_ptr<CReceiverMaker> m_receiverMaker;
     std::unique_ptr<CReceiverDlgWindows> m_receiverWindows;
+    std::unique_ptr<CAppWizardSources> m_wizardSources;
 
 public:
     CInteractive m_session;

@@ -61,11 +61,16 @@ void ReportAgainst(benchmark::State& state, const std::vector<double>& times, do
     state.counters["ratio"] = baseline > 0 ? ms / baseline : 0;
 }
 
-// The dialog draws its schemes from the application's lists; without them, from its own presets.
-// The hollow input takes the schemes away.
-void InstallSchemeSource() {
-    if (HollowInput("no_scheme"))
-        CCreateDlg::SetSchemeSource([](int) -> const CScheme* { return nullptr; });
+// The dialog draws its schemes from the sources it is given; the plain ones are its own presets.
+// The hollow input gives it sources without a scheme.
+class NoSchemes : public CWizardSources {
+public:
+    const CScheme* Scheme(int) const override { return nullptr; }
+};
+
+const CWizardSources& DialogSources() {
+    static const NoSchemes none;
+    return HollowInput("no_scheme") ? static_cast<const CWizardSources&>(none) : CWizardSources::Plain();
 }
 
 // The picture the dialog's preview shows of kind's sample, at the preview size.
@@ -107,7 +112,7 @@ void OpenKindList(benchmark::State& state) {
         // The icons outlive the dialog (they share its pictures): a copy costs no drawing.
         std::vector<QImage> icons(kWizardKindCount);
         times.push_back(TimeMs([&] {
-            CCreateDlg dialog;
+            CCreateDlg dialog(nullptr, DialogSources());
             dialog.m_openMode = WizardOpenMode::New;
             dialog.m_documentSettings = &document;
             dialog.m_newWall = &wall;
@@ -130,7 +135,7 @@ void SamplePreview(benchmark::State& state) {
     // The dialog opened on this kind alone: its record has its scheme and its sample wall exists.
     CWall wall;
     CWizardSettings document;
-    CCreateDlg dialog;
+    CCreateDlg dialog(nullptr, DialogSources());
     dialog.m_openMode = WizardOpenMode::New;
     dialog.m_preselectedKind = kind;
     dialog.m_documentSettings = &document;
@@ -189,7 +194,6 @@ int main(int argc, char** argv) {
     BenchEnvironment::RequireTextFonts();
     if (HollowInput("damaged_photo"))
         UseDataWithDamagedPhoto(environment);
-    InstallSchemeSource();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include "ui/WindowMode.h"
 #include "wall/DrawMode.h"
 #include "wall/PenStyle.h"
+#include "wizard/WizardSources.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -98,6 +99,12 @@ public:
     // never faster than kSessionPollMs.
     void SchedulePoll();
     CInteractive* GetSession() const { return m_session; }
+    // What the creation wizard and the game dialog take from the program (not owned; the plain
+    // ones when none is given): its owner hands them over.
+    void SetWizardSources(const CWizardSources* sources) { m_wizardSources = sources; }
+    const CWizardSources& GetWizardSources() const {
+        return m_wizardSources ? *m_wizardSources : CWizardSources::Plain();
+    }
     // The ordered close; false keeps the window open.
     bool OnClose() override;
     // While the close settles the documents: a running game then stops without the question, and
@@ -429,6 +436,7 @@ private:
     // The session engine (not owned) and what it asks of this window.
     CInteractive* m_session = nullptr;
     std::unique_ptr<CSessionHost> m_sessionHost;
+    const CWizardSources* m_wizardSources = nullptr;
     bool m_created = false;
     bool m_closing = false;
     int m_layoutCount = 0;

@@ -679,6 +679,7 @@ bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
     // The main window is the parent: it is also the desktop overlay.
     CGameDlg dialog(m_frame);
     dialog.SetSession(session);
+    dialog.SetHelpSources(m_frame->GetWizardSources());
     dialog.SetWall(wall);
     dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : WizardKind::None));
     // The page behind the dialog follows the tile numbers the dialog changes.

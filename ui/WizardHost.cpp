@@ -13,7 +13,7 @@ bool CFrameDocumentHost::RunCreationWizard(CZephkoraDoc& document, CWall& wall, 
     // Reopening needs a page that one of the kinds made: the dialog opens on that kind.
     if (mode == WizardOpenMode::Reopen && !IsWizardKind(wall.GetType()))
         return false;
-    CCreateDlg dialog(m_frame);
+    CCreateDlg dialog(m_frame, m_frame->GetWizardSources());
     dialog.m_openMode = mode;
     dialog.m_preselectedKind = firstKind;
     dialog.m_documentSettings = &document.m_wizard;

@@ -7,7 +7,6 @@
 #include "platform/Paths.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
-#include "wall/SchemeLibrary.h"
 #include "wall/Wall.h"
 #include "wizard/KindListCtrl.h"
 #include "wizard/SymbolEdit.h"
@@ -50,28 +49,6 @@ DlgTemplate CreateTemplate() {
         DlgItem::Make(CCreateDlg::IDC_PREVIEW_FRAME, K::GroupBox, 322, 4, 206, 290),
     };
     return t;
-}
-
-std::function<const CScheme*(int)>& SchemeSource() {
-    static std::function<const CScheme*(int)> source;
-    return source;
-}
-
-std::function<bool(const QString&)>& LanguageCheck() {
-    static std::function<bool(const QString&)> check;
-    return check;
-}
-
-// Without the application's lists the dialog draws from the same built-in presets of its own.
-const CScheme* OwnScheme(int group) {
-    static CSchemeLibrary* library = [] {
-        auto* made = new CSchemeLibrary;
-        made->BuildSchemes(nullptr);
-        return made;
-    }();
-    return group == 2   ? library->GetRandomScheme2()
-           : group == 3 ? library->GetRandomScheme3()
-                        : library->GetRandomScheme();
 }
 
 // A rectangle of the option area: left, top, right, bottom relative to its top-left corner.
@@ -124,25 +101,18 @@ void CPreviewPane::mousePressEvent(QMouseEvent* event) {
 
 // --- the dialog ---
 
-void CCreateDlg::SetSchemeSource(std::function<const CScheme*(int group)> source) {
-    SchemeSource() = std::move(source);
-}
-
-void CCreateDlg::SetLanguageCheck(std::function<bool(const QString& code)> check) {
-    LanguageCheck() = std::move(check);
-}
-
-bool CCreateDlg::IsHelpLanguage(const QString& code) {
+bool CCreateDlg::IsHelpLanguage(const QString& code, const CWizardSources& sources) {
     // Only a code of letters can name a file inside the help folders.
     if (code.isEmpty() || code.size() > 16)
         return false;
     for (QChar c : code)
         if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
             return false;
-    return !LanguageCheck() || LanguageCheck()(code);
+    return sources.HasLanguage(code);
 }
 
-CCreateDlg::CCreateDlg(QWidget* parent) : CDialog(CreateTemplate(), parent) {
+CCreateDlg::CCreateDlg(QWidget* parent, const CWizardSources& sources)
+    : CDialog(CreateTemplate(), parent), m_sources(sources) {
     // The option area, the preview and the buttons have fixed places in pixels, laid out for the
     // usual dialog units of the template's font (6 x 13 pixels): the template keeps those units
     // whatever the font on this system measures, so that its frames and list match those places.
@@ -179,7 +149,7 @@ const CScheme* CCreateDlg::DrawScheme(WizardKind kind) const {
     else if (kind == Columns || kind == MatchPairs || kind == Crossword || kind == RandomNumbers ||
              kind == OpinionBoard)
         group = 3;
-    return SchemeSource() ? SchemeSource()(group) : OwnScheme(group);
+    return m_sources.Scheme(group);
 }
 
 void CCreateDlg::GiveRecordScheme(WizardKind kind) {
@@ -404,7 +374,7 @@ QPushButton* CCreateDlg::MakeImageButton(int id, const CRect& r, int bitmap) {
 }
 
 CWizListCtrl* CCreateDlg::MakeWordList(int id, const CRect& r) {
-    CWizListCtrl* list = m_wordLists.emplace_back(std::make_unique<CWizListCtrl>(this)).get();
+    CWizListCtrl* list = m_wordLists.emplace_back(std::make_unique<CWizListCtrl>(this, m_sources)).get();
     list->setGeometry(r.left, r.top, r.Width(), r.Height());
     list->hide();
     m_controls.insert(id, list);
@@ -447,7 +417,7 @@ void CCreateDlg::CreateControls() {
         connect(m_pairLayoutRadios[i], &QRadioButton::clicked, this,
                 [this, i] { OnPairLayout(IDC_PAIR_LAYOUT_0 + i); });
     }
-    m_passageEdit = new CSymbolEdit(this);
+    m_passageEdit = new CSymbolEdit(this, m_sources);
     m_passageEdit->setGeometry(O(10, 25, W - 10, 120).ToQRect());
     m_passageEdit->hide();
     m_controls.insert(IDC_PASSAGE, m_passageEdit);
@@ -462,7 +432,7 @@ void CCreateDlg::CreateControls() {
     connect(m_answerPresetButtonB, &QPushButton::clicked, this,
             [this] { OnAnswerPreset(IDC_ANSWER_PRESET_B); });
     m_questionCounter = MakeLabel(GetText(1617) + QStringLiteral(" 1 / 1"), O(15, 10, 230, 40), left);
-    m_questionEdit = new CSymbolEdit(this);
+    m_questionEdit = new CSymbolEdit(this, m_sources);
     m_questionEdit->setGeometry(O(10, 40, 230, 100).ToQRect());
     m_questionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_questionEdit->hide();

@@ -15,6 +15,7 @@
 #include "wall/Scheme.h"
 #include "wizard/WizardOpenMode.h"
 #include "wizard/WizardSettings.h"
+#include "wizard/WizardSources.h"
 
 #include <QHash>
 #include <QImage>
@@ -146,22 +147,17 @@ public:
     static CRect PreviewRect() { return CRect(490, 30, 785, 255); }
     static CRect HelpRect() { return CRect(490, 270, 785, 470); }
 
-    explicit CCreateDlg(QWidget* parent = nullptr);
+    // sources: where the dialog draws its random schemes, which languages name help pages and the
+    // symbol picker of its boxes and lists; they outlive the dialog.
+    explicit CCreateDlg(QWidget* parent = nullptr, const CWizardSources& sources = CWizardSources::Plain());
     ~CCreateDlg() override;
 
-    // Where the dialog draws its random schemes: group 1 the general list, 2 the list scheme,
-    // 3 the group scheme. The application installs its own lists; without them the dialog draws
-    // from a library of the built-in presets of its own.
-    static void SetSchemeSource(std::function<const CScheme*(int group)> source);
-    // Whether a language code may name a help file: the program installs its list of languages;
-    // without it a code of letters only is taken.
-    static void SetLanguageCheck(std::function<bool(const QString& code)> check);
-    // Whether a language code may name a help page: letters only, and an installed language.
-    static bool IsHelpLanguage(const QString& code);
+    // Whether a language code may name a help page: letters only, and a language of the sources.
+    static bool IsHelpLanguage(const QString& code, const CWizardSources& sources);
     // The help page of the loaded language's code followed by the stem and ".html": the data
     // folder's "help" page, else the temporary folder's, else one written there once with the text
-    // shown as text. Empty when the code is no installed language's.
-    static QString FindHelpPage(const QString& stem, const QString& text);
+    // shown as text. Empty when the code is no language of the sources.
+    static QString FindHelpPage(const QString& stem, const QString& text, const CWizardSources& sources);
     // A picture name an activity may hold for its own media: "~zk", digits, an extension.
     static bool IsOwnMediaName(const QString& name);
     // The application's temporary folder (ending in a separator), else the private root.
@@ -405,4 +401,5 @@ private:
     // The word lists, owned here rather than by the dialog as their parent: declared last, they go
     // first, before the records whose entries they show and the pictures those entries point at.
     std::vector<std::unique_ptr<CWizListCtrl>> m_wordLists;
+    const CWizardSources& m_sources;
 };

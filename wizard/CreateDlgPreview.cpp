@@ -45,10 +45,10 @@ bool ClipboardOffersPicture() {
 
 // --- help and hover ---
 
-QString CCreateDlg::FindHelpPage(const QString& stem, const QString& text) {
+QString CCreateDlg::FindHelpPage(const QString& stem, const QString& text, const CWizardSources& sources) {
     const QString code = LanguageCode();
     // A code that is not an installed language's names no file at all.
-    if (!IsHelpLanguage(code))
+    if (!IsHelpLanguage(code, sources))
         return QString();
     const QString name = code + stem + QStringLiteral(".html");
     QString path = GetAppFolder() + QStringLiteral("/help/") + name;
@@ -72,7 +72,7 @@ void CCreateDlg::ShowKindHelp() {
     if (m_hoverKind == WizardKind::None)
         return;
     const QString path = FindHelpPage(QStringLiteral("_wizard") + IntToString(StoredValue(m_hoverKind)),
-                                      GetText(220 + StoredValue(m_hoverKind)));
+                                      GetText(220 + StoredValue(m_hoverKind)), m_sources);
     if (path.isEmpty())
         return;
     m_helpPath = path;

@@ -8,22 +8,8 @@
 #include <QMenu>
 #include <QTextCursor>
 
-namespace {
-WizardSymbolPicker& Picker() {
-    static WizardSymbolPicker picker;
-    return picker;
-}
-} // namespace
-
-void SetWizardSymbolPicker(WizardSymbolPicker picker) {
-    Picker() = std::move(picker);
-}
-
-uint PickWizardSymbol(QWidget* parent) {
-    return Picker() ? Picker()(parent) : 0;
-}
-
-CSymbolEdit::CSymbolEdit(QWidget* parent) : QPlainTextEdit(parent), CWnd(this) {
+CSymbolEdit::CSymbolEdit(QWidget* parent, const CWizardSources& sources)
+    : QPlainTextEdit(parent), CWnd(this), m_sources(sources) {
     OnCommand(ID_EDIT_CUT, [this] { cut(); });
     OnCommand(ID_EDIT_COPY, [this] { copy(); });
     OnCommand(ID_EDIT_PASTE, [this] { paste(); });
@@ -52,7 +38,7 @@ std::unique_ptr<QMenu> CSymbolEdit::CreateContextMenu() {
 
 void CSymbolEdit::OnInsertSymbol() {
     const int start = textCursor().selectionStart();
-    const uint chosen = PickWizardSymbol(this);
+    const uint chosen = m_sources.PickSymbol(this);
     QString value = toPlainText();
     const int at = start < 0 ? int(value.size()) : std::min(start, int(value.size()));
     int caret = at + 1;

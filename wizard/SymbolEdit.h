@@ -3,28 +3,23 @@
 // context menu with the edit commands and the symbol picker, and the Insert key for a symbol. The
 // symbol goes in front of any selection and the selection stays.
 //
-// The picker itself belongs to the main window's layer: the program installs it with
-// SetWizardSymbolPicker, and without one no symbol is inserted.
+// The picker itself belongs to the main window's layer: the box asks the wizard's sources it is
+// made with, and with the plain ones no symbol is inserted.
 
 #include "platform/Types.h"
 #include "platform/framework/Wnd.h"
+#include "wizard/WizardSources.h"
 
 #include <QPlainTextEdit>
-#include <functional>
 #include <memory>
 
 class QMenu;
 
-// Shows the character picker over parent; answers the chosen character (a code point), or
-// 0 when the teacher chose none.
-using WizardSymbolPicker = std::function<uint(QWidget* parent)>;
-void SetWizardSymbolPicker(WizardSymbolPicker picker);
-uint PickWizardSymbol(QWidget* parent);
-
 class CSymbolEdit : public QPlainTextEdit, public CWnd {
     Q_OBJECT
 public:
-    explicit CSymbolEdit(QWidget* parent = nullptr);
+    // The sources outlive the box.
+    explicit CSymbolEdit(QWidget* parent = nullptr, const CWizardSources& sources = CWizardSources::Plain());
 
     QString GetText() const { return toPlainText(); }
     void SetText(const QString& text) { setPlainText(text); }
@@ -37,4 +32,7 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    const CWizardSources& m_sources;
 };

@@ -143,7 +143,8 @@ wiztile EntryWithTexts(const QString& text, const QString& text2, int group = 0)
 
 } // namespace
 
-CWizListCtrl::CWizListCtrl(QWidget* parent) : QTableWidget(parent), CWnd(this) {
+CWizListCtrl::CWizListCtrl(QWidget* parent, const CWizardSources& sources)
+    : QTableWidget(parent), CWnd(this), m_sources(sources) {
     // One empty snapshot: the state before the first change.
     m_snapshots.append(QStringList());
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1115,8 +1116,10 @@ void CWizListCtrl::OnPastePicture(int slot) {
 void CWizListCtrl::OnChoosePicture(int slot) {
     if (!GetEditedEntry() || slot < 1 || slot > 3)
         return;
+    // Over the list's window (the wizard): when it closes, the keyboard goes back to the wizard,
+    // not to whichever window the window manager would choose for a dialog of no window's.
     CFileDialog dialog(true, QStringLiteral("*.*"), QString(), OFN_OVERWRITEPROMPT,
-                       GetText(155) + QStringLiteral("|*.jpg;*.jpeg;*.bmp;*.gif;*.png||"), nullptr);
+                       GetText(155) + QStringLiteral("|*.jpg;*.jpeg;*.bmp;*.gif;*.png||"), this);
     if (dialog.DoModal() != IDOK)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

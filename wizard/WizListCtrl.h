@@ -13,6 +13,7 @@
 #include "platform/Types.h"
 #include "platform/framework/Wnd.h"
 #include "wizard/WizTile.h"
+#include "wizard/WizardSources.h"
 
 #include <QList>
 #include <QPointer>
@@ -53,8 +54,10 @@ public:
     static constexpr int kIconCount = 13;
     static constexpr int kIconSize = 16;
 
-    explicit CWizListCtrl(QWidget* parent = nullptr);
+    // The sources (the symbol picker of its editors) outlive the list.
+    explicit CWizListCtrl(QWidget* parent = nullptr, const CWizardSources& sources = CWizardSources::Plain());
     ~CWizListCtrl() override;
+    const CWizardSources& GetWizardSources() const { return m_sources; }
 
     // --- set-up by the wizard ---
     // Binds the list to a record's entries (not owned), one row per entry, and shows them.
@@ -216,6 +219,7 @@ private:
     void TakeFocusForScroll();
     void AttachPicture(int slot, std::unique_ptr<CwImage> picture);
 
+    const CWizardSources& m_sources;
     QPointer<CWizListEdit> m_editor;
     bool m_closeOnCommit = false;
     bool m_aspectRemembered = false;

@@ -61,7 +61,7 @@ void CWizListEdit::InsertSymbol() {
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     const bool wasBusy = IsBusy();
     SetBusy(true);
-    const uint chosen = PickWizardSymbol(this);
+    const uint chosen = m_list->GetWizardSources().PickSymbol(this);
     if (chosen) {
         const QString symbol = QString::fromUcs4(reinterpret_cast<const char32_t*>(&chosen), 1);
         QString value = text();

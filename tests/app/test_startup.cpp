@@ -19,6 +19,8 @@
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 #include "ui/games/ReceiverDlgWindows.h"
+#include "wall/SchemeLibrary.h"
+#include "wizard/WizardSources.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -298,6 +300,24 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     for (UINT id : {33137u, 8604u, 8088u})
         EXPECT_TRUE(app.ExecuteCommand(id)) << id;
     EXPECT_EQ(CZephkoraApp::GetBackColour(), 0xD9CAC4u);
+}
+
+// The started application hands its main window what the creation wizard and the game dialog
+// take from it: the application's scheme lists, its installed languages and its symbol picker.
+TEST_F(AppTest, TheMainWindowIsHandedTheApplicationsWizardSources) {
+    TestSandbox sandbox;
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const CWizardSources& sources = app.GetMainFrame()->GetWizardSources();
+    EXPECT_EQ(&sources, &app.GetWizardSources());
+    for (int group : {1, 2, 3}) {
+        const QList<CScheme*>& list = app.m_schemes.GetGroup(group);
+        EXPECT_TRUE(list.contains(const_cast<CScheme*>(sources.Scheme(group)))) << "group " << group;
+    }
+    EXPECT_TRUE(sources.HasLanguage(app.GetLanguageCode()));
+    EXPECT_FALSE(sources.HasLanguage(QStringLiteral("zz")));
+    app.GetMainFrame()->close();
+    app.ExitInstance();
 }
 
 // The application makes its session with the twenty games, the program's receivers' drivers and

@@ -46,6 +46,7 @@
 namespace {
 
 constexpr unsigned kDialogEscapeKeysym = 0xFF1B;
+constexpr unsigned kEndKeysym = 0xFF57;
 constexpr unsigned kPageF1Keysym = 0xFFBE;
 constexpr unsigned kPageF2Keysym = 0xFFBF;
 constexpr unsigned kWindowF4Keysym = 0xFFC1;
@@ -76,15 +77,63 @@ struct MenuRow {
 };
 
 // A real click at a screen point once the X server shows the widget's window there: a window that
-// just closed (a menu's toolbar, a dialog) leaves the screen a moment after the program hid it.
-bool ClickOnWindow(const QWidget& widget, const QPoint& global, int button = 1) {
+// just closed (a menu's toolbar, a dialog) leaves the screen a moment after the program hid it, and
+// one just shown (a dialog above all) may still be placed by the window manager. where() is asked
+// again on every look.
+bool ClickWhereShown(const QWidget& widget, const std::function<QPoint()>& where, int button) {
     const auto shown = unsigned(widget.window()->winId());
-    if (!PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(global) == shown; })) {
+    QPoint global;
+    const bool there = PumpUntil([&] {
+        global = where();
+        return X11Overlay::WindowUnderPointerAt(global) == shown;
+    });
+    if (!there) {
         ADD_FAILURE() << widget.metaObject()->className() << " is not on the screen at " << global.x() << ","
                       << global.y();
         return false;
     }
     return X11Overlay::ClickAt(global, button);
+}
+
+// At a fixed screen point.
+bool ClickOnWindow(const QWidget& widget, const QPoint& global, int button = 1) {
+    return ClickWhereShown(
+        widget, [global] { return global; }, button);
+}
+
+// At a point of the widget, wherever its window is by then.
+bool ClickOnWidget(const QWidget& widget, const QPoint& local, int button = 1) {
+    return ClickWhereShown(
+        widget, [&] { return widget.mapToGlobal(local); }, button);
+}
+
+// Counts the mouse releases that reach a window's widgets while it lives.
+class ReleaseWatch : public QObject {
+public:
+    explicit ReleaseWatch(const QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~ReleaseWatch() override { qApp->removeEventFilter(this); }
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            event->type() == QEvent::MouseButtonRelease && widget && widget->window() == m_window)
+            ++releases;
+        return false;
+    }
+
+private:
+    const QWidget* m_window;
+};
+
+// A real click that has reached the widget's window when it returns, as a teacher's has before
+// the teacher types: a busy window manager passes a click on to the window late, after keys
+// pressed meanwhile.
+bool ClickThrough(const QWidget& widget, const QPoint& global) {
+    const ReleaseWatch watch(widget.window());
+    if (!ClickOnWindow(widget, global))
+        return false;
+    return PumpUntil([&] { return watch.releases > 0; });
 }
 
 // Runs a menu from the window system's side: each menu along the path is answered, as it shows,
@@ -146,7 +195,7 @@ private:
         QCoreApplication::processEvents();
     }
     static bool ClickOn(const QWidget& widget, const QRect& area) {
-        return ClickOnWindow(widget, widget.mapToGlobal(area.center()));
+        return ClickOnWidget(widget, area.center());
     }
 
     void Choose(QMenu& shown) {
@@ -286,6 +335,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         SetMessageBoxHandler({});
         CFileDialog::SetHandler({});
         f.app.ConnectWizard();
+        f.frame->SetWizardSources(&f.app.GetWizardSources());
         f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
         f.frame->AttachSession(&f.app.m_session);
         const QStringList names{"Ada", "Ben", "Cleo"};
@@ -313,7 +363,6 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         FlushDeletes();
         f.app.m_session.RemoveAllResultSets();
         f.frame->AttachSession(nullptr);
-        SetWizardSymbolPicker(nullptr);
         DesktopActivityCommands::TearDown();
     }
     CFrameDocInputHost* Input() const {
@@ -413,27 +462,34 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         return focused;
     }
 
-    // A real click on the entry's cell (its editor, or the cell, which opens it) and a real key:
+    // Real keys: End, then a letter. The click before them may have opened an editor with its whole
+    // text selected, which a typed letter would replace by the same letter; End leaves the caret
+    // after the text, so the letter always lengthens it.
+    static bool TypeAtTheEnd(char letter) {
+        return X11Overlay::PressKey(kEndKeysym) && X11Overlay::PressKey(unsigned(letter));
+    }
+
+    // A real click on the entry's cell (its editor, or the cell, which opens it) and real keys:
     // what is typed goes in.
     static void ExpectWordListGoesOn(CWizListCtrl& list) {
         const QRect cell = list.visualRect(list.model()->index(0, 0));
         const QPoint at = list.GetEditor() ? list.GetEditor()->mapToGlobal(list.GetEditor()->rect().center())
                                            : list.viewport()->mapToGlobal(cell.center());
-        ASSERT_TRUE(ClickOnWindow(list, at));
+        ASSERT_TRUE(ClickThrough(list, at));
         ASSERT_TRUE(PumpUntil([&] { return list.GetEditor() != nullptr; })) << "no editor after a click";
         const QString before = list.GetEditor()->text();
         ASSERT_TRUE(TakesKeys(*list.window()));
-        ASSERT_TRUE(X11Overlay::PressKey('z'));
+        ASSERT_TRUE(TypeAtTheEnd('z'));
         EXPECT_TRUE(PumpUntil([&] {
-            return list.GetEditor() && list.GetEditor()->text() != before &&
-                   list.GetEditor()->text().contains('z');
+            return list.GetEditor() && list.GetEditor()->text().size() > before.size() &&
+                   list.GetEditor()->text().endsWith(u'z');
         })) << "the list's editor took no key after the menu's dialogs";
     }
     static void ExpectTextBoxGoesOn(CSymbolEdit& box) {
-        ASSERT_TRUE(ClickOnWindow(box, box.mapToGlobal(QPoint(20, 12))));
+        ASSERT_TRUE(ClickThrough(box, box.mapToGlobal(QPoint(20, 12))));
         ASSERT_TRUE(TakesKeys(*box.window()));
         const QString before = box.toPlainText();
-        ASSERT_TRUE(X11Overlay::PressKey('z'));
+        ASSERT_TRUE(TypeAtTheEnd('z'));
         EXPECT_TRUE(PumpUntil([&] { return box.toPlainText() != before && box.toPlainText().contains('z'); }))
             << "the text box took no key after the menu's dialogs";
     }
@@ -441,7 +497,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
     // Clicks and keys on the page after a menu's dialogs: the F keys change the mode.
     void ExpectPageGoesOn() {
         clock.ticks += 2000;
-        ASSERT_TRUE(ClickOnWindow(*view, FreeSpot()));
+        ASSERT_TRUE(ClickThrough(*view, FreeSpot()));
         ASSERT_TRUE(TakesKeys(*f.frame));
         for (const auto& [key, mode] :
              {std::pair{kPageF2Keysym, DrawMode::Mark}, {kPageF1Keysym, DrawMode::Select}}) {

@@ -2,6 +2,7 @@
 // Tab, the arrow keys and Escape in the cell editor, and the context menu's commands by their ids.
 // The entries it is bound to are a settings record's own list, checked after every step.
 
+#include "support/ScriptedWizardSources.h"
 #include "support/TestSupport.h"
 #include "support/WaitForEvent.h"
 
@@ -65,6 +66,7 @@ QStringList SecondTexts(const QList<wiztile>& entries) {
 // A dialog-like window holding one list of two 150-pixel columns and a given number of rows.
 struct WordList : ::testing::Test {
     TestSandbox sandbox;
+    ScriptedWizardSources sources;
     QWidget window;
     CWizListCtrl* list = nullptr;
     CWizardSettings record;
@@ -72,7 +74,7 @@ struct WordList : ::testing::Test {
     void SetUp() override {
         window.resize(420, 320);
         auto* layout = new QVBoxLayout(&window);
-        list = new CWizListCtrl(&window);
+        list = new CWizListCtrl(&window, sources);
         layout->addWidget(list);
         window.show();
         QApplication::setActiveWindow(&window);
@@ -761,11 +763,12 @@ TEST_F(WordList, CheckBoxesWithoutSingleModeToggleEachRow) {
 }
 
 TEST(SymbolEdit, SymbolGoesInFrontOfTheSelectedWord) {
+    ScriptedWizardSources sources;
     QWidget window;
-    auto* edit = new CSymbolEdit(&window);
+    auto* edit = new CSymbolEdit(&window, sources);
     window.show();
     QApplication::setActiveWindow(&window);
-    SetWizardSymbolPicker([](QWidget*) { return uint(0x00E9); });
+    sources.symbol = 0x00E9;
     edit->SetText("big cat");
     QTextCursor cursor = edit->textCursor();
     cursor.setPosition(4);
@@ -776,15 +779,14 @@ TEST(SymbolEdit, SymbolGoesInFrontOfTheSelectedWord) {
     EXPECT_EQ(edit->textCursor().position(), 5);
 
     // The menu's symbol command does the same; no choice inserts nothing.
-    SetWizardSymbolPicker([](QWidget*) { return uint(0); });
+    sources.symbol = 0;
     edit->ExecuteCommand(ID_EDITOR_INSERT_SYMBOL);
     EXPECT_EQ(edit->GetText(), QString::fromUtf8("big \u00e9cat"));
-    SetWizardSymbolPicker(nullptr);
 }
 
 TEST_F(WordList, InsertInTheCellEditorPutsTheSymbolBeforeTheText) {
     BindPairs({{"cafe", ""}});
-    SetWizardSymbolPicker([](QWidget*) { return uint(0x2605); });
+    sources.symbol = 0x2605;
     Click(0, 0);
     Key(Qt::Key_Insert);
     ASSERT_NE(Editor(), nullptr);
@@ -792,7 +794,6 @@ TEST_F(WordList, InsertInTheCellEditorPutsTheSymbolBeforeTheText) {
     EXPECT_EQ(Editor()->cursorPosition(), 1);
     Key(Qt::Key_Return);
     EXPECT_EQ(record.entries[0].text, QString::fromUtf8("\u2605cafe"));
-    SetWizardSymbolPicker(nullptr);
 }
 
 TEST_F(WordList, ScreenshotOfAFilledList) {

@@ -296,7 +296,7 @@ void CGameDlg::ShowHelpPage() {
         return;
     const QString stem = QStringLiteral("_game") + IntToString(StoredValue(m_selectedGame->GetType())) +
                          (IsColourReceiver() ? QStringLiteral("b") : QString());
-    const QString path = CCreateDlg::FindHelpPage(stem, m_selectedGame->GetDescription());
+    const QString path = CCreateDlg::FindHelpPage(stem, m_selectedGame->GetDescription(), *m_helpSources);
     if (path.isEmpty())
         return;
     m_helpPath = path;

@@ -10,6 +10,7 @@
 // the dialog and, after OK, takes GetSelectedGame.
 
 #include "platform/framework/Dialog.h"
+#include "wizard/WizardSources.h"
 
 #include <QCursor>
 #include <QFont>
@@ -78,6 +79,8 @@ public:
 
     // --- set by the caller before the dialog runs ---
     void SetSession(CInteractive* session) { m_session = session; }
+    // Which languages name the games' help pages (the wizard's sources, which outlive the dialog).
+    void SetHelpSources(const CWizardSources& sources) { m_helpSources = &sources; }
     // Runs after the dialog changed the wall itself (a poll's tile numbers), so that the page
     // behind the dialog shows them as they are.
     void SetWallChangedHandler(std::function<void()> handler) { m_onWallChanged = std::move(handler); }
@@ -156,6 +159,7 @@ private:
     CGame* m_hoverGame = nullptr;
     QCursor m_handCursor{Qt::PointingHandCursor};
     CInteractive* m_session = nullptr;
+    const CWizardSources* m_helpSources = &CWizardSources::Plain();
     std::function<void()> m_onWallChanged;
     CWall* m_wall = nullptr;
     CGame* m_proposal = nullptr;
