@@ -242,10 +242,12 @@ TEST_F(Overlay, TheFloatingToolbarTakesARealClickWhileTheViewIsHooked) {
     ASSERT_NE(eraser, nullptr);
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(eraser->isEnabled());
-    // Once the raised toolbar is what the pointer finds over the button.
-    const QPoint onEraser = eraser->mapToGlobal(eraser->rect().center());
+    // Once the raised toolbar is what the pointer finds over the button, wherever the window
+    // manager has put it by then.
+    QPoint onEraser;
     ASSERT_TRUE(PumpUntil([&] {
         X11Overlay::Sync();
+        onEraser = eraser->mapToGlobal(eraser->rect().center());
         return X11Overlay::WindowUnderPointerAt(onEraser) == unsigned(bar->FloatWindow()->winId());
     }));
     X11Overlay::ClickAt(onEraser);

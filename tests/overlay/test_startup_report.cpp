@@ -58,9 +58,11 @@ TEST(StartupReport, TheErrorReportOpensAboveTheWindowInFrontAndTakesTheKeyboard)
             return;
         seen = true;
         ASSERT_TRUE(PumpUntil([&] { return dialog->isVisible(); }));
-        const QPoint centre = dialog->mapToGlobal(QPoint(dialog->width() / 2, dialog->height() / 2));
-        onTop =
-            PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(centre) == unsigned(dialog->winId()); });
+        // Where its centre is, asked again on every look: the window manager may still be placing it.
+        onTop = PumpUntil([&] {
+            const QPoint centre = dialog->mapToGlobal(QPoint(dialog->width() / 2, dialog->height() / 2));
+            return X11Overlay::WindowUnderPointerAt(centre) == unsigned(dialog->winId());
+        });
         active = PumpUntil([&] { return dialog->isActiveWindow(); });
         dialog->reject();
     });
