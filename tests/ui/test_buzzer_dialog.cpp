@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -195,29 +194,24 @@ public:
     using CInterface_KV1_HID::InitialiseBase;
 };
 
+// A receiver of the family bound to the session.
+template <class Receiver> std::unique_ptr<CInterface> BoundReceiver(CInteractive& session) {
+    auto receiver = std::make_unique<Receiver>();
+    receiver->InitialiseBase(&session);
+    return receiver;
+}
+
 // A receiver that ends while its buzzer window is open (the window runs its own loop) is not
 // touched once the window closes, whichever family it is.
 TEST_F(BuzzerWindow, AReceiverThatEndsWhileTheWindowIsOpenIsLeftAlone) {
     struct Family {
         const char* name;
-        std::function<std::unique_ptr<CInterface>(CInteractive&)> make;
+        std::unique_ptr<CInterface> (*make)(CInteractive&);
         int buzzerKey;
     };
     const Family families[] = {
-        {"colour",
-         [](CInteractive& session) {
-             auto receiver = std::make_unique<BuzzerReceiver>();
-             receiver->InitialiseBase(&session);
-             return std::unique_ptr<CInterface>(std::move(receiver));
-         },
-         100},
-        {"first generation",
-         [](CInteractive& session) {
-             auto receiver = std::make_unique<FirstGenBuzzerReceiver>();
-             receiver->InitialiseBase(&session);
-             return std::unique_ptr<CInterface>(std::move(receiver));
-         },
-         14},
+        {"colour", &BoundReceiver<BuzzerReceiver>, 100},
+        {"first generation", &BoundReceiver<FirstGenBuzzerReceiver>, 14},
     };
     for (const Family& family : families) {
         SCOPED_TRACE(family.name);

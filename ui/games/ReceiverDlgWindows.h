@@ -14,7 +14,6 @@ public:
     // The window the buzzer window and the radio level dialog open over; until it is given, or
     // once it has gone, they open on their own.
     void SetOwner(QWidget* owner) { m_owner = owner; }
-    QWidget* GetOwner() const { return m_owner.data(); }
 
     bool RunFirmwareUpdate(CInteractive& session, CInterface& receiver, bool captionHidden) const override;
     void RunBuzzer(CChip& chip) const override;
