@@ -3,11 +3,13 @@
 // the document built from that and laid out. The libFuzzer target and the corpus replay of the
 // platform tests both run it, so every corpus file is checked in every run.
 //
-// Input: the page's bytes, as UTF-8 (any bytes). Checks: the reading stays within its bounds (the
-// parser's work, the kept text); the page holds only its few kinds of block and run, each well
-// formed (a heading's level, a list item's list, a link that may leave the program); the document
-// holds nothing outside what a safe page makes (support/SafeDocumentCheck.h). Returns false when
-// a check fails.
+// Input: the page's bytes, as UTF-8 (any bytes). Checks: the reading costs no more processor time
+// than its budget and one piece's allowance, measured here on the reading thread whatever the
+// reading counted, and stays within its other bounds (the parser's work, the kept text, the depth);
+// the page holds only its few kinds of block and run, each well formed (a heading's level, a list
+// item's list, a link that may leave the program); the document holds nothing outside what a safe
+// page makes (support/SafeDocumentCheck.h: no tooltip, no long word, no long run of marks, no
+// control of direction). Returns false when a check fails.
 
 #include "platform/SafePage.h"
 #include "platform/SafePageDocument.h"
@@ -17,6 +19,7 @@
 #include <QByteArray>
 #include <QTextDocument>
 
+#include <chrono>
 #include <cstdint>
 
 // How far a case went: what its safe page holds.
@@ -42,11 +45,16 @@ inline bool RunSafePageFuzzCase(const uint8_t* data, size_t size, SafePageFuzzRe
     using namespace safe_page;
     const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     SafePageReading reading;
+    const std::chrono::nanoseconds before = ThreadCpuTime();
     const SafePage page =
         ReadSafePage(html, QUrl(QStringLiteral("http://example.org/news/page.html")), &reading);
+    if (ThreadCpuTime() - before > kReadingBudget + kPieceAllowance)
+        return false;
+    if (page.cut != (reading.cutBy != SafePageCut::None) || reading.deepest >= kMaxDepth)
+        return false;
     // One report of the parser may go past the work's bound, by its depth and a tag's attributes.
-    const qint64 separators = kMaxSeparatorsWithoutReport + 2 * kReadChunk;
-    if (reading.work > kMaxParseWork + kEventWork + reading.deepest + separators * separators)
+    const qint64 attributes = kMaxUnreadAttributes + kPieceBytes;
+    if (reading.work > kMaxParseWork + kEventWork + reading.deepest + attributes * attributes)
         return false;
     if (reading.textChars > kMaxTextChars || reading.bytesRead > 3 * html.size() + 3)
         return false;
