@@ -148,7 +148,7 @@ constexpr int kParserNameLength = 100;
 // by one as not allowed in a document (controls other than the line ends and tabs, a form feed
 // made a space, the two non-characters of the basic plane) and without the bidirectional
 // controls, which no part of a page may carry (a link's address neither).
-QByteArray ParserBytes(const QString& html) {
+QByteArray ParserBytes(QStringView html) {
     QByteArray bytes = html.toUtf8();
     char* out = bytes.data();
     const char* in = bytes.constData();
@@ -179,12 +179,14 @@ QByteArray ParserBytes(const QString& html) {
 
 // What the parser holds back unread, from where it stopped to the end of what it was given: it
 // reads a construct (a tag, a comment, a stretch of text up to the next tag) only once it has its
-// end, all of it at once. Read as the parser reads a start tag, this counts what costs it most:
-// the attributes (each compared with every one before it), references (each looked up, and most
-// reported as an error) and the bytes; a comment costs little a byte and is not counted. Where
-// the reading here and the parser's might part, this one counts more.
+// end, all of it at once (and where it cannot tell a tag's end for quotes, what follows too).
+// Read as the parser reads tags, this counts what costs it most: tags (each a look at the elements
+// open), attributes (each compared with every one before it), references (each looked up, and
+// most reported as an error) and the bytes; of a comment, which holds no tag or reference, only
+// the bytes. Where the reading here and the parser's might part, this one counts more.
 class UnreadPart {
 public:
+    int tags = 0;
     int attributes = 0;
     int references = 0;
     qint64 bytes = 0;
@@ -198,16 +200,16 @@ public:
 
 private:
     enum class State {
-        Begin,
-        Open,       // "<"
-        Bang,       // "<!"
-        BangDash,   // "<!-"
-        Comment,    // "<!--"
-        Text,       // text, or anything else that is no start tag
-        TextOpen,   // "<" within it
-        TagName,    // a start tag's name
-        BeforeName, // before an attribute
-        Name,       // an attribute's name
+        Text,          // text, or anything else that is no tag
+        Open,          // "<"
+        Bang,          // "<!"
+        BangDash,      // "<!-"
+        Comment,       // "<!--"
+        CommentDash,   // "-" in a comment
+        CommentDashes, // "--" in a comment
+        TagName,       // a start tag's name
+        BeforeName,    // before an attribute
+        Name,          // an attribute's name
         AfterName,
         AfterEquals,
         Quoted,   // a quoted value, up to m_quote
@@ -227,18 +229,42 @@ private:
     }
 
     void Step(char c) {
-        if (m_state == State::Comment)
-            return;
         ++bytes;
+        switch (m_state) {
+        case State::Comment:
+            if (c == '-')
+                m_state = State::CommentDash;
+            return;
+        case State::CommentDash:
+            m_state = c == '-' ? State::CommentDashes : State::Comment;
+            return;
+        case State::CommentDashes:
+            m_state = c == '>' ? State::Text : c == '-' ? State::CommentDashes : State::Comment;
+            return;
+        default:
+            break;
+        }
         if (c == '&')
             ++references;
         switch (m_state) {
-        case State::Begin:
-            m_state = c == '<' ? State::Open : State::Text;
+        case State::Text:
+            if (c == '<')
+                m_state = State::Open;
             break;
         case State::Open:
-            m_state = c == '!' ? State::Bang : IsAsciiLetter(c) ? State::TagName : State::Text;
-            m_nameLength = 1;
+            // Each tag, an end tag too, costs the parser a look at the elements open.
+            if (c == '!') {
+                m_state = State::Bang;
+            } else if (c == '/') {
+                ++tags;
+                m_state = State::Text;
+            } else if (IsAsciiLetter(c)) {
+                ++tags;
+                m_nameLength = 1;
+                m_state = State::TagName;
+            } else if (c != '<') {
+                m_state = State::Text;
+            }
             break;
         case State::Bang:
             m_state = c == '-' ? State::BangDash : State::Text;
@@ -247,14 +273,8 @@ private:
             m_state = c == '-' ? State::Comment : State::Text;
             break;
         case State::Comment:
-            break;
-        case State::Text:
-            if (c == '<')
-                m_state = State::TextOpen;
-            break;
-        case State::TextOpen:
-            m_state = IsAsciiLetter(c) ? State::TagName : c == '<' ? State::TextOpen : State::Text;
-            m_nameLength = 1;
+        case State::CommentDash:
+        case State::CommentDashes:
             break;
         case State::TagName:
             if (IsNameCharacter(c))
@@ -335,14 +355,14 @@ private:
         m_state = State::Bogus;
     }
 
-    State m_state = State::Begin;
+    State m_state = State::Text;
     char m_quote = 0;
     int m_nameLength = 0;
 };
 
 class SafePageReader {
 public:
-    SafePageReader(const QString& html, const QUrl& base) : m_base(base), m_bytes(ParserBytes(html)) {}
+    SafePageReader(const QString& html, const QUrl& base) : m_html(html), m_base(base) {}
 
     SafePage Read(SafePageReading* reading, const SafePageBudget& budget) {
         xmlInitParser();
@@ -365,11 +385,14 @@ public:
                                           HTML_PARSE_IGNORE_ENC);
         const std::function<std::chrono::nanoseconds()> clock = budget.clock ? budget.clock : &ThreadCpuTime;
         const std::chrono::nanoseconds start = clock();
-        const qint64 size = std::min<qint64>(m_bytes.size(), kMaxPageBytes);
         while (!m_stopped) {
-            if (m_given >= size) {
+            if (m_bytes.size() - m_given < kPieceBytes)
+                Convert();
+            const qint64 ready = std::min<qint64>(m_bytes.size(), kMaxPageBytes) - m_given;
+            const bool more = m_converted < m_html.size() && m_bytes.size() < kMaxPageBytes;
+            if (ready <= 0 && !more) {
                 Finish();
-                if (size < m_bytes.size())
+                if (m_converted < m_html.size() || m_bytes.size() > kMaxPageBytes)
                     Cut(SafePageCut::Size);
                 break;
             }
@@ -377,7 +400,10 @@ public:
                 Stop(SafePageCut::Time);
                 break;
             }
-            const int n = int(std::min<qint64>(kPieceBytes, size - m_given));
+            // A piece is whole unless the page ends.
+            if (ready < kPieceBytes && more)
+                continue;
+            const int n = int(std::min<qint64>(kPieceBytes, ready));
             htmlParseChunk(m_context, m_bytes.constData() + m_given, n, 0);
             m_given += n;
             ++m_pieces;
@@ -420,6 +446,17 @@ private:
 
     static SafePageReader& Of(void* self) { return *static_cast<SafePageReader*>(self); }
 
+    // The page's characters become the parser's bytes a piece at a time, before they are given,
+    // so that the budget bounds that work too.
+    void Convert() {
+        qsizetype n = std::min<qsizetype>(kPieceBytes, m_html.size() - m_converted);
+        // A character of two halves is converted whole.
+        if (n > 1 && m_converted + n < m_html.size() && m_html[m_converted + n - 1].isHighSurrogate())
+            --n;
+        m_bytes += ParserBytes(QStringView(m_html).mid(m_converted, n));
+        m_converted += n;
+    }
+
     // The parser reads what it holds back, as the page's end.
     void Finish() {
         if (!m_stopped)
@@ -437,8 +474,8 @@ private:
         }
         m_unread.Scan(m_bytes.constData() + m_scanned, m_given - m_scanned);
         m_scanned = m_given;
-        return m_unread.attributes > kMaxUnreadAttributes || m_unread.references > kMaxUnreadReferences ||
-               m_unread.bytes > kMaxUnreadBytes;
+        return m_unread.tags > kMaxUnreadTags || m_unread.attributes > kMaxUnreadAttributes ||
+               m_unread.references > kMaxUnreadReferences || m_unread.bytes > kMaxUnreadBytes;
     }
 
     // Every report of the parser: counts its work, and stops it past its bound.
@@ -768,6 +805,7 @@ private:
         }
     }
 
+    const QString& m_html;
     QUrl m_base;
     QByteArray m_bytes;
     htmlParserCtxtPtr m_context = nullptr;
@@ -783,6 +821,7 @@ private:
     int m_wordChars = 0;        // characters since the last place a line may break
     int m_joined = 0;           // characters joining the one before them, in a row
     char32_t m_lastKept = 0;    // the character last kept in the block
+    qsizetype m_converted = 0;  // characters of the page made bytes for the parser
     qint64 m_given = 0;         // bytes given to the parser
     int m_pieces = 0;
     qint64 m_unreadFrom = 0; // where the parser stopped reading at the last piece

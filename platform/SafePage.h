@@ -104,15 +104,20 @@ constexpr int kPieceBytes = 4096;
 // Elements open at once: no page needs nearly as many, and each tag costs the parser a look at
 // every one of them.
 constexpr int kMaxDepth = 1024;
-// The processor time the reading of one page may take. An ordinary page takes a few milliseconds,
-// a page at the web client's 4 MiB cap well under 100 ms; the news window is shown at exit, where
-// building and laying out the kept text comes after the reading within the second the exit may
-// wait. The reading may go past it by what one piece costs, kPieceAllowance at most.
+// The processor time the reading of one page may take. Pages that the other bounds let through
+// take a few milliseconds, the costliest of them (4 MiB of comment, end tags that close nothing)
+// some 60 ms, so a page is cut for time only when the parser works unseen, on a machine several
+// times slower than that. The news window shows at exit, which waits for it: the reading, one
+// piece past the budget, building, laying out and painting the kept text and the reply's own
+// handling stay well within a second of processor time. The reading may go past the budget by
+// what one piece costs and what the parser held back costs to read at the end: some 20 ms here,
+// kPieceAllowance at most, which allows for a build instrumented for fuzzing.
 constexpr std::chrono::milliseconds kReadingBudget{250};
-constexpr std::chrono::milliseconds kPieceAllowance{50};
+constexpr std::chrono::milliseconds kPieceAllowance{100};
 // What the parser may hold back unread while it waits for a construct's end, which the piece that
-// brings the end pays for at once: its attributes (compared each with each), its references (each
-// looked up, and most reported as errors) and, but for a comment, its bytes.
+// brings the end pays for at once: tags (each a look at the elements open), attributes (compared
+// each with each), references (each looked up, and most reported as errors) and bytes.
+constexpr int kMaxUnreadTags = 2048;
 constexpr int kMaxUnreadAttributes = 1024;
 constexpr int kMaxUnreadReferences = 8192;
 constexpr qint64 kMaxUnreadBytes = 1024 * 1024;

@@ -42,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "the seed did not reach a heading, a list, a link, emphasis and line breaks\n");
         std::abort();
     }
-    if (!RunSafePageFuzzCase(data, size))
+    const QString fault = SafePageFuzzFault(data, size);
+    if (!fault.isEmpty()) {
+        std::fprintf(stderr, "safe page: %s\n", qPrintable(fault));
         std::abort();
+    }
     return 0;
 }

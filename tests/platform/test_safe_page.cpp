@@ -228,7 +228,7 @@ TEST(SafePage, AnyPageIsReadWithinItsBounds) {
         {"many tags of many attributes", "<p>Anfang" + repeated("<b " + repeated("a ", 900) + ">x</b>", 2000),
          "Anfang", true},
         {"four million ampersands", "<p>Anfang" + QString(4000000, '&'), "Anfang", true},
-        {"a comment never closed", "<p>Anfang<!--" + repeated("x ", 1000000), "Anfang", false},
+        {"a comment never closed", "<p>Anfang<!--" + repeated("x ", 1000000), "Anfang", true},
         {"misplaced <body> tags under 3800 elements", HostileNewsMisplacedBodies(3800), "Anfang", true},
         {"a tag of 100,000 different attributes",
          [] {
@@ -319,9 +319,9 @@ TEST(SafePage, MisplacedBodyTagsUnderDeepElementsAreCut) {
 
 // What the parser holds back until a construct ends is paid for at once by the piece that ends
 // it, so it is bounded apart: a tag's attributes (compared each with each), references (each
-// reported as an error), bytes. A page past them shows what came before; ordinary pages with long
-// comments, paths of pictures drawn in the page, pictures in their addresses, long texts of
-// attributes are read whole.
+// reported as an error), bytes (a megabyte, of a comment too). A page past them shows what came before;
+// ordinary pages with long comments, paths of pictures drawn in the page, pictures in their addresses, long
+// texts of attributes are read whole.
 TEST(SafePage, WhatTheParserHoldsBackIsBoundedAndOrdinaryPagesAreReadWhole) {
     QString attributes = QStringLiteral("<p>Anfang</p><p");
     for (int i = 0; i < 20000; ++i)
@@ -345,6 +345,10 @@ TEST(SafePage, WhatTheParserHoldsBackIsBoundedAndOrdinaryPagesAreReadWhole) {
         {"an unquoted attribute of 40000 &#1", "<p>Anfang</p><p a=" + QString("&#1").repeated(40000) + ">",
          SafePageCut::Unread},
         {"2 MB of text without a tag", "<p>Anfang " + QString("&amp;").repeated(400000), SafePageCut::Unread},
+        {"quotes that do not pair, then misplaced <body> tags under 1000 elements",
+         "<body><p>Anfang</p>" + QString("<div>").repeated(1000) + "<a href9\"x'" +
+             QString("<body>").repeated(100000),
+         SafePageCut::Unread},
         {"a commented-out block of 300 indented lines", commented + "<p>Ende</p>", SafePageCut::None},
         {"a picture's path of 60,000 bytes",
          "<p>Anfang</p><svg><path d=\"M 0 0 " + QString("L 10 20 ").repeated(7500) + "\"/></svg><p>Ende</p>",
@@ -357,8 +361,10 @@ TEST(SafePage, WhatTheParserHoldsBackIsBoundedAndOrdinaryPagesAreReadWhole) {
          SafePageCut::None},
         {"quoted values one after the other",
          "<p>Anfang</p><p" + QString(" a=\"x y z\"").repeated(900) + ">x</p><p>Ende</p>", SafePageCut::None},
-        {"a comment of 4 MB", "<p>Anfang</p><!--" + QString("-- x ").repeated(800000) + "--><p>Ende</p>",
+        {"a comment of 900 KB", "<p>Anfang</p><!--" + QString("-- x ").repeated(180000) + "--><p>Ende</p>",
          SafePageCut::None},
+        {"a comment of 4 MB", "<p>Anfang</p><!--" + QString("-- x ").repeated(800000) + "--><p>Ende</p>",
+         SafePageCut::Unread},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,7 +4,8 @@
 // service wrote (words inside tables nested in each other, one endless word, a million cells, one
 // row of thousands), pages that cost an HTML parser its time (elements nested thousands deep, end
 // tags that close nothing, a tag of endless attributes, misplaced <body> tags under thousands of
-// elements, attributes of endless references), pages whose text costs its layout (an endless run
+// elements, alone or after quotes that keep the parser from seeing a tag's end, attributes of
+// endless references), pages whose text costs its layout (an endless run
 // of combining accents, 4 MiB of words), and a grid of generated ones: tables nested 0 to 200 deep
 // around text of 2 K to 1 M characters, in words of 6 letters or one of 262,000, in one cell or
 // spread over a row of 2,900. Each names a word it begins with, which the window shows.
@@ -94,6 +95,10 @@ inline QList<HostileNewsPage> HostileNewsPages() {
         {"lists 1000 deep", QStringLiteral("<ul><li>Anfang").repeated(1000), "Anfang"},
         {"<body>, 3800 nested <div>, then misplaced <body> tags", HostileNewsMisplacedBodies(3800), "Anfang"},
         {"<body>, 1000 nested <div>, then misplaced <body> tags", HostileNewsMisplacedBodies(1000), "Anfang"},
+        {"quotes that do not pair, then misplaced <body> tags",
+         HostileNewsFill("<body><p>Anfang</p>" + QStringLiteral("<div>").repeated(1000) + "<a href9\"x'",
+                         QStringLiteral("<body>")),
+         "Anfang"},
         {"one unquoted attribute of &a", HostileNewsFill("<p>Anfang</p><p a=", "&a", ">"), "Anfang"},
         {"one unquoted attribute of &#1", HostileNewsFill("<p>Anfang</p><p a=", "&#1", ">"), "Anfang"},
         {"a tag of different attributes",

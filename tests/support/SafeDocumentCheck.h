@@ -82,7 +82,9 @@ inline QString SafeDocumentFault(const QTextDocument& document) {
                 return QStringLiteral("a word of more than %1 characters").arg(safe_page::kMaxWordChars);
         }
     }
-    if (chars > safe_page::kMaxTextChars + 2)
+    // The kept text, and below a page cut short a paragraph of the program's own that says so.
+    constexpr qint64 kCutNoteChars = 256;
+    if (chars > safe_page::kMaxTextChars + 2 + kCutNoteChars)
         return QStringLiteral("%1 characters").arg(chars);
     return QString();
 }
