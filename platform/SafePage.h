@@ -104,13 +104,13 @@ constexpr int kPieceBytes = 4096;
 // Elements open at once: no page needs nearly as many, and each tag costs the parser a look at
 // every one of them.
 constexpr int kMaxDepth = 1024;
-// The processor time the reading of one page may take. Pages that the other bounds let through
-// take a few milliseconds, the costliest of them (4 MiB of comment, end tags that close nothing)
-// some 60 ms, so a page is cut for time only when the parser works unseen, on a machine several
-// times slower than that. The news window shows at exit, which waits for it: the reading, one
+// The processor time the reading of one page may take. Pages that the other bounds let through take
+// a few milliseconds, the costliest of them (end tags that close nothing, a megabyte of comment)
+// some 40 ms, so a page is cut for time only when the parser works unseen, or on a machine several
+// times slower than this one. The news window shows at exit, which waits for it: the reading, one
 // piece past the budget, building, laying out and painting the kept text and the reply's own
-// handling stay well within a second of processor time. The reading may go past the budget by
-// what one piece costs and what the parser held back costs to read at the end: some 20 ms here,
+// handling stay well within a second of processor time. The reading may go past the budget by what
+// one piece costs and what the parser held back costs to read at the end: some 20 ms here,
 // kPieceAllowance at most, which allows for a build instrumented for fuzzing.
 constexpr std::chrono::milliseconds kReadingBudget{250};
 constexpr std::chrono::milliseconds kPieceAllowance{100};
