@@ -21,19 +21,22 @@
 # Options after "--" go to the benchmark program, e.g. --benchmark_filter=BM_OpenActivity.
 #
 # The figures of a benchmark are its time and the ratios it reports to a baseline measured in the
-# same run (its counters "ratio", "copy_ratio" and "x_..."): the ratios cancel most of the
-# machine's speed and load. Each figure's samples (one a repetition, from every round) are
-# compared by their medians and by the Mann-Whitney U test. A figure is slower when its median
-# grew by more than the threshold and the test gives p < 0.05, faster when it shrank so; else it
-# is unchanged. The last lines say so, one a figure, after Google Benchmark's own comparison
-# (compare.py) of the times.
+# same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
+# repetition, from every round) are compared by their medians and by the Mann-Whitney U test. A
+# figure is slower when its median grew by more than the threshold and the test gives p < 0.05,
+# faster when it shrank so; else it is unchanged. The last lines say so, one a figure, after
+# Google Benchmark's own comparison (compare.py) of the times. Where a benchmark reports "ratio"
+# (its baseline timed beside each run of the measured section: the activity's open and save, the
+# wall's drawings), that ratio is judged and the time only shown, as it cancels the machine's load
+# of the moment; elsewhere the time is judged, and the other ratios, whose baseline is timed once
+# a run and brings its own noise, are shown.
 #
 # Exit status: 0 when no figure is slower, 1 when one is, 2 on a wrong call, 3 when a build or a
 # run failed or a benchmark reported an error (nothing is compared then).
 set -euo pipefail
 
 usage() {
-  sed -n '2,32p' "$0" >&2
+  sed -n '2,35p' "$0" >&2
   exit 2
 }
 
@@ -175,8 +178,11 @@ base_file, new_file, threshold = sys.argv[1], sys.argv[2], float(sys.argv[3]) / 
 ALPHA = 0.05
 
 
+JUDGED_RATIO = "ratio"
+
+
 def is_ratio(counter):
-    return counter in ("ratio", "copy_ratio") or counter.startswith("x_")
+    return counter in (JUDGED_RATIO, "copy_ratio") or counter.startswith("x_")
 
 
 def figures(path):
@@ -194,16 +200,16 @@ def figures(path):
 
 
 base, new = figures(base_file), figures(new_file)
-# A benchmark's ratios to its in-run baseline are judged where it reports them; its time, which the
-# machine's load moves for both builds unevenly, is then shown only.
-with_ratio = {name for name, figure in base if figure != "time"}
+# A benchmark's ratio to a baseline timed beside each of its runs is judged where it reports one;
+# its time, which the machine's load moves for the two builds unevenly, is then shown only.
+with_ratio = {name for name, figure in base if figure == JUDGED_RATIO}
 slower = 0
 print("\nVerdicts (a change of the median beyond %g %% with p < %g; base -> new):" % (threshold * 100, ALPHA))
 for key, before in base.items():
     after = new.get(key)
     name, figure = key
     if not after:
-        print("%-44s %-10s only in base" % key)
+        print("%-44s %-12s only in base" % key)
         continue
     m0, m1 = statistics.median(before), statistics.median(after)
     change = m1 / m0 - 1 if m0 > 0 else 0.0
@@ -213,16 +219,16 @@ for key, before in base.items():
         verdict = "slower"
     elif change < -threshold and p < ALPHA:
         verdict = "faster"
-    judged = figure != "time" or name not in with_ratio
+    judged = figure == JUDGED_RATIO or (figure == "time" and name not in with_ratio)
     if judged and verdict == "slower":
         verdict = "SLOWER"
         slower += 1
-    print("%-44s %-10s %-9s %+7.1f %%  p = %.4f  (%.4g -> %.4g, %d and %d samples)%s"
+    print("%-44s %-12s %-9s %+7.1f %%  p = %.4f  (%.4g -> %.4g, %d and %d samples)%s"
           % (name, figure, verdict, change * 100, p, m0, m1, len(before), len(after),
-             "" if judged else "  not judged: its ratio is"))
+             "" if judged else "  shown" if figure != "time" else "  shown: its ratio is judged"))
 for key in new:
     if key not in base:
-        print("%-44s %-10s only in new" % key)
+        print("%-44s %-12s only in new" % key)
 if slower:
     print("%d figure%s slower" % (slower, "" if slower == 1 else "s"))
 sys.exit(1 if slower else 0)
