@@ -5,7 +5,7 @@
 #
 #   bench/ratio_goals.sh [-r RUNS] [-c CPUS] BUILD_DIR
 #
-#   -r RUNS   the most runs of a benchmark (default 3): a figure past its goal is measured again,
+#   -r RUNS   the most runs of a benchmark (default 3): a figure past its line is measured again,
 #             and the best of its runs is judged, so that a slow moment of the machine does not
 #             fail it
 #   -c CPUS   hold the runs to these processors (taskset -c), e.g. 2,3
@@ -14,10 +14,10 @@
 # its options: ColdRender/threads:1 for ColdRender/threads:1/min_time:1.000), the figure (a
 # counter it reports, or time/NAME: its time over that of benchmark NAME of the same run), the
 # goal, and the margin in per cent. A figure fails when its best run is past goal x (1 + margin).
-# Each margin is wider than the figure measured on a busy machine (best of three runs, two
-# processors) and narrower than the figure with the measured section made twice as long; the
-# measurements are in docs/PERFORMANCE.md. A line "options PROGRAM ..." gives a program's runs
-# options of their own. ZK_BENCH_SLOWER plants a slowdown to see it fail (bench/BenchSupport.h).
+# Each margin is wider than what a busy machine made of the figure on two processors, and where
+# the figure lies near its goal narrower than the figure twice as slow; the measurements are in
+# docs/PERFORMANCE.md. A line "options PROGRAM ..." gives a program's runs options of their own.
+# ZK_BENCH_SLOWER plants a slowdown to see a figure fail (bench/BenchSupport.h).
 #
 # What each run printed and wrote stays in BUILD_DIR/ratio-goals/. Exit status: 0 when every
 # figure is within its line, 1 when one is not, 2 on a wrong call, 3 when a run failed (a crash, a
@@ -41,7 +41,10 @@ if [ $# -ne 1 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
   sed -n '2,24p' "$0" >&2
   exit 2
 fi
-build=$(cd "$1" && pwd)
+build=$(cd "$1" && pwd) || {
+  echo "ratio_goals: cannot run: no build folder $1" >&2
+  exit 3
+}
 
 goals=$(
   cat <<'EOF'
@@ -52,7 +55,8 @@ bench_activity_io       BM_OpenActivity                ratio                    
 bench_activity_io       BM_OpenActivity                peak_ratio                  1.5    10
 bench_activity_io       BM_SaveActivity                ratio                       1.2    40
 # The open with every page's tiles made: within 5 times inflate and 1.5 times the stream at its
-# peak. Not judged yet: it measures 6 to 8 times inflate and 1.74 times the stream here.
+# peak. Not judged while it does not meet them: it measures 4.4 to 7.7 times inflate and 1.74
+# times the stream where the margins were measured; its margins are to be measured once it does.
 #bench_activity_io      BM_OpenActivityAndEveryTile    ratio                       5.0    50
 #bench_activity_io      BM_OpenActivityAndEveryTile    peak_ratio                  1.5    10
 # The cold full wall on one render thread within 2 times the plain drawing, the warm repaint
