@@ -22,17 +22,17 @@
 #
 # The figures of a benchmark are its time and the ratios it reports to a baseline measured in the
 # same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
-# repetition, from every round) are compared by their medians and by the Mann-Whitney U test. A
-# figure is slower when its median grew by more than the threshold and the test gives p < 0.05,
-# faster when it shrank so; else it is unchanged. The last lines say so, one a figure, after
-# Google Benchmark's own comparison (compare.py) of the times. Where a benchmark reports "ratio"
-# (its baseline timed beside each run of the measured section: the activity's open and save, the
-# wall's drawings), that ratio is judged and the time only shown, as it cancels the machine's load
-# of the moment; elsewhere the time is judged, and the other ratios, whose baseline is timed once
-# a run and brings its own noise, are shown.
+# repetition, from every round) are compared by their medians and by the Mann-Whitney U test: a
+# figure moved when its median moved by more than the threshold and the test gives p < 0.05. A
+# benchmark is slower (or faster) when its time moved so and, where it reports "ratio" (a
+# baseline timed beside each run of the measured section: the activity's open and save, the
+# wall's drawings), that ratio moved alike: a load that slows one program's runs moves its time,
+# and a baseline that happened to run slower moves the ratio, but a slower program moves both.
+# The other ratios, to a baseline timed once a run, are shown. The last lines say so, one a
+# benchmark, after Google Benchmark's own comparison (compare.py) of the times.
 #
-# Exit status: 0 when no figure is slower, 1 when one is, 2 on a wrong call, 3 when a build or a
-# run failed or a benchmark reported an error (nothing is compared then).
+# Exit status: 0 when no benchmark is slower, 1 when one is, 2 on a wrong call, 3 when a build or
+# a run failed or a benchmark reported an error (nothing is compared then).
 set -euo pipefail
 
 usage() {
@@ -169,15 +169,15 @@ echo "$benchmark: $base (base) against $new (new), $rounds rounds of $repetition
   "($samples samples a side)${new_environment[*]:+, NEW run with ${new_environment[*]}}"
 "$python" "$compare" benchmarks "$work/runs/$stamp-base.json" "$work/runs/$stamp-new.json"
 
-# One verdict line a figure; the status says whether any is slower.
+# One verdict line a benchmark; the status says whether any is slower.
 "$python" - "$work/runs/$stamp-base.json" "$work/runs/$stamp-new.json" "$threshold" <<'EOF'
 import json, statistics, sys
 from scipy.stats import mannwhitneyu
 
 base_file, new_file, threshold = sys.argv[1], sys.argv[2], float(sys.argv[3]) / 100
 ALPHA = 0.05
-
-
+# The ratio to a baseline timed beside each run of the measured section (the other ratios, to a
+# baseline timed once a run, are shown only).
 JUDGED_RATIO = "ratio"
 
 
@@ -185,51 +185,70 @@ def is_ratio(counter):
     return counter in (JUDGED_RATIO, "copy_ratio") or counter.startswith("x_")
 
 
+units = {}
+
+
 def figures(path):
-    """Each figure's samples by (benchmark, figure), in the order the benchmarks ran."""
+    """Each benchmark's figures, each with its samples, in the order the benchmarks ran."""
     with open(path) as f:
         runs = json.load(f)["benchmarks"]
     found = {}
     for run in runs:
         name = run.get("run_name", run["name"])
-        found.setdefault((name, "time"), []).append(run["real_time"])
+        figures = found.setdefault(name, {})
+        figures.setdefault("time", []).append(run["real_time"])
+        units[name] = run["time_unit"]
         for counter, value in run.items():
             if is_ratio(counter) and isinstance(value, (int, float)):
-                found.setdefault((name, counter), []).append(value)
+                figures.setdefault(counter, []).append(value)
     return found
 
 
-base, new = figures(base_file), figures(new_file)
-# A benchmark's ratio to a baseline timed beside each of its runs is judged where it reports one;
-# its time, which the machine's load moves for the two builds unevenly, is then shown only.
-with_ratio = {name for name, figure in base if figure == JUDGED_RATIO}
-slower = 0
-print("\nVerdicts (a change of the median beyond %g %% with p < %g; base -> new):" % (threshold * 100, ALPHA))
-for key, before in base.items():
-    after = new.get(key)
-    name, figure = key
-    if not after:
-        print("%-44s %-12s only in base" % key)
-        continue
+def compare(figure, before, after, unit=""):
+    """The figure's change of the median and U test's p, and whether it moved (+1 slower, -1 faster, 0)."""
     m0, m1 = statistics.median(before), statistics.median(after)
     change = m1 / m0 - 1 if m0 > 0 else 0.0
     p = mannwhitneyu(before, after, alternative="two-sided").pvalue
-    verdict = "unchanged"
-    if change > threshold and p < ALPHA:
-        verdict = "slower"
-    elif change < -threshold and p < ALPHA:
-        verdict = "faster"
-    judged = figure == JUDGED_RATIO or (figure == "time" and name not in with_ratio)
-    if judged and verdict == "slower":
+    moved = 0
+    if p < ALPHA and abs(change) > threshold:
+        moved = 1 if change > 0 else -1
+    return "%s %+.1f %% p = %.4f (%.4g -> %.4g%s)" % (figure, change * 100, p, m0, m1, unit), moved
+
+
+base, new = figures(base_file), figures(new_file)
+slower = 0
+print("\nVerdicts, base -> new. A figure moved when its median moved by more than %g %% with p < %g;"
+      % (threshold * 100, ALPHA))
+print("a benchmark is slower or faster when its time and, where it reports one, its ratio to the")
+print("baseline timed beside it both moved so. Its other ratios are shown.")
+for name, before in base.items():
+    after = new.get(name)
+    if not after:
+        print("%-44s only in base" % name)
+        continue
+    judged, parts = [], []
+    for figure in ["time", JUDGED_RATIO] + sorted(f for f in before if f not in ("time", JUDGED_RATIO)):
+        if figure not in before or figure not in after:
+            continue
+        text, moved = compare(figure, before[figure], after[figure], " " + units[name] if figure == "time" else "")
+        if figure in ("time", JUDGED_RATIO):
+            judged.append(moved)
+            parts.append(text)
+        else:
+            parts.append(text + " shown")
+    if all(m > 0 for m in judged):
         verdict = "SLOWER"
         slower += 1
-    print("%-44s %-12s %-9s %+7.1f %%  p = %.4f  (%.4g -> %.4g, %d and %d samples)%s"
-          % (name, figure, verdict, change * 100, p, m0, m1, len(before), len(after),
-             "" if judged else "  shown" if figure != "time" else "  shown: its ratio is judged"))
-for key in new:
-    if key not in base:
-        print("%-44s %-12s only in new" % key)
+    elif all(m < 0 for m in judged):
+        verdict = "faster"
+    else:
+        verdict = "unchanged"
+    print("%-44s %-9s %s; %d and %d samples" % (name, verdict, "; ".join(parts), len(before["time"]),
+                                                 len(after["time"])))
+for name in new:
+    if name not in base:
+        print("%-44s only in new" % name)
 if slower:
-    print("%d figure%s slower" % (slower, "" if slower == 1 else "s"))
+    print("%d benchmark%s slower" % (slower, "" if slower == 1 else "s"))
 sys.exit(1 if slower else 0)
 EOF
