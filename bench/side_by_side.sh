@@ -24,19 +24,20 @@
 # same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
 # repetition, from every round) are compared by their medians and by the Mann-Whitney U test: a
 # figure moved when its median moved by more than the threshold and the test gives p < 0.05. A
-# benchmark is slower (or faster) when its time moved so and, where it reports "ratio" (a
-# baseline timed beside each run of the measured section: the activity's open and save, the
-# wall's drawings), that ratio moved alike: a load that slows one program's runs moves its time,
-# and a baseline that happened to run slower moves the ratio, but a slower program moves both.
-# The other ratios, to a baseline timed once a run, are shown. The last lines say so, one a
-# benchmark, after Google Benchmark's own comparison (compare.py) of the times.
+# benchmark is slower (or faster) when its time moved so; where it reports "ratio" (a baseline
+# timed beside each run of the measured section: the activity's open and save, the wall's
+# drawings), when that ratio moved so and its time went the same way. The load of the moment
+# moves the times of two programs run in turns unevenly, and a baseline that happened to run
+# slower moves the ratio alone; a slower program moves both. The other ratios, to a baseline
+# timed once a run, are shown. The last lines say so, one a benchmark, after Google Benchmark's
+# own comparison (compare.py) of the times.
 #
 # Exit status: 0 when no benchmark is slower, 1 when one is, 2 on a wrong call, 3 when a build or
 # a run failed or a benchmark reported an error (nothing is compared then).
 set -euo pipefail
 
 usage() {
-  sed -n '2,35p' "$0" >&2
+  sed -n '2,36p' "$0" >&2
   exit 2
 }
 
@@ -205,44 +206,41 @@ def figures(path):
 
 
 def compare(figure, before, after, unit=""):
-    """The figure's change of the median and U test's p, and whether it moved (+1 slower, -1 faster, 0)."""
+    """The figure's change of the median and U test's p, whether it moved (+1 slower, -1 faster,
+    0) and which way its median went (+1, -1 or 0)."""
     m0, m1 = statistics.median(before), statistics.median(after)
     change = m1 / m0 - 1 if m0 > 0 else 0.0
     p = mannwhitneyu(before, after, alternative="two-sided").pvalue
-    moved = 0
-    if p < ALPHA and abs(change) > threshold:
-        moved = 1 if change > 0 else -1
-    return "%s %+.1f %% p = %.4f (%.4g -> %.4g%s)" % (figure, change * 100, p, m0, m1, unit), moved
+    way = (change > 0) - (change < 0)
+    moved = way if p < ALPHA and abs(change) > threshold else 0
+    return "%s %+.1f %% p = %.4f (%.4g -> %.4g%s)" % (figure, change * 100, p, m0, m1, unit), moved, way
 
 
 base, new = figures(base_file), figures(new_file)
 slower = 0
-print("\nVerdicts, base -> new. A figure moved when its median moved by more than %g %% with p < %g;"
+print("\nVerdicts, base -> new. A figure moved when its median moved by more than %g %% with p < %g."
       % (threshold * 100, ALPHA))
-print("a benchmark is slower or faster when its time and, where it reports one, its ratio to the")
-print("baseline timed beside it both moved so. Its other ratios are shown.")
+print("Judged: the ratio to the baseline timed beside each run where a benchmark reports one, its")
+print("time going the same way; else the time. Other ratios are shown.")
 for name, before in base.items():
     after = new.get(name)
     if not after:
         print("%-44s only in base" % name)
         continue
-    judged, parts = [], []
+    parts, moves, ways = [], {}, {}
     for figure in ["time", JUDGED_RATIO] + sorted(f for f in before if f not in ("time", JUDGED_RATIO)):
         if figure not in before or figure not in after:
             continue
-        text, moved = compare(figure, before[figure], after[figure], " " + units[name] if figure == "time" else "")
-        if figure in ("time", JUDGED_RATIO):
-            judged.append(moved)
-            parts.append(text)
-        else:
-            parts.append(text + " shown")
-    if all(m > 0 for m in judged):
-        verdict = "SLOWER"
-        slower += 1
-    elif all(m < 0 for m in judged):
-        verdict = "faster"
-    else:
-        verdict = "unchanged"
+        unit = " " + units[name] if figure == "time" else ""
+        text, moves[figure], ways[figure] = compare(figure, before[figure], after[figure], unit)
+        parts.append(text if figure in ("time", JUDGED_RATIO) else text + " shown")
+    # A slower program takes longer and its ratio grows; a baseline that happened to run slower
+    # or faster moves the ratio alone, and the load of the moment moves the time alone.
+    moved = moves["time"]
+    if JUDGED_RATIO in moves:
+        moved = moves[JUDGED_RATIO] if moves[JUDGED_RATIO] == ways["time"] else 0
+    verdict = {1: "SLOWER", -1: "faster", 0: "unchanged"}[moved]
+    slower += moved > 0
     print("%-44s %-9s %s; %d and %d samples" % (name, verdict, "; ".join(parts), len(before["time"]),
                                                  len(after["time"])))
 for name in new:
