@@ -116,6 +116,13 @@ void CRibbonBar::Build(const CRibbonModel& model) {
         }
         emit activeCategoryChanged(index);
     });
+    // The open tab of a minimised bar, clicked, shows its panels again as another tab does.
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (m_minimised && index >= 0 && index == m_tabs->currentIndex()) {
+            m_minimised = false;
+            m_pages->setVisible(true);
+        }
+    });
     SetQuickAccessCommands(m_model.defaultQuickAccess);
 }
 
