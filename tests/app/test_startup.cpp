@@ -394,6 +394,40 @@ TEST_F(AppTest, EveryActivityMadeWhileTheApplicationLivesIsListedUntilItGoes) {
     EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({again.get()}));
 }
 
+// The application is reached one way: the lower floors' services and the window's view of the
+// application are the application installed, from when it is whole until it goes; an application
+// made while another lives answers until it goes. A test's stand-in of the services answers for the
+// services alone, before the application.
+TEST_F(AppTest, TheServicesAndTheWindowsViewAnswerTheOneApplicationInstalled) {
+    TestSandbox sandbox;
+    const auto answering = [](const CZephkoraApp* app) {
+        EXPECT_EQ(AfxGetApp(), app);
+        EXPECT_EQ(CAppServices::IsInstalled(), app != nullptr);
+        EXPECT_EQ(CFrameApp::IsInstalled(), app != nullptr);
+        if (app) {
+            EXPECT_EQ(&CAppServices::Instance(), static_cast<const CAppServices*>(app));
+            EXPECT_EQ(&CFrameApp::Instance(), static_cast<const CFrameApp*>(app));
+        }
+    };
+    answering(nullptr);
+    {
+        CZephkoraApp first;
+        answering(&first);
+        {
+            CZephkoraApp second;
+            answering(&second);
+            class StandIn : public CAppServices {
+            } services;
+            const InstalledSlot<CAppServices>::Installer installed(services);
+            EXPECT_EQ(&CAppServices::Instance(), &services);
+            EXPECT_EQ(&CFrameApp::Instance(), static_cast<CFrameApp*>(&second));
+            EXPECT_EQ(AfxGetApp(), &second);
+        }
+        answering(&first);
+    }
+    answering(nullptr);
+}
+
 TEST_F(AppTest, TextFilesAreWrittenAsUtf8OrAsLittleEndianUtf16WithoutMark) {
     TestSandbox sandbox;
     CZephkoraApp app;
