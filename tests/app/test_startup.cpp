@@ -357,11 +357,11 @@ TEST_F(AppTest, EveryActivityMadeWhileTheApplicationLivesIsListedUntilItGoes) {
     TestSandbox sandbox;
     using Listed = QList<CZephkoraDoc*>;
     auto before = std::make_unique<CZephkoraDoc>();
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed()) << "no application: listed nowhere";
+    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty()) << "no application: listed nowhere";
     std::unique_ptr<CZephkoraDoc> during;
     {
         CZephkoraApp app;
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed());
+        EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
         during = std::make_unique<CZephkoraDoc>();
         auto brief = std::make_unique<CZephkoraDoc>();
         EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({during.get(), brief.get()}));
@@ -371,10 +371,10 @@ TEST_F(AppTest, EveryActivityMadeWhileTheApplicationLivesIsListedUntilItGoes) {
         before.reset();
         EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({during.get()}));
     }
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed()) << "the application's list went with it";
+    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty()) << "the application's list went with it";
     during.reset();
     auto after = std::make_unique<CZephkoraDoc>();
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed());
+    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
 
     // An application made while another lives answers with its own list; a document of the first
     // that goes meanwhile is never listed again when the first answers once more.
@@ -382,14 +382,14 @@ TEST_F(AppTest, EveryActivityMadeWhileTheApplicationLivesIsListedUntilItGoes) {
     auto firsts = std::make_unique<CZephkoraDoc>();
     {
         CZephkoraApp second;
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed());
+        EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
         auto seconds = std::make_unique<CZephkoraDoc>();
         EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({seconds.get()}));
         firsts.reset();
         after.reset();
         EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({seconds.get()}));
     }
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed());
+    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
     auto again = std::make_unique<CZephkoraDoc>();
     EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({again.get()}));
 }
