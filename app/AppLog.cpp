@@ -36,42 +36,24 @@
 #include <sys/stat.h>
 
 namespace {
-CZephkoraApp* theApp = nullptr;
 constexpr qint64 kLongestLogLine = 5000000;
 // The log file's type in the save dialog, and the message when the copy was cut short.
 constexpr int kTextLogFileType = 1870;
 constexpr int kTextLogCutShort = 1869;
-
-// What the walls ask while they draw: the application's session engine, and whether its main window
-// is the desktop overlay.
-class CAppWallHost : public CWallHost {
-public:
-    explicit CAppWallHost(const CZephkoraApp& app) : m_app(app) {}
-    // The window the program shows, which is the application's own once it has started.
-    bool IsDesktopOverlay() const override {
-        const auto* frame = dynamic_cast<const CMainFrame*>(AfxGetMainWnd());
-        return frame && frame->IsDesktopOverlay();
-    }
-    bool IsSessionIdle() const override { return m_app.m_session.GetShownMode() == SessionMode::Idle; }
-    bool ChipsHangBelowTiles() const override {
-        return HangsChipsBelowTiles(m_app.m_session.GetCurrentGameType());
-    }
-
-private:
-    const CZephkoraApp& m_app;
-};
 } // namespace
 
-// What the application puts in place for the code no owner reaches, for as long as it lives.
+// What the application puts in place for the code no owner reaches, for as long as it lives: the
+// application itself (the one way to it, AfxGetApp(), which the lower floors' services and the
+// window's view of the application answer from), its session engine, its tile clipboard and its
+// list of living activities.
 struct CZephkoraApp::Installed {
     explicit Installed(CZephkoraApp& app)
-        : services(app), frameApp(app), session(app.m_session), tileClipboard(*app.m_tileClipboard),
-          wallHost(*app.m_wallHost) {}
-    InstalledSlot<CAppServices>::Installer services;
-    InstalledSlot<CFrameApp>::Installer frameApp;
+        : application(app), session(app.m_session), tileClipboard(*app.m_tileClipboard),
+          liveDocuments(app.m_liveDocuments) {}
+    InstalledSlot<CWinApp>::Installer application;
     InstalledSlot<CSession>::Installer session;
     InstalledSlot<CTileClipboard>::Installer tileClipboard;
-    InstalledSlot<CWallHost>::Installer wallHost;
+    InstalledSlot<CLiveDocuments>::Installer liveDocuments;
 };
 
 const QString kAppRegistryKey = QStringLiteral("Software\\Zephkora\\");
@@ -83,11 +65,7 @@ CZephkoraApp::CZephkoraApp()
       m_receiverWindows(std::make_unique<CReceiverDlgWindows>()),
       m_wizardSources(std::make_unique<CAppWizardSources>(*this)),
       m_session(CSessionParts{*m_gameMaker, *m_receiverMaker, *m_receiverWindows, &m_classList}) {
-    theApp = this;
-    m_previousLiveDocuments = &CLiveDocuments::Instance();
-    CLiveDocuments::SetInstance(&m_liveDocuments);
     m_tileClipboard = std::make_unique<CTileClipboard>();
-    m_wallHost = std::make_unique<CAppWallHost>(*this);
     m_installed = std::make_unique<Installed>(*this);
     SetReleaseNumber(99);
     CreateTempFolder();
@@ -106,16 +84,7 @@ CZephkoraApp::~CZephkoraApp() {
         // A temporary root made for this run alone is found by no later one: it goes now.
         RemoveRunOwnTempRoot();
     }
-    if (theApp == this)
-        theApp = nullptr;
     m_installed.reset();
-    // Documents that outlive the application stay listed.
-    if (&CLiveDocuments::Instance() == &m_liveDocuments)
-        CLiveDocuments::SetInstance(m_previousLiveDocuments);
-}
-
-CZephkoraApp* CZephkoraApp::Instance() {
-    return theApp;
 }
 
 void CZephkoraApp::CreateTempFolder() {

@@ -134,8 +134,6 @@ bool CZephkoraApp::InitInstance() {
     WriteLog(QStringLiteral("Documents Intialised"));
     WriteLog(QStringLiteral("SCKT Managers Intialised"));
 
-    ConnectWizard();
-
     if (!CreateMainFrame()) {
         DestroySplash();
         return false;
@@ -150,21 +148,13 @@ bool CZephkoraApp::InitInstance() {
     return true;
 }
 
-void CZephkoraApp::ConnectWizard() {
-    // New wizard records take a random scheme of the second group; the schemes themselves are
-    // built while the main window builds its ribbon.
-    CWizardSettings::SetSchemeSource([] {
-        const CZephkoraApp* app = Instance();
-        return app ? app->GetRandomListScheme() : nullptr;
-    });
-}
-
 const CWizardSources& CZephkoraApp::GetWizardSources() const {
     return *m_wizardSources;
 }
 
 bool CZephkoraApp::CreateMainFrame() {
     m_mainFrame = std::make_unique<CMainFrame>();
+    m_mainFrame->SetBankPanes(m_bankPanes);
     WriteLog(QStringLiteral("mainframe created"));
     if (!m_mainFrame->LoadFrame()) {
         m_mainFrame.reset();

@@ -42,9 +42,10 @@ int FirmwareRefusalText(FirmwareCheck check) {
 
 void CZephkoraApp::ClearTextBank() {
     m_textBank.Clear();
-    CBankPanes& panes = CBankPanes::Instance();
-    if (!GetMainFrame() || !panes.HasTextBankPane())
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || !frame->GetBankPanes().HasTextBankPane())
         return;
+    CBankPanes& panes = frame->GetBankPanes();
     panes.SetTextBankCaption(GetText(1202));
     panes.ClearTextBankList();
 }
@@ -52,9 +53,10 @@ void CZephkoraApp::ClearTextBank() {
 void CZephkoraApp::AddTextBankEntry(std::unique_ptr<CTextResource> owned) {
     // The bank owns its entries until it is cleared.
     CTextResource* entry = m_textBank.Add(std::move(owned));
-    CBankPanes& panes = CBankPanes::Instance();
-    if (!GetMainFrame() || !panes.HasTextBankPane())
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || !frame->GetBankPanes().HasTextBankPane())
         return;
+    CBankPanes& panes = frame->GetBankPanes();
     if (m_session.IsJoypadTextGameCurrent()) {
         auto* document = dynamic_cast<CZephkoraDoc*>(m_session.GetGameDocument());
         if (document && document->GetWall()) {
@@ -76,9 +78,10 @@ int CZephkoraApp::CountTextBankEntries(const tile* t) const {
 }
 
 void CZephkoraApp::RefillTextBankPane(const tile* t) {
-    if (!GetMainFrame())
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
         return;
-    CBankPanes& panes = CBankPanes::Instance();
+    CBankPanes& panes = frame->GetBankPanes();
     panes.ClearTextBankList();
     for (CTextResource* entry : m_textBank)
         if (!t || !entry->m_tile || entry->m_tile == t)
@@ -89,7 +92,7 @@ void CZephkoraApp::SearchBank(CBankPanes::Pane bank) {
     CMainFrame* frame = GetMainFrame();
     if (!frame || (bank != CBankPanes::ImageBank && bank != CBankPanes::TextBank))
         return;
-    const QString query = CBankPanes::Instance().GetSearchText(bank).trimmed();
+    const QString query = frame->GetBankPanes().GetSearchText(bank).trimmed();
     if (query.isEmpty())
         return;
     if (bank == CBankPanes::ImageBank)

@@ -42,7 +42,6 @@ class CSingleInstance;
 class CSplashDlg;
 class CTileClipboard;
 enum class FirmwareCheck;
-class CWallHost;
 class CWebDoc;
 class CZKFileList;
 class CZephkoraDoc;
@@ -63,9 +62,6 @@ class CZephkoraApp : public QObject, public CFrameApp {
 public:
     CZephkoraApp();
     ~CZephkoraApp() override;
-
-    // The one application object, or null before it is built and after it is gone.
-    static CZephkoraApp* Instance();
 
     // --- start-up and shut-down ---
     // The whole start-up: single instance, log, splash, language, settings, templates, recent
@@ -119,9 +115,6 @@ public:
     // The first open analysis window, when it shows the set, goes to the page's question.
     void ShowQuestionInAnalysis(CRecordSet* set, int page);
 
-    // New wizard records' schemes from the application's lists; made at start-up before the main
-    // window.
-    void ConnectWizard();
     // What the creation wizard takes from the application (its schemes, languages and symbol
     // picker), which the application hands to its main window.
     const CWizardSources& GetWizardSources() const;
@@ -271,8 +264,8 @@ public:
     CScheme* GetRandomScheme() const override { return m_schemes.GetRandomScheme(); }
     CScheme* GetRandomScheme2() const { return m_schemes.GetRandomScheme2(); }
     CScheme* GetRandomScheme3() const { return m_schemes.GetRandomScheme3(); }
-    // The wizard's names for the second and third groups.
-    CScheme* GetRandomListScheme() const { return GetRandomScheme2(); }
+    // The wizard's names for the second and third groups; new wizard records take the second's.
+    CScheme* GetRandomListScheme() const override { return GetRandomScheme2(); }
     CScheme* GetRandomGroupScheme() const { return GetRandomScheme3(); }
     // Scheme n of the list of all schemes (the scheme gallery's item n), or null.
     const CScheme* GetScheme(int index) const override { return m_schemes.GetScheme(index); }
@@ -464,15 +457,18 @@ private:
     int m_characterPickerSet = 0;
     std::unique_ptr<QPrinter> m_printer;
     CWebAccount m_webAccount;
-    // Answers the walls from the session engine and the main window.
-    std::unique_ptr<CWallHost> m_wallHost;
     // The application's parts put in place for the code no owner reaches, while it lives.
     struct Installed;
     std::unique_ptr<Installed> m_installed;
-    // Every living activity document, installed while the application lives, and the list it
-    // took the place of.
+    // Every living activity document, installed while the application lives.
     CLiveDocuments m_liveDocuments;
-    CLiveDocuments* m_previousLiveDocuments = nullptr;
+
+public:
+    // The bank panes its main window is to fill in place of its own, handed over as the window is
+    // made (not owned; null: the window's own): a test's, which writes down what they are asked.
+    CBankPanes* m_bankPanes = nullptr;
+
+private:
     std::unique_ptr<CSplashDlg> m_splash;
     // The main window, ended here in the order shut-down needs (after the save prompts, before
     // the log's last line).

@@ -433,9 +433,9 @@ QImage MakeScreen() {
 // Every thumbnail drawn: the workers' finished, and the overview drawn again with them.
 void DrawEveryThumbnail(CZephkoraDoc& doc, QImage& screen, bool rebuild) {
     QPainter dc(&screen);
-    doc.DrawThumbnails(dc, kScreen, rebuild);
+    doc.DrawThumbnails(dc, kScreen, rebuild, CWallDrawContext::Plain());
     doc.FinishThumbnails();
-    doc.DrawThumbnails(dc, kScreen, false);
+    doc.DrawThumbnails(dc, kScreen, false, CWallDrawContext::Plain());
 }
 
 template <typename Body> void Timed(benchmark::State& state, Body body) {
@@ -461,7 +461,7 @@ void WarmOverviewRedraw(benchmark::State& state) {
     }
     Timed(state, [&] {
         QPainter dc(&screen);
-        doc->DrawThumbnails(dc, kScreen, false);
+        doc->DrawThumbnails(dc, kScreen, false, CWallDrawContext::Plain());
         dc.end();
         benchmark::DoNotOptimize(screen.constBits());
     });

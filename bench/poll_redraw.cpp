@@ -135,7 +135,7 @@ struct PollPage {
     }
     void Draw() {
         QPainter dc(&screen);
-        doc->DrawPage(dc, kScreen);
+        doc->DrawPage(dc, kScreen, CWallDrawContext::Plain());
     }
 };
 
@@ -193,7 +193,7 @@ void PollTick(benchmark::State& state) {
             traveller->m_moving = 1;
         }
         QPainter dc(&page.screen);
-        page.doc->ComposeFrame(dc, page.doc->m_rcWall, page.doc->m_anims);
+        page.doc->ComposeFrame(dc, page.doc->m_rcWall, page.doc->m_anims, CWallDrawContext::Plain());
         dc.end();
         benchmark::DoNotOptimize(page.screen.constBits());
     });

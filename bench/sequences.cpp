@@ -54,7 +54,7 @@ struct Page {
     Page() {
         FillWall(*doc.m_pWall);
         QPainter dc(&screen);
-        doc.DrawPage(dc, kScreen);
+        doc.DrawPage(dc, kScreen, CWallDrawContext::Plain());
     }
     // One tick of the animation timer: every running animation stepped onto the screen.
     void StepAnimations(QPainter& dc) {

@@ -97,8 +97,9 @@ void DrawPage(CWall& wall, QImage& screen) {
     if (wall.m_buffersStale) {
         wall.LayoutTiles(kScreen);
         wall.ScaleTileFonts(kScreen, [&] {
-            wall.CreateBuffers(kScreen, 1.0, kScreen);
-            wall.RenderToDC(kScreen, 0);
+            // A page of a lesson with no game shown, in the normal window.
+            wall.CreateBuffers(kScreen, CWallDrawContext::Plain(), 1.0, kScreen);
+            wall.RenderToDC(kScreen, CWallDrawContext::Plain());
         });
     }
     wall.PaintWallLayer(kScreen, DrawMode::Plain);

@@ -76,7 +76,7 @@ const CWizardSources& DialogSources() {
 // The picture the dialog's preview shows of kind's sample, at the preview size.
 QImage SamplePicture(const CCreateDlg& dialog, WizardKind kind) {
     CWall* shown = kind == WizardKind::Quiz ? dialog.GetQuizSampleWall() : dialog.GetSampleWall(kind);
-    return shown ? CCreateDlg::RenderWall(*shown) : QImage();
+    return shown ? CCreateDlg::RenderWall(*shown, CWallDrawContext::Plain()) : QImage();
 }
 
 // How many tiles of kind's sample must show a picture: every part of the picture grid (its

@@ -51,7 +51,8 @@ void Repaint(QImage& preview, const CWall& wall, const CWizardSettings& options)
     QPainter dc(&preview);
     dc.fillRect(preview.rect(), Qt::white);
     dc.drawRect(preview.rect().adjusted(0, 0, -1, -1));
-    CPrintWorksheet::DrawSheet(dc, CRect(0, 0, preview.width(), preview.height()), wall, options);
+    CPrintWorksheet::DrawSheet(dc, CRect(0, 0, preview.width(), preview.height()), wall, options,
+                               CWallDrawContext::Plain());
 }
 
 template <typename Body> void Timed(benchmark::State& state, Body body) {
@@ -69,7 +70,8 @@ template <typename Body> void Timed(benchmark::State& state, Body body) {
 // One copy of the page on a sheet whose picture is exactly 800 x 600: a single render, no scaling.
 void OnePageRender(QImage& sheet, const CWall& wall, const CWizardSettings& options) {
     QPainter dc(&sheet);
-    CPrintWorksheet::DrawSheet(dc, CRect(0, 0, sheet.width(), sheet.height()), wall, options);
+    CPrintWorksheet::DrawSheet(dc, CRect(0, 0, sheet.width(), sheet.height()), wall, options,
+                               CWallDrawContext::Plain());
 }
 
 void SinglePageBaseline(benchmark::State& state) {

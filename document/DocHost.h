@@ -10,6 +10,7 @@
 #include "platform/Geometry.h"
 #include "platform/InstalledSlot.h"
 #include "wall/DrawMode.h"
+#include "wall/WallDrawContext.h"
 #include "wall/WizardKind.h"
 #include "wizard/WizardOpenMode.h"
 
@@ -96,7 +97,9 @@ public:
     virtual bool IsSessionFreeFor(const CVoteDoc* document) const { return true; }
     // Stops the running game; false when it refused. The plain host clears the current game.
     virtual bool StopSessionGame(CVoteDoc& document, int flag);
-    virtual void DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall) {}
+    // The running game over the page drawn in the context.
+    virtual void DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall,
+                          const CWallDrawContext& context) {}
     virtual void SetWallArea(const CRect& wallRect) {}
     virtual void AlignChipColumn() {}
     // The handset chips of the wall go back onto its cells after the grid changed.

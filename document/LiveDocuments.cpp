@@ -1,26 +1,17 @@
 #include "document/LiveDocuments.h"
 
-namespace {
-
-CLiveDocuments* g_installedLiveDocuments = nullptr;
-
-CLiveDocuments& PlainLiveDocuments() {
-    static CLiveDocuments plain;
-    return plain;
+const QList<CZephkoraDoc*>& CLiveDocuments::Living() {
+    static const QList<CZephkoraDoc*> none;
+    const CLiveDocuments* installed = InstalledSlot<CLiveDocuments>::Get();
+    return installed ? installed->m_documents : none;
 }
 
-} // namespace
-
-CLiveDocuments& CLiveDocuments::Instance() {
-    return g_installedLiveDocuments ? *g_installedLiveDocuments : PlainLiveDocuments();
+void CLiveDocuments::Joined(CZephkoraDoc* document) {
+    if (CLiveDocuments* installed = InstalledSlot<CLiveDocuments>::Get())
+        installed->Join(document);
 }
 
-void CLiveDocuments::SetInstance(CLiveDocuments* list) {
-    CLiveDocuments& from = Instance();
-    CLiveDocuments& to = list ? *list : PlainLiveDocuments();
-    g_installedLiveDocuments = list;
-    if (&from == &to)
-        return;
-    to.m_documents.append(from.m_documents);
-    from.m_documents.clear();
+void CLiveDocuments::Left(CZephkoraDoc* document) {
+    if (CLiveDocuments* installed = InstalledSlot<CLiveDocuments>::Get())
+        installed->Leave(document);
 }

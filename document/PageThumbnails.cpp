@@ -15,6 +15,7 @@ struct CPageThumbnails::Shared {
         CWall* wall = nullptr;
         int width = 0;
         int height = 0;
+        CWallDrawContext context;
         State state = State::Waiting;
         QImage framed;
     };
@@ -57,7 +58,7 @@ CPageThumbnails::~CPageThumbnails() {
     m_shared->announce = nullptr;
 }
 
-void CPageThumbnails::Request(CWall* wall, int width, int height) {
+void CPageThumbnails::Request(CWall* wall, int width, int height, const CWallDrawContext& context) {
     if (!wall)
         return;
     {
@@ -66,6 +67,7 @@ void CPageThumbnails::Request(CWall* wall, int width, int height) {
             if (found->state == Shared::State::Waiting) {
                 found->width = width;
                 found->height = height;
+                found->context = context;
             }
             return;
         }
@@ -73,6 +75,7 @@ void CPageThumbnails::Request(CWall* wall, int width, int height) {
         job->wall = wall;
         job->width = width;
         job->height = height;
+        job->context = context;
         m_shared->jobs.push_back(job);
     }
     bool startRunner = false;
@@ -93,6 +96,7 @@ void CPageThumbnails::Run(Shared& shared) {
         std::shared_ptr<Shared::Job> job;
         int width = 0;
         int height = 0;
+        CWallDrawContext context;
         {
             std::lock_guard lock(shared.mutex);
             for (const auto& j : shared.jobs) {
@@ -108,8 +112,9 @@ void CPageThumbnails::Run(Shared& shared) {
             job->state = Shared::State::Drawing;
             width = job->width;
             height = job->height;
+            context = job->context;
         }
-        QImage framed = job->wall->RenderThumbnailPicture(width, height);
+        QImage framed = job->wall->RenderThumbnailPicture(width, height, context);
         std::lock_guard lock(shared.mutex);
         job->framed = std::move(framed);
         job->state = Shared::State::Done;

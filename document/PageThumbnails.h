@@ -6,6 +6,8 @@
 // A page being drawn here belongs to its worker: the owner stops the drawing (Stop) before it
 // changes, draws or drops one of the pages it asked for.
 
+#include "wall/WallDrawContext.h"
+
 #include <QImage>
 #include <QObject>
 #include <functional>
@@ -23,9 +25,9 @@ public:
     CPageThumbnails(const CPageThumbnails&) = delete;
     CPageThumbnails& operator=(const CPageThumbnails&) = delete;
 
-    // Asks for a width x height thumbnail of wall. One not yet begun takes the new size; one
-    // being drawn is left to finish at its own.
-    void Request(CWall* wall, int width, int height);
+    // Asks for a width x height thumbnail of wall, drawn in the context. One not yet begun takes
+    // the new size and context; one being drawn is left to finish at its own.
+    void Request(CWall* wall, int width, int height, const CWallDrawContext& context);
     // Whether a thumbnail of wall is asked for and not yet handed back.
     bool IsBusy(const CWall* wall) const;
     bool IsBusy() const;

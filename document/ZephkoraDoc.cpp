@@ -37,11 +37,11 @@ constexpr int kTextCloseSidePaneToStart = 1996;
 } // namespace
 
 const QList<CZephkoraDoc*>& CZephkoraDoc::LiveDocuments() {
-    return CLiveDocuments::Instance().Documents();
+    return CLiveDocuments::Living();
 }
 
 CZephkoraDoc::CZephkoraDoc() {
-    CLiveDocuments::Instance().Join(this);
+    CLiveDocuments::Joined(this);
     CreateTempFolder();
     m_streamHost = std::make_unique<CDocStreamHost>(*this, m_strTempFolder);
 
@@ -90,7 +90,7 @@ CZephkoraDoc::~CZephkoraDoc() {
     m_pWall = nullptr;
     m_pages.clear();
     ClearUndoRedo();
-    CLiveDocuments::Instance().Leave(this);
+    CLiveDocuments::Left(this);
 }
 
 void CZephkoraDoc::AppendPage(std::unique_ptr<CWall> wall) {

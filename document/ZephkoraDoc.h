@@ -18,6 +18,7 @@
 #include "platform/Types.h"
 #include "services/CommandIds.h"
 #include "wall/DrawMode.h"
+#include "wall/WallDrawContext.h"
 #include "wizard/WizardOpenMode.h"
 #include "wizard/WizardSettings.h"
 
@@ -120,10 +121,13 @@ public:
     bool WasOpenedPartly() const { return m_bOpenedPartly; }
 
     // --- page drawing, status and navigation (ZephkoraDocDraw.cpp) ---
-    void DrawPage(QPainter& dc, const CRect& target);
+    // The page, and the frame of a running game, are drawn in the context their view gives: how
+    // its main window and the lesson shown there want the page.
+    void DrawPage(QPainter& dc, const CRect& target, const CWallDrawContext& context);
     void SetViewRect(const CRect& client);
-    void RenderWallIfNeeded();
-    void ComposeFrame(QPainter& dc, const CRect& wallRect, std::vector<std::unique_ptr<CAnimation>>& anims);
+    void RenderWallIfNeeded(const CWallDrawContext& context);
+    void ComposeFrame(QPainter& dc, const CRect& wallRect, std::vector<std::unique_ptr<CAnimation>>& anims,
+                      const CWallDrawContext& context);
     static void AddDirtyPair(QList<CRect>& list, const CRect& a, const CRect& b);
     void UpdateStatus();
     void RedrawNow();
@@ -509,8 +513,9 @@ public:
     // Draws the overview into the view's client rectangle r; rebuild renders every thumbnail
     // again. A window too small for thumbnails of 10 x 7 draws nothing. The page shown is drawn
     // at once; the others on the walls' threads, each shown (the views repainted) when it is
-    // ready, a numbered white page until then.
-    void DrawThumbnails(QPainter& dc, const CRect& r, bool rebuild);
+    // ready, a numbered white page until then. The thumbnails show the pages as the context shows
+    // them.
+    void DrawThumbnails(QPainter& dc, const CRect& r, bool rebuild, const CWallDrawContext& context);
     // Waits for every thumbnail on its way and keeps them (the views repaint with the next paint).
     void FinishThumbnails();
     // Whether every thumbnail asked for has arrived.
@@ -788,4 +793,7 @@ private:
     // Where ComposeFrame drew the cell frame and the dragged tile last.
     CRect m_rcLastCellFrame;
     CRect m_rcLastDrag;
+    // The context the view drew the page in last, as it gave m_rcView: the page the document
+    // draws again itself (a drag's snapshot, a drop frame taken away) looks as the view showed it.
+    CWallDrawContext m_viewContext;
 };

@@ -65,16 +65,17 @@ void CZephkoraDoc::SetViewRect(const CRect& client) {
     m_rcView = client;
 }
 
-void CZephkoraDoc::RenderWallIfNeeded() {
+void CZephkoraDoc::RenderWallIfNeeded(const CWallDrawContext& context) {
     if (!m_bRenderWall || !m_pWall)
         return;
-    m_pWall->RenderToDC(m_rcWall, 0);
+    m_pWall->RenderToDC(m_rcWall, context);
     m_bRenderWall = 0;
 }
 
-void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
+void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target, const CWallDrawContext& context) {
     if (!m_pWall)
         return;
+    m_viewContext = context;
     CDocumentHost& host = CDocumentHost::Instance();
     const bool voting = IsVoting();
     CRect r = target;
@@ -94,7 +95,7 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
         m_rcView = target;
         // The buffers and the background are made while the tiles' texts are fitted.
         m_pWall->ScaleTileFonts(m_rcWall, [&] {
-            m_pWall->CreateBuffers(m_rcView, ratio, m_rcWall);
+            m_pWall->CreateBuffers(m_rcView, context, ratio, m_rcWall);
             // The session's frame picture is kept while the view keeps its size: a fresh picture
             // of a full screen costs the system's work of handing out every page of its memory,
             // at every page shown. What it shows is copied from the wall's buffer before it is shown.
@@ -103,7 +104,7 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
                 m_bmpFrame.devicePixelRatio() != ratio)
                 m_bmpFrame = MakeDrawingImage(frame.width(), frame.height(), ratio);
             m_bRenderWall = 1;
-            RenderWallIfNeeded();
+            RenderWallIfNeeded(context);
         });
         m_bRelaid = 1;
         if (voting) {
@@ -111,7 +112,7 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
             host.AlignChipColumn();
         }
     } else {
-        RenderWallIfNeeded();
+        RenderWallIfNeeded(context);
     }
 
     QImage& back = m_pWall->m_wallBuffer;
@@ -126,7 +127,7 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
             f.setCompositionMode(QPainter::CompositionMode_Source);
             f.drawImage(QPoint(0, 0), back);
             f.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            host.DrawGame(f, m_rcWall, m_pWall);
+            host.DrawGame(f, m_rcWall, m_pWall, context);
         }
         dc.drawImage(corner, m_bmpFrame);
     } else {
@@ -148,7 +149,8 @@ void CZephkoraDoc::AddDirtyPair(QList<CRect>& list, const CRect& a, const CRect&
 }
 
 void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
-                                std::vector<std::unique_ptr<CAnimation>>& anims) {
+                                std::vector<std::unique_ptr<CAnimation>>& anims,
+                                const CWallDrawContext& context) {
     if (!m_pWall)
         return;
     CDocumentHost& host = CDocumentHost::Instance();
@@ -285,7 +287,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
 
     {
         QPainter f(&m_bmpFrame);
-        host.DrawGame(f, m_rcWall, &wall);
+        host.DrawGame(f, m_rcWall, &wall, context);
         if (cellFrame) {
             host.DrawDropTarget(f, m_rcCellFrame);
             m_rcLastCellFrame = m_rcCellFrame;

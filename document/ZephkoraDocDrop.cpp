@@ -137,7 +137,7 @@ void CZephkoraDoc::ShowDropTarget(QPainter& dc, int column, int row, int width, 
     }
     const CRect block(column, row, width, height);
     if (block != m_lastFramedBlock)
-        DrawPage(dc, m_rcView); // removes the old frame
+        DrawPage(dc, m_rcView, m_viewContext); // removes the old frame
     DrawDropTarget(dc);
     m_lastFramedBlock = block;
 }

@@ -347,17 +347,17 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
         m_bRenderWall = 1;
         CWallSelectionOps(*m_pWall).ClearTileSelection();
         if (!voting)
-            DrawPage(dc, m_rcView);
+            DrawPage(dc, m_rcView, m_viewContext);
         {
             QPainter snapshot(&m_bmpTool);
             snapshot.translate(-m_rcView.left, -m_rcView.top);
             if (mode == DrawMode::ObjectSelect) {
                 const BYTE shown = t->m_shown;
                 t->m_shown = 0;
-                DrawPage(snapshot, m_rcView);
+                DrawPage(snapshot, m_rcView, m_viewContext);
                 t->m_shown = shown;
             } else {
-                DrawPage(snapshot, m_rcView);
+                DrawPage(snapshot, m_rcView, m_viewContext);
                 m_pWall->DrawDropHighlight(snapshot, t->m_rect);
             }
         }

@@ -179,7 +179,8 @@ void CZephkoraDoc::RefreshPages() {
 
 // --- the page overview ---
 
-void CZephkoraDoc::DrawThumbnails(QPainter& dc, const CRect& client, bool rebuild) {
+void CZephkoraDoc::DrawThumbnails(QPainter& dc, const CRect& client, bool rebuild,
+                                  const CWallDrawContext& context) {
     const int n = int(m_pages.size());
     CRect r = client;
     r.DeflateRect(kOverviewMargin, kOverviewMargin);
@@ -220,13 +221,13 @@ void CZephkoraDoc::DrawThumbnails(QPainter& dc, const CRect& client, bool rebuil
     // from this thread at any time, so it is never a worker's. The others go to the workers, and
     // each shows when it is ready.
     if (m_pWall && needsDrawing(m_pWall) && !Thumbnails().IsBusy(m_pWall)) {
-        m_pWall->SetThumbnail(m_pWall->RenderThumbnailPicture(iw, ih), m_nPage + 1);
+        m_pWall->SetThumbnail(m_pWall->RenderThumbnailPicture(iw, ih, context), m_nPage + 1);
         m_thumbsToDraw.remove(m_pWall);
     }
     for (const auto& page : m_pages) {
         CWall* wall = page.get();
         if (wall != m_pWall && needsDrawing(wall))
-            Thumbnails().Request(wall, iw, ih);
+            Thumbnails().Request(wall, iw, ih, context);
     }
     {
         QPainter g(&m_bmpOverview);

@@ -43,7 +43,7 @@ class CGame_Opinion : public CGame_Poll {
 public:
     // Chips off the wall unless the chips view shows the pairings of a selected tile; the counts
     // of the topics, or of the selected tile's partners, in the totals view.
-    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) override;
     void PrepareWall(CWall* wall) override;
     void ArrangeWall(CInteractive& session, CWall* wall) override;
     // The counts stand on the topics and on the choices.
@@ -81,7 +81,7 @@ public:
 // The match games (games/MatchGames.cpp): keywords lettered, matches numbered, the pairs tallied.
 class CGame_Match : public CGame {
 public:
-    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) override;
     void PrepareWall(CWall* wall) override;
     void ArrangeWall(CInteractive& session, CWall* wall) override;
     // The keywords and the matches: each shows its count of pairs.
@@ -112,7 +112,7 @@ public:
     }
     // games/RankGames.cpp: the start, the average ranks on the tiles, the pupils' rankings and
     // screens, and the status line.
-    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) override;
     void ArrangeWall(CInteractive& session, CWall* wall) override;
     // The ranked tiles: each shows its average rank.
     bool CarriesBadge(const tile& t) const override;
@@ -422,7 +422,7 @@ public:
     void OnChipJoined(CChip* chip, CInteractive* session) override;
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;
-    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) override;
     // Any tile may be sent texts.
     bool CarriesBadge(const tile&) const override { return true; }
     int GetPlayerLimit() const override { return 40; }

@@ -139,7 +139,7 @@ void CGame_Match::UpdatePupilScreen(CChip* chip) {
         receiver->MatchScreenOne(chip);
 }
 
-void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
+void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) {
     CInteractive* session = m_session;
     if (!session || !wall)
         return;
@@ -166,7 +166,7 @@ void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
                 setCount(session->GetItemTile(i), session->GetItemResponseCount(i));
             DrawCountBadges(dc, *wall, counts);
         }
-        DrawChips(dc, rect, wall);
+        DrawChips(dc, rect, wall, context);
         return;
     }
 
@@ -212,7 +212,7 @@ void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
             }
         }
     }
-    DrawChips(dc, rect, wall);
+    DrawChips(dc, rect, wall, context);
 }
 
 // ---- the arrangement of the wall ----

@@ -113,10 +113,10 @@ void CGame_Opinion::UpdatePupilScreen(CChip* chip) {
         receiver->OpinionScreenOne(chip, IsPrivate());
 }
 
-void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
+void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) {
     CInteractive* session = m_session;
     if (!session || !wall) {
-        DrawChips(dc, rect, wall);
+        DrawChips(dc, rect, wall, context);
         return;
     }
     const GameDisplay mode = session->GetGameMode();
@@ -152,7 +152,7 @@ void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
                 count(session->GetItemTile(i), session->GetItemResponseCount(i));
             DrawCountBadges(dc, *wall, counts);
         }
-        DrawChips(dc, rect, wall);
+        DrawChips(dc, rect, wall, context);
         return;
     }
     // A tile that is neither a topic nor a choice shows nothing of the game.
@@ -188,7 +188,7 @@ void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
             }
         }
     }
-    DrawChips(dc, rect, wall);
+    DrawChips(dc, rect, wall, context);
 }
 
 // --- the arrangement ---

@@ -67,7 +67,7 @@ bool CGame_Rank::CarriesBadge(const tile& t) const {
     return false;
 }
 
-void CGame_Rank::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
+void CGame_Rank::Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) {
     if (wall && m_session && m_session->GetGameMode() == GameDisplay::Totals) {
         // Each ranked tile shows its average rank with one decimal (tenths, 0 for none).
         std::vector<int> tenths(size_t(wall->Tiles().size()), 0);
@@ -79,7 +79,7 @@ void CGame_Rank::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
         }
         DrawCountBadges(dc, *wall, tenths, 1);
     }
-    DrawChips(dc, rect, wall);
+    DrawChips(dc, rect, wall, context);
 }
 
 void CGame_Rank::OnChipJoined(CChip* chip, CInteractive* session) {

@@ -124,7 +124,7 @@ void CGame_JoypadText::UpdatePupilScreen(CChip* chip) {
         receiver->JoypadTextScreenOne(chip);
 }
 
-void CGame_JoypadText::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
+void CGame_JoypadText::Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) {
     if (wall) {
         const CSessionHost& host = CSessionHost::Of(m_session);
         std::vector<int> counts(wall->Tiles().size(), 0);
@@ -132,5 +132,5 @@ void CGame_JoypadText::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
             counts[i] = host.CountTextBankEntries(wall->Tiles()[i]);
         CGame::DrawCountBadges(dc, *wall, counts);
     }
-    DrawChips(dc, rect, wall);
+    DrawChips(dc, rect, wall, context);
 }

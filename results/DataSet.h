@@ -27,7 +27,7 @@ public:
     void DrawThumbnail(QPainter& dc) override;
     bool IsDataCollection() const override { return true; }
     // A data set has no picture.
-    void SetPictureFromView(CWall*) override {}
+    void SetPictureFromView(CWall*, const CWallDrawContext&) override {}
     bool SupportsSpreadsheetExport() const override { return true; }
     int GetSetType() const override { return DataType; }
     void ComputePupilStats(CStudent& pupil) override;

@@ -66,14 +66,15 @@ void CRecordSet::DrawThumbnail(QPainter& dc) {
         dc.drawImage(QRect(0, 0, kThumbnailWidth, kThumbnailHeight), picture);
 }
 
-void CRecordSet::SetPictureFromView(CWall* page) {
+void CRecordSet::SetPictureFromView(CWall* page, const CWallDrawContext& context) {
     if (!page) {
         m_picturePresent = 0;
         m_storedPictureFlag = 0;
         return;
     }
     // The page as it stands, without the overview's frame and number.
-    m_picture = page->RenderPicture(kThumbnailWidth, kThumbnailHeight).convertToFormat(QImage::Format_RGB32);
+    m_picture =
+        page->RenderPicture(kThumbnailWidth, kThumbnailHeight, context).convertToFormat(QImage::Format_RGB32);
     // Kept as the JPEG the class record stores.
     m_pictureJpeg.clear();
     QBuffer buffer(&m_pictureJpeg);

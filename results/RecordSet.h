@@ -11,6 +11,7 @@
 #include "results/ResultDisplay.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
+#include "wall/WallDrawContext.h"
 #include "wizard/WizardSettings.h"
 
 #include <QColor>
@@ -87,8 +88,9 @@ public:
     virtual int GetAnswerMode(int item) const { return 0; }
     virtual bool IsDataCollection() const { return false; }
     virtual bool IsPollSet() const { return false; }
-    // Takes the page (drawn through its wall) as the thumbnail; without one, no picture.
-    virtual void SetPictureFromView(CWall* page);
+    // Takes the page (drawn through its wall, as the context shows it) as the thumbnail; without
+    // one, no picture.
+    virtual void SetPictureFromView(CWall* page, const CWallDrawContext& context);
     virtual bool SupportsSpreadsheetExport() const { return false; }
     virtual bool SupportsPresentationExport() const { return false; }
     // The wall kind and the game type that filled the set; the medal table also names its items

@@ -1,5 +1,6 @@
 #include "services/AppServices.h"
 
+#include "platform/framework/WinApp.h"
 #include "services/Log.h"
 #include "services/Translation.h"
 
@@ -18,8 +19,11 @@ CAppServices& PlainServices() {
 } // namespace
 
 CAppServices& CAppServices::Instance() {
-    CAppServices* installed = InstalledSlot<CAppServices>::Get();
-    return installed ? *installed : PlainServices();
+    if (CAppServices* standIn = InstalledSlot<CAppServices>::Get())
+        return *standIn;
+    if (auto* app = dynamic_cast<CAppServices*>(AfxGetApp()))
+        return *app;
+    return PlainServices();
 }
 
 bool CAppServices::PlaySoundFile(const QString&, QString* error) {
@@ -35,7 +39,7 @@ const CTranslation& CAppServices::GetTranslation() const {
 }
 
 bool CAppServices::IsInstalled() {
-    return InstalledSlot<CAppServices>::Get() != nullptr;
+    return InstalledSlot<CAppServices>::Get() || dynamic_cast<CAppServices*>(AfxGetApp());
 }
 
 void AppendToLog(const QString& text) {

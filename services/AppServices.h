@@ -1,16 +1,19 @@
 #pragma once
 // What the wall model, the documents and the other lower folders need of the application object:
-// the diagnostic log, the sound output, the loaded language's texts, the temporary folder and the
-// font rule for texts the installed fonts cannot show. The application object answers it, installed
-// for its life (InstalledSlot<CAppServices>); without one (a test of a single folder) Instance()
-// answers a plain stand-in that keeps nothing and gives every default answer below: no log, no
-// sound, no temporary folder of its own, an empty text table and no web account.
+// the diagnostic log, the sound output, the loaded language's texts, the temporary folder, the
+// font rule for texts the installed fonts cannot show and the colour scheme of a new wizard record.
+// The application object answers it: Instance() is the application installed (AfxGetApp()) seen as
+// these services. A test of the lower folders, which has no application, installs a stand-in of
+// its own for its scope (InstalledSlot<CAppServices>), which answers before the application; with
+// neither, a plain stand-in keeps nothing and gives every default answer below: no log, no sound,
+// no temporary folder of its own, an empty text table, no scheme and no web account.
 
 #include "platform/InstalledSlot.h"
 
 #include <QString>
 
 class CDictionary;
+class CScheme;
 class CTranslation;
 class CTextResource;
 class CWebAccount;
@@ -26,7 +29,8 @@ public:
     CAppServices(const CAppServices&) = delete;
     CAppServices& operator=(const CAppServices&) = delete;
 
-    // The one application object; the plain stand-in before it is built and after it is gone.
+    // A test's stand-in installed, else the application installed; the plain stand-in before the
+    // application is built and after it is gone.
     static CAppServices& Instance();
     // True while an application object (or a test's stand-in for one) is installed.
     static bool IsInstalled();
@@ -42,6 +46,9 @@ public:
     virtual bool PlaySoundFile(const QString& path, QString* error = nullptr);
     // True when the text needs the font with the wide character set.
     virtual bool NeedsUnicodeFontFallback(const QString& /*text*/) const { return false; }
+    // The colour scheme a new wizard record takes: a random one of the application's second list
+    // (not owned); none without an application, or while its schemes are not built.
+    virtual CScheme* GetRandomListScheme() const { return nullptr; }
     // This run's temporary folder, ending in a separator; empty without an application.
     virtual QString GetTempFolder() const { return QString(); }
     // The text table of the loaded language; an empty one without an application.

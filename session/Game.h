@@ -10,6 +10,7 @@
 #include "document/GameType.h"
 #include "platform/Geometry.h"
 #include "wall/DrawMode.h"
+#include "wall/WallDrawContext.h"
 #include "wall/WizardKind.h"
 
 #include <QString>
@@ -32,8 +33,9 @@ public:
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
 
-    // Draws the session's chips that the wall shows (ShowsChip) inside the wall rectangle.
-    virtual void DrawChips(QPainter& dc, const CRect& rect, CWall* wall);
+    // Draws the session's chips that the wall shows (ShowsChip) inside the wall rectangle, laid out
+    // and framed as the page is drawn (context: chips below their tiles, plain over the desktop).
+    virtual void DrawChips(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context);
     // The wall shows the chip (draws it, and the mouse finds it there): a chip of this wall or of
     // none.
     virtual bool ShowsChip(const CChip& chip, const CWall* wall) const;
@@ -45,7 +47,7 @@ public:
     // The game collects free-text answers, which the main window's text-bank pane lists.
     virtual bool ShowsAnswerPane() const { return false; }
     // The totals view: the tile counts; then always the chips.
-    virtual void Draw(QPainter& dc, const CRect& rect, CWall* wall);
+    virtual void Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context);
     // Prepares the wall before the game starts: no tile keeps a position number.
     virtual void PrepareWall(CWall* wall);
     // The game's own arrangement of the wall's tiles by the pupils' answers, at its start, as

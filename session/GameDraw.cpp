@@ -32,15 +32,15 @@ bool CGame::ShowsChip(const CChip& chip, const CWall* wall) const {
     return !chip.m_wall || chip.m_wall == wall;
 }
 
-void CGame::DrawChips(QPainter& dc, const CRect& rect, CWall* wall) {
+void CGame::DrawChips(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) {
     CInteractive* session = m_session;
     if (!HasMainWindow(session))
         return;
     const bool handsetMode = session->GetShownMode() == SessionMode::Paused;
     if (wall)
-        wall->LayoutAllChips(rect, rect.Width() < kCompactWidth);
+        wall->LayoutAllChips(rect, rect.Width() < kCompactWidth, context);
     // Over the desktop the chips are drawn plain: no frames or marks of the game.
-    const bool inGame = wall && !CWallHost::Instance().IsDesktopOverlay();
+    const bool inGame = wall && !context.desktopOverlay;
 
     const int count = session->GetChipCount();
     for (int i = 0; i < count; ++i) {
@@ -123,18 +123,18 @@ void CGame::DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& c
     dc.restore();
 }
 
-void CGame::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
+void CGame::Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) {
     if (m_session && m_session->GetGameMode() == GameDisplay::Totals)
         DrawTileCounts(dc, rect, wall);
-    DrawChips(dc, rect, wall);
+    DrawChips(dc, rect, wall, context);
 }
 
-void CInteractive::DrawGame(QPainter& dc, const CRect& rect, CWall* wall) {
+void CInteractive::DrawGame(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context) {
     if (!ShowsGame())
         return;
     // The area and the side-stack column follow the rectangle; the stack keeps its own rows.
     m_wallArea = rect;
     m_chipColumnX = rect.right + 2;
     if (m_currentGame)
-        m_currentGame->Draw(dc, rect, wall);
+        m_currentGame->Draw(dc, rect, wall, context);
 }

@@ -17,6 +17,7 @@
 #include "session/SessionHost.h"
 #include "session/SignInMode.h"
 #include "session/TextEntryMode.h"
+#include "wall/WallDrawContext.h"
 #include "wall/WizardKind.h"
 
 #include <QList>
@@ -486,8 +487,8 @@ public:
     void CycleGameDisplay(CWall* wall);
     void CycleGameView(CWall* wall) { CycleGameDisplay(wall); }
     // Paused or running: the wall area and the chip column follow the rectangle and the
-    // current game draws (session/GameDraw.cpp).
-    void DrawGame(QPainter& dc, const CRect& rect, CWall* wall);
+    // current game draws, in the context the page is drawn in (session/GameDraw.cpp).
+    void DrawGame(QPainter& dc, const CRect& rect, CWall* wall, const CWallDrawContext& context);
     // Team play in play modes 1..4 with a game whose teams take turns.
     void InitTeamTurns();
     void StepTeamRelay(const CRect& area, CWall* wall);

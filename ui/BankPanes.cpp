@@ -10,9 +10,6 @@
 #include <QDateTime>
 
 namespace {
-CBankPanes* g_panes = nullptr;
-CBankPanes* g_framePanes = nullptr;
-
 QString Search(const QString& base, const char* page, const QString& query, const QString& install,
                int release, const QString& language) {
     return AppendQuery(base + QLatin1String(page), {{QStringLiteral("q"), query},
@@ -21,21 +18,6 @@ QString Search(const QString& base, const char* page, const QString& query, cons
                                                     {QStringLiteral("loc"), language}});
 }
 } // namespace
-
-CBankPanes& CBankPanes::Instance() {
-    static CBankPanes plain;
-    if (g_panes)
-        return *g_panes;
-    return g_framePanes ? *g_framePanes : plain;
-}
-
-void CBankPanes::SetInstance(CBankPanes* panes) {
-    g_panes = panes;
-}
-
-void CBankPanes::SetFramePanes(CBankPanes* panes) {
-    g_framePanes = panes;
-}
 
 QString TextBankSearchAddress(const QString& base, const QString& query, const QString& install, int release,
                               const QString& language) {

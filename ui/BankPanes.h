@@ -1,8 +1,9 @@
 #pragma once
 // The three side panes that show pages of the web service (text bank, image bank, activity bank)
-// and the text bank's list of pupils' texts, as the application and the main window use them.
-// The panes themselves come later; until then the plain implementation keeps what it was asked
-// to show (captions, listed entries, opened addresses) and answers the search boxes' texts.
+// and the text bank's list of pupils' texts, as the application and the main window use them. The
+// main window owns its panes and answers them (CMainFrame::GetBankPanes); the application reaches
+// them through the main window it owns. This plain one is the panes of no window: it shows
+// nothing, keeps nothing and its search boxes are empty.
 
 #include <QList>
 #include <QString>
@@ -18,27 +19,16 @@ public:
     virtual ~CBankPanes() = default;
 
     // False while the text-bank pane has no window.
-    virtual bool HasTextBankPane() const { return true; }
-    virtual void SetTextBankCaption(const QString& caption) { textBankCaption = caption; }
-    virtual void ClearTextBankList() { listed.clear(); }
-    virtual void AddTextBankItem(CTextResource* entry) { listed.append(entry); }
+    virtual bool HasTextBankPane() const { return false; }
+    virtual void SetTextBankCaption(const QString& caption) {}
+    virtual void ClearTextBankList() {}
+    virtual void AddTextBankItem(CTextResource* entry) {}
     // The text of a pane's search box.
-    virtual QString GetSearchText(Pane pane) const { return searchText[pane]; }
+    virtual QString GetSearchText(Pane pane) const { return QString(); }
     // Opens a built address in a pane's browser as it is (its values are encoded once already).
-    virtual void ShowUrl(Pane pane, const QString& address) { shown.append({pane, address}); }
+    virtual void ShowUrl(Pane pane, const QString& address) {}
     // Shows a page of the program's own in a pane (no service configured).
-    virtual void ShowText(Pane pane, const QString& text) { shown.append({pane, text}); }
-
-    QString textBankCaption;
-    QList<CTextResource*> listed;
-    QString searchText[3];
-    QList<QPair<Pane, QString>> shown;
-
-    static CBankPanes& Instance();
-    // Installs a replacement (not owned); null restores the plain one.
-    static void SetInstance(CBankPanes* panes);
-    // The main window's real panes (not owned), reached while no replacement is installed.
-    static void SetFramePanes(CBankPanes* panes);
+    virtual void ShowText(Pane pane, const QString& text) {}
 };
 
 // The search addresses of the panes: the query and the other values each encoded on their own,

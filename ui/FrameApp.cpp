@@ -50,12 +50,12 @@ CFrameApp& PlainFrameApp() {
 } // namespace
 
 CFrameApp& CFrameApp::Instance() {
-    CFrameApp* installed = InstalledSlot<CFrameApp>::Get();
+    auto* installed = dynamic_cast<CFrameApp*>(AfxGetApp());
     return installed ? *installed : PlainFrameApp();
 }
 
 bool CFrameApp::IsInstalled() {
-    return InstalledSlot<CFrameApp>::Get() != nullptr;
+    return dynamic_cast<CFrameApp*>(AfxGetApp()) != nullptr;
 }
 
 CFrameApp::CFrameApp(const QString& profileName) : CWinApp(profileName) {}

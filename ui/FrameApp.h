@@ -2,7 +2,8 @@
 // What the main window, its ribbon and its panes need of the application object: the document
 // templates and opening files, the web activity list, the colour schemes, the sounds, the language,
 // the log for the about box, the printer and the settings the window shows. The application object
-// answers it and keeps what it is asked to keep; without one (a window test) Instance() answers a
+// answers it and keeps what it is asked to keep: Instance() is the application installed
+// (AfxGetApp()) seen as what the window needs. Without one (a window test) Instance() answers a
 // plain stand-in that holds nothing: it opens, fetches, plays and logs nothing, has no templates,
 // schemes, sounds or printer, and answers the window's settings at their defaults, keeping none of
 // the changes, so that what one window test sets never reaches the next.
@@ -71,8 +72,8 @@ public:
 
     // The one application object; the plain stand-in before it is built and after it is gone.
     static CFrameApp& Instance();
-    // True while the application object is installed (InstalledSlot<CFrameApp>): only it keeps
-    // the settings the window changes and offers the commands that need an application.
+    // True while an application object of the program's kind is installed: only it keeps the
+    // settings the window changes and offers the commands that need an application.
     static bool IsInstalled();
 
     // --- documents ---

@@ -48,28 +48,38 @@
 
 #include <algorithm>
 
-CMainFrame::CMainFrame() : m_mouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
+CMainFrame::CMainFrame()
+    : m_framePanes(MakeFramePanes(this)), m_mouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
     setObjectName(QStringLiteral("128"));
     setWindowTitle(QStringLiteral("Zephkora"));
     COverlaySurface::PrepareFrame(this);
 }
 
-// The window's hosts put in place for the drawing objects and the documents, while it lives.
+// The window's hosts put in place for the drawing objects, the documents and the results, while
+// it lives.
 struct CMainFrame::HostsInstalled {
     explicit HostsInstalled(CMainFrame& frame)
-        : sketch(*frame.m_sketchHost), sketchEdit(*frame.m_sketchEditHost), document(*frame.m_documentHost) {}
+        : sketch(*frame.m_sketchHost), sketchEdit(*frame.m_sketchEditHost), document(*frame.m_documentHost),
+          format(*frame.m_formatHost), object(*frame.m_objectHost), input(*frame.m_inputHost),
+          results(*frame.m_resultsHost) {}
     InstalledSlot<CSketchHost>::Installer sketch;
     InstalledSlot<CSketchEditHost>::Installer sketchEdit;
     InstalledSlot<CDocumentHost>::Installer document;
+    InstalledSlot<CDocFormatHost>::Installer format;
+    InstalledSlot<CDocObjectHost>::Installer object;
+    InstalledSlot<CDocInputHost>::Installer input;
+    InstalledSlot<CResultsHost>::Installer results;
 };
 
 void CMainFrame::InstallHosts() {
     m_sketchHost = std::make_unique<CFrameSketchHost>(this);
     m_sketchEditHost = std::make_unique<CFrameSketchEditHost>(this);
     m_documentHost = std::make_unique<CFrameDocumentHost>(this);
+    m_formatHost = std::make_unique<CFrameFormatHost>(this);
+    m_objectHost = std::make_unique<CFrameObjectHost>(this);
+    m_inputHost = std::make_unique<CFrameDocInputHost>(this);
+    m_resultsHost = std::make_unique<CFrameResultsHost>(this);
     m_hostsInstalled = std::make_unique<HostsInstalled>(*this);
-    new CFrameFormatHost(this);
-    new CFrameObjectHost(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -78,10 +88,9 @@ CMainFrame::~CMainFrame() {
     m_floatBar.reset();
     if (m_mouseHook)
         m_mouseHook->clearMyHook();
+    m_hostsInstalled.reset();
     m_inputHost.reset();
     m_resultsHost.reset();
-    UninstallFramePanes();
-    m_hostsInstalled.reset();
     AttachSession(nullptr);
 }
 
@@ -132,8 +141,6 @@ int CMainFrame::OnCreate() {
     // No document yet: no tabs.
     m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
     InstallHosts();
-    m_inputHost = std::make_unique<CFrameDocInputHost>(this);
-    m_resultsHost = std::make_unique<CFrameResultsHost>(this);
     InitPenStyles();
 
     if (!CreatePanes())
@@ -216,6 +223,21 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     OnDropFiles(paths);
+}
+
+CWallDrawContext CMainFrame::PageDrawContext() const {
+    CWallDrawContext context;
+    context.desktopOverlay = IsDesktopOverlay();
+    if (m_session) {
+        context.sessionIdle = m_session->GetShownMode() == SessionMode::Idle;
+        context.chipsHangBelowTiles = HangsChipsBelowTiles(m_session->GetCurrentGameType());
+    }
+    return context;
+}
+
+CWallDrawContext MainWindowDrawContext() {
+    const auto* frame = dynamic_cast<const CMainFrame*>(AfxGetMainWnd());
+    return frame ? frame->PageDrawContext() : CWallDrawContext::Plain();
 }
 
 void CMainFrame::AttachSession(CInteractive* session) {

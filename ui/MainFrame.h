@@ -11,6 +11,7 @@
 #include "ui/WindowMode.h"
 #include "wall/DrawMode.h"
 #include "wall/PenStyle.h"
+#include "wall/WallDrawContext.h"
 #include "wizard/WizardSources.h"
 
 #include <QByteArray>
@@ -31,12 +32,13 @@ class COverlaySurface;
 class CTimerDlg;
 class CView;
 class CScheme;
+class CDocFormatHost;
+class CDocObjectHost;
 class CDocumentHost;
 class CInteractive;
 class CSessionHost;
 class CSketchEditHost;
 class CSketchHost;
-class CWallHost;
 class CWelcomePane;
 class CWebBar;
 class CSearchBar;
@@ -128,6 +130,11 @@ public:
     // --- side panes (ui/MainFramePanes.cpp) ---
     // Creates and docks the panes; false when one could not be made (the later ones are missing).
     bool CreatePanes();
+    // The bank panes as the application's text bank and the searches fill them: the window's own
+    // (those not made yet, or gone, show nothing), or the ones its owner handed it to fill in their
+    // place before the window was made (a test's, not owned; null: its own).
+    CBankPanes& GetBankPanes() { return m_handedPanes ? *m_handedPanes : *m_framePanes; }
+    void SetBankPanes(CBankPanes* panes) { m_handedPanes = panes; }
     // Every pane waits as a tab of the strip at the right edge.
     void AutoHidePanes();
     // Every pane leaves the strip and is hidden.
@@ -163,6 +170,11 @@ public:
     WindowMode GetWindowMode() const { return m_windowMode; }
     bool IsFullScreen() const { return m_windowMode == WindowMode::FullScreen; }
     bool IsDesktopOverlay() const { return m_windowMode == WindowMode::DesktopOverlay; }
+    // How the pages are drawn in this window: over the desktop in the overlay, and with what the
+    // game its session shows asks of them (no grid marks, chips below their tiles). The views draw
+    // their pages so, and so do the pictures taken of a page here (the overview, the upload's
+    // thumbnail, the print, the dialogs' previews).
+    CWallDrawContext PageDrawContext() const;
     CDocument* GetActiveChildDocument() const { return GetActiveDocument(); }
     // The document whose view was last activated: the one the ribbon and the handsets follow.
     CDocument* GetDocumentInFront() const { return m_activeDocument; }
@@ -382,8 +394,8 @@ private:
     void InstallHosts();
     void OpenByExtension(const QString& path);
     void RecalcLayout();
-    void UninstallFramePanes();
     void RegisterPaneCommands();
+    static std::unique_ptr<CBankPanes> MakeFramePanes(CMainFrame* frame);
     void UpdateFrameTitle();
 
     // --- the countdown window (ui/MainFrameCountdown.cpp) ---
@@ -408,8 +420,9 @@ private:
     };
     // The panes as they were before full screen or the overlay hid them; empty otherwise.
     QList<KeptPane> m_panesBeforeWindowMode;
-    // The panes as the application reaches them; installed while the window lives.
+    // The window's own bank panes, and the ones filled in their place.
     std::unique_ptr<CBankPanes> m_framePanes;
+    CBankPanes* m_handedPanes = nullptr;
     QWidget* m_ribbonArea = nullptr;
     CZephkoraStatusBar* m_statusBar = nullptr;
     CMouseHook* m_mouseHook = nullptr;
@@ -422,17 +435,18 @@ private:
     // The document of the view last activated (not owned).
     CDocument* m_activeDocument = nullptr;
     RibbonDocKind m_activeKind = RibbonDocKind::None;
-    // What the drawing objects and the documents ask of this window; installed while the window
-    // lives.
+    // What the drawing objects, the documents and the results ask of this window: made and
+    // installed together as the window is built (InstallHosts), taken out together before it goes.
+    // The input host is also the frame's child, so that it goes before the frame's own members.
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
     std::unique_ptr<CDocumentHost> m_documentHost;
-    struct HostsInstalled;
-    std::unique_ptr<HostsInstalled> m_hostsInstalled;
-    // The frame's children that answer the documents' input and the results; they go before the
-    // frame's own members.
+    std::unique_ptr<CDocFormatHost> m_formatHost;
+    std::unique_ptr<CDocObjectHost> m_objectHost;
     std::unique_ptr<CFrameDocInputHost> m_inputHost;
     std::unique_ptr<CFrameResultsHost> m_resultsHost;
+    struct HostsInstalled;
+    std::unique_ptr<HostsInstalled> m_hostsInstalled;
     // The session engine (not owned) and what it asks of this window.
     CInteractive* m_session = nullptr;
     std::unique_ptr<CSessionHost> m_sessionHost;
@@ -452,3 +466,7 @@ private:
     DrawMode m_strokeOfferMode = DrawMode::None;
     void RememberStrokeOffer(CRibbonMiniToolBar* bar);
 };
+
+// How the program's main window draws its pages (CMainFrame::PageDrawContext); plainly while there
+// is none. The views of the activities draw their pages so.
+CWallDrawContext MainWindowDrawContext();

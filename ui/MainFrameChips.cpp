@@ -87,8 +87,9 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
         session->GetChip(i)->StepMotion();
 
     const bool drawing = DrawsChips(*session);
+    const CWallDrawContext page = PageContext();
     if (drawing && wall)
-        wall->LayoutAllChips(wallRect, wallRect.Width() < kCompactWidth);
+        wall->LayoutAllChips(wallRect, wallRect.Width() < kCompactWidth, page);
     // The pinball swing is drawn about the place the layout gave the chip.
     CInterface* receiver = session->GetCurrentReceiver();
     const QRect area(wallRect.left, wallRect.top, wallRect.Width(), wallRect.Height());
@@ -100,7 +101,7 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
             receiver->OnChipEvent(chip);
     }
     const bool handsetMode = session->IsMode(SessionMode::Paused);
-    const bool inGame = wall && !CWallHost::Instance().IsDesktopOverlay();
+    const bool inGame = wall && !page.desktopOverlay;
     const bool labels = !session->HasCursorKeys();
 
     // The totals on the tiles are copied over whatever lies beneath each frame: a chip under one
@@ -224,7 +225,8 @@ void CFrameDocumentHost::TouchChips(const QList<CRect>& present, bool full) {
     }
 }
 
-void CFrameDocumentHost::DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall) {
+void CFrameDocumentHost::DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall,
+                                  const CWallDrawContext& context) {
     if (CInteractive* session = FrameSession())
-        session->DrawGame(frame, wallRect, wall);
+        session->DrawGame(frame, wallRect, wall, context);
 }

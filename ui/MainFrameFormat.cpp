@@ -5,7 +5,7 @@
 #include "ui/CharacterPickerDlg.h"
 #include "ui/MainFrame.h"
 
-CFrameFormatHost::CFrameFormatHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
+CFrameFormatHost::CFrameFormatHost(CMainFrame* frame) : m_frame(frame) {}
 
 CFrameFormatHost::~CFrameFormatHost() = default;
 

@@ -5,16 +5,14 @@
 
 #include "document/DocFormatHost.h"
 
-#include <QObject>
 #include <QPointer>
 
 class CMainFrame;
 class CZephkoraDoc;
 
-class CFrameFormatHost : public QObject, public CDocFormatHost {
-    Q_OBJECT
+class CFrameFormatHost : public CDocFormatHost {
 public:
-    // Installs itself as the document's format host; lives as a child of the frame.
+    // The window owns it and installs it with its other hosts.
     explicit CFrameFormatHost(CMainFrame* frame);
     ~CFrameFormatHost() override;
 
@@ -32,8 +30,6 @@ public:
 
 private:
     QPointer<CMainFrame> m_frame;
-    // Installed while the window lives.
-    const InstalledSlot<CDocFormatHost>::Installer m_installed{*this};
 };
 
 // Shows the formatting of the document's selection on the format tab; nothing is sent back.

@@ -538,12 +538,16 @@ void CFrameDocumentHost::RunGameTick(CWall* wall) {
     ShowGameStatus(wall);
 }
 
+CWallDrawContext CFrameDocumentHost::PageContext() const {
+    return m_frame ? m_frame->PageDrawContext() : CWallDrawContext::Plain();
+}
+
 void CFrameDocumentHost::ComposeOnView(CZephkoraDoc& document) {
     auto* view = dynamic_cast<CZephkoraView*>(document.GetFirstView());
     if (!view)
         return;
     CZephkoraView::ClientDC dc(*view);
-    document.ComposeFrame(dc, document.m_rcWall, document.m_anims);
+    document.ComposeFrame(dc, document.m_rcWall, document.m_anims, PageContext());
 }
 
 GameDisplay CFrameDocumentHost::GetGameMode() const {
@@ -627,6 +631,7 @@ void CFrameDocumentHost::RunPollButtonDialog(CZephkoraDoc& document, CWall* wall
     if (!m_frame || !wall)
         return;
     CPollDlg dialog(wall, &document, m_frame);
+    dialog.m_page = m_frame->PageDrawContext();
     dialog.DoModal();
 }
 
@@ -681,6 +686,7 @@ bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
     dialog.SetSession(session);
     dialog.SetHelpSources(m_frame->GetWizardSources());
     dialog.SetWall(wall);
+    dialog.SetPageContext(m_frame->PageDrawContext());
     dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : WizardKind::None));
     // The page behind the dialog follows the tile numbers the dialog changes.
     dialog.SetWallChangedHandler([wall] {

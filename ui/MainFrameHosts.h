@@ -1,8 +1,9 @@
 #pragma once
 // What the wall model and the activity document ask of the main window, answered by the main
-// window: whether the desktop overlay is on, the pen and highlighter that new drawing objects copy,
-// the shape and text-style galleries, the mini toolbars, the status bar's progress and grid texts,
-// the active document, and the application's colour schemes.
+// window: the pen and highlighter that new drawing objects copy, the shape and text-style
+// galleries, the mini toolbars, the status bar's progress and grid texts, the active document, and
+// the application's colour schemes. The pages' drawing is told how the window shows them
+// (CMainFrame::PageDrawContext) rather than asking.
 
 #include "document/DocHost.h"
 #include "session/SessionHost.h"
@@ -89,7 +90,8 @@ public:
     // draws over the composed frame (ui/MainFrameChips.cpp).
     void StepChips(CWall* wall, const CRect& wallRect, QList<CRect>& present, QList<CRect>& restore) override;
     void TouchChips(const QList<CRect>& present, bool full) override;
-    void DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall) override;
+    void DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall,
+                  const CWallDrawContext& context) override;
     // Handset games on an activity: the session's part of a game's start, tick and stop and of the
     // handsets category's commands; the game and poll-buttons dialogs over the main window.
     bool CanRunGames() const override;
@@ -155,6 +157,9 @@ public:
     void FollowPage(CRecordSet* set, int page) override;
 
 private:
+    // How the window draws its pages (plainly once it is gone).
+    CWallDrawContext PageContext() const;
+
     QPointer<CMainFrame> m_frame;
 };
 

@@ -113,8 +113,6 @@ private:
     QPointer<CRibbonMiniToolBar> m_newTileBar;
     bool m_closesOnPressElsewhere = false;
     UrlOpener m_opener;
-    // Installed while the window lives.
-    const InstalledSlot<CDocInputHost>::Installer m_installed{*this};
 };
 
 // The main frame's keys: the framework's standard ones with Ctrl+A for the page's tiles, F1 to F4

@@ -4,9 +4,7 @@
 #include "ui/MainFrame.h"
 #include "ui/MainFrameInput.h"
 
-CFrameObjectHost::CFrameObjectHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
-    setObjectName(QStringLiteral("frameObjectHost"));
-}
+CFrameObjectHost::CFrameObjectHost(CMainFrame* frame) : m_frame(frame) {}
 
 CFrameObjectHost::~CFrameObjectHost() = default;
 

@@ -4,15 +4,13 @@
 
 #include "document/DocObjectHost.h"
 
-#include <QObject>
 #include <QPointer>
 
 class CMainFrame;
 
-class CFrameObjectHost : public QObject, public CDocObjectHost {
-    Q_OBJECT
+class CFrameObjectHost : public CDocObjectHost {
 public:
-    // Installs itself as the document's drawing-object host; lives as a child of the frame.
+    // The window owns it and installs it with its other hosts.
     explicit CFrameObjectHost(CMainFrame* frame);
     ~CFrameObjectHost() override;
 
@@ -34,6 +32,4 @@ public:
 
 private:
     QPointer<CMainFrame> m_frame;
-    // Installed while the window lives.
-    const InstalledSlot<CDocObjectHost>::Installer m_installed{*this};
 };

@@ -23,7 +23,8 @@ constexpr int kPaneHeight = 700;
 
 } // namespace
 
-// The panes as the application and the searches reach them.
+// The panes as the application and the searches reach them; before the panes are made, and after
+// they are gone, they show nothing.
 class CFramePanes : public CBankPanes {
 public:
     explicit CFramePanes(CMainFrame* frame) : m_frame(frame) {}
@@ -102,8 +103,6 @@ bool CMainFrame::CreatePanes() {
     }
     AppendToLog(QStringLiteral("z"));
 
-    m_framePanes = std::make_unique<CFramePanes>(this);
-    CBankPanes::SetFramePanes(m_framePanes.get());
     m_helpBank->ShowPage(QStringLiteral("index.html"));
     ShowActivitySearch(QString());
     ShowImageBankSearch(QString());
@@ -120,6 +119,10 @@ bool CMainFrame::CreatePanes() {
     }
     RegisterPaneCommands();
     return true;
+}
+
+std::unique_ptr<CBankPanes> CMainFrame::MakeFramePanes(CMainFrame* frame) {
+    return std::make_unique<CFramePanes>(frame);
 }
 
 void CMainFrame::RegisterPaneCommands() {
@@ -160,12 +163,6 @@ void CMainFrame::RegisterPaneCommands() {
         m_imageBank->SearchBox()->setFocus();
         m_imageBank->SearchBox()->selectAll();
     });
-}
-
-void CMainFrame::UninstallFramePanes() {
-    if (m_framePanes)
-        CBankPanes::SetFramePanes(nullptr);
-    m_framePanes.reset();
 }
 
 void CMainFrame::InitWelcomePanes() {

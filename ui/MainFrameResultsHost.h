@@ -49,6 +49,4 @@ public:
 private:
     QPointer<CMainFrame> m_frame;
     CAnalysisDoc* m_lastShown = nullptr;
-    // Installed while the window lives.
-    const InstalledSlot<CResultsHost>::Installer m_installed{*this};
 };

@@ -45,8 +45,9 @@ QList<CRibbonPictureGroup> ShadingPictures() {
             wall.SetGradient(BYTE(style));
             wall.UpdateBackgroundShades();
             QPainter painter(&picture);
-            // Flag 1: the previews never take the desktop overlay's grey.
-            wall.DrawBackground(painter, CRect(0, 0, kShadingWidth, kShadingHeight), 1);
+            // The previews never take the desktop overlay's grey, and their wall shows no grid.
+            wall.DrawBackground(painter, CRect(0, 0, kShadingWidth, kShadingHeight),
+                                CWallDrawContext::Plain());
             painter.end();
             g.pictures << picture;
         }

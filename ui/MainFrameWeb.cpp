@@ -25,37 +25,36 @@ Identity AppIdentity() {
     return id;
 }
 
-bool SayNoService(const Identity& id, CBankPanes::Pane pane) {
+bool SayNoService(CBankPanes& panes, const Identity& id, CBankPanes::Pane pane) {
     if (!id.base.isEmpty())
         return false;
-    CBankPanes::Instance().ShowText(pane, GetText(kTextNoWebService));
+    panes.ShowText(pane, GetText(kTextNoWebService));
     return true;
 }
 } // namespace
 
 void CMainFrame::ShowTextBankSearch(const QString& query) {
     const Identity id = AppIdentity();
-    if (!SayNoService(id, CBankPanes::TextBank))
-        CBankPanes::Instance().ShowUrl(
-            CBankPanes::TextBank, TextBankSearchAddress(id.base, query, id.install, id.release, id.language));
+    if (!SayNoService(GetBankPanes(), id, CBankPanes::TextBank))
+        GetBankPanes().ShowUrl(CBankPanes::TextBank,
+                               TextBankSearchAddress(id.base, query, id.install, id.release, id.language));
 }
 
 void CMainFrame::ShowImageBankSearch(const QString& query) {
     const Identity id = AppIdentity();
-    if (!SayNoService(id, CBankPanes::ImageBank))
-        CBankPanes::Instance().ShowUrl(
-            CBankPanes::ImageBank,
-            ImageBankSearchAddress(id.base, query, id.install, id.release, id.language));
+    if (!SayNoService(GetBankPanes(), id, CBankPanes::ImageBank))
+        GetBankPanes().ShowUrl(CBankPanes::ImageBank,
+                               ImageBankSearchAddress(id.base, query, id.install, id.release, id.language));
 }
 
 void CMainFrame::ShowActivitySearch(const QString& query) {
     const Identity id = AppIdentity();
-    if (SayNoService(id, CBankPanes::ActivityBank))
+    if (SayNoService(GetBankPanes(), id, CBankPanes::ActivityBank))
         return;
     QString email;
     QString password;
     LoadWebAccount(email, password);
-    CBankPanes::Instance().ShowUrl(
+    GetBankPanes().ShowUrl(
         CBankPanes::ActivityBank,
         ActivitySearchAddress(id.base, query, email, password, id.install, id.release, id.language));
 }

@@ -48,10 +48,10 @@ void CPollDlg::RenderPicture() {
         return;
     const CRect client(0, 0, width(), height());
     // The background first, kept in the wall's buffer for the tiles that show what lies behind them.
-    m_wall->CreateBuffers(client, 1.0);
-    m_wall->RenderToDC(client, 0);
+    m_wall->CreateBuffers(client, m_page, 1.0);
+    m_wall->RenderToDC(client, m_page);
     QPainter g(&m_picture);
-    m_wall->DrawBackground(g, client, 0);
+    m_wall->DrawBackground(g, client, m_page);
     m_wall->LayoutTiles(client);
     m_wall->InvalidateTiles();
     m_wall->ScaleTileFonts(client);

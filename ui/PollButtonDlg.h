@@ -4,6 +4,7 @@
 // in tile order. The caller gives the page and its document and refreshes the page afterwards.
 
 #include "platform/framework/Dialog.h"
+#include "wall/WallDrawContext.h"
 
 #include <QImage>
 
@@ -18,6 +19,9 @@ public:
 
     // Neither is owned; the document gives the cursors.
     CPollDlg(CWall* wall, CZephkoraDoc* document, QWidget* parent = nullptr);
+
+    // How the window it opens over draws the page: the miniature shows it so.
+    CWallDrawContext m_page = CWallDrawContext::Plain();
 
     bool OnInitDialog() override;
 

@@ -127,9 +127,9 @@ QImage TileGalleryPicture(TileGalleryKind kind, int value) {
     wall.UpdateAllShades();
     wall.LayoutTiles(area);
     wall.ScaleTileFonts(area);
-    wall.CreateBuffers(area);
-    // Flag 1: the pictures never take the desktop overlay's grey.
-    wall.RenderToDC(area, 1);
+    // The pictures never take the desktop overlay's grey, and their wall shows no grid.
+    wall.CreateBuffers(area, CWallDrawContext::Plain());
+    wall.RenderToDC(area, CWallDrawContext::Plain());
     QImage picture = Blank(sample.size.width(), sample.size.height());
     QPainter painter(&picture);
     wall.BlitBuffer(painter, area);

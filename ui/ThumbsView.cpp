@@ -2,6 +2,7 @@
 
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/VirtualKeys.h"
+#include "ui/MainFrame.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -50,7 +51,7 @@ void CThumbsView::OnInitialUpdate() {
 
 void CThumbsView::OnDraw(QPainter& dc) {
     if (CZephkoraDoc* doc = GetDocument())
-        doc->DrawThumbnails(dc, GetClientRect(), m_bRebuild != 0);
+        doc->DrawThumbnails(dc, GetClientRect(), m_bRebuild != 0, MainWindowDrawContext());
     m_bRebuild = 0;
     // The page view underneath, which does not paint while covered, keeps the page status
     // current; not from inside this paint, which must not repaint other widgets.

@@ -33,7 +33,8 @@ QString ReserveTempFile(const QString& folder, int n, const char* extension) {
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ? path : QString();
 }
 
-QString SaveThumbnail(CZephkoraDoc& document, const QString& path) {
+// The page as its view shows it (context), at the view's size.
+QString SaveThumbnail(CZephkoraDoc& document, const QString& path, const CWallDrawContext& context) {
     CView* view = document.GetFirstView();
     if (!view || path.isEmpty())
         return QString();
@@ -42,7 +43,7 @@ QString SaveThumbnail(CZephkoraDoc& document, const QString& path) {
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
-        document.DrawPage(painter, CRect(0, 0, size.width(), size.height()));
+        document.DrawPage(painter, CRect(0, 0, size.width(), size.height()), context);
     }
     const QImage small = picture.scaled(128, 103, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return small.save(path, "JPG", 80) ? path : QString();
@@ -73,7 +74,7 @@ QString CollectUploadWordList(CZephkoraDoc& document) {
     return BuildUploadWordList(words, GetText(163).split('|'));
 }
 
-void PrepareUpload(CZephkoraDoc& document) {
+void PrepareUpload(CZephkoraDoc& document, const CWallDrawContext& context) {
     CFrameApp& app = CFrameApp::Instance();
     if (document.m_bShareDenied) {
         AppendToLog(QStringLiteral("Upload Share Denied"));
@@ -124,7 +125,7 @@ void PrepareUpload(CZephkoraDoc& document) {
     LoadWebAccount(info.m_user, info.m_password);
     if (document.GetFirstView()) {
         const QString picture = ReserveTempFile(app.GetTempFolder(), n, ".jpg");
-        info.m_thumbnail = SaveThumbnail(document, picture);
+        info.m_thumbnail = SaveThumbnail(document, picture, context);
         if (info.m_thumbnail.isEmpty() && !picture.isEmpty())
             QFile::remove(picture);
         AppendToLog(QStringLiteral("Upload Thumbnail Created"));
@@ -137,5 +138,5 @@ bool CFrameDocumentHost::AskSharingPermission(CWizardSettings& wizard) {
 }
 
 void CFrameDocumentHost::PrepareUpload(CZephkoraDoc& document) {
-    ::PrepareUpload(document);
+    ::PrepareUpload(document, PageContext());
 }

@@ -255,14 +255,14 @@ PageLayout LayOutPage(QPainter& dc, const CRect& R, const QFont& large, const QF
 }
 
 // The page drawn at (0, 0, bw, bh) for the sheet: no grid; plain: white background, print colours.
-QImage RenderPicture(CWall& wall, int bw, int bh, bool plain) {
+QImage RenderPicture(CWall& wall, int bw, int bh, bool plain, const CWallDrawContext& context) {
     QImage image = MakeDrawingImage(bw, bh);
     image.fill(Qt::white);
     const CRect r(0, 0, bw, bh);
     wall.InvalidateTiles();
     wall.LayoutTiles(r);
     wall.ScaleTileFonts(r);
-    wall.CreateBuffers(r, 1.0);
+    wall.CreateBuffers(r, context, 1.0);
     const int32_t showGrid = wall.m_showGrid;
     const int32_t modeGrid = wall.m_modeGrid;
     wall.m_showGrid = 0;
@@ -272,11 +272,11 @@ QImage RenderPicture(CWall& wall, int bw, int bh, bool plain) {
         const CColour colour = wall.m_colour;
         wall.m_gradient = 0;
         wall.m_colour.SetRGB(255, 255, 255);
-        wall.RenderToDC(r, 0);
+        wall.RenderToDC(r, context);
         wall.m_colour = colour;
         wall.m_gradient = gradient;
     } else {
-        wall.RenderToDC(r, 0);
+        wall.RenderToDC(r, context);
     }
     QPainter g(&image);
     wall.BlitBuffer(g, r);
@@ -319,7 +319,7 @@ CRect CPrintWorksheet::PictureRect(QPainter& dc, const CRect& R, const QFont& la
 }
 
 void CPrintWorksheet::DrawSheet(QPainter& dc, const CRect& P, const CWall& wall,
-                                const CWizardSettings& options) {
+                                const CWizardSettings& options, const CWallDrawContext& context) {
     const QFont large = SheetFont(P.Width() / 30);
     const QFont small = SheetFont(P.Width() / 45);
     const int margin = P.Width() / 20;
@@ -331,12 +331,12 @@ void CPrintWorksheet::DrawSheet(QPainter& dc, const CRect& P, const CWall& wall,
     // The copies of one sheet show the same page at the same size: it is rendered once.
     QHash<quint64, QImage> pictures;
     for (const CRect& cell : cells)
-        DrawPage(dc, cell, large, small, margin, copy, options, &pictures);
+        DrawPage(dc, cell, large, small, margin, copy, options, context, &pictures);
 }
 
 void CPrintWorksheet::DrawPage(QPainter& dc, const CRect& R, const QFont& sheetLarge, const QFont& sheetSmall,
                                int sheetMargin, CWall& wall, const CWizardSettings& options,
-                               QHash<quint64, QImage>* pictures) {
+                               const CWallDrawContext& context, QHash<quint64, QImage>* pictures) {
     const PageLayout layout = LayOutPage(dc, R, sheetLarge, sheetSmall, sheetMargin, options);
     // A page scaled down to fit its cell is drawn with its own fonts and margin.
     const QFont& large = layout.large;
@@ -368,7 +368,7 @@ void CPrintWorksheet::DrawPage(QPainter& dc, const CRect& R, const QFont& sheetL
         const quint64 key = (quint64(bw) << 32) | (quint64(bh) << 1) | (plain ? 1 : 0);
         QImage picture = pictures ? pictures->value(key) : QImage();
         if (picture.isNull()) {
-            picture = RenderPicture(wall, bw, bh, plain);
+            picture = RenderPicture(wall, bw, bh, plain, context);
             if (pictures)
                 pictures->insert(key, picture);
         }
@@ -552,7 +552,7 @@ void CPrintWorksheet::DrawPreview() {
         dc.setPen(QPen(Qt::black, 0));
         dc.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
         if (m_wall && m_options)
-            DrawSheet(dc, client, *m_wall, *m_options);
+            DrawSheet(dc, client, *m_wall, *m_options, m_page);
     }
     m_preview = image;
     m_previewControl->update();

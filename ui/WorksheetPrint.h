@@ -9,6 +9,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/framework/Dialog.h"
+#include "wall/WallDrawContext.h"
 
 #include <QFont>
 #include <QHash>
@@ -56,6 +57,9 @@ public:
     // The options (the document's wizard settings) and the page to print; neither is owned.
     CPrintWorksheet(CWizardSettings* options, CWall* wall, QWidget* parent = nullptr);
 
+    // How the window that prints draws its page: the preview shows the page so, as the print does.
+    CWallDrawContext m_page = CWallDrawContext::Plain();
+
     bool OnInitDialog() override;
 
     // The copies control proposes a change: below 1 steps the copies up (1, 2, 4, 6), else down.
@@ -70,14 +74,16 @@ public:
     QToolButton* UpArrow() const { return m_up; }
     QToolButton* DownArrow() const { return m_down; }
 
-    // The whole sheet into the rectangle P (device pixels of the target).
-    static void DrawSheet(QPainter& dc, const CRect& P, const CWall& wall, const CWizardSettings& options);
+    // The whole sheet into the rectangle P (device pixels of the target), the page drawn as the
+    // context shows it (without its grid).
+    static void DrawSheet(QPainter& dc, const CRect& P, const CWall& wall, const CWizardSettings& options,
+                          const CWallDrawContext& context);
     // One worksheet into cell R of the sheet, the page drawn from `wall` (a copy the sheet owns),
     // with the sheet's fonts and margin; a cell whose texts would leave the picture too little
     // room gets the whole page scaled down (fonts, margin and gap together).
     // pictures, when given, keeps the page's renders by size for the sheet's other copies.
     static void DrawPage(QPainter& dc, const CRect& R, const QFont& large, const QFont& small, int margin,
-                         CWall& wall, const CWizardSettings& options,
+                         CWall& wall, const CWizardSettings& options, const CWallDrawContext& context,
                          QHash<quint64, QImage>* pictures = nullptr);
     // The sheet's cells for a number of copies per page, in drawing order (none for other counts).
     static QList<CRect> SheetCells(const CRect& P, int copies);

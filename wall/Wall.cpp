@@ -8,12 +8,6 @@
 #include <QSet>
 #include <algorithm>
 
-CWallHost& CWallHost::Instance() {
-    static CWallHost plain;
-    CWallHost* installed = InstalledSlot<CWallHost>::Get();
-    return installed ? *installed : plain;
-}
-
 CWall::CWall() : CWall(QString()) {}
 
 CWall::CWall(const QString& folder) : m_folder(folder) {

@@ -9,7 +9,6 @@
 // which single tiles repaint. Each tile keeps one cached render per side.
 
 #include "platform/Geometry.h"
-#include "platform/InstalledSlot.h"
 #include "platform/Types.h"
 #include "wall/Colour.h"
 #include "wall/DrawMode.h"
@@ -19,6 +18,7 @@
 #include "wall/Tile.h"
 #include "wall/TileStore.h"
 #include "wall/UnmadeTiles.h"
+#include "wall/WallDrawContext.h"
 #include "wall/WizardKind.h"
 
 #include <QByteArray>
@@ -46,24 +46,6 @@ enum class CoordinateMode : int32_t {
     Number = 0,    // the tile's position number
     Letter = 1,    // one letter per numbered tile
     ColumnRow = 2, // a column letter and a row letter per tile (the wall gives them out)
-};
-
-// What the wall's painters need of the main window: whether it is in desktop-overlay mode, in
-// which its colour key, the grey (127, 126, 127), becomes see-through; and of the session engine.
-// The main window installs its own host (the application object one for the session until then);
-// the plain one is never in overlay mode and knows no session.
-class CWallHost {
-public:
-    virtual ~CWallHost() = default;
-    virtual bool IsDesktopOverlay() const { return false; }
-    // The session engine's state, as far as the wall's drawing depends on it: idle (no handset
-    // game running), and whether the running game hangs the chips below their tiles. The plain
-    // host answers as with no session.
-    virtual bool IsSessionIdle() const { return true; }
-    virtual bool ChipsHangBelowTiles() const { return false; }
-
-    // The host installed (InstalledSlot<CWallHost>); the plain one while none is.
-    static CWallHost& Instance();
 };
 
 class CWall {
@@ -189,18 +171,23 @@ public:
     int ScoreGridStyle(int column, int row, const gridstyle& style, const tile* t) const;
 
     // --- rendering: background layer and buffers (wall/WallRender.cpp) ---
+    // Every drawing of the background is given its context: the overlay grey in place of the
+    // page's colours over the desktop, and the grid marks only while no game is shown.
     // Both buffers at the rectangle's size; the wall layer filled black (overlay grey in overlay
     // mode), the background layer black. Buffer pixel (0, 0) is the rectangle's top-left corner.
     // The buffers hold ratio device pixels per logical pixel (the screen's device pixel ratio);
     // tile renders follow the same ratio.
-    // paintedNext is what the caller paints over next, in the same drawing: the background there
-    // by RenderToDC(paintedNext, 0), the wall there by BlitBuffer and DrawTiles. When it is the
-    // whole rectangle, the buffers are not filled first where that painting covers every pixel.
-    void CreateBuffers(const CRect& r, qreal ratio = 1.0, const CRect& paintedNext = CRect());
+    // paintedNext is what the caller paints over next, in the same drawing and context: the
+    // background there by RenderToDC(paintedNext), the wall there by BlitBuffer and DrawTiles.
+    // When it is the whole rectangle, the buffers are not filled first where that painting covers
+    // every pixel.
+    void CreateBuffers(const CRect& r, const CWallDrawContext& context, qreal ratio = 1.0,
+                       const CRect& paintedNext = CRect());
     qreal PixelRatio() const { return m_pixelRatio; }
-    void RenderToDC(const CRect& r, int flag);
+    // Draws the background layer into its buffer.
+    void RenderToDC(const CRect& r, const CWallDrawContext& context);
     // Whether DrawBackground paints every pixel of its rectangle opaque, whatever lay there.
-    bool BackgroundCoversAll(int flag);
+    bool BackgroundCoversAll(const CWallDrawContext& context);
     // Copies the background layer into r, leaving out the places of the tiles when they fill the
     // grid laid out in r one each: DrawTiles, which follows, covers every tile's place whole.
     void BlitBuffer(QPainter& target, const CRect& r) const;
@@ -210,16 +197,15 @@ public:
     // Gives up both buffers, the tiles' renders and the pictures decoded from their files: all that
     // the next drawing makes again.
     void ReleaseBuffers();
-    // flag 1 ignores desktop-overlay mode (the scheme gallery).
-    void DrawBackground(QPainter& g, const CRect& r, int flag);
+    void DrawBackground(QPainter& g, const CRect& r, const CWallDrawContext& context);
     // Its parts: the colours, pattern or picture (the overlay's grey where overlay); the selection
     // frames and grid marks drawn over the page's drawing layer. shown, when not empty, is all of r
     // that g draws (a band of the page).
     void DrawBackgroundFill(QPainter& g, const CRect& r, bool overlay, const QRect& shown = QRect());
-    void DrawBackgroundMarks(QPainter& g, const CRect& r);
+    void DrawBackgroundMarks(QPainter& g, const CRect& r, const CWallDrawContext& context);
     // Draws the background layer into its buffer in bands of rows side by side on the wall's
     // threads; false, having drawn nothing, where it must be drawn whole.
-    bool DrawBackgroundInBands(const CRect& r, int flag);
+    bool DrawBackgroundInBands(const CRect& r, const CWallDrawContext& context);
     // The rows of a width x height background buffer that DrawBackgroundInBands draws each with
     // a painter of its own, the dearest first.
     std::vector<QRect> BackgroundParts(int width, int height) const;
@@ -246,14 +232,16 @@ public:
     static const QImage& LinkSymbol();
 
     // --- the page overview's thumbnail (wall/WallThumbnail.cpp) ---
+    // The pictures of a page drawn as the page shows in the context given (its grid marks while no
+    // game is shown), never in the overlay grey.
     // Draws the wall at 640 x 480 and scales it into a width x height thumbnail with a black
     // frame and the page number. It lays the wall out for that size: the page drawing lays it out
     // again afterwards.
-    void RenderThumbnail(QPainter& dc, int width, int height, int number);
+    void RenderThumbnail(QPainter& dc, int width, int height, int number, const CWallDrawContext& context);
     // The framed thumbnail without its number, as RenderThumbnail draws it. It touches this wall
     // only, so walls can be drawn so on several threads at once; afterwards the wall keeps none of
     // what the drawing made (buffers, tile renders, decoded pictures).
-    QImage RenderThumbnailPicture(int width, int height);
+    QImage RenderThumbnailPicture(int width, int height, const CWallDrawContext& context);
     // Keeps a framed thumbnail (from RenderThumbnailPicture) as the wall's, numbered.
     void SetThumbnail(const QImage& framed, int number);
     // Numbers the kept thumbnail again, for a page that moved.
@@ -261,9 +249,9 @@ public:
     const QImage& GetThumbnailBitmap() const { return m_thumbnail; }
     // The wall alone, drawn the same way, scaled to width x height: no frame, no number, and the
     // overview's thumbnail is left as it was.
-    QImage RenderPicture(int width, int height);
+    QImage RenderPicture(int width, int height, const CWallDrawContext& context);
     // Draws the wall at the thumbnails' rendering size into m_thumbnailWork.
-    void RenderWorkImage();
+    void RenderWorkImage(const CWallDrawContext& context);
     bool IsThumbnailSize(int width, int height) const;
     // The page number the thumbnail shows.
     int GetThumbnailNumber() const { return m_thumbnailNumber; }
@@ -295,7 +283,9 @@ public:
     // out in r, view coordinates). When the buffer took every tile's render that way last time and
     // neither it nor any render has changed since, it shows the page already and is left as it is.
     void PaintWallLayer(const CRect& r, DrawMode mode);
-    void LayoutAllChips(const CRect& r, bool small);
+    // The chips on the tiles (below them where the context's game hangs them there) and on the
+    // free cells.
+    void LayoutAllChips(const CRect& r, bool small, const CWallDrawContext& context);
     void LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect& r, bool small);
     void DrawFocusFrame(QPainter& dc) const;
     void DrawDropHighlight(QPainter& dc, const CRect& r) const;

@@ -547,8 +547,8 @@ void CWall::LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect
     }
 }
 
-void CWall::LayoutAllChips(const CRect& R, bool small) {
-    const bool hangBelow = CWallHost::Instance().ChipsHangBelowTiles();
+void CWall::LayoutAllChips(const CRect& R, bool small, const CWallDrawContext& context) {
+    const bool hangBelow = context.chipsHangBelowTiles;
     for (tile* t : Tiles()) {
         if (t->m_chips.isEmpty())
             continue;

@@ -48,10 +48,6 @@ const PatternColours& Patterns() {
     return table;
 }
 
-bool SessionIsIdle() {
-    return CWallHost::Instance().IsSessionIdle();
-}
-
 QColor Opaque(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
 }
@@ -118,7 +114,8 @@ CRect CWall::CellRect(const CRect& rect, int n, int r) const {
                  H * (r + 1) / R + rect.top);
 }
 
-void CWall::CreateBuffers(const CRect& r, qreal ratio, const CRect& paintedNext) {
+void CWall::CreateBuffers(const CRect& r, const CWallDrawContext& context, qreal ratio,
+                          const CRect& paintedNext) {
     const int w = std::max(0, int(r.Width()));
     const int h = std::max(0, int(r.Height()));
     m_bufferOrigin = r.TopLeft();
@@ -131,18 +128,18 @@ void CWall::CreateBuffers(const CRect& r, qreal ratio, const CRect& paintedNext)
     m_wallLayer = WallLayerRecord();
     m_backgroundBuffer = TakeBuffer(w, h, m_pixelRatio);
     m_wallBuffer = TakeBuffer(w, h, m_pixelRatio);
-    const QColor fill = CWallHost::Instance().IsDesktopOverlay() ? ToQColor(kOverlayGrey) : QColor(Qt::black);
+    const QColor fill = context.desktopOverlay ? ToQColor(kOverlayGrey) : QColor(Qt::black);
     // Filling a page-sized picture costs about as much as drawing the page's background.
     const bool paintedWhole = paintedNext == r && m_pixelRatio == 1.0;
     if (!paintedWhole)
         m_wallBuffer.fill(fill);
-    if (!paintedWhole || !BackgroundCoversAll(0))
+    if (!paintedWhole || !BackgroundCoversAll(context))
         m_backgroundBuffer.fill(QColor(Qt::black));
     m_buffersStale = 0;
 }
 
-bool CWall::BackgroundCoversAll(int flag) {
-    if (flag == 0 && CWallHost::Instance().IsDesktopOverlay())
+bool CWall::BackgroundCoversAll(const CWallDrawContext& context) {
+    if (context.desktopOverlay)
         return true; // the overlay's grey
     if (m_background.CanDraw())
         return false; // a picture may leave margins
@@ -152,7 +149,7 @@ bool CWall::BackgroundCoversAll(int flag) {
     return m_gradient <= 7 || (m_gradient >= 10 && m_gradient <= 19);
 }
 
-void CWall::RenderToDC(const CRect& r, int flag) {
+void CWall::RenderToDC(const CRect& r, const CWallDrawContext& context) {
     if (m_backgroundBuffer.isNull())
         return;
     // The renders of tiles that show what lies behind them hold the background they were drawn
@@ -175,23 +172,23 @@ void CWall::RenderToDC(const CRect& r, int flag) {
         if (!pixels.isEmpty())
             behind.push_back({t, pixels, m_backgroundBuffer.copy(pixels)});
     }
-    if (!DrawBackgroundInBands(r, flag)) {
+    if (!DrawBackgroundInBands(r, context)) {
         QPainter g(&m_backgroundBuffer);
         g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
-        DrawBackground(g, r, flag);
+        DrawBackground(g, r, context);
     }
     for (const Behind& b : behind)
         if (!SameBackgroundPixels(m_backgroundBuffer, b.pixels, b.was))
             b.t->Invalidate();
 }
 
-bool CWall::DrawBackgroundInBands(const CRect& r, int flag) {
+bool CWall::DrawBackgroundInBands(const CRect& r, const CWallDrawContext& context) {
     QImage& buffer = m_backgroundBuffer;
     if (m_pixelRatio != 1.0 || buffer.devicePixelRatio() != 1.0 ||
         buffer.format() != QImage::Format_ARGB32_Premultiplied || buffer.height() <= kBandRows)
         return false;
     // A background picture makes its render when first drawn: it is drawn whole.
-    const bool overlay = flag == 0 && CWallHost::Instance().IsDesktopOverlay();
+    const bool overlay = context.desktopOverlay;
     if (!overlay && m_background.CanDraw())
         return false;
     // The page's drawing layer, in pixels of the whole buffer.
@@ -223,7 +220,7 @@ bool CWall::DrawBackgroundInBands(const CRect& r, int flag) {
     });
     QPainter g(&buffer);
     g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
-    DrawBackgroundMarks(g, r);
+    DrawBackgroundMarks(g, r, context);
     return true;
 }
 
@@ -332,8 +329,8 @@ void CWall::ReleaseBuffers() {
     m_buffersStale = 1;
 }
 
-void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
-    DrawBackgroundFill(g, r, flag == 0 && CWallHost::Instance().IsDesktopOverlay());
+void CWall::DrawBackground(QPainter& g, const CRect& r, const CWallDrawContext& context) {
+    DrawBackgroundFill(g, r, context.desktopOverlay);
     if (m_sketch) {
         // The layer draws in device pixels of the surface (it resets the painter's transform).
         const QPoint offset = g.transform().map(QPoint(r.left, r.top));
@@ -343,7 +340,7 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
         m_sketch->Draw(&g, device);
         g.restore();
     }
-    DrawBackgroundMarks(g, r);
+    DrawBackgroundMarks(g, r, context);
 }
 
 void CWall::DrawBackgroundFill(QPainter& g, const CRect& r, bool overlay, const QRect& shown) {
@@ -359,7 +356,7 @@ void CWall::DrawBackgroundFill(QPainter& g, const CRect& r, bool overlay, const 
     }
 }
 
-void CWall::DrawBackgroundMarks(QPainter& g, const CRect& r) {
+void CWall::DrawBackgroundMarks(QPainter& g, const CRect& r, const CWallDrawContext& context) {
     if (m_sketch) {
         // The frames of the selected drawing objects of the page's own layer, in device pixels.
         g.save();
@@ -370,7 +367,7 @@ void CWall::DrawBackgroundMarks(QPainter& g, const CRect& r) {
         m_backgroundFramed = false;
     }
 
-    if (SessionIsIdle() && (m_showGrid || m_modeGrid)) {
+    if (context.sessionIdle && (m_showGrid || m_modeGrid)) {
         const int W = r.Width();
         const int H = r.Height();
         const int C = GridColumns();

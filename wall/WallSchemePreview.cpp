@@ -20,8 +20,8 @@ void CWallSchemePreview::PaintPreview(const CScheme& scheme, const CRect& cell, 
     // tile's gaps and shapes show it as on a wall.
     if (m_wall.m_backgroundBuffer.width() < faceStrip.width() ||
         m_wall.m_backgroundBuffer.height() < faceStrip.height())
-        m_wall.CreateBuffers(CRect(0, 0, faceStrip.width(), faceStrip.height()));
-    m_wall.RenderToDC(cell, 1);
+        m_wall.CreateBuffers(CRect(0, 0, faceStrip.width(), faceStrip.height()), CWallDrawContext::Plain());
+    m_wall.RenderToDC(cell, CWallDrawContext::Plain());
     QPainter face(&faceStrip);
     QPainter marked(&markedStrip);
     m_wall.BlitBuffer(face, cell);

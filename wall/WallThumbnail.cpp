@@ -19,16 +19,19 @@ bool CWall::IsThumbnailSize(int width, int height) const {
     return !m_thumbnail.isNull() && m_thumbnailWidth == width && m_thumbnailHeight == height;
 }
 
-void CWall::RenderWorkImage() {
+void CWall::RenderWorkImage(const CWallDrawContext& context) {
     m_thumbnailWork = MakeDrawingImage(kRenderWidth, kRenderHeight);
     InvalidateTiles();
 
     // The background goes through the wall's own buffer at the rendering size, so that tiles
     // which show what lies behind them find it there. The page drawing lays the wall out again
-    // afterwards: its buffers and tile renders are now the thumbnail's.
+    // afterwards: its buffers and tile renders are now the thumbnail's. A picture of the page shows
+    // its own background, over the desktop too.
+    CWallDrawContext picture = context;
+    picture.desktopOverlay = false;
     const CRect page(0, 0, kRenderWidth, kRenderHeight);
-    CreateBuffers(page, 1.0);
-    RenderToDC(page, 1);
+    CreateBuffers(page, picture, 1.0);
+    RenderToDC(page, picture);
     LayoutTiles(page);
     ScaleTileFonts(page);
     {
@@ -40,10 +43,10 @@ void CWall::RenderWorkImage() {
     m_buffersStale = 1;
 }
 
-QImage CWall::RenderPicture(int width, int height) {
+QImage CWall::RenderPicture(int width, int height, const CWallDrawContext& context) {
     width = std::max(1, width);
     height = std::max(1, height);
-    RenderWorkImage();
+    RenderWorkImage(context);
     QImage picture = MakeDrawingImage(width, height);
     QPainter g(&picture);
     g.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -52,10 +55,10 @@ QImage CWall::RenderPicture(int width, int height) {
     return picture;
 }
 
-QImage CWall::RenderThumbnailPicture(int width, int height) {
+QImage CWall::RenderThumbnailPicture(int width, int height, const CWallDrawContext& context) {
     width = std::max(1, width);
     height = std::max(1, height);
-    RenderWorkImage();
+    RenderWorkImage(context);
     QImage picture = MakeDrawingImage(width, height);
     {
         QPainter g(&picture);
@@ -102,7 +105,8 @@ void CWall::NumberThumbnail(int number) {
     g.drawText(QRect(1, 1, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
-void CWall::RenderThumbnail(QPainter& dc, int width, int height, int number) {
+void CWall::RenderThumbnail(QPainter& dc, int width, int height, int number,
+                            const CWallDrawContext& context) {
     Q_UNUSED(dc);
-    SetThumbnail(RenderThumbnailPicture(width, height), number);
+    SetThumbnail(RenderThumbnailPicture(width, height, context), number);
 }

@@ -206,7 +206,7 @@ bool CCreateDlg::OnInitDialog() {
         m_sampleWalls.push_back(nullptr);
     const CRect preview(0, 0, kPreviewWidth, kPreviewHeight);
     if (m_newWall)
-        m_newWall->CreateBuffers(preview);
+        m_newWall->CreateBuffers(preview, m_page);
 
     // The kinds offered.
     QListWidget* list = GetKindList();
@@ -218,7 +218,7 @@ bool CCreateDlg::OnInitDialog() {
             if (m_preselectedKind != WizardKind::None && m_preselectedKind != k)
                 continue;
             m_sampleWalls[KindIndex(k)] = std::make_unique<CWall>(temp);
-            m_sampleWalls[KindIndex(k)]->CreateBuffers(preview);
+            m_sampleWalls[KindIndex(k)]->CreateBuffers(preview, m_page);
             if (m_openMode != WizardOpenMode::New &&
                 !(m_documentSettings && m_documentSettings->CanConvertTo(k)) && m_preselectedKind != k)
                 continue;

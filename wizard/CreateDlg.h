@@ -13,6 +13,7 @@
 #include "platform/Types.h"
 #include "platform/framework/Dialog.h"
 #include "wall/Scheme.h"
+#include "wall/WallDrawContext.h"
 #include "wizard/WizardOpenMode.h"
 #include "wizard/WizardSettings.h"
 #include "wizard/WizardSources.h"
@@ -168,6 +169,8 @@ public:
     WizardOpenMode m_openMode = WizardOpenMode::New;
     CWizardSettings* m_documentSettings = nullptr; // not owned
     CWall* m_newWall = nullptr;                    // not owned
+    // How the window it opens over draws its page: the preview and the kinds' pictures follow it.
+    CWallDrawContext m_page = CWallDrawContext::Plain();
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -268,9 +271,9 @@ public:
     // The icon of kind k as the image list holds it (60 x 42).
     QImage GetIcon(WizardKind kind) const;
     // Renders a wall off-screen at the preview size, as the preview and the samples do.
-    static QImage RenderWall(CWall& wall);
+    static QImage RenderWall(CWall& wall, const CWallDrawContext& context);
     // The same at another size.
-    static QImage RenderWall(CWall& wall, int width, int height);
+    static QImage RenderWall(CWall& wall, int width, int height, const CWallDrawContext& context);
     int GetRegionColour() const { return m_regionColour; }
     int GetShownGroupColumns() const { return m_shownGroupColumns; }
 

@@ -117,20 +117,20 @@ void CCreateDlg::SetPreviewPicture(const QImage& picture) {
     m_previewPane->update();
 }
 
-QImage CCreateDlg::RenderWall(CWall& wall) {
-    return RenderWall(wall, kPreviewWidth, kPreviewHeight);
+QImage CCreateDlg::RenderWall(CWall& wall, const CWallDrawContext& context) {
+    return RenderWall(wall, kPreviewWidth, kPreviewHeight, context);
 }
 
-QImage CCreateDlg::RenderWall(CWall& wall, int width, int height) {
+QImage CCreateDlg::RenderWall(CWall& wall, int width, int height, const CWallDrawContext& context) {
     width = std::max(1, width);
     height = std::max(1, height);
     const CRect r(0, 0, width, height);
     QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
-    wall.CreateBuffers(r);
+    wall.CreateBuffers(r, context);
     wall.LayoutTiles(r);
     wall.ScaleTileFonts(r);
-    wall.RenderToDC(r, 0);
+    wall.RenderToDC(r, context);
     QPainter g(&picture);
     wall.BlitBuffer(g, r);
     wall.DrawTiles(g, r, DrawMode::Plain);
@@ -178,7 +178,7 @@ void CCreateDlg::RegeneratePreview() {
         SetPreviewPicture(grey);
         return;
     }
-    m_previewBitmap = RenderWall(*wall);
+    m_previewBitmap = RenderWall(*wall, m_page);
     SetPreviewPicture(m_previewBitmap);
 }
 

@@ -172,7 +172,7 @@ void CCreateDlg::BuildSampleWall(WizardKind kind) {
         m_icons[KindIndex(kind)] = empty;
         return;
     }
-    const QImage picture = RenderWall(*shown);
+    const QImage picture = RenderWall(*shown, m_page);
     m_icons[KindIndex(kind)] =
         picture.scaled(kIconWidth, kIconHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32);

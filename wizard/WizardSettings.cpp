@@ -1,5 +1,6 @@
 #include "wizard/WizardSettings.h"
 
+#include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "wall/DrawMode.h"
 #include "wall/Wall.h"
@@ -8,23 +9,12 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
-std::function<CScheme*()>& SchemeSource() {
-    static std::function<CScheme*()> source;
-    return source;
-}
-} // namespace
-
-void CWizardSettings::SetSchemeSource(std::function<CScheme*()> source) {
-    SchemeSource() = std::move(source);
-}
-
 CWizardSettings::CWizardSettings() {
     SetDefaults();
 }
 
 void CWizardSettings::SetDefaults() {
-    scheme = SchemeSource() ? SchemeSource()() : nullptr;
+    scheme = CAppServices::Instance().GetRandomListScheme();
     kind = WizardKind::None;
     spare1 = -1;
     entryText.clear();

@@ -112,10 +112,6 @@ public:
     BYTE& RegionCell(int column, int row) { return regionGrid[column * kGridStride + row]; }
     BYTE RegionCell(int column, int row) const { return regionGrid[column * kGridStride + row]; }
 
-    // Where a new record's scheme comes from: a random scheme of the application's list, or null.
-    // The application installs its source at start-up; without one the scheme stays null.
-    static void SetSchemeSource(std::function<CScheme*()> source);
-
     WizardKind kind = WizardKind::None;
     int32_t spare1 = -1;
     CScheme* scheme = nullptr; // not owned

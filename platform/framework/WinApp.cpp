@@ -9,13 +9,12 @@
 #include "platform/framework/VirtualKeys.h"
 
 namespace {
-CWinApp* g_app = nullptr;
 CMDIFrameWnd* g_mainWnd = nullptr;
 constexpr UINT kLastRecentFileCommand = ID_FILE_MRU_FILE1 + 15;
 } // namespace
 
 CWinApp* AfxGetApp() {
-    return g_app;
+    return InstalledSlot<CWinApp>::Get();
 }
 CMDIFrameWnd* AfxGetMainWnd() {
     return g_mainWnd;
@@ -26,7 +25,6 @@ void AfxSetMainWnd(CMDIFrameWnd* frame) {
 
 CWinApp::CWinApp(const QString& profileName)
     : m_docManager(std::make_unique<CDocManager>()), m_profileName(profileName) {
-    g_app = this;
     InstallKeyStateTracker();
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommandRange(ID_FILE_MRU_FILE1, kLastRecentFileCommand,
@@ -41,12 +39,11 @@ CWinApp::CWinApp(const QString& profileName)
 CWinApp::CWinApp(StandIn) {}
 
 CWinApp::~CWinApp() {
-    // Documents may still call back into the application while they close.
+    const bool standIn = !m_docManager;
     m_docManager.reset();
-    if (g_app == this) {
-        g_app = nullptr;
+    // The run's last application ended: no other answers in its place.
+    if (!standIn && !AfxGetApp())
         CCommandRouter::ApplicationEnded();
-    }
 }
 
 CDocTemplate* CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> docTemplate) {

@@ -2,6 +2,7 @@
 // The application's framework side: the end of every command chain, the document manager with the
 // registered templates, the recent-file list, the main window and the idle processing.
 
+#include "platform/InstalledSlot.h"
 #include "platform/framework/CmdTarget.h"
 
 #include <QString>
@@ -13,9 +14,13 @@ class CDocument;
 class CMDIFrameWnd;
 class CRecentFileList;
 
+// The one way to the application object for code that no owner hands it to: AfxGetApp() answers
+// the application installed (InstalledSlot<CWinApp>). The program's application installs itself
+// once it is whole, for as long as it lives; a test installs the one it makes. The lower floors'
+// views of it (CAppServices::Instance(), CFrameApp::Instance()) are this object seen as what each
+// floor knows of it.
 class CWinApp : public CCmdTarget {
 public:
-    // There is one application object at a time; AfxGetApp answers it while it lives.
     explicit CWinApp(const QString& profileName = QStringLiteral("Zephkora"));
     ~CWinApp() override;
 
@@ -53,9 +58,9 @@ public:
     QString GetProfileKey() const;
 
 protected:
-    // A stand-in for the application where none is built: AfxGetApp does not answer it, it tracks
-    // no keys, handles no commands and keeps nothing (no document manager: it takes no template
-    // and opens no document).
+    // A stand-in for the application where none is built: never installed, it tracks no keys,
+    // handles no commands and keeps nothing (no document manager: it takes no template and opens
+    // no document).
     struct StandIn {};
     explicit CWinApp(StandIn);
 
@@ -66,6 +71,7 @@ private:
     QString m_registryKey = QStringLiteral("Zephkora");
 };
 
+// The application installed; null while none is.
 CWinApp* AfxGetApp();
 // The main frame: set by the application, or the first frame made while none is set.
 CMDIFrameWnd* AfxGetMainWnd();

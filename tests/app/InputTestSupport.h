@@ -121,10 +121,10 @@ public:
         return t;
     }
 
-    // Draws the page as the view's paint does.
+    // Draws the page as the view's paint does, with no game shown, in the normal window.
     void Paint() {
         QPainter p(&screen);
-        doc->DrawPage(p, CRect(0, 0, kWidth, kHeight));
+        doc->DrawPage(p, CRect(0, 0, kWidth, kHeight), CWallDrawContext::Plain());
     }
     // A refresh asked for by the document (an emptied page rectangle) reaches the screen before
     // the next event, as the view's paint would.

@@ -127,6 +127,7 @@ public:
     bool NeedsUnicodeFontFallback(const QString& text) const override {
         return m_app.NeedsUnicodeFontFallback(text);
     }
+    CScheme* GetRandomListScheme() const override { return m_app.GetRandomListScheme(); }
     QString GetTempFolder() const override { return m_app.GetTempFolder(); }
     int GetManualChannel() const override { return m_app.GetManualChannel(); }
     CWebAccount* WebAccount() override { return m_app.WebAccount(); }

@@ -71,7 +71,7 @@ struct ChipFrame : ViewFixture {
             highlights[it.key()] = it.key()->m_highlight;
         for (int pass = 0; pass < 2; ++pass) {
             QPainter dc(&screen);
-            doc->DrawPage(dc, CRect(0, 0, 800, 600));
+            doc->DrawPage(dc, CRect(0, 0, 800, 600), frame->PageDrawContext());
             for (auto it = places.cbegin(); it != places.cend(); ++it) {
                 it.key()->m_x = it.key()->m_targetX = it.value().x();
                 it.key()->m_y = it.key()->m_targetY = it.value().y();
@@ -83,7 +83,7 @@ struct ChipFrame : ViewFixture {
     QHash<CChip*, QPoint> places;
     void Compose() {
         QPainter dc(&screen);
-        doc->ComposeFrame(dc, doc->m_rcWall, doc->m_anims);
+        doc->ComposeFrame(dc, doc->m_rcWall, doc->m_anims, frame->PageDrawContext());
     }
     // Paints the chip's square in the frame picture, where only a repaint of the chip takes it off.
     void MarkInFrame(const CChip* chip) {
@@ -217,7 +217,7 @@ TEST(ChipComposition, APageDrawnWholeWhileATilePeeksShowsItsTilesAsDrawnAfresh) 
     ASSERT_NE(f.doc->m_pWall->m_wallBuffer.copy(place), whole.copy(place)) << "the doors are not drawn";
     {
         QPainter dc(&f.screen);
-        f.doc->DrawPage(dc, CRect(0, 0, 800, 600));
+        f.doc->DrawPage(dc, CRect(0, 0, 800, 600), f.frame->PageDrawContext());
     }
     EXPECT_EQ(f.screen.copy(place), whole.copy(place));
     EXPECT_EQ(f.screen, whole);

@@ -210,7 +210,7 @@ TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
     QImage screen(640, 480, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter dc(&screen);
-        back->DrawPage(dc, CRect(0, 0, 640, 480));
+        back->DrawPage(dc, CRect(0, 0, 640, 480), CWallDrawContext::Plain());
     }
     ASSERT_TRUE(a->m_faceLayer && a->m_coverLayer);
     EXPECT_EQ(a->m_faceLayer->GetObjectCount(), 1);

@@ -236,7 +236,7 @@ TEST_F(FrameFocus, TheTileMenuOpensOverThePageDrawnWithTheTileSelected) {
     QImage fresh(view->size(), QImage::Format_RGB32);
     {
         QPainter p(&fresh);
-        doc->DrawPage(p, view->GetClientRect());
+        doc->DrawPage(p, view->GetClientRect(), MainWindowDrawContext());
     }
     ASSERT_EQ(shown.size(), fresh.size());
     int differing = 0;
@@ -268,7 +268,7 @@ TEST_F(FrameFocus, TheTileMenuFromTheTilesButtonOpensOverAPageWithoutTheButton) 
     QImage fresh(view->size(), QImage::Format_RGB32);
     {
         QPainter p(&fresh);
-        doc->DrawPage(p, view->GetClientRect());
+        doc->DrawPage(p, view->GetClientRect(), MainWindowDrawContext());
     }
     const QImage expected = fresh.copy(where);
     ASSERT_EQ(shown.size(), expected.size());

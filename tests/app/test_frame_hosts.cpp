@@ -18,7 +18,8 @@
 
 namespace {
 
-// The wall's background with its grid marks asked for, 40 x 30 cells on 800 x 600 pixels.
+// The wall's background with its grid marks asked for, 40 x 30 cells on 800 x 600 pixels, drawn
+// as the program's main window draws its pages.
 QImage MarkedBackground(CWall& wall) {
     wall.m_columns = 40;
     wall.m_rows = 30;
@@ -27,8 +28,9 @@ QImage MarkedBackground(CWall& wall) {
     wall.UpdateBackgroundShades();
     wall.m_modeGrid = 1;
     const CRect r(0, 0, 800, 600);
-    wall.CreateBuffers(r);
-    wall.RenderToDC(r, 0);
+    const CWallDrawContext page = MainWindowDrawContext();
+    wall.CreateBuffers(r, page);
+    wall.RenderToDC(r, page);
     return wall.m_backgroundBuffer;
 }
 
@@ -44,6 +46,8 @@ bool ProgressDialogShown() {
 TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
     ViewFixture f;
     const QColor white(255, 255, 255);
+    // The application's session, as the program's start attaches it.
+    f.frame->AttachSession(&f.app.m_session);
 
     // Grid marks show while the session is idle and not while a handset game runs.
     CWall wall;
@@ -63,14 +67,24 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
     std::vector<CChip> chips(2);
     for (CChip& chip : chips)
         t->m_chips.append(&chip);
-    board.LayoutAllChips(r, false);
+    board.LayoutAllChips(r, false, MainWindowDrawContext());
     EXPECT_EQ(chips[0].m_y, 4);
     f.app.m_session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
-    board.LayoutAllChips(r, false);
+    board.LayoutAllChips(r, false, MainWindowDrawContext());
     EXPECT_EQ(chips[0].m_y, 100 + 4);
     f.app.m_session.SetCurrentGame(nullptr, kIdleGameType);
-    board.LayoutAllChips(r, false);
+    board.LayoutAllChips(r, false, MainWindowDrawContext());
     EXPECT_EQ(chips[0].m_y, 4);
+
+    // Without its session the window's pages show no game.
+    f.app.m_session.SetMode(SessionMode::Unused);
+    f.app.m_session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
+    f.frame->AttachSession(nullptr);
+    EXPECT_NE(MarkedBackground(wall).pixelColor(20, 20), white);
+    board.LayoutAllChips(r, false, MainWindowDrawContext());
+    EXPECT_EQ(chips[0].m_y, 4);
+    f.app.m_session.SetCurrentGame(nullptr, kIdleGameType);
+    f.app.m_session.SetMode(SessionMode::Idle);
 }
 
 TEST(FrameHosts, DownloadsShowTheProgressDialogOnlyInTheMainWindow) {

@@ -50,7 +50,7 @@ struct PinballGame : SessionFixture<PinballDriver> {
     void Compose() {
         QImage screen(1024, 768, QImage::Format_RGB32);
         QPainter dc(&screen);
-        doc->ComposeFrame(dc, doc->m_rcWall, doc->m_anims);
+        doc->ComposeFrame(dc, doc->m_rcWall, doc->m_anims, frame->PageDrawContext());
     }
     void Press(int handset) {
         driver.incoming.push_back(Key(handset, 5));
@@ -234,7 +234,7 @@ TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
         f.clock.ticks += 10;
         {
             QPainter dc(&screen);
-            f.doc->ComposeFrame(dc, f.doc->m_rcWall, f.doc->m_anims);
+            f.doc->ComposeFrame(dc, f.doc->m_rcWall, f.doc->m_anims, f.frame->PageDrawContext());
         }
         f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }

@@ -181,10 +181,10 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     f.frame->SetStatusMessage("", false); // no receiver driver
     EXPECT_EQ(status->m_pConnectionPane->text(), GetText(1011));
 
-    // The wall model asks the window.
-    EXPECT_FALSE(CWallHost::Instance().IsDesktopOverlay());
+    // The views draw their pages as the window is: over the desktop in the overlay.
+    EXPECT_FALSE(MainWindowDrawContext().desktopOverlay);
     f.frame->m_windowMode = WindowMode::DesktopOverlay;
-    EXPECT_TRUE(CWallHost::Instance().IsDesktopOverlay());
+    EXPECT_TRUE(MainWindowDrawContext().desktopOverlay);
     f.frame->m_windowMode = WindowMode::Normal;
     f.frame->m_penStyle.m_width = 7.0f;
     f.frame->m_highlighterStyle.m_alpha = 90;
@@ -214,7 +214,7 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     delete f.frame;
     f.frame = nullptr;
     FlushDeletes();
-    EXPECT_FALSE(CWallHost::Instance().IsDesktopOverlay());
+    EXPECT_FALSE(MainWindowDrawContext().desktopOverlay);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), -1);
     CSketchEditHost::Instance().SetProgress("after", -1, 100);
     EXPECT_EQ(CSketchEditHost::Instance().LastText(), "after");

@@ -122,7 +122,7 @@ TEST_F(PageDrawing, APageIsComposedOffScreenWithTilesDrawingsAndAnAnimation) {
     screen.fill(Qt::black);
     {
         QPainter dc(&screen);
-        doc.DrawPage(dc, view);
+        doc.DrawPage(dc, view, CWallDrawContext::Plain());
     }
     EXPECT_EQ(doc.m_rcWall, view);
     EXPECT_EQ(doc.m_bRelaid, 1);
@@ -138,7 +138,9 @@ TEST_F(PageDrawing, APageIsComposedOffScreenWithTilesDrawingsAndAnAnimation) {
     // The third tile is being marked: the animation steps into the page until it ends, and the
     // composition presents only its rectangle until the last step.
     app->m_session.SetMode(SessionMode::Running);
-    doc.DrawPage(*std::make_unique<QPainter>(&screen), view);
+    const CWallDrawContext inGame{
+        .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+    doc.DrawPage(*std::make_unique<QPainter>(&screen), view, inGame);
     EXPECT_EQ(doc.m_rcWall, CRect(20, 2, 620, 478)) << "a game display leaves room for the chips";
     tile* marked = doc.m_pWall->GetTile(2);
     {
@@ -149,7 +151,7 @@ TEST_F(PageDrawing, APageIsComposedOffScreenWithTilesDrawingsAndAnAnimation) {
     int steps = 0;
     while (!doc.m_anims.empty() && steps < 100) {
         QPainter dc(&screen);
-        doc.ComposeFrame(dc, doc.m_rcWall, doc.m_anims);
+        doc.ComposeFrame(dc, doc.m_rcWall, doc.m_anims, inGame);
         ++steps;
         if (steps == 3) {
             frame = screen;
@@ -175,18 +177,20 @@ TEST_F(PageDrawing, TheBannerFadesInStaysAndFadesOut) {
     CZephkoraDoc doc;
     Fill(doc);
     app->m_session.SetMode(SessionMode::Paused);
+    const CWallDrawContext paused{
+        .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
     const CRect view(0, 0, 640, 480);
     QImage screen(640, 480, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter dc(&screen);
-        doc.DrawPage(dc, view);
+        doc.DrawPage(dc, view, paused);
     }
     clock.ticks = 5000;
     doc.ShowOverlayMessage(QStringLiteral("WELL DONE"));
     const auto whitest = [&](uint32_t at) {
         clock.ticks = 5000 + at;
         QPainter dc(&screen);
-        doc.ComposeFrame(dc, doc.m_rcWall, doc.m_anims);
+        doc.ComposeFrame(dc, doc.m_rcWall, doc.m_anims, paused);
         dc.end();
         int best = 0;
         for (int y = 200; y < 280; ++y)
@@ -234,14 +238,14 @@ TEST_F(PageDrawing, AtDevicePixelRatioTwoThePageHasTwiceThePixelsAndSharpEdges) 
     single.fill(Qt::black);
     {
         QPainter p(&single);
-        doc.DrawPage(p, view);
+        doc.DrawPage(p, view, CWallDrawContext::Plain());
     }
     QImage twice(1600, 1200, QImage::Format_ARGB32_Premultiplied);
     twice.setDevicePixelRatio(2);
     twice.fill(Qt::black);
     {
         QPainter p(&twice);
-        doc.DrawPage(p, view);
+        doc.DrawPage(p, view, CWallDrawContext::Plain());
     }
     // The page is laid out in the same logical pixels, its buffers hold the device's pixels.
     EXPECT_EQ(doc.m_rcWall, view);
@@ -265,7 +269,7 @@ TEST_F(PageDrawing, AtDevicePixelRatioTwoThePageHasTwiceThePixelsAndSharpEdges) 
     // Back on a plain screen the page is drawn at ratio 1 again.
     {
         QPainter p(&single);
-        doc.DrawPage(p, view);
+        doc.DrawPage(p, view, CWallDrawContext::Plain());
     }
     EXPECT_EQ(doc.m_pWall->m_wallBuffer.size(), QSize(800, 600));
 }
@@ -316,7 +320,7 @@ TEST_F(PageDrawing, PicturesThatCannotBeLoadedAreSavedAgainAndPaintAsNone) {
     screen.fill(Qt::black);
     {
         QPainter p(&screen);
-        back->DrawPage(p, CRect(0, 0, 400, 200));
+        back->DrawPage(p, CRect(0, 0, 400, 200), CWallDrawContext::Plain());
     }
     // Each of the two looks exactly like the tile without a picture beside it.
     for (int i : {1, 2}) {

@@ -23,18 +23,23 @@
 
 namespace {
 
-// An application object on the command chain that records what it ran.
-class RecordingApp : public CWinApp {
+// Handlers a test gives the application, the end of the command chain, which write down what ran.
+class RecordingCommands {
 public:
+    explicit RecordingCommands(CWinApp& app) : m_app(app) {}
     QList<UINT> ran;
     void Handle(UINT id) {
-        OnCommand(id, [this, id] { ran << id; });
+        m_app.OnCommand(id, [this, id] { ran << id; });
         CCommandRouter::Instance().UpdateAction(id);
     }
+    void OnUpdate(UINT id, CCmdTarget::UpdateHandler handler) { m_app.OnUpdate(id, std::move(handler)); }
+
+private:
+    CWinApp& m_app;
 };
 
 struct BuiltRibbon : RibbonEnvironment {
-    RecordingApp winApp;
+    RecordingCommands commands{app};
     CZephkoraRibbon ribbon;
     QWidget host;
     CZephkoraRibbonBar* bar = nullptr;
@@ -142,15 +147,15 @@ TEST(RibbonGalleries, LastChoiceIsKeptPerCommandAcrossGalleries) {
     auto* shapes = r.bar->Find<CRibbonGallery>(ID_FORMAT_SHAPE);
     ASSERT_TRUE(shapes);
     EXPECT_EQ(shapes->GetCount(), 7);
-    r.winApp.Handle(ID_FORMAT_SHAPE);
+    r.commands.Handle(ID_FORMAT_SHAPE);
     shapes->ChooseItem(3);
-    EXPECT_EQ(r.winApp.ran, QList<UINT>{ID_FORMAT_SHAPE});
+    EXPECT_EQ(r.commands.ran, QList<UINT>{ID_FORMAT_SHAPE});
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), 3);
     // Another gallery keeps its own memory; a setter records without sending.
     r.ribbon.SelectGallery8077(2);
     EXPECT_EQ(r.ribbon.GetGallerySelection8077(), 2);
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), 3);
-    EXPECT_EQ(r.winApp.ran.size(), 1);
+    EXPECT_EQ(r.commands.ran.size(), 1);
     // The memory is the window's: a second gallery of the same command sees it.
     CRibbonGallery other(ID_FORMAT_SHAPE, r.ribbon.GalleryChoices());
     other.SelectItem(5);
@@ -164,7 +169,7 @@ TEST(RibbonGalleries, LastChoiceIsKeptPerCommandAcrossGalleries) {
 TEST(RibbonGalleries, ANewWindowStartsWithNothingChosen) {
     {
         BuiltRibbon first;
-        first.winApp.Handle(ID_FORMAT_SHAPE);
+        first.commands.Handle(ID_FORMAT_SHAPE);
         first.bar->Find<CRibbonGallery>(ID_FORMAT_SHAPE)->ChooseItem(3);
         EXPECT_EQ(first.ribbon.GetTileStyleSelection(), 3);
     }
@@ -175,14 +180,14 @@ TEST(RibbonGalleries, ANewWindowStartsWithNothingChosen) {
 
 TEST(RibbonGalleries, SplitAndMenuOnlyBehaviour) {
     BuiltRibbon r;
-    r.winApp.Handle(ID_SHAPE_GALLERY);
-    r.winApp.Handle(ID_FORMAT_SHAPE);
+    r.commands.Handle(ID_SHAPE_GALLERY);
+    r.commands.Handle(ID_FORMAT_SHAPE);
     auto* shapes = r.bar->Find<CRibbonGallery>(ID_SHAPE_GALLERY);
     auto* tileShape = r.bar->Find<CRibbonGallery>(ID_FORMAT_SHAPE);
     EXPECT_EQ(shapes->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_EQ(tileShape->popupMode(), QToolButton::InstantPopup);
     shapes->click();
-    EXPECT_EQ(r.winApp.ran, QList<UINT>{ID_SHAPE_GALLERY});
+    EXPECT_EQ(r.commands.ran, QList<UINT>{ID_SHAPE_GALLERY});
     // Sub-galleries sit below the pictures of their parents.
     QList<QAction*> actions = r.bar->Find<CRibbonGallery>(ID_FORMAT_STYLE)->DropDown()->actions();
     ASSERT_EQ(actions.size(), 2);
@@ -267,10 +272,10 @@ TEST(RibbonAccessors, ColourButtonsStoreAndLeaveColoursAsTheTableSays) {
     r.ribbon.SetFillColour(RGB(10, 20, 30));
     EXPECT_EQ(r.ribbon.GetFillColour(), RGB(10, 20, 30));
     // A colour chosen in the palette is stored and sent.
-    r.winApp.Handle(ID_OBJECT_FILL_COLOUR);
+    r.commands.Handle(ID_OBJECT_FILL_COLOUR);
     r.bar->Find<CRibbonColourButton>(ID_OBJECT_FILL_COLOUR)->ChooseColour(RGB(200, 0, 0));
     EXPECT_EQ(r.ribbon.GetFillColour(), RGB(200, 0, 0));
-    EXPECT_EQ(r.winApp.ran, QList<UINT>{ID_OBJECT_FILL_COLOUR});
+    EXPECT_EQ(r.commands.ran, QList<UINT>{ID_OBJECT_FILL_COLOUR});
 }
 
 TEST(RibbonRecentColours, ShapesGetDarkerLinesAndLinesGetArrowsThenDashes) {
@@ -394,7 +399,7 @@ TEST(RibbonTabs, ShownTabsFollowTheDocumentKindAndTheHelpPageFollowsTheTab) {
 
 TEST(RibbonCommands, ControlsRunTheirCommandsAndUnhandledOnesStayDisabled) {
     BuiltRibbon r;
-    r.winApp.Handle(ID_EDIT_UNDO);
+    r.commands.Handle(ID_EDIT_UNDO);
     CCommandRouter::Instance().UpdateAll();
     auto* undo = r.bar->Find<QToolButton>(ID_EDIT_UNDO);
     auto* unhandled = r.bar->Find<QToolButton>(ID_TEXT_MASK);
@@ -403,12 +408,12 @@ TEST(RibbonCommands, ControlsRunTheirCommandsAndUnhandledOnesStayDisabled) {
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(unhandled->isEnabled());
     undo->click();
-    EXPECT_EQ(r.winApp.ran, QList<UINT>{ID_EDIT_UNDO});
+    EXPECT_EQ(r.commands.ran, QList<UINT>{ID_EDIT_UNDO});
     // A check mark and a text set by an update handler reach the controls.
     bool on = true;
-    r.winApp.OnUpdate(ID_VIEW_STATUS_BAR, [&on](CCmdUI* ui) { ui->SetCheck(on ? 1 : 0); });
-    r.winApp.Handle(ID_VIEW_STATUS_BAR);
-    r.winApp.OnUpdate(ID_COUNTDOWN_START, [](CCmdUI* ui) { ui->SetText("Go!"); });
+    r.commands.OnUpdate(ID_VIEW_STATUS_BAR, [&on](CCmdUI* ui) { ui->SetCheck(on ? 1 : 0); });
+    r.commands.Handle(ID_VIEW_STATUS_BAR);
+    r.commands.OnUpdate(ID_COUNTDOWN_START, [](CCmdUI* ui) { ui->SetText("Go!"); });
     CCommandRouter::Instance().UpdateAll();
     auto* panes = r.bar->Find<QCheckBox>(ID_VIEW_STATUS_BAR);
     ASSERT_TRUE(panes);
@@ -417,11 +422,11 @@ TEST(RibbonCommands, ControlsRunTheirCommandsAndUnhandledOnesStayDisabled) {
     panes->click();
     EXPECT_FALSE(panes->isChecked());
     EXPECT_EQ(r.bar->Find<QToolButton>(ID_COUNTDOWN_START)->text(), "Go!");
-    r.winApp.OnUpdate(ID_COUNTDOWN_START, [](CCmdUI*) {});
+    r.commands.OnUpdate(ID_COUNTDOWN_START, [](CCmdUI*) {});
     // The spin speed buttons run their own ids.
-    r.winApp.Handle(ID_SPIN_SPEED_FIRST + 2);
+    r.commands.Handle(ID_SPIN_SPEED_FIRST + 2);
     r.bar->Find<QToolButton>(ID_SPIN_SPEED_FIRST + 2)->click();
-    EXPECT_EQ(r.winApp.ran.last(), 8613u);
+    EXPECT_EQ(r.commands.ran.last(), 8613u);
 }
 
 TEST(RibbonLinkBox, PasteIsEnabledForPlainWebAddressesOnly) {

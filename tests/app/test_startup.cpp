@@ -349,33 +349,83 @@ TEST_F(AppTest, TheApplicationsSessionIsMadeWithTheGamesTheReceiversAndTheirWind
     EXPECT_TRUE(alone.GetReceiverDevicePath().isEmpty());
 }
 
-// Deleting a result set and numbering untitled activities look through every living activity: one
-// made before the application, while it lives and after it ends stays listed, and one that goes
-// leaves the list whoever holds it then.
-TEST_F(AppTest, EveryLivingActivityStaysListedAcrossTheApplicationsLife) {
+// Deleting a result set and numbering untitled activities look through every living activity: the
+// application lists each one made while it lives until it goes. Without an application no list
+// keeps a document, and a list that stops answering (its application ended, or another installed
+// over it) forgets its documents, so that it never lists one that went meanwhile.
+TEST_F(AppTest, EveryActivityMadeWhileTheApplicationLivesIsListedUntilItGoes) {
     TestSandbox sandbox;
-    const auto listed = [](const CZephkoraDoc* document) {
-        return CZephkoraDoc::LiveDocuments().contains(const_cast<CZephkoraDoc*>(document));
-    };
+    using Listed = QList<CZephkoraDoc*>;
     auto before = std::make_unique<CZephkoraDoc>();
+    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty()) << "no application: listed nowhere";
     std::unique_ptr<CZephkoraDoc> during;
     {
         CZephkoraApp app;
-        EXPECT_TRUE(listed(before.get()));
+        EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
         during = std::make_unique<CZephkoraDoc>();
         auto brief = std::make_unique<CZephkoraDoc>();
-        const CZephkoraDoc* gone = brief.get();
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments().back(), gone);
+        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({during.get(), brief.get()}));
         brief.reset();
-        EXPECT_FALSE(listed(gone));
+        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({during.get()}));
+        // One made before the application goes while it lives: the list stays as it was.
+        before.reset();
+        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({during.get()}));
     }
-    EXPECT_TRUE(listed(before.get()));
-    EXPECT_TRUE(listed(during.get()));
-    const CZephkoraDoc* made = during.get();
+    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty()) << "the application's list went with it";
     during.reset();
-    EXPECT_FALSE(listed(made));
     auto after = std::make_unique<CZephkoraDoc>();
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments().back(), after.get());
+    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
+
+    // An application made while another lives answers with its own list; a document of the first
+    // that goes meanwhile is never listed again when the first answers once more.
+    CZephkoraApp first;
+    auto firsts = std::make_unique<CZephkoraDoc>();
+    {
+        CZephkoraApp second;
+        EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
+        auto seconds = std::make_unique<CZephkoraDoc>();
+        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({seconds.get()}));
+        firsts.reset();
+        after.reset();
+        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({seconds.get()}));
+    }
+    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
+    auto again = std::make_unique<CZephkoraDoc>();
+    EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({again.get()}));
+}
+
+// The application is reached one way: the lower floors' services and the window's view of the
+// application are the application installed, from when it is whole until it goes; an application
+// made while another lives answers until it goes. A test's stand-in of the services answers for the
+// services alone, before the application.
+TEST_F(AppTest, TheServicesAndTheWindowsViewAnswerTheOneApplicationInstalled) {
+    TestSandbox sandbox;
+    const auto answering = [](const CZephkoraApp* app) {
+        EXPECT_EQ(AfxGetApp(), app);
+        EXPECT_EQ(CAppServices::IsInstalled(), app != nullptr);
+        EXPECT_EQ(CFrameApp::IsInstalled(), app != nullptr);
+        if (app) {
+            EXPECT_EQ(&CAppServices::Instance(), static_cast<const CAppServices*>(app));
+            EXPECT_EQ(&CFrameApp::Instance(), static_cast<const CFrameApp*>(app));
+        }
+    };
+    answering(nullptr);
+    {
+        CZephkoraApp first;
+        answering(&first);
+        {
+            CZephkoraApp second;
+            answering(&second);
+            class StandIn : public CAppServices {
+            } services;
+            const InstalledSlot<CAppServices>::Installer installed(services);
+            EXPECT_EQ(&CAppServices::Instance(), &services);
+            EXPECT_EQ(&CFrameApp::Instance(), static_cast<CFrameApp*>(&second));
+            EXPECT_EQ(AfxGetApp(), &second);
+        }
+        answering(&first);
+    }
+    answering(nullptr);
 }
 
 TEST_F(AppTest, TextFilesAreWrittenAsUtf8OrAsLittleEndianUtf16WithoutMark) {

@@ -24,7 +24,25 @@ std::unique_ptr<CTextResource> Entry(const QString& text, tile* t = nullptr) {
     return entry;
 }
 
-QStringList Listed(const CBankPanes& panes) {
+// Bank panes that write down what the text bank and the searches show in them; the main window
+// fills them in place of its own, so that no page of a service is fetched.
+class RecordingPanes : public CBankPanes {
+public:
+    bool HasTextBankPane() const override { return true; }
+    void SetTextBankCaption(const QString& caption) override { textBankCaption = caption; }
+    void ClearTextBankList() override { listed.clear(); }
+    void AddTextBankItem(CTextResource* entry) override { listed.append(entry); }
+    QString GetSearchText(Pane pane) const override { return searchText[pane]; }
+    void ShowUrl(Pane pane, const QString& address) override { shown.append({pane, address}); }
+    void ShowText(Pane pane, const QString& text) override { shown.append({pane, text}); }
+
+    QString textBankCaption;
+    QList<CTextResource*> listed;
+    QString searchText[3];
+    QList<QPair<Pane, QString>> shown;
+};
+
+QStringList Listed(const RecordingPanes& panes) {
     QStringList texts;
     for (const CTextResource* entry : panes.listed)
         texts << entry->m_text;
@@ -35,7 +53,7 @@ class TextBank : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        CBankPanes::SetInstance(&panes);
+        app.m_bankPanes = &panes;
     }
     void Start(const QString& base = QString()) {
         CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "WebService", base);
@@ -54,7 +72,6 @@ protected:
         if (app.GetMainFrame())
             app.GetMainFrame()->close();
         app.ExitInstance();
-        CBankPanes::SetInstance(nullptr);
         AppTest::TearDown();
     }
     bool Checked(UINT id) {
@@ -69,7 +86,7 @@ protected:
     }
 
     TestSandbox sandbox;
-    CBankPanes panes;
+    RecordingPanes panes;
     CZephkoraApp app;
     const ColourLinkWatch colourLinkWatch{app.m_session};
     CZephkoraDoc* doc = nullptr;

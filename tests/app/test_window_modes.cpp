@@ -117,9 +117,21 @@ TEST_F(WindowModes, TheOverlaysPageCoversThePrimaryScreenWithTheRibbonHiddenAbov
     EXPECT_FALSE(f.frame->GetRibbonArea()->isVisible());
     EXPECT_TRUE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(f.frame->windowFlags() & Qt::FramelessWindowHint);
-    // The page is painted in the key colour around its tiles.
-    EXPECT_TRUE(CWallHost::Instance().IsDesktopOverlay());
+    // The page is painted in the key colour around its tiles, and in its own colours again back in
+    // the normal window.
+    const auto painted = [&] {
+        const QImage shown = view->grab().toImage();
+        QPoint free(-1, -1);
+        for (int y = doc->m_rcWall.top + 1; y < doc->m_rcWall.bottom && free.x() < 0; y += 7)
+            for (int x = doc->m_rcWall.left + 1; x < doc->m_rcWall.right && free.x() < 0; x += 7)
+                if (!wall->TileFromPoint(x, y))
+                    free = QPoint(x, y);
+        EXPECT_GE(free.x(), 0) << "no place of the page without a tile";
+        return free.x() < 0 ? QColor() : shown.pixelColor(free);
+    };
+    EXPECT_EQ(painted(), QColor(127, 126, 127));
     Enter(WindowMode::Normal);
+    EXPECT_NE(painted(), QColor(127, 126, 127));
     EXPECT_FALSE(f.frame->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(f.frame->isMaximized());

@@ -87,7 +87,7 @@ QImage Sheet(const CWall& wall, const CWizardSettings& options, int width, int h
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter dc(&image);
-    CPrintWorksheet::DrawSheet(dc, CRect(0, 0, width, height), wall, options);
+    CPrintWorksheet::DrawSheet(dc, CRect(0, 0, width, height), wall, options, CWallDrawContext::Plain());
     return image;
 }
 

@@ -27,12 +27,13 @@ public:
     bool mainWindow = true;
 };
 
-class OverlayWallHost : public CWallHost {
-public:
-    bool IsDesktopOverlay() const override { return true; }
-};
-
 const QColor kWhite(255, 255, 255);
+
+// The page as the window draws it while a game is shown, in the normal window and over the desktop.
+constexpr CWallDrawContext kInGame{
+    .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+constexpr CWallDrawContext kOverDesktop{
+    .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = true};
 
 class GameDraw : public ::testing::Test {
 protected:
@@ -62,9 +63,9 @@ protected:
         chip->m_wall = on;
         return chip;
     }
-    void Draw(const CRect& rect) {
+    void Draw(const CRect& rect, const CWallDrawContext& page = kInGame) {
         QPainter p(&image);
-        session.DrawGame(p, rect, &wall);
+        session.DrawGame(p, rect, &wall, page);
     }
     void Draw() { Draw(area); }
     // Inside the chip's square, off its outline and its number.
@@ -158,11 +159,9 @@ TEST_F(GameDraw, InHandsetModeTheChipsOnTheGridAreFadedAndTheWaitingOnesNot) {
     EXPECT_LT(LowerInside(onGrid).green(), 160);
 
     // Over the desktop the chips are drawn without the game's marks: not faded either.
-    OverlayWallHost overlay;
-    const InstalledSlot<CWallHost>::Installer installed(overlay);
     image.fill(kWhite);
     session.SetMode(SessionMode::Paused);
-    Draw();
+    Draw(area, kOverDesktop);
     EXPECT_LT(LowerInside(onGrid).green(), 160);
 }
 
@@ -220,7 +219,7 @@ TEST_F(GameDraw, ChipsOnTheTilesAreLaidOutSmallBelowFiveHundredPixels) {
         CChip* chip = session.ConnectHandset(1, 0, false, 0);
         ASSERT_TRUE(chip->MoveTo(session, &narrow, 0, 0, false));
         QPainter p(&image);
-        session.DrawGame(p, rect, &narrow);
+        session.DrawGame(p, rect, &narrow, kInGame);
         p.end();
         EXPECT_EQ(chip->m_size, c.size) << "width " << c.width;
         session.RemoveAllChips();

@@ -210,15 +210,17 @@ TEST_F(TextGameStarts, JoypadTextShowsHowManyTextsEveryTileHas) {
     session.SetWallArea(area);
     wall.LayoutTiles(area);
     wall.ScaleTileFonts(area);
-    wall.CreateBuffers(area);
-    wall.RenderToDC(area, 0);
+    // The page as the window shows it while the game runs.
+    const CWallDrawContext page{.sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+    wall.CreateBuffers(area, page);
+    wall.RenderToDC(area, page);
     QImage image(480, 240, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter g(&image);
         wall.BlitBuffer(g, area);
         wall.DrawTiles(g, area, DrawMode::Plain);
-        session.DrawGame(g, area, &wall);
+        session.DrawGame(g, area, &wall, page);
     }
     const int expected[6] = {3, 0, 0, 0, 1, 0};
     for (int i = 0; i < 6; ++i)

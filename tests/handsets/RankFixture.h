@@ -19,6 +19,10 @@
 
 namespace ranktest {
 
+// The page as the window shows it while the game runs.
+constexpr CWallDrawContext kGameShown{
+    .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+
 constexpr int kDown = 11;
 constexpr int kUp = 13;
 constexpr int kSubmit = 32;
@@ -106,7 +110,7 @@ protected:
         {
             QPainter painter(&image);
             wall.LayoutTiles(CRect(20, 2, 620, 402));
-            game->Draw(painter, CRect(20, 2, 620, 402), &wall);
+            game->Draw(painter, CRect(20, 2, 620, 402), &wall, kGameShown);
         }
         std::vector<int> badges;
         for (int i = 0; i < wall.GetTileCount(); ++i)

@@ -27,6 +27,10 @@
 
 namespace {
 
+// The page as the window shows it while a joypad game runs: the chips on their cells.
+constexpr CWallDrawContext kJoypadShown{
+    .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+
 QList<int> Ids(const CInteractive& session) {
     QList<int> ids;
     for (int i = 0; i < session.GetChipCount(); ++i)
@@ -450,7 +454,7 @@ protected:
         chip = session.ConnectHandset(3, -1, false, 0);
         chip->SetPage(&wall);
         ASSERT_TRUE(chip->MoveTo(session, &wall, 1, 1, false));
-        wall.LayoutAllChips(area, false);
+        wall.LayoutAllChips(area, false, kJoypadShown);
     }
     void TearDown() override {
         session.SetCurrentGame(nullptr, kIdleGameType);
@@ -496,7 +500,7 @@ TEST_F(DragTest, ADropOnTheGridMovesTheChipThereAndClearsItsCross) {
     EXPECT_EQ(ListedChips(wall), 1);
 
     // Beyond the right edge: outside the grid as well.
-    wall.LayoutAllChips(area, false);
+    wall.LayoutAllChips(area, false, kJoypadShown);
     ASSERT_TRUE(Pick());
     ASSERT_TRUE(session.DropChip(&wall, 405, 60));
     EXPECT_TRUE(chip->IsWaiting());
@@ -572,7 +576,7 @@ TEST_F(PupilLayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtTh
     session.SetChipDragging(true);
     session.SetGameDisplayMode(GameDisplay::Chips);
     first.LayoutTiles(CRect(0, 0, 500, 500));
-    first.LayoutAllChips(CRect(0, 0, 500, 500), false);
+    first.LayoutAllChips(CRect(0, 0, 500, 500), false, kJoypadShown);
     const CChip* seven = session.FindChip(7);
     ASSERT_TRUE(session.StartChipDrag(&first, seven->m_x + 1, seven->m_y + 1));
     ASSERT_EQ(session.GetDraggedChip(), seven);
@@ -595,8 +599,8 @@ TEST_F(PupilLayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtTh
     for (CStudent* pupil : bound)
         EXPECT_EQ(pupil->m_chip, nullptr);
     // The walls lay their chips out again without meeting a freed one.
-    first.LayoutAllChips(CRect(0, 0, 500, 500), false);
-    second.LayoutAllChips(CRect(0, 0, 500, 500), false);
+    first.LayoutAllChips(CRect(0, 0, 500, 500), false, kJoypadShown);
+    second.LayoutAllChips(CRect(0, 0, 500, 500), false, kJoypadShown);
     session.SetWallList(nullptr);
     session.SetCurrentGame(nullptr, kIdleGameType);
     session.SetCurrentReceiver(nullptr);

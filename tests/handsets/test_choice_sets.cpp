@@ -767,7 +767,7 @@ TEST(ResultSetBase, TheThumbnailIsThePageAloneAndLeavesTheOverviewAlone) {
     // The page overview drew its numbered thumbnail before.
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter overview(&scratch);
-    wall.RenderThumbnail(overview, 160, 120, 7);
+    wall.RenderThumbnail(overview, 160, 120, 7, CWallDrawContext::Plain());
     const QImage numbered = wall.GetThumbnailBitmap().copy();
     // What the overview's number and frame would leave in the corner.
     EXPECT_GT(Distance(numbered.pixel(3, 5), numbered.pixel(80, 60)) +
@@ -775,7 +775,7 @@ TEST(ResultSetBase, TheThumbnailIsThePageAloneAndLeavesTheOverviewAlone) {
               60);
 
     CPollSet set;
-    set.SetPictureFromView(&wall);
+    set.SetPictureFromView(&wall, CWallDrawContext::Plain());
     ASSERT_TRUE(set.HasPicture());
     EXPECT_TRUE(set.HasThumbnail());
     EXPECT_FALSE(set.m_pictureJpeg.isEmpty());
@@ -799,9 +799,9 @@ TEST(ResultSetBase, TheThumbnailIsThePageAloneAndLeavesTheOverviewAlone) {
     EXPECT_EQ(target.pixel(60, 91), QColor(Qt::white).rgb());
 
     // Without a page there is no picture; a reset forgets it too.
-    set.SetPictureFromView(nullptr);
+    set.SetPictureFromView(nullptr, CWallDrawContext::Plain());
     EXPECT_FALSE(set.HasPicture());
-    set.SetPictureFromView(&wall);
+    set.SetPictureFromView(&wall, CWallDrawContext::Plain());
     set.Reset(QStringLiteral("again"));
     EXPECT_FALSE(set.HasPicture());
     target.fill(Qt::white);

@@ -24,6 +24,10 @@
 
 namespace {
 
+// The page as the window shows it while the game runs, the chips left on their tiles.
+constexpr CWallDrawContext kGameShown{
+    .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+
 // The colour handsets' key codes.
 int LetterKey(char letter) {
     static const char* const kLetters = "\0QA\0\0\0\0P\0WS\0Z\0LO\0ED\0XMKI\0RF\0CNJU\0TG\0VBHY";
@@ -336,7 +340,7 @@ TEST_F(MatchKeys, TheChipsViewPutsEveryChipOnWhatItsPupilPairedWithTheSelectedTi
     session.ForceGameMode(GameDisplay::Chips);
     QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    auto draw = [&] { game->Draw(painter, CRect(0, 0, 600, 400), &wall); };
+    auto draw = [&] { game->Draw(painter, CRect(0, 0, 600, 400), &wall, kGameShown); };
     auto standsOn = [&](int handset, const tile* t) {
         const CChip* chip = Chip(handset);
         return chip->IsOnWall() && chip->m_column == t->m_column && chip->m_row == t->m_row;

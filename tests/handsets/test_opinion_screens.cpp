@@ -20,6 +20,10 @@
 
 namespace {
 
+// The page as the window shows it while the game runs, the chips left on their tiles.
+constexpr CWallDrawContext kGameShown{
+    .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+
 using Decoded = ColourScreenDecoder::Command;
 
 void BuildOpinionWall(CWall& wall, int choices, int topics) {
@@ -144,7 +148,7 @@ TEST_F(OpinionArrangement, ASelectedTileShowsItsPartnersCountsOrTheChipsOnThem) 
         if (selected)
             wall.m_selectedTiles << selected;
         QPainter g(&image);
-        game->Draw(g, CRect(0, 0, 400, 300), &wall);
+        game->Draw(g, CRect(0, 0, 400, 300), &wall, kGameShown);
     };
     tile* topic0 = session.GetItemTile(0);
     tile* topic1 = session.GetItemTile(1);

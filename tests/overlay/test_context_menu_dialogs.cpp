@@ -334,7 +334,6 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         // Message boxes and file dialogs show as they do for the teacher.
         SetMessageBoxHandler({});
         CFileDialog::SetHandler({});
-        f.app.ConnectWizard();
         f.frame->SetWizardSources(&f.app.GetWizardSources());
         f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
         f.frame->AttachSession(&f.app.m_session);

@@ -38,6 +38,8 @@ protected:
     }
 
     CWinApp app;
+    // The application answering AfxGetApp, as the program's installs itself.
+    const InstalledSlot<CWinApp>::Installer appInstalled{app};
     CMDIFrameWnd frame;
     CDocTemplate* docTemplate = nullptr;
     CDocument* doc = nullptr;

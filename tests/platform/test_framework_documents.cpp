@@ -54,6 +54,8 @@ protected:
 
     TestSandbox sandbox;
     CWinApp app;
+    // The application answering AfxGetApp, as the program's installs itself.
+    const InstalledSlot<CWinApp>::Installer appInstalled{app};
     CMDIFrameWnd frame;
     CDocTemplate* activities = nullptr;
     CDocTemplate* records = nullptr;

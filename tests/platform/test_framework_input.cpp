@@ -59,6 +59,8 @@ protected:
     }
 
     CWinApp app;
+    // The application answering AfxGetApp, as the program's installs itself.
+    const InstalledSlot<CWinApp>::Installer appInstalled{app};
     CMDIFrameWnd frame;
     CDocTemplate* docTemplate = nullptr;
     RecordingView* view = nullptr;

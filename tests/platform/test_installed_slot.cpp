@@ -1,8 +1,12 @@
 #include "platform/InstalledSlot.h"
+#include "support/WaitForEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -17,6 +21,11 @@ struct NotingHost {
 };
 
 struct PlainHost {};
+
+// What a receiver's thread asks the slot for, as it asks for the clock.
+struct Answer {
+    int number = 0;
+};
 
 } // namespace
 
@@ -78,4 +87,46 @@ TEST(InstalledSlot, AnObjectIsToldWhenItStopsAnswering) {
         EXPECT_EQ(InstalledSlot<NotingHost>::Get(), &dialog);
     }
     EXPECT_EQ(InstalledSlot<NotingHost>::Get(), &window);
+}
+
+// A receiver's thread asks for the clock while the application's thread puts clocks in place and
+// takes them out again: it finds an installed object or none, and never what an ended installer
+// held. Each installer is made and freed on its own, after the reader has looked at the slot while
+// it answered; the reader tells how far it got without ordering anything (relaxed), so that a
+// reader that read an installer would be seen reading freed memory (ThreadSanitizer, the
+// AddressSanitizer build).
+TEST(InstalledSlot, AnotherThreadReadsTheSlotWhileItsInstallersEnd) {
+    Answer answers[2] = {{1}, {2}};
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::atomic<int> found{0};
+    std::thread reader([&] {
+        while (!done.load(std::memory_order_relaxed)) {
+            if (const Answer* answer = InstalledSlot<Answer>::Get()) {
+                if (answer->number != 1 && answer->number != 2)
+                    wrong.fetch_add(1, std::memory_order_relaxed);
+                found.fetch_add(1, std::memory_order_relaxed);
+            }
+            reads.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        // Now and then one below the top one, which ends while the top one answers or after it.
+        auto below =
+            i % 3 == 0 ? std::make_unique<InstalledSlot<Answer>::Installer>(answers[(i + 1) % 2]) : nullptr;
+        auto installed = std::make_unique<InstalledSlot<Answer>::Installer>(answers[i % 2]);
+        const int before = reads.load(std::memory_order_relaxed);
+        // Two reads more: one of them began after these installers did.
+        ASSERT_TRUE(WaitUntil([&] { return reads.load(std::memory_order_relaxed) >= before + 2; }));
+        if (i % 2)
+            below.reset();
+        installed.reset();
+        below.reset();
+    }
+    done.store(true, std::memory_order_relaxed);
+    reader.join();
+    EXPECT_EQ(InstalledSlot<Answer>::Get(), nullptr);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(found.load(), 0) << "the reader never found an object installed";
 }

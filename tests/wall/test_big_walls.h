@@ -116,8 +116,8 @@ inline void DrawColdPage(CWall& wall, const CRect& r) {
     wall.LayoutTiles(r);
     // As the document draws a page: buffers and background made while the texts are fitted.
     wall.ScaleTileFonts(r, [&] {
-        wall.CreateBuffers(r, 1.0, r);
-        wall.RenderToDC(r, 0);
+        wall.CreateBuffers(r, CWallDrawContext::Plain(), 1.0, r);
+        wall.RenderToDC(r, CWallDrawContext::Plain());
     });
     QPainter g(&wall.m_wallBuffer);
     wall.BlitBuffer(g, r);

@@ -9,12 +9,14 @@
 #include <QString>
 
 // Draws a page the way the document does: lay out and fit fonts, make the buffers, render the
-// background, then blit it into the wall buffer and paint every tile over it.
-inline void DrawPage(CWall& wall, const CRect& r, DrawMode mode = DrawMode::Plain) {
+// background, then blit it into the wall buffer and paint every tile over it. The page is drawn
+// in the context given: plainly (no game shown, no overlay) unless a test says otherwise.
+inline void DrawPage(CWall& wall, const CRect& r, DrawMode mode = DrawMode::Plain,
+                     const CWallDrawContext& context = CWallDrawContext::Plain()) {
     wall.LayoutTiles(r);
     wall.ScaleTileFonts(r);
-    wall.CreateBuffers(r);
-    wall.RenderToDC(r, 0);
+    wall.CreateBuffers(r, context);
+    wall.RenderToDC(r, context);
     QPainter g(&wall.m_wallBuffer);
     wall.BlitBuffer(g, r);
     wall.DrawTiles(g, r, mode);

@@ -209,8 +209,8 @@ QImage DrawInOrder(CWall& wall, const CRect& r) {
     wall.ReleaseBuffers();
     wall.LayoutTiles(r);
     wall.ScaleTileFonts(r);
-    wall.CreateBuffers(r);
-    wall.RenderToDC(r, 0);
+    wall.CreateBuffers(r, CWallDrawContext::Plain());
+    wall.RenderToDC(r, CWallDrawContext::Plain());
     {
         QPainter g(&wall.m_wallBuffer);
         g.setClipRect(QRect(0, 0, r.Width(), r.Height()));
@@ -252,8 +252,8 @@ QImage DrawPainted(CWall& wall, const CRect& r, bool paintedNext) {
     wall.ReleaseBuffers();
     wall.LayoutTiles(r);
     wall.ScaleTileFonts(r);
-    wall.CreateBuffers(r, 1.0, paintedNext ? r : CRect());
-    wall.RenderToDC(r, 0);
+    wall.CreateBuffers(r, CWallDrawContext::Plain(), 1.0, paintedNext ? r : CRect());
+    wall.RenderToDC(r, CWallDrawContext::Plain());
     {
         QPainter g(&wall.m_wallBuffer);
         wall.BlitBuffer(g, r);

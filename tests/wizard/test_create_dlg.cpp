@@ -158,8 +158,8 @@ TEST_F(CreateDlgTest, IconsAreTheSampleWallsScaledToSixtyByFortyTwo) {
     CWall* sample = d.GetSampleWall(WizardKind::WordGrid);
     ASSERT_NE(sample, nullptr);
     ASSERT_EQ(sample->GetTileCount(), 9);
-    const QImage expected =
-        Rgb(CCreateDlg::RenderWall(*sample).scaled(60, 42, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QImage expected = Rgb(CCreateDlg::RenderWall(*sample, CWallDrawContext::Plain())
+                                    .scaled(60, 42, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     EXPECT_EQ(d.GetIcon(WizardKind::WordGrid), expected);
     // The quiz's sample is its first and only question page.
     ASSERT_NE(d.GetQuizSampleWall(), nullptr);

@@ -168,7 +168,7 @@ TEST_F(TeacherDlgTest, OkHandsOutTheWordSearchThePreviewShows) {
         ASSERT_EQ(d.result(), int(IDOK));
         const QImage shown = Rgb(d.GetPreviewPane()->picture);
         ASSERT_FALSE(shown.isNull());
-        EXPECT_EQ(Rgb(CCreateDlg::RenderWall(*wall)), shown);
+        EXPECT_EQ(Rgb(CCreateDlg::RenderWall(*wall, CWallDrawContext::Plain())), shown);
     }
 }
 

@@ -470,7 +470,8 @@ void CGameDlg::PaintPreview(QPainter& g) {
     // Tile numbers change with the clicks: every tile is painted anew.
     m_wall->InvalidateTiles();
     m_wall->SetPreviewFlag(true);
-    const QImage picture = CCreateDlg::RenderWall(*m_wall, preview->width(), preview->height());
+    const QImage picture =
+        CCreateDlg::RenderWall(*m_wall, preview->width(), preview->height(), m_pageContext);
     m_wall->SetPreviewFlag(false);
     g.drawImage(0, 0, picture);
 }

@@ -10,6 +10,7 @@
 // the dialog and, after OK, takes GetSelectedGame.
 
 #include "platform/framework/Dialog.h"
+#include "wall/WallDrawContext.h"
 #include "wizard/WizardSources.h"
 
 #include <QCursor>
@@ -85,6 +86,8 @@ public:
     // behind the dialog shows them as they are.
     void SetWallChangedHandler(std::function<void()> handler) { m_onWallChanged = std::move(handler); }
     void SetWall(CWall* wall) { m_wall = wall; }
+    // How the window it opens over draws the page: the preview shows it so (plainly unless set).
+    void SetPageContext(const CWallDrawContext& context) { m_pageContext = context; }
     void SetProposal(CGame* game) { m_proposal = game; }
 
     // The game chosen (the dialog's result after OK).
@@ -162,6 +165,7 @@ private:
     const CWizardSources* m_helpSources = &CWizardSources::Plain();
     std::function<void()> m_onWallChanged;
     CWall* m_wall = nullptr;
+    CWallDrawContext m_pageContext = CWallDrawContext::Plain();
     CGame* m_proposal = nullptr;
     QColor m_panelColour{Qt::white};
 };

@@ -239,7 +239,7 @@ void CDataDlg::OnAdd() {
     auto made =
         std::make_unique<CDataSet>(m_name, Last().confidential, Last().kind, Last().maximum, Last().listText);
     CDataSet* set = made.get();
-    set->SetPictureFromView(nullptr);
+    set->SetPictureFromView(nullptr, CWallDrawContext::Plain());
     m_session.AddResultSet(std::move(made));
     const int row =
         m_list->InsertItem(m_list->GetItemCount(), IntToString(m_session.GetSavedResultSetCount()));

@@ -1,7 +1,6 @@
 // The wall's background layer: colour and styles, picture, grid marks, overlay grey, buffers and
 // the rounded-rectangle helpers.
 
-#include "app/ZephkoraApp.h"
 #include "platform/drawing/Fonts.h"
 #include "support/TestSupport.h"
 #include "wall/RenderThreads.h"
@@ -17,14 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class OverlayHost : public CWallHost {
-public:
-    bool IsDesktopOverlay() const override { return true; }
-
-private:
-    const InstalledSlot<CWallHost>::Installer m_installed{*this};
-};
 
 QColor Rgb(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
@@ -63,17 +54,19 @@ std::unique_ptr<CSketchPen> WideWave(float y, int points, float step, float ampl
     return wave;
 }
 
-// Renders the background of a wall of columns x rows in a w x h rectangle.
+// Renders the background of a wall of columns x rows in a w x h rectangle, in the context given:
+// plainly (no game shown, the normal window) unless a test says otherwise.
 QImage RenderBackground(CWall& wall, int columns, int rows, BYTE style, int w, int h,
-                        COLORREF colour = RGB(200, 100, 0)) {
+                        COLORREF colour = RGB(200, 100, 0),
+                        const CWallDrawContext& context = CWallDrawContext::Plain()) {
     wall.m_columns = columns;
     wall.m_rows = rows;
     wall.m_colour.SetColorRef(colour);
     wall.SetGradient(style);
     wall.UpdateBackgroundShades();
     const CRect r(0, 0, w, h);
-    wall.CreateBuffers(r);
-    wall.RenderToDC(r, 0);
+    wall.CreateBuffers(r, context);
+    wall.RenderToDC(r, context);
     return wall.m_backgroundBuffer;
 }
 
@@ -259,7 +252,7 @@ TEST(WallRender, BackgroundOnEveryThreadIsTheBackgroundDrawnWhole) {
         whole.fill(Qt::black);
         {
             QPainter g(&whole);
-            wall.DrawBackground(g, r, 0);
+            wall.DrawBackground(g, r, CWallDrawContext::Plain());
         }
         EXPECT_EQ(banded, whole);
     }
@@ -287,16 +280,14 @@ TEST(WallRender, GridMarksOnlyWhileTheSessionIsIdle) {
     image = RenderBackground(wall, 40, 40, 0, 40, 40, RGB(255, 255, 255));
     EXPECT_NE(image.pixelColor(2, 1), white); // s = 1, 1 / 8 = 0, raised to 1
 
-    // No marks while a handset game runs, whatever the flags.
-    TestSandbox sandbox;
-    CZephkoraApp app;
-    app.m_session.SetMode(SessionMode::Unused);
+    // No marks while a handset game is shown, whatever the flags.
+    constexpr CWallDrawContext inGame{
+        .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
     wall.m_modeGrid = 1;
-    image = RenderBackground(wall, 40, 30, 0, 800, 600, RGB(255, 255, 255));
+    image = RenderBackground(wall, 40, 30, 0, 800, 600, RGB(255, 255, 255), inGame);
     EXPECT_EQ(image.pixelColor(20, 20), white);
-    app.m_session.SetMode(SessionMode::Idle);
     wall.SetGridVisible(0);
-    image = RenderBackground(wall, 40, 30, 0, 800, 600, RGB(255, 255, 255));
+    image = RenderBackground(wall, 40, 30, 0, 800, 600, RGB(255, 255, 255), CWallDrawContext::Plain());
     EXPECT_NE(image.pixelColor(20, 20), white); // the document's mode asks for them
 }
 
@@ -344,14 +335,44 @@ TEST(WallRender, DesktopOverlayPaintsTheColourKeyGrey) {
     CWall wall;
     ASSERT_TRUE(wall.m_background.Load(path, CwImage::AspectStretch));
     wall.SetGridVisible(1);
-    OverlayHost overlay;
-    QImage image = RenderBackground(wall, 10, 10, 1, 200, 200);
+    constexpr CWallDrawContext overDesktop{
+        .sessionIdle = true, .chipsHangBelowTiles = false, .desktopOverlay = true};
+    QImage image = RenderBackground(wall, 10, 10, 1, 200, 200, RGB(200, 100, 0), overDesktop);
     EXPECT_EQ(image.pixelColor(5, 5), QColor(127, 126, 127));
     EXPECT_NE(image.pixelColor(20, 20), QColor(127, 126, 127)); // grid marks still drawn over it
     EXPECT_EQ(wall.m_wallBuffer.pixelColor(5, 5), QColor(127, 126, 127));
-    // The scheme gallery's flag ignores the overlay.
-    wall.RenderToDC(CRect(0, 0, 200, 200), 1);
+    // A picture drawn apart from the window (the scheme gallery) shows the page's own background.
+    wall.RenderToDC(CRect(0, 0, 200, 200), CWallDrawContext::Plain());
     EXPECT_EQ(wall.m_backgroundBuffer.pixelColor(5, 5), QColor(255, 0, 0));
+}
+
+// The pictures of a page (the overview's thumbnails, a result set's picture) show it as the page
+// shows in the context given: its grid marks while no game is shown, none during a game; but never
+// in the overlay's grey, which only the window makes see-through.
+TEST(WallRender, PicturesOfAPageFollowTheGameShownAndNeverTakeTheOverlaysGrey) {
+    CWall wall;
+    wall.m_columns = 8;
+    wall.m_rows = 6;
+    wall.m_colour.SetColorRef(RGB(255, 255, 255));
+    wall.SetGradient(0);
+    wall.UpdateBackgroundShades();
+    wall.SetGridVisible(1);
+    constexpr CWallDrawContext overDesktop{
+        .sessionIdle = true, .chipsHangBelowTiles = false, .desktopOverlay = true};
+    constexpr CWallDrawContext inGame{
+        .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+    const QColor white(255, 255, 255);
+    // Drawn at the pictures' own size, 640 x 480: the grid's first crossing is at (80, 80).
+    const QImage plain = wall.RenderPicture(640, 480, CWallDrawContext::Plain());
+    EXPECT_NE(plain.pixelColor(80, 80), white);
+    EXPECT_EQ(plain.pixelColor(40, 40), white);
+    EXPECT_EQ(wall.RenderPicture(640, 480, overDesktop), plain);
+    const QImage game = wall.RenderPicture(640, 480, inGame);
+    EXPECT_EQ(game.pixelColor(80, 80), white);
+    EXPECT_EQ(game.pixelColor(40, 40), white);
+    const QImage thumbnail = wall.RenderThumbnailPicture(640, 480, overDesktop);
+    EXPECT_EQ(thumbnail.pixelColor(40, 40), white);
+    EXPECT_NE(thumbnail.pixelColor(80, 80), white);
 }
 
 TEST(WallRender, BuffersAndBlit) {

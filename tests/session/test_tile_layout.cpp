@@ -1,7 +1,6 @@
 // Font sizes (fixed, fitted, common), repainting single tiles, print colours, chips and the two
 // small overlays.
 
-#include "app/ZephkoraApp.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/TextFormat.h"
 #include "session/Chip.h"
@@ -360,8 +359,6 @@ TEST(TileChips, ShrinkUntilTheyFitThenOverflow) {
 }
 
 TEST(TileChips, HoldersTilesCellsAndHangingChips) {
-    TestSandbox sandbox;
-    CZephkoraApp app;
     CWall wall;
     wall.m_columns = 4;
     wall.m_rows = 2;
@@ -374,7 +371,9 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     std::vector<CChip> inCell = MakeChips(2);
     wall.m_cells[3 * 41 + 1] = Pointers(inCell);
 
-    wall.LayoutAllChips(r, false);
+    constexpr CWallDrawContext onTiles{
+        .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};
+    wall.LayoutAllChips(r, false, onTiles);
     EXPECT_EQ(onTile[0].m_behindHolder, 0);
     EXPECT_EQ(onTile[1].m_behindHolder, 1);
     EXPECT_EQ(onTile[2].m_behindHolder, 1);
@@ -386,19 +385,17 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     EXPECT_EQ(inCell[0].m_x, 304);
     EXPECT_EQ(inCell[0].m_y, 104);
 
-    // Game type 14 hangs the chips below their tiles, down to the wall's bottom edge.
-    app.m_session.SetCurrentGame(reinterpret_cast<CGame*>(&app), GameType::PrivateOpinion);
-    wall.LayoutAllChips(r, false);
+    // A game that hangs the chips below their tiles (the private opinion game): down to the
+    // wall's bottom edge.
+    constexpr CWallDrawContext belowTiles{
+        .sessionIdle = false, .chipsHangBelowTiles = true, .desktopOverlay = false};
+    wall.LayoutAllChips(r, false, belowTiles);
     EXPECT_EQ(onTile[0].m_y, 100 + 4);
-    app.m_session.SetCurrentGame(nullptr, kIdleGameType);
 }
 
-// The wall knows no game: its host says whether the running one hangs the chips below the tiles.
-TEST(TileChips, TheHostDecidesWhetherChipsHangBelowTheirTiles) {
-    class HangingHost : public CWallHost {
-    public:
-        bool ChipsHangBelowTiles() const override { return true; }
-    } hanging;
+// The wall knows no game: whoever draws it says whether the game shown hangs the chips below the
+// tiles.
+TEST(TileChips, TheDrawingSaysWhetherChipsHangBelowTheirTiles) {
     CWall wall;
     wall.m_columns = 4;
     wall.m_rows = 2;
@@ -407,12 +404,10 @@ TEST(TileChips, TheHostDecidesWhetherChipsHangBelowTheirTiles) {
     wall.LayoutTiles(r);
     std::vector<CChip> chips = MakeChips(1);
     t->m_chips = Pointers(chips);
-    wall.LayoutAllChips(r, false);
-    EXPECT_EQ(chips[0].m_y, 4) << "the plain host: on the tile";
-    {
-        const InstalledSlot<CWallHost>::Installer installed(hanging);
-        wall.LayoutAllChips(r, false);
-    }
+    wall.LayoutAllChips(r, false, CWallDrawContext::Plain());
+    EXPECT_EQ(chips[0].m_y, 4) << "no game shown: on the tile";
+    wall.LayoutAllChips(r, false,
+                        {.sessionIdle = false, .chipsHangBelowTiles = true, .desktopOverlay = false});
     EXPECT_EQ(chips[0].m_y, 100 + 4) << "below the tile, down to the wall's bottom edge";
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// What a drawing of the wall depends on besides the wall, filled by whoever asks for the drawing
+// from what it knows: the view from its main window and the lesson shown there; a picture of a
+// page apart from both (a gallery, a preview, a benchmark) with Plain().
+struct CWallDrawContext {
+    // No handset game is shown: a page that shows its grid shows the grid marks.
+    bool sessionIdle = true;
+    // The game shown hangs the chips below their tiles, down to the wall's bottom edge.
+    bool chipsHangBelowTiles = false;
+    // The main window is the desktop overlay: the page's background is the overlay grey
+    // (CWall::kOverlayGrey, wall/Wall.h), which the window makes see-through.
+    bool desktopOverlay = false;
+
+    // No game shown, no overlay.
+    static constexpr CWallDrawContext Plain() { return {}; }
+};
