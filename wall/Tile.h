@@ -195,8 +195,7 @@ public:
     QString m_link;
     int32_t m_textSaved = 0;
     int32_t m_needsBlit = 0;
-    BYTE m_faceTextBand = 0;
-    BYTE m_markedTextBand = 0;
+    int32_t m_moved = 0;
     int32_t m_sharedStyle = 0;
     int32_t m_sharedPicture = 0;
     int32_t m_sharedDrawing = 0;
@@ -222,6 +221,8 @@ public:
     int32_t m_markedSizeChanged = 0;
     BYTE m_faceAlign = 1;
     BYTE m_markedAlign = 1;
+    BYTE m_faceTextBand = 0;
+    BYTE m_markedTextBand = 0;
     int32_t m_faceBold = 0;
     int32_t m_markedBold = 0;
     int32_t m_faceItalic = 0;
@@ -231,13 +232,13 @@ public:
     BYTE m_markSound = 0;
     BYTE m_showSound = 0;
     BYTE m_clickSound = 0;
+    BYTE m_chipLayoutFlag = 0;
     CRect m_rect;
     CRect m_prevRect;
     CRect m_innerRect;
     CRect m_textRect;
     CRect m_pictureRect;
     CRect m_linkRect;
-    int32_t m_moved = 0;
     // Null until made (see GetFaceLayer); a layer that is not made draws and stores as an empty one.
     mutable std::unique_ptr<CSketchArea> m_faceLayer;
     mutable std::unique_ptr<CSketchArea> m_markedLayer;
@@ -256,7 +257,6 @@ public:
     int32_t m_value = 0; // a value stored with the tile (0 on new tiles)
     char16_t m_columnLetter = 0;
     char16_t m_rowLetter = 0;
-    BYTE m_chipLayoutFlag = 0;
     HandsetCodeLists m_handsetCodes;
     BYTE m_handsetCodeLengths[3] = {255, 0, 0};
     QString m_answerKeys;

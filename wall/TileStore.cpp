@@ -1,7 +1,10 @@
 #include "wall/TileStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,6 +14,26 @@ constexpr qsizetype kFewestInBlock = 16;
 constexpr qsizetype kMostInBlock = 4096;
 
 static_assert(alignof(tile) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+// A block at least this long is given its pages at once.
+constexpr size_t kPopulatedBlockBytes = size_t(1) << 18;
+
+// The tiles of a block are made one after the other right away, and each writes the whole of its
+// place: the block's pages are asked of the system in one call rather than one page fault at a
+// time as they are first written, which costs a long activity's tiles a third of their making.
+// A system without the call (before Linux 5.14) faults them in as before.
+void Populate(std::byte* memory, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    static const uintptr_t kPage = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(memory) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~(kPage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
 
 } // namespace
 
@@ -35,6 +58,8 @@ TileStore::Handle TileStore::MakeInBlock() {
         const qsizetype capacity = std::clamp(m_expected, kFewestInBlock, kMostInBlock);
         Block block;
         block.memory = std::make_unique_for_overwrite<std::byte[]>(size_t(capacity) * sizeof(tile));
+        if (size_t(capacity) * sizeof(tile) >= kPopulatedBlockBytes)
+            Populate(block.memory.get(), size_t(capacity) * sizeof(tile));
         block.capacity = capacity;
         m_blocks.push_back(std::move(block));
     }
