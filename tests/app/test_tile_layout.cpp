@@ -372,7 +372,7 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     onTile[0].m_holdState = TileHold::Holding;
     t->m_chips = Pointers(onTile);
     std::vector<CChip> inCell = MakeChips(2);
-    wall.m_cells[3 * 41 + 1] = Pointers(inCell);
+    *wall.GetCellChips(3, 1) = Pointers(inCell);
 
     wall.LayoutAllChips(r, false);
     EXPECT_EQ(onTile[0].m_behindHolder, 0);
