@@ -1,6 +1,7 @@
 #include "document/Archive.h"
 #include "document/Compress.h"
 #include "document/UnpackingSource.h"
+#include "document/ZipTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WaitForEvent.h"
 
@@ -14,75 +15,7 @@
 #include <zlib.h>
 
 namespace {
-// One entry of a hand-made zip archive.
-struct ZipEntry {
-    QByteArray name;
-    QByteArray data; // stored as it is, whatever the method says
-    uint16_t method = 0;
-    int64_t crc = -1;          // -1: the data's real checksum
-    int64_t declaredSize = -1; // -1: the data's size
-};
-
-void Put16(QByteArray& out, uint16_t v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-void Put32(QByteArray& out, uint32_t v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-uint32_t Crc(const QByteArray& data) {
-    return uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-}
-
-// The smallest standard layout: local headers with data, central directory, end record.
-QByteArray BuildZip(const std::vector<ZipEntry>& entries) {
-    QByteArray out, directory;
-    for (const ZipEntry& e : entries) {
-        const uint32_t crc = e.crc < 0 ? Crc(e.data) : uint32_t(e.crc);
-        const uint32_t size = e.declaredSize < 0 ? uint32_t(e.data.size()) : uint32_t(e.declaredSize);
-        const uint32_t offset = uint32_t(out.size());
-        auto common = [&](QByteArray& h) {
-            Put16(h, 20);
-            Put16(h, 0); // flags
-            Put16(h, e.method);
-            Put16(h, 0);      // time
-            Put16(h, 0x0021); // date
-            Put32(h, crc);
-            Put32(h, uint32_t(e.data.size()));
-            Put32(h, size);
-            Put16(h, uint16_t(e.name.size()));
-            Put16(h, 0); // extra
-        };
-        Put32(out, 0x04034b50);
-        common(out);
-        out += e.name + e.data;
-
-        Put32(directory, 0x02014b50);
-        Put16(directory, 20);
-        common(directory);
-        Put16(directory, 0); // comment
-        Put16(directory, 0); // disk
-        Put16(directory, 0); // internal attributes
-        Put32(directory, 0); // external attributes
-        Put32(directory, offset);
-        directory += e.name;
-    }
-    const uint32_t directoryOffset = uint32_t(out.size());
-    out += directory;
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, uint16_t(entries.size()));
-    Put16(out, uint16_t(entries.size()));
-    Put32(out, uint32_t(directory.size()));
-    Put32(out, directoryOffset);
-    Put16(out, 0);
-    return out;
-}
+using namespace ziptest;
 
 uint16_t Get16(const QByteArray& b, int at) {
     return qFromLittleEndian<uint16_t>(b.constData() + at);
@@ -204,7 +137,8 @@ struct DamagedArchive {
     const char* reason; // a word the reason holds
 };
 
-std::vector<DamagedArchive> DamagedArchives(const QByteArray& good) {
+// good is the archive of sample.
+std::vector<DamagedArchive> DamagedArchives(const QByteArray& good, const QByteArray& sample) {
     QByteArray flipped = good;
     flipped[40] = char(flipped[40] ^ 0x01);
     return {
@@ -217,13 +151,16 @@ std::vector<DamagedArchive> DamagedArchives(const QByteArray& good) {
         {"empty file", QByteArray(), "not a zip"},
         {"truncated", good.left(good.size() / 2), ""},
         {"directory cut off", good.left(good.size() - 30), ""},
-        {"damaged deflate data", flipped, ""},
+        {"a bit flipped in the deflate data", flipped, ""},
+        {"damaged deflate data",
+         DeflatedZip("raw.dat", DeflatedThenDamaged(sample, sample.size() / 2), sample),
+         "the entry's data is damaged"},
     };
 }
 } // namespace
 
 TEST_F(CompressTest, DamagedArchivesAreReportedAndLeaveNoFile) {
-    for (const auto& c : DamagedArchives(ReadFileBytes(Pack(SampleBytes())))) {
+    for (const auto& c : DamagedArchives(ReadFileBytes(Pack(SampleBytes())), SampleBytes())) {
         WriteFileBytes(Path("in.zip"), c.bytes);
         QString reason;
         EXPECT_FALSE(MyCompress().Decompress(Path("back.dat"), Path("in.zip"), &reason)) << c.label;
@@ -251,7 +188,7 @@ TEST_F(CompressTest, UnpackingWhileReadingChecksAsUnpackingWhole) {
         EXPECT_TRUE(source.Finish());
     }
     for (const bool readAll : {true, false}) {
-        for (const auto& c : DamagedArchives(ReadFileBytes(packed))) {
+        for (const auto& c : DamagedArchives(ReadFileBytes(packed), sample)) {
             WriteFileBytes(Path("in.zip"), c.bytes);
             QString reason;
             UnpackingSource source;
