@@ -4,6 +4,7 @@
 // tiles were made only when it was first shown is saved, and a file whose packed data is damaged
 // is refused for what is wrong with it.
 
+#include "document/Archive.h"
 #include "document/Compress.h"
 #include "document/ZephkoraDoc.h"
 #include "document/ZipTestSupport.h"
