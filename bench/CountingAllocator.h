@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <malloc.h>
 
-// Left out under AddressSanitizer, which has its own allocator; peak_MB is then 0.
+// Left out under AddressSanitizer and ThreadSanitizer, which have allocators of their own (the
+// latter's start-up allocates before a malloc of the program's could be used); peak_MB is then 0.
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZK_COUNTING_ALLOCATOR 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ZK_COUNTING_ALLOCATOR 0
 #endif
 #endif

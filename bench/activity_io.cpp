@@ -10,7 +10,8 @@
 // the system before it, so that no open is timed on memory its predecessor left behind. A page's
 // tiles are made when the page is first used; the open followed by every tile of every page made
 // (as paging through the whole activity does) is timed too, and every tile read is checked
-// against what was saved.
+// against what was saved. Its goals: at most 5 times inflate (ratio), and at most one and a half
+// times the stream's size at its peak (peak_ratio), the tiles of every page included.
 //
 // The stream alone (written to and read from memory) is measured too, to show where time goes.
 
@@ -229,7 +230,8 @@ void OpenActivity(benchmark::State& state, bool makeTiles) {
     state.counters["faults"] = double(faults);
     state.counters["peak_MB"] = peak / (1 << 20);
     state.counters["stream_MB"] = double(a.fileStream.size()) / (1 << 20);
-    // The goal: the open holds at most one and a half times the stream's size.
+    // The goal: the open, with or without every tile made, holds at most one and a half times the
+    // stream's size.
     state.counters["peak_ratio"] = a.fileStream.isEmpty() ? 0 : peak / double(a.fileStream.size());
 }
 

@@ -33,9 +33,11 @@ constexpr int32_t kMaxSounds = 100000;
 constexpr int kSmallestWallBytes = 80;
 constexpr int kSmallestMediaBytes = 4;
 constexpr int kSmallestSoundBytes = 5;
-// What one page holds in memory before its tiles: the wall with its cell tables and its layer,
-// and the allocations around them.
-constexpr int64_t kWallMemory = int64_t(sizeof(CWall) + sizeof(CSketchArea)) + 1024;
+// What one page holds in memory before its tiles: the wall with its cell tables (made when a game
+// first asks for them, counted for every page all the same) and its layer, and the allocations
+// around them.
+constexpr int64_t kWallMemory =
+    int64_t(sizeof(CWall) + sizeof(CWall::ChipCells) + sizeof(CSketchArea)) + 1024;
 
 void ForEachLayerPicture(CSketchArea& layer, const std::function<void(CwImage&)>& visit) {
     // Pictures are among the drawing objects; most layers hold none at all.

@@ -353,18 +353,27 @@ qint64 CArchive::PeekWrittenString(qint64 offset, qint64* headBytes) {
     const char* at = Peek(offset + 4);
     if (!at)
         return -1;
-    at += offset;
-    if (uchar(at[0]) != kLengthEscape8 || qFromLittleEndian<uint16_t>(at + 1) != kUnicodeMarker)
+    qint64 length = WrittenStringAt(at + offset, 4, headBytes);
+    // The 16-bit length follows the head's first four bytes: peeked only when it is there.
+    if (length == -2) {
+        at = Peek(offset + 6);
+        length = at ? WrittenStringAt(at + offset, 6, headBytes) : -1;
+    }
+    return length < 0 ? -1 : length;
+}
+
+qint64 CArchive::WrittenStringAt(const char* at, qint64 available, qint64* headBytes) {
+    if (available < 4 || uchar(at[0]) != kLengthEscape8 ||
+        qFromLittleEndian<uint16_t>(at + 1) != kUnicodeMarker)
         return -1;
     const qint64 shortLength = uchar(at[3]);
     if (shortLength <= kLongest8) {
         *headBytes = 4;
         return shortLength;
     }
-    at = Peek(offset + 6);
-    if (!at)
-        return -1;
-    const qint64 length = qFromLittleEndian<uint16_t>(at + offset + 4);
+    if (available < 6)
+        return -2;
+    const qint64 length = qFromLittleEndian<uint16_t>(at + 4);
     if (length <= kLongest8 || length > kLongest16)
         return -1;
     *headBytes = 6;
@@ -487,8 +496,8 @@ QString CArchive::ReadString() {
         const char* units = ReadInPlace(length * 2);
         if (!units)
             return QString();
-        if (std::endian::native == std::endian::little && length <= kLongestSharedText)
-            return SharedText(units, length);
+        if (std::endian::native == std::endian::little && length <= CRecentTexts::kLongest)
+            return m_shared.Text(units, length);
         QString text(length, Qt::Uninitialized);
         std::memcpy(text.data(), units, size_t(length * 2));
         if constexpr (std::endian::native != std::endian::little) {
@@ -507,7 +516,12 @@ QString CArchive::ReadString() {
     return text;
 }
 
-QString CArchive::SharedText(const char* bytes, qint64 length) {
+QString CRecentTexts::Text(const char* bytes, qint64 length) {
+    if (length > kLongest || length <= 0) {
+        QString text(length, Qt::Uninitialized);
+        std::memcpy(text.data(), bytes, size_t(std::max<qint64>(length, 0) * 2));
+        return text;
+    }
     // The slot from the length and the first and last four characters: texts that share those
     // only cost a comparison.
     uint64_t head = 0;
@@ -516,11 +530,11 @@ QString CArchive::SharedText(const char* bytes, qint64 length) {
     std::memcpy(&head, bytes, std::min<size_t>(n, 8));
     std::memcpy(&tail, bytes + n - std::min<size_t>(n, 8), std::min<size_t>(n, 8));
     const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ uint64_t(length);
-    QString& slot = m_shared[(mixed >> 58) % kSharedTexts];
-    if (slot.size() == length && std::memcmp(slot.constData(), bytes, size_t(length * 2)) == 0)
+    QString& slot = m_slots[(mixed >> 58) % kSlots];
+    if (slot.size() == length && std::memcmp(slot.constData(), bytes, n) == 0)
         return slot;
     QString text(length, Qt::Uninitialized);
-    std::memcpy(text.data(), bytes, size_t(length * 2));
+    std::memcpy(text.data(), bytes, n);
     slot = text;
     return text;
 }

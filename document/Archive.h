@@ -70,6 +70,20 @@ struct ArchiveRgba {
     bool operator==(const ArchiveRgba&) const = default;
 };
 
+// Short texts read a moment ago, each kept in a slot chosen by its length and its first and last
+// characters: the same text read again is shared rather than copied (font names, empty picture
+// names, repeated words). Texts longer than kLongest are copied.
+class CRecentTexts {
+public:
+    static constexpr qint64 kLongest = 32;
+    // The text of length UTF-16 characters at bytes, in the host's own byte order.
+    QString Text(const char* bytes, qint64 length);
+
+private:
+    static constexpr int kSlots = 64;
+    std::array<QString, kSlots> m_slots;
+};
+
 class CArchive {
 public:
     enum Mode { load, store };
@@ -161,6 +175,10 @@ public:
     // shortest form), with *headBytes the bytes before its characters; -1 otherwise, or when the
     // bytes are not there to peek at. Nothing is read.
     qint64 PeekWrittenString(qint64 offset, qint64* headBytes);
+    // The same for a text at bytes, of which available lie there: its length, with *headBytes
+    // the bytes before its characters; -2 when its 16-bit length lies past the available bytes,
+    // -1 when the bytes hold no such text.
+    static qint64 WrittenStringAt(const char* bytes, qint64 available, qint64* headBytes);
     // True when no data is left (or the archive failed).
     bool AtEnd() const;
     // Bytes left to read; -1 when the device cannot tell.
@@ -196,9 +214,6 @@ private:
     qint64 Consumed() const { return m_windowStart + m_pos; }
     template <typename T> T ReadLittleEndian();
     template <typename T> void WriteLittleEndian(T value);
-    // A short UTF-16 text read from memory: the same text read a moment ago is shared, not copied
-    // again (font names, empty picture names, repeated words).
-    QString SharedText(const char* bytes, qint64 length);
 
     QIODevice* m_device = nullptr;
     Mode m_mode;
@@ -232,9 +247,8 @@ private:
     }
     void Grow(qint64 n);
     static constexpr qint64 kWindowBytes = qint64(1) << 20;
-    static constexpr int kSharedTexts = 64;
-    static constexpr qint64 kLongestSharedText = 32;
-    std::array<QString, kSharedTexts> m_shared;
+    // Short UTF-16 texts read from memory.
+    CRecentTexts m_shared;
     ArchiveErrorKind m_errorKind = ArchiveErrorKind::None;
     int m_errorCause = 0;
     QString m_reason;

@@ -39,8 +39,9 @@ constexpr int kSmallestOldQuestion =
 // What a quiz keeps of each old wall while the file is read, and what each question page it
 // makes holds: the wall with its cell tables and layer, and its tiles (at most 16) with theirs.
 constexpr int64_t kQuestionCellsMemory = int64_t(sizeof(OldQuestionCells)) + 256;
-constexpr int64_t kQuestionPageMemory = int64_t(sizeof(CWall) + sizeof(CSketchArea)) +
-                                        16 * int64_t(sizeof(tile) + 3 * sizeof(CSketchArea)) + 4096;
+constexpr int64_t kQuestionPageMemory =
+    int64_t(sizeof(CWall) + sizeof(CWall::ChipCells) + sizeof(CSketchArea)) +
+    16 * int64_t(sizeof(tile) + 3 * sizeof(CSketchArea)) + 4096;
 
 // The name rule of the older layouts' picture names. What it gives is used only when it is one of
 // the document's own media names; anything else (a path, "..") gives no picture.

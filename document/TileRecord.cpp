@@ -9,7 +9,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -395,6 +398,22 @@ public:
         const bool leadingZero = digits > 1 && qFromLittleEndian<char16_t>(m_units + 2 * first) == u'0';
         return !leadingZero && !(negative && zero);
     }
+    // The same number, read: its value.
+    bool Number(int32_t& number) {
+        const qint64 first = m_at;
+        if (!WrittenNumber())
+            return false;
+        qint64 i = first;
+        const bool negative = qFromLittleEndian<char16_t>(m_units + 2 * i) == u'-';
+        if (negative)
+            ++i;
+        int32_t value = 0;
+        for (; i < m_at; ++i)
+            value = value * 10 + (qFromLittleEndian<char16_t>(m_units + 2 * i) - u'0');
+        number = negative ? -value : value;
+        return true;
+    }
+    qint64 At() const { return m_at; }
     // Characters up to the next '<' (or the end).
     void SkipToTag() {
         while (m_at < m_length && Peek() != u'<')
@@ -451,4 +470,187 @@ PlainTileRecord PeekPlainTile(CArchive& ar) {
     if (!r.Take(2 + 6 * 4 + 6 * 4 + 4) || !r.Text() || !r.Take(5 * 4 + 2))
         return {};
     return {r.Length(), r.Characters()};
+}
+
+namespace {
+
+// UTF-16 little-endian characters as a text, shared with the same text read a moment ago. An empty
+// text is empty, not null, as ReadString reads it.
+QString TextOfUnits(const char* units, qint64 length, CRecentTexts& recent) {
+    if constexpr (std::endian::native == std::endian::little)
+        return recent.Text(units, length);
+    QString text(length, Qt::Uninitialized);
+    for (qint64 i = 0; i < length; ++i)
+        text[i] = QChar(qFromLittleEndian<char16_t>(units + 2 * i));
+    return text;
+}
+
+// The fields of a plain tile record where they lie, in the order WriteTile writes them. Each read
+// stays inside the record's bytes; one that would not fails the rest.
+class PlainFields {
+public:
+    PlainFields(const char* record, qint64 available) : m_record(record), m_available(available) {}
+    bool Failed() const { return m_failed; }
+    qint64 Used() const { return m_used; }
+
+    const char* Take(qint64 n) {
+        if (m_failed || n < 0 || n > m_available - m_used) {
+            m_failed = true;
+            return nullptr;
+        }
+        const char* at = m_record + m_used;
+        m_used += n;
+        return at;
+    }
+    BYTE Byte() {
+        const char* at = Take(1);
+        return at ? BYTE(*at) : 0;
+    }
+    int32_t Int() {
+        const char* at = Take(4);
+        return at ? qFromLittleEndian<int32_t>(at) : 0;
+    }
+    // The colour's four bytes; the tile before's colour when it has the same ones (its hue,
+    // saturation and value follow from them alone).
+    void Colour(CColour& colour, const CColour* before) {
+        const char* at = Take(4);
+        if (!at)
+            return;
+        const BYTE red = BYTE(at[0]), green = BYTE(at[1]), blue = BYTE(at[2]), alpha = BYTE(at[3]);
+        if (before && before->GetRed() == red && before->GetGreen() == green && before->GetBlue() == blue &&
+            before->GetAlpha() == alpha)
+            colour = *before;
+        else
+            colour.SetARGB(alpha, red, green, blue);
+    }
+    // A text as WriteString writes it: its UTF-16 characters (where they lie) and their count.
+    bool Text(const char*& units, qint64& length) {
+        if (m_failed)
+            return false;
+        qint64 head = 0;
+        length = CArchive::WrittenStringAt(m_record + m_used, m_available - m_used, &head);
+        if (length < 0) {
+            m_failed = true;
+            return false;
+        }
+        units = Take(head + 2 * length);
+        if (units)
+            units += head;
+        return units != nullptr;
+    }
+    QString Text(CRecentTexts& recent) {
+        const char* units = nullptr;
+        qint64 length = 0;
+        return Text(units, length) ? TextOfUnits(units, length, recent) : QString();
+    }
+
+private:
+    const char* m_record;
+    qint64 m_available;
+    qint64 m_used = 0;
+    bool m_failed = false;
+};
+
+// The numbers and link of a cover text of markup alone, as IsWrittenMarkupOnly accepts it.
+bool ReadWrittenMarkup(const char* units, qint64 length, int32_t& number, int32_t& noNumber,
+                       qint64& linkStart, qint64& linkLength) {
+    UnitReader r(units, length);
+    if (!r.Skip("<pb>") || !r.Number(number) || !r.Skip("</pb><vb>") || !r.Number(noNumber) ||
+        !r.Skip("</vb><lk>"))
+        return false;
+    linkStart = r.At();
+    r.SkipToTag();
+    linkLength = r.At() - linkStart;
+    return r.Skip("</lk>") && r.AtEnd();
+}
+
+} // namespace
+
+qint64 MakePlainTile(const char* record, qint64 available, tile& t, const QString& folder,
+                     const tile* previous, CRecentTexts& recent) {
+    PlainFields r(record, available);
+    // As ReadTile reads them, but for what a plain record holds, which it takes as given: no
+    // picture file and no drawing.
+    t.m_shown = r.Byte() ? 1 : 0;
+    t.m_marked = r.Byte() ? 1 : 0;
+    t.m_locked = r.Byte() ? 1 : 0;
+    t.m_value = r.Int();
+    t.m_faceText = r.Text(recent);
+    t.m_markedText = r.Text(recent);
+    const int32_t column = r.Int();
+    const int32_t row = r.Int();
+    const int32_t columnSpan = r.Int();
+    const int32_t rowSpan = r.Int();
+    if (r.Failed() || !InsideGrid(column, columnSpan) || !InsideGrid(row, rowSpan))
+        return 0;
+    t.m_column = column;
+    t.m_row = row;
+    t.m_columnSpan = columnSpan;
+    t.m_rowSpan = rowSpan;
+    t.m_group = r.Byte();
+    t.m_markSound = r.Byte();
+    t.m_showSound = r.Byte();
+    t.m_clickSound = r.Byte();
+    t.m_code = r.Int();
+    const char* cover = nullptr;
+    qint64 coverLength = 0;
+    qint64 linkStart = 0;
+    qint64 linkLength = 0;
+    if (!r.Text(cover, coverLength) ||
+        !ReadWrittenMarkup(cover, coverLength, t.m_number, t.m_noNumber, linkStart, linkLength))
+        return 0;
+    // Three pictures of mode 0 without a file, and three drawing layers without a rectangle or
+    // an object, which leave a new tile's empty.
+    for (CwImage* picture : {&t.m_coverPicture, &t.m_facePicture, &t.m_markedPicture}) {
+        const char* units = nullptr;
+        qint64 length = 0;
+        if (r.Int() != 0 || !r.Text(units, length) || length != 0)
+            return 0;
+        if (!folder.isEmpty())
+            picture->SetFolder(folder);
+    }
+    static constexpr char kEmptyLayers[3 * (16 + 4 + 4)] = {};
+    const char* layers = r.Take(sizeof kEmptyLayers);
+    if (!layers || std::memcmp(layers, kEmptyLayers, sizeof kEmptyLayers) != 0)
+        return 0;
+    t.m_faceAlign = r.Byte();
+    t.m_markedAlign = r.Byte();
+    t.m_faceBold = r.Int();
+    t.m_markedBold = r.Int();
+    t.m_faceItalic = r.Int();
+    t.m_markedItalic = r.Int();
+    t.m_faceFlag3 = r.Int();
+    t.m_markedFlag3 = r.Int();
+    r.Colour(t.m_faceFill, previous ? &previous->m_faceFill : nullptr);
+    r.Colour(t.m_markedFill, previous ? &previous->m_markedFill : nullptr);
+    r.Colour(t.m_faceOutline, previous ? &previous->m_faceOutline : nullptr);
+    r.Colour(t.m_markedOutline, previous ? &previous->m_markedOutline : nullptr);
+    r.Colour(t.m_faceTextColour, previous ? &previous->m_faceTextColour : nullptr);
+    r.Colour(t.m_markedTextColour, previous ? &previous->m_markedTextColour : nullptr);
+    t.m_faceEdge = r.Byte();
+    t.m_markedEdge = r.Byte();
+    t.m_border = r.Byte();
+    t.m_shape = r.Byte();
+    t.m_fontName = r.Text(recent);
+    t.m_fontSize = r.Int();
+    t.m_reserved = r.Int();
+    t.m_sharedStyle = r.Int();
+    t.m_sharedPicture = r.Int();
+    t.m_sharedDrawing = r.Int();
+    t.m_faceTextBand = r.Byte();
+    t.m_markedTextBand = r.Byte();
+    if (r.Failed())
+        return 0;
+
+    if (previous && SameRgb(previous->m_faceFill, t.m_faceFill) &&
+        SameRgb(previous->m_markedFill, t.m_markedFill)) {
+        t.m_faceLight = previous->m_faceLight;
+        t.m_faceDark = previous->m_faceDark;
+        t.m_markedLight = previous->m_markedLight;
+        t.m_markedDark = previous->m_markedDark;
+    } else {
+        t.UpdateShades();
+    }
+    t.m_link = linkLength == 0 ? QString() : TextOfUnits(cover + 2 * linkStart, linkLength, recent);
+    return r.Used();
 }

@@ -30,6 +30,13 @@ struct PlainTileRecord {
 // Looks at the record at the archive's position without reading it (the archive must read from
 // memory, else no record is plain).
 PlainTileRecord PeekPlainTile(CArchive& ar);
+// Makes the tile of a plain record (one that PeekPlainTile took, at record with available bytes
+// from there) into a freshly constructed tile, as ReadTile makes it, reading its fields where they
+// lie rather than through an archive. previous is the tile made from the record before, whose
+// colours the tile takes when they are the same, and recent the texts of the records before, which
+// it shares. Gives the record's length, or 0 when the bytes hold no plain record.
+qint64 MakePlainTile(const char* record, qint64 available, tile& t, const QString& folder,
+                     const tile* previous, CRecentTexts& recent);
 
 // The cover-text markup: "<" tag ">" value "</" tag ">".
 QString AppendTag(const QString& text, const QString& tag, const QString& value);

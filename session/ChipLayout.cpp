@@ -55,8 +55,9 @@ void MoveCellChipsIntoTile(CWall* wall, tile* t) {
 }
 
 void ClearChipCells(CWall* wall) {
-    for (QList<CWallChip*>& cell : wall->m_cells)
-        cell.clear();
+    if (wall->m_cells)
+        for (QList<CWallChip*>& cell : *wall->m_cells)
+            cell.clear();
     for (tile* t : wall->Tiles())
         t->ClearChips();
 }
@@ -78,8 +79,9 @@ bool FitsGrid(const CWall* wall, const tile* t, int column, int row) {
 void ForgetOnWall(CWall* wall, CChip* chip) {
     if (!wall)
         return;
-    for (QList<CWallChip*>& cell : wall->m_cells)
-        cell.removeAll(chip);
+    if (wall->m_cells)
+        for (QList<CWallChip*>& cell : *wall->m_cells)
+            cell.removeAll(chip);
     for (tile* t : wall->Tiles())
         t->m_chips.removeAll(chip);
     for (tile* t : wall->m_spareTiles)

@@ -73,9 +73,9 @@ CwImage::LoadedPart& CwImage::MadePart() {
 
 void CwImage::Clear() {
     m_aspect = AspectNone;
-    m_path.clear();
     if (!m_part)
         return;
+    m_part->path.clear();
     m_part->bitmap.reset();
     m_part->cache = QImage();
     m_part->unopened.clear();
@@ -96,25 +96,25 @@ void CwImage::ReleaseDecoded() {
         return;
     m_part->cache = QImage();
     MarkStale();
-    if (m_part->readFromFile && !m_path.isEmpty())
+    if (m_part->readFromFile && !m_part->path.isEmpty())
         m_part->bitmap.reset();
 }
 
 void CwImage::SetFile(const QString& path) {
-    m_path = path;
+    SetPath(path);
     MarkStale();
 }
 
 void CwImage::SetUnopenedFile(int mode, const QString& name) {
     Clear();
     m_aspect = mode;
-    m_path = name;
+    SetPath(name);
     MadePart().unopened = name;
 }
 
 bool CwImage::Load(const QString& path, int aspect) {
     m_aspect = aspect;
-    m_path = path;
+    SetPath(path);
     MarkStale();
     return LoadPicture();
 }
@@ -123,7 +123,7 @@ bool CwImage::LoadFile(const QString& path) {
     if (m_aspect == AspectNone)
         m_aspect = AspectStretch;
     MarkStale();
-    m_path = path;
+    SetPath(path);
     return LoadPicture();
 }
 
@@ -132,13 +132,13 @@ bool CwImage::LoadPicture() {
         m_part->bitmap.reset();
     // A name from a file that may not be opened, or a mode that shows nothing: the reference is
     // kept for the next save, and nothing is read.
-    if (IsUnopened() || (!m_path.isEmpty() && (m_aspect < AspectNone || m_aspect > AspectFill))) {
+    if (IsUnopened() || (!Path().isEmpty() && (m_aspect < AspectNone || m_aspect > AspectFill))) {
         MarkStale();
         return false;
     }
-    if (!m_path.isEmpty() && m_aspect != AspectNone) {
+    if (!Path().isEmpty() && m_aspect != AspectNone) {
         ResolvePath();
-        QImageReader reader(m_path);
+        QImageReader reader(Path());
         reader.setAutoTransform(false);
         QImage image = reader.read();
         if (!image.isNull() && image.width() > 0) {
@@ -158,14 +158,14 @@ bool CwImage::LoadPicture() {
 }
 
 bool CwImage::CanDraw() {
-    if (!Part().bitmap && !m_path.isEmpty())
+    if (!Part().bitmap && !Path().isEmpty())
         LoadPicture();
     return Part().bitmap != nullptr && m_aspect != AspectNone;
 }
 
 void CwImage::ResolvePath() {
-    if (!IsUnopened() && m_path.startsWith('~'))
-        m_path = InFolder(m_folder, m_path);
+    if (!IsUnopened() && Path().startsWith('~'))
+        SetPath(InFolder(m_folder, Path()));
 }
 
 void CwImage::SetAspectMode(int mode) {
@@ -186,13 +186,13 @@ void CwImage::SetBitmap(const QImage& bitmap) {
 bool CwImage::CopyFrom(CwImage& source) {
     if (source.IsUnopened()) {
         // The copy refers to the same file, under the same rule.
-        const QString name = source.m_path;
+        const QString name = source.Path();
         const int aspect = source.m_aspect;
         SetUnopenedFile(aspect, name);
         return false;
     }
     source.ResolvePath();
-    const QString path = source.m_path;
+    const QString path = source.Path();
     const int aspect = source.m_aspect;
     Clear();
     return Load(path, aspect);
@@ -273,12 +273,12 @@ void CwImage::ShrinkToFit(const CRect& limit) {
 }
 
 bool CwImage::SaveJpeg(int quality) {
-    if (!Part().bitmap && !m_path.isEmpty())
+    if (!Part().bitmap && !Path().isEmpty())
         LoadPicture();
-    if (!Part().bitmap || m_path.isEmpty())
+    if (!Part().bitmap || Path().isEmpty())
         return false;
     // Written beside the target and renamed over it, so a failed write keeps the old file.
-    QSaveFile file(m_path);
+    QSaveFile file(Path());
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!WriteJpeg(file, *m_part->bitmap, quality)) {
@@ -289,12 +289,13 @@ bool CwImage::SaveJpeg(int quality) {
 }
 
 bool CwImage::SaveJpegAs(const QString& path, int quality) {
-    m_path = path;
+    SetPath(path);
     return SaveJpeg(quality);
 }
 
 // Picks prefix + n + ".jpg" for the first n from *counter whose file does not exist yet, creates it
-// exclusively and writes the picture into it; m_path then names it and *counter moves past it.
+// exclusively and writes the picture into it; the picture's path then names it and *counter moves
+// past it.
 bool CwImage::WriteJpegToNewFile(const QString& folder, const QString& prefix, int* counter, int quality) {
     if (!Part().bitmap)
         return false;
@@ -314,7 +315,7 @@ bool CwImage::WriteJpegToNewFile(const QString& folder, const QString& prefix, i
         }
         file.close();
         *counter = n + 1;
-        m_path = path;
+        SetPath(path);
         return true;
     }
     return false;
@@ -356,7 +357,7 @@ bool CwImage::PasteFromClipboard() {
     MadePart().bitmap = std::move(pasted.m_part->bitmap);
     // Kept as pasted: its file holds it compressed with loss.
     m_part->readFromFile = false;
-    m_path = pasted.m_path;
+    SetPath(pasted.Path());
     m_aspect = AspectStretch;
     return true;
 }
@@ -462,15 +463,15 @@ void CwImage::Draw(QPainter& dc, const CRect& rect, bool frame, const CPictureOw
 void CwImage::SavePathAndRelease() {
     // A picture without a part and without a name has nothing to remember: its saved path is
     // already the empty one.
-    if (m_part || !m_path.isEmpty())
-        MadePart().savedPath = m_path;
+    if (m_part)
+        m_part->savedPath = m_part->path;
     Unload();
 }
 
 void CwImage::ReloadSavedFile() {
     // A reference that shows nothing (mode 0) keeps its name and mode: there is nothing to load.
     if (m_aspect == AspectNone) {
-        m_path = Part().savedPath;
+        SetPath(Part().savedPath);
         MarkStale();
         return;
     }

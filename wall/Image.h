@@ -58,12 +58,12 @@ public:
     // save, but the picture never loads that name; it shows empty.
     void SetUnopenedFile(int mode, const QString& name);
     // True while the picture names such a file.
-    bool IsUnopened() const { return !Part().unopened.isEmpty() && m_path == Part().unopened; }
+    bool IsUnopened() const { return !Part().unopened.isEmpty() && Path() == Part().unopened; }
     // Sets mode and path, then loads; false when nothing could be loaded.
     bool Load(const QString& path, int aspect);
     // Sets the path (mode 1 when none was set) and loads.
     bool LoadFile(const QString& path);
-    // Decodes m_path. A file that is missing or does not decode keeps its path and mode, so that
+    // Decodes the picture's file. A file that is missing or does not decode keeps its path and mode, so that
     // the picture is drawn empty but a save still refers to it. An unopened name, or a mode outside
     // 0..4, loads nothing and keeps the reference as it is; an empty path or mode 0 clears.
     bool LoadPicture();
@@ -89,10 +89,10 @@ public:
     // Keeps the part (x, y, width, height) of the picture.
     void Crop(int x, int y, int width, int height);
     // Scales the picture down, keeping its aspect, until it fits the limit. A shrunk picture is
-    // written as a new JPEG file in the media folder and m_path names that file; the original
+    // written as a new JPEG file in the media folder and the picture names that file; the original
     // file is never overwritten.
     void ShrinkToFit(const CRect& limit);
-    // Writes the picture to m_path as JPEG of the given quality (0..100).
+    // Writes the picture to its file as JPEG of the given quality (0..100).
     bool SaveJpeg(int quality);
     bool SaveJpegAs(const QString& path, int quality);
 
@@ -110,7 +110,7 @@ public:
     void SavePathAndRelease();
     void ReloadSavedFile();
 
-    const QString& GetFileName() const { return m_path; }
+    const QString& GetFileName() const { return Path(); }
     const QString& GetSavedPath() const { return Part().savedPath; }
     void SetSavedPath(const QString& path) { MadePart().savedPath = path; }
     const QString& GetFolder() const { return m_folder; }
@@ -144,16 +144,18 @@ private:
     bool WriteJpegToNewFile(const QString& folder, const QString& prefix, int* counter, int quality);
 
     int32_t m_aspect = AspectNone;
-    QString m_path;
     QString m_folder;
-    // What only a picture that was loaded, drawn, saved or named by an unopened file has. Every
-    // tile holds three pictures and most show none, so this part is made when first written.
+    // What only a picture that names a file, or was loaded, drawn, saved or named by an unopened
+    // file has. Every tile holds three pictures and most show none, so this part is made when first
+    // written.
     struct LoadedPart {
+        // The picture's file (empty for none).
+        QString path;
         QString savedPath;
         // The name that must not be opened (see SetUnopenedFile); empty when there is none.
         QString unopened;
         std::unique_ptr<QImage> bitmap;
-        // The bitmap is the file at m_path as read, so it can be read again.
+        // The bitmap is the file at path as read, so it can be read again.
         bool readFromFile = false;
         COLORREF background = 0xFFFFFF;
         CRect cacheRect;
@@ -162,6 +164,12 @@ private:
     // Read: the made part, or an empty one. Write: the part, made when needed.
     const LoadedPart& Part() const;
     LoadedPart& MadePart();
+    const QString& Path() const { return Part().path; }
+    // A picture without a part keeps no empty path: it has one already.
+    void SetPath(const QString& path) {
+        if (m_part || !path.isEmpty())
+            MadePart().path = path;
+    }
     std::unique_ptr<LoadedPart> m_part;
 };
 

@@ -392,7 +392,7 @@ QImage& tile::CurrentCache() {
     return m_marked ? m_markedCache : m_faceCache;
 }
 
-int32_t& tile::CurrentCacheValid() {
+BYTE& tile::CurrentCacheValid() {
     if (!m_shown)
         return m_coverCacheValid;
     return m_marked ? m_markedCacheValid : m_faceCacheValid;

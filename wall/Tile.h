@@ -145,7 +145,7 @@ public:
     // --- caches ---
     // The cached render of the side in use and its valid flag.
     QImage& CurrentCache();
-    int32_t& CurrentCacheValid();
+    BYTE& CurrentCacheValid();
     // Drops the three cached renders.
     void ReleaseCache();
     // Drops what drawing made of the three pictures and can make again from their files.
@@ -177,7 +177,8 @@ public:
     bool IsOpinionItemTile() const { return m_code >= 410 && m_code <= 499; }
     bool IsFlaggedUncodedTile() const { return m_code == 0 && m_group == 1; }
 
-    // Fields, in the order of the tile's data model.
+    // Fields, in about the order of the tile's data model, placed so that no padding lies between
+    // them: a long activity holds a great many tiles.
     QString m_faceText;
     QString m_markedText;
     BYTE m_shown = 1;
@@ -193,35 +194,30 @@ public:
     int32_t m_code = 0;
     QString m_coverText;
     QString m_link;
-    int32_t m_textSaved = 0;
-    int32_t m_needsBlit = 0;
-    BYTE m_faceTextBand = 0;
-    BYTE m_markedTextBand = 0;
     int32_t m_sharedStyle = 0;
     int32_t m_sharedPicture = 0;
     int32_t m_sharedDrawing = 0;
+    int32_t m_receiverSlot = 0;
     QImage m_faceCache;
     QImage m_markedCache;
     QImage m_coverCache;
-    int32_t m_faceCacheValid = 0;
-    int32_t m_markedCacheValid = 0;
-    int32_t m_coverCacheValid = 0;
     int32_t m_fontSize = 0;
     float m_faceFontSize = 0.0f;
     float m_markedFontSize = 0.0f;
+    int32_t m_receiverSlotCount = 0;
     QString m_fontName;
     int32_t m_reserved = 1;
     int32_t m_faceFitSize = 0;
     int32_t m_markedFitSize = 0;
     int32_t m_facePrevSize = 0;
     int32_t m_markedPrevSize = 0;
-    int32_t m_fitValid = 0;
+    int32_t m_badgeHeight = 0;
     // The thread that last fitted the texts: it keeps them shaped, so rendering goes there first.
     std::thread::id m_fittedOn;
-    int32_t m_faceSizeChanged = 0;
-    int32_t m_markedSizeChanged = 0;
     BYTE m_faceAlign = 1;
     BYTE m_markedAlign = 1;
+    BYTE m_faceTextBand = 0;
+    BYTE m_markedTextBand = 0;
     int32_t m_faceBold = 0;
     int32_t m_markedBold = 0;
     int32_t m_faceItalic = 0;
@@ -231,22 +227,32 @@ public:
     BYTE m_markSound = 0;
     BYTE m_showSound = 0;
     BYTE m_clickSound = 0;
+    BYTE m_chipLayoutFlag = 0;
+    // Flags of what the painters, games and receivers keep on the tile (0 or 1; the badge's fade
+    // counts down from 20): a byte each, as a long activity holds a great many tiles.
+    BYTE m_textSaved = 0;
+    BYTE m_needsBlit = 0;
+    BYTE m_moved = 0;
+    BYTE m_faceCacheValid = 0;
+    BYTE m_markedCacheValid = 0;
+    BYTE m_coverCacheValid = 0;
+    BYTE m_fitValid = 0;
+    BYTE m_faceSizeChanged = 0;
+    BYTE m_markedSizeChanged = 0;
+    BYTE m_badgeFade = 0;
+    BYTE m_badgeRedraw = 0;
     CRect m_rect;
     CRect m_prevRect;
     CRect m_innerRect;
     CRect m_textRect;
     CRect m_pictureRect;
     CRect m_linkRect;
-    int32_t m_moved = 0;
+    int32_t m_badgeValue = 0;
     // Null until made (see GetFaceLayer); a layer that is not made draws and stores as an empty one.
     mutable std::unique_ptr<CSketchArea> m_faceLayer;
     mutable std::unique_ptr<CSketchArea> m_markedLayer;
     mutable std::unique_ptr<CSketchArea> m_coverLayer;
     QImage m_badgeCache;
-    int32_t m_badgeFade = 0;
-    int32_t m_badgeHeight = 0;
-    int32_t m_badgeValue = 0;
-    int32_t m_badgeRedraw = 0;
     CwImage m_coverPicture;
     CwImage m_facePicture;
     CwImage m_markedPicture;
@@ -256,9 +262,7 @@ public:
     int32_t m_value = 0; // a value stored with the tile (0 on new tiles)
     char16_t m_columnLetter = 0;
     char16_t m_rowLetter = 0;
-    BYTE m_chipLayoutFlag = 0;
     HandsetCodeLists m_handsetCodes;
-    BYTE m_handsetCodeLengths[3] = {255, 0, 0};
     QString m_answerKeys;
     QString m_answerText;
     CColour m_faceFill;
@@ -271,12 +275,11 @@ public:
     BYTE m_markedEdge = 1;
     BYTE m_border = 0;
     BYTE m_shape = 1;
+    BYTE m_handsetCodeLengths[3] = {255, 0, 0};
     CColour m_faceLight;
     CColour m_faceDark;
     CColour m_markedLight;
     CColour m_markedDark;
-    int32_t m_receiverSlot = 0;
-    int32_t m_receiverSlotCount = 0;
 
 private:
     static CSketchArea* LayerMade(std::unique_ptr<CSketchArea>& layer);

@@ -30,6 +30,7 @@ public:
     // A new tile in the current block (a new block when it is full). The store does not own it
     // until it is kept: a handle dropped before destroys the tile, and its place stays unused.
     Handle MakeInBlock();
+    // Keeps the tile of the handle: one made by this store's MakeInBlock, or one made on its own.
     tile* Keep(Handle t);
     // A tile made on its own, as a handle the store keeps like the others. The tile passes from one
     // owner to the other in one step; the handle's deleter ends it as its own.
@@ -43,9 +44,14 @@ private:
         std::unique_ptr<std::byte[]> memory;
         qsizetype capacity = 0;
         qsizetype used = 0;
+        // Which places hold a tile the store keeps: a block's tiles need nothing more of the store.
+        std::vector<bool> kept;
+        tile* At(qsizetype i) const;
+        // The place of t in this block, or -1.
+        qsizetype PlaceOf(const tile* t) const;
     };
-    // Declared before the tiles, so that it outlives them.
     std::vector<Block> m_blocks;
-    std::vector<Handle> m_tiles;
+    // The tiles made on their own that the store keeps.
+    std::vector<tile*> m_own;
     qsizetype m_expected = 0;
 };

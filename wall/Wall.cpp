@@ -364,7 +364,9 @@ void CWall::DetachAllTiles() {
 QList<CWallChip*>* CWall::GetCellChips(int column, int row) {
     if (column < 0 || column >= kCellStride || row < 0 || row >= kCellStride)
         return nullptr;
-    return &m_cells[column * kCellStride + row];
+    if (!m_cells)
+        m_cells = std::make_unique<ChipCells>();
+    return &(*m_cells)[column * kCellStride + row];
 }
 
 void CWall::ApplyScheme(const CScheme* s) {

@@ -327,7 +327,10 @@ public:
     int32_t m_thumbnailHeight = 0;
     int32_t m_thumbnailNumber = 0;
     CoordinateMode m_coordinateMode = CoordinateMode::Number;
-    std::array<QList<CWallChip*>, kCellCount> m_cells; // chips, not owned
+    // The chips lying in each grid cell rather than on a tile (not owned), made when a game first
+    // asks for a cell: a wall that never holds chips keeps none of its cells.
+    using ChipCells = std::array<QList<CWallChip*>, kCellCount>;
+    std::unique_ptr<ChipCells> m_cells;
     BYTE m_preview = 0;
     QStringList m_questionCodes;
     QByteArray m_questionCodeLengths;

@@ -124,11 +124,11 @@ void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongsid
     AssignCommonSizes(
         Tiles(), [](tile* t) { return t->m_faceFitSize; },
         [](tile* t) -> float& { return t->m_faceFontSize; }, [](tile* t) { return t->m_facePrevSize; },
-        [](tile* t) -> int32_t& { return t->m_faceSizeChanged; });
+        [](tile* t) -> BYTE& { return t->m_faceSizeChanged; });
     AssignCommonSizes(
         Tiles(), [](tile* t) { return t->m_markedFitSize; },
         [](tile* t) -> float& { return t->m_markedFontSize; }, [](tile* t) { return t->m_markedPrevSize; },
-        [](tile* t) -> int32_t& { return t->m_markedSizeChanged; });
+        [](tile* t) -> BYTE& { return t->m_markedSizeChanged; });
 }
 
 namespace {
@@ -563,9 +563,9 @@ void CWall::LayoutAllChips(const CRect& R, bool small, const CWallDrawContext& c
     }
     const int columns = std::clamp(int(m_columns), 1, kCellStride);
     const int rows = std::clamp(int(m_rows), 1, kCellStride);
-    for (int k = 0; k < columns; ++k) {
+    for (int k = 0; k < columns && m_cells; ++k) {
         for (int l = 0; l < rows; ++l) {
-            const QList<CWallChip*>& chips = m_cells[k * kCellStride + l];
+            const QList<CWallChip*>& chips = (*m_cells)[k * kCellStride + l];
             if (chips.isEmpty())
                 continue;
             const CRect cell(R.left + R.Width() * k / m_columns, R.top + R.Height() * l / m_rows,

@@ -39,6 +39,6 @@ inline QByteArray LeFloat(float f) {
     std::memcpy(&bits, &f, 4);
     return LeInt(int32_t(bits));
 }
-inline QByteArray Byte(int v) {
+inline QByteArray LeByte(int v) {
     return QByteArray(1, char(v));
 }

@@ -1,91 +1,118 @@
 #include "document/Archive.h"
 #include "document/Compress.h"
 #include "document/UnpackingSource.h"
+#include "document/ZipTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WaitForEvent.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
 namespace {
-// One entry of a hand-made zip archive.
-struct ZipEntry {
-    QByteArray name;
-    QByteArray data; // stored as it is, whatever the method says
-    uint16_t method = 0;
-    int64_t crc = -1;          // -1: the data's real checksum
-    int64_t declaredSize = -1; // -1: the data's size
-};
-
-void Put16(QByteArray& out, uint16_t v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-void Put32(QByteArray& out, uint32_t v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-uint32_t Crc(const QByteArray& data) {
-    return uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-}
-
-// The smallest standard layout: local headers with data, central directory, end record.
-QByteArray BuildZip(const std::vector<ZipEntry>& entries) {
-    QByteArray out, directory;
-    for (const ZipEntry& e : entries) {
-        const uint32_t crc = e.crc < 0 ? Crc(e.data) : uint32_t(e.crc);
-        const uint32_t size = e.declaredSize < 0 ? uint32_t(e.data.size()) : uint32_t(e.declaredSize);
-        const uint32_t offset = uint32_t(out.size());
-        auto common = [&](QByteArray& h) {
-            Put16(h, 20);
-            Put16(h, 0); // flags
-            Put16(h, e.method);
-            Put16(h, 0);      // time
-            Put16(h, 0x0021); // date
-            Put32(h, crc);
-            Put32(h, uint32_t(e.data.size()));
-            Put32(h, size);
-            Put16(h, uint16_t(e.name.size()));
-            Put16(h, 0); // extra
-        };
-        Put32(out, 0x04034b50);
-        common(out);
-        out += e.name + e.data;
-
-        Put32(directory, 0x02014b50);
-        Put16(directory, 20);
-        common(directory);
-        Put16(directory, 0); // comment
-        Put16(directory, 0); // disk
-        Put16(directory, 0); // internal attributes
-        Put32(directory, 0); // external attributes
-        Put32(directory, offset);
-        directory += e.name;
-    }
-    const uint32_t directoryOffset = uint32_t(out.size());
-    out += directory;
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, uint16_t(entries.size()));
-    Put16(out, uint16_t(entries.size()));
-    Put32(out, uint32_t(directory.size()));
-    Put32(out, directoryOffset);
-    Put16(out, 0);
-    return out;
-}
+using namespace ziptest;
 
 uint16_t Get16(const QByteArray& b, int at) {
     return qFromLittleEndian<uint16_t>(b.constData() + at);
+}
+
+// An outside program's run: its exit status (-1 when it could not be started, was stopped by a
+// signal or did not end within the hang limit) and what it wrote to its two outputs.
+struct ProgramRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs program (a full path) with args to its end. It is started with fork and exec rather than
+// QProcess: QProcess starts its child in the test's own memory with a system call that
+// ThreadSanitizer does not see, and the child's steps before it runs the program then change the
+// sanitizer's record of the test's threads, so that the sanitizer's run of the tests reports
+// races in every later save and open that are not there.
+ProgramRun RunProgram(const QString& program, const QStringList& args) {
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& arg : args)
+        words.push_back(arg.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    ProgramRun run;
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only what is safe between fork and exec.
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    if (child < 0) {
+        close(out[0]);
+        close(err[0]);
+        return run;
+    }
+    pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    QByteArray* into[2] = {&run.out, &run.err};
+    int streams = 2;
+    bool hung = false;
+    const QDeadlineTimer limit(HangLimitMs());
+    while (streams > 0) {
+        const int ready = poll(ends, 2, int(std::min<qint64>(limit.remainingTime(), INT_MAX)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            hung = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0)
+                continue;
+            char bytes[4096];
+            const ssize_t n = read(ends[i].fd, bytes, sizeof bytes);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n > 0) {
+                into[i]->append(bytes, qsizetype(n));
+                continue;
+            }
+            close(ends[i].fd);
+            ends[i].fd = -1; // poll passes it over
+            --streams;
+        }
+    }
+    for (const pollfd& end : ends)
+        if (end.fd >= 0)
+            close(end.fd);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = !hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 class CompressTest : public ::testing::Test {
@@ -153,10 +180,8 @@ TEST_F(CompressTest, OtherProgramsAcceptTheArchive) {
 
     const QString unzip = QStandardPaths::findExecutable("unzip");
     if (!unzip.isEmpty()) {
-        QProcess p;
-        p.start(unzip, {"-t", zip});
-        ASSERT_TRUE(p.waitForFinished(HangLimitMs()));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+        const ProgramRun tested = RunProgram(unzip, {"-t", zip});
+        EXPECT_EQ(tested.status, 0) << tested.out.toStdString() << tested.err.toStdString();
     }
 
     const QString python = QStandardPaths::findExecutable("python3");
@@ -170,11 +195,9 @@ TEST_F(CompressTest, OtherProgramsAcceptTheArchive) {
                          "assert i[0].filename == 'raw.dat', i[0].filename\n"
                          "assert i[0].compress_type == zipfile.ZIP_DEFLATED\n"
                          "sys.stdout.write(str(len(z.read(i[0]))))\n";
-    QProcess p;
-    p.start(python, {"-c", script, zip});
-    ASSERT_TRUE(p.waitForFinished(HangLimitMs()));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.readAllStandardOutput(), QByteArray::number(sample.size()));
+    const ProgramRun checked = RunProgram(python, {"-c", script, zip});
+    EXPECT_EQ(checked.status, 0) << checked.err.toStdString();
+    EXPECT_EQ(checked.out, QByteArray::number(sample.size()));
 }
 
 TEST_F(CompressTest, TakesTheFirstEntryWhateverItsName) {
@@ -204,7 +227,8 @@ struct DamagedArchive {
     const char* reason; // a word the reason holds
 };
 
-std::vector<DamagedArchive> DamagedArchives(const QByteArray& good) {
+// good is the archive of sample.
+std::vector<DamagedArchive> DamagedArchives(const QByteArray& good, const QByteArray& sample) {
     QByteArray flipped = good;
     flipped[40] = char(flipped[40] ^ 0x01);
     return {
@@ -217,13 +241,16 @@ std::vector<DamagedArchive> DamagedArchives(const QByteArray& good) {
         {"empty file", QByteArray(), "not a zip"},
         {"truncated", good.left(good.size() / 2), ""},
         {"directory cut off", good.left(good.size() - 30), ""},
-        {"damaged deflate data", flipped, ""},
+        {"a bit flipped in the deflate data", flipped, ""},
+        {"damaged deflate data",
+         DeflatedZip("raw.dat", DeflatedThenDamaged(sample, sample.size() / 2), sample),
+         "the entry's data is damaged"},
     };
 }
 } // namespace
 
 TEST_F(CompressTest, DamagedArchivesAreReportedAndLeaveNoFile) {
-    for (const auto& c : DamagedArchives(ReadFileBytes(Pack(SampleBytes())))) {
+    for (const auto& c : DamagedArchives(ReadFileBytes(Pack(SampleBytes())), SampleBytes())) {
         WriteFileBytes(Path("in.zip"), c.bytes);
         QString reason;
         EXPECT_FALSE(MyCompress().Decompress(Path("back.dat"), Path("in.zip"), &reason)) << c.label;
@@ -251,7 +278,7 @@ TEST_F(CompressTest, UnpackingWhileReadingChecksAsUnpackingWhole) {
         EXPECT_TRUE(source.Finish());
     }
     for (const bool readAll : {true, false}) {
-        for (const auto& c : DamagedArchives(ReadFileBytes(packed))) {
+        for (const auto& c : DamagedArchives(ReadFileBytes(packed), sample)) {
             WriteFileBytes(Path("in.zip"), c.bytes);
             QString reason;
             UnpackingSource source;

@@ -71,7 +71,7 @@ QByteArray RectBytes(int l, int t, int r, int b) {
 
 QByteArray StyleBytes(const CPenStyle& s) {
     return LeInt(s.m_arrowEnd) + LeInt(s.m_arrowStart) + LeInt(s.m_lineColour) + LeInt(s.m_fillColour) +
-           Byte(s.m_alpha) + Byte(s.m_dashStyle) + LeFloat(s.m_width);
+           LeByte(s.m_alpha) + LeByte(s.m_dashStyle) + LeFloat(s.m_width);
 }
 
 } // namespace
@@ -101,10 +101,10 @@ TEST(SketchRecord, GroupOfTwoRectanglesIsCode103CountAndTwoBoxBodies) {
     ASSERT_NE(layer.Group(list), nullptr);
 
     auto box = [&](float x0, float y0, float x1, float y1) {
-        return Byte(4) + StyleBytes(CPenStyle{RGB(1, 2, 3), RGB(4, 5, 6), 3.5f, 0, 0, 2, 200}) +
+        return LeByte(4) + StyleBytes(CPenStyle{RGB(1, 2, 3), RGB(4, 5, 6), 3.5f, 0, 0, 2, 200}) +
                LeFloat(0.0f) + LeInt(0) + LeInt(2) + LeFloat(x0) + LeFloat(y0) + LeFloat(x1) + LeFloat(y1);
     };
-    const QByteArray expected = RectBytes(0, 0, 100, 100) + LeInt(1) + Byte(103) + LeInt(2) +
+    const QByteArray expected = RectBytes(0, 0, 100, 100) + LeInt(1) + LeByte(103) + LeInt(2) +
                                 box(10, 10, 30, 20) + box(40, 50, 60, 70) + LeInt(0);
     EXPECT_EQ(LayerBytes(layer).toHex(), expected.toHex());
     EXPECT_EQ(box(0, 0, 0, 0).size(), 1 + 22 + 4 + 4 + 4 + 16);
@@ -112,7 +112,7 @@ TEST(SketchRecord, GroupOfTwoRectanglesIsCode103CountAndTwoBoxBodies) {
 
 TEST(SketchRecord, LineReadsExactlyTwoPointsWhateverItsStoredCount) {
     const CPenStyle style{RGB(9, 9, 9), -1, 2.0f, 0, 0, 0, 255};
-    const QByteArray line = Byte(0) + StyleBytes(style) + LeFloat(0.25f) + LeInt(7) + LeInt(1) + LeInt(0) +
+    const QByteArray line = LeByte(0) + StyleBytes(style) + LeFloat(0.25f) + LeInt(7) + LeInt(1) + LeInt(0) +
                             LeInt(5) + LeFloat(1) + LeFloat(2) + LeFloat(30) + LeFloat(40);
     const QByteArray bytes = RectBytes(0, 0, 50, 50) + LeInt(1) + line + LeInt(0);
     CSketchArea layer;
@@ -266,24 +266,24 @@ TEST(SketchRecord, DamagedLayersFailCleanly) {
         QByteArray bytes;
         int cause;
     } cases[] = {
-        {"code 1", head + LeInt(1) + Byte(1) + pad, kArchiveGeneric},
-        {"code 2", head + LeInt(1) + Byte(2) + pad, kArchiveGeneric},
-        {"code 20", head + LeInt(1) + Byte(20) + pad, kArchiveGeneric},
-        {"code 26", head + LeInt(1) + Byte(26) + pad, kArchiveGeneric},
-        {"code 99", head + LeInt(1) + Byte(99) + pad, kArchiveGeneric},
-        {"code 104", head + LeInt(1) + Byte(104) + pad, kArchiveGeneric},
-        {"code 255 in highlights", head + LeInt(0) + LeInt(1) + Byte(255) + pad, kArchiveGeneric},
+        {"code 1", head + LeInt(1) + LeByte(1) + pad, kArchiveGeneric},
+        {"code 2", head + LeInt(1) + LeByte(2) + pad, kArchiveGeneric},
+        {"code 20", head + LeInt(1) + LeByte(20) + pad, kArchiveGeneric},
+        {"code 26", head + LeInt(1) + LeByte(26) + pad, kArchiveGeneric},
+        {"code 99", head + LeInt(1) + LeByte(99) + pad, kArchiveGeneric},
+        {"code 104", head + LeInt(1) + LeByte(104) + pad, kArchiveGeneric},
+        {"code 255 in highlights", head + LeInt(0) + LeInt(1) + LeByte(255) + pad, kArchiveGeneric},
         {"negative count", head + LeInt(-1), kArchiveGeneric},
         {"huge count", head + LeInt(0x7FFFFFFF), kArchiveGeneric},
         {"count beyond data", head + LeInt(1000), kArchiveEndOfFile},
-        {"negative points", head + LeInt(1) + Byte(4) + boxBody(-5), kArchiveGeneric},
-        {"huge points", head + LeInt(1) + Byte(9) + boxBody(0x40000000), kArchiveGeneric},
-        {"points beyond data", head + LeInt(1) + Byte(9) + boxBody(100) + LeFloat(1), kArchiveEndOfFile},
-        {"negative group", head + LeInt(1) + Byte(103) + LeInt(-2), kArchiveGeneric},
-        {"group beyond data", head + LeInt(1) + Byte(103) + LeInt(50), kArchiveEndOfFile},
-        {"unknown member", head + LeInt(1) + Byte(103) + LeInt(1) + Byte(50) + LeInt(0), kArchiveGeneric},
+        {"negative points", head + LeInt(1) + LeByte(4) + boxBody(-5), kArchiveGeneric},
+        {"huge points", head + LeInt(1) + LeByte(9) + boxBody(0x40000000), kArchiveGeneric},
+        {"points beyond data", head + LeInt(1) + LeByte(9) + boxBody(100) + LeFloat(1), kArchiveEndOfFile},
+        {"negative group", head + LeInt(1) + LeByte(103) + LeInt(-2), kArchiveGeneric},
+        {"group beyond data", head + LeInt(1) + LeByte(103) + LeInt(50), kArchiveEndOfFile},
+        {"unknown member", head + LeInt(1) + LeByte(103) + LeInt(1) + LeByte(50) + LeInt(0), kArchiveGeneric},
         {"truncated rectangle", head.left(9), kArchiveEndOfFile},
-        {"truncated body", head + LeInt(1) + Byte(4) + boxBody(2).left(10), kArchiveEndOfFile},
+        {"truncated body", head + LeInt(1) + LeByte(4) + boxBody(2).left(10), kArchiveEndOfFile},
     };
     for (const auto& c : cases) {
         CSketchArea layer;
@@ -298,8 +298,8 @@ TEST(SketchRecord, DamagedLayersFailCleanly) {
     // Groups nested deeper than any drawing makes stop the reader before the stack does.
     QByteArray deep = head + LeInt(1);
     for (int i = 0; i < 100000; ++i)
-        deep += Byte(103) + LeInt(1);
-    deep += Byte(4) + boxBody(0) + LeInt(0);
+        deep += LeByte(103) + LeInt(1);
+    deep += LeByte(4) + boxBody(0) + LeInt(0);
     CSketchArea layer;
     LoadingArchive in(deep);
     ReadSketchLayer(in.ar, layer, QString());
@@ -311,9 +311,9 @@ TEST(SketchRecord, ObjectsReadBeforeDamageStayInTheLayer) {
     layer.SetRect(CRect(0, 0, 100, 100));
     AddBox<CSketchRect>(layer, 10, 10, 20, 20);
     QByteArray bytes = LayerBytes(layer);
-    bytes.chop(4);                                 // the highlight count
-    bytes += Byte(4).left(0) + LeInt(1) + Byte(7); // one highlight, cut off inside its body
-    bytes.replace(16, 4, LeInt(2));                // two objects announced, the second one unknown
+    bytes.chop(4);                                     // the highlight count
+    bytes += LeByte(4).left(0) + LeInt(1) + LeByte(7); // one highlight, cut off inside its body
+    bytes.replace(16, 4, LeInt(2));                    // two objects announced, the second one unknown
     CSketchArea back;
     LoadingArchive in(bytes);
     ReadSketchLayer(in.ar, back, QString());

@@ -20,7 +20,7 @@ QByteArray EmptyString() {
 // The head of a new record of the given kind, as written.
 QByteArray DefaultHead(int32_t storedKind) {
     return LeInt(storedKind) + EmptyString().repeated(3) + LeInt(0) + LeInt(0) + EmptyString().repeated(2) +
-           Byte(1) + EmptyString().repeated(3) + QByteArray(3, '\0') + Byte(0) + Byte(1) + Byte(1) +
+           LeByte(1) + EmptyString().repeated(3) + QByteArray(3, '\0') + LeByte(0) + LeByte(1) + LeByte(1) +
            QByteArray(2, '\0');
 }
 

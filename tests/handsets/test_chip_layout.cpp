@@ -41,8 +41,9 @@ QList<int> Ids(const CInteractive& session) {
 // Every chip pointer the wall's cell and tile lists hold.
 int ListedChips(CWall& wall) {
     int count = 0;
-    for (const QList<CWallChip*>& cell : wall.m_cells)
-        count += int(cell.size());
+    if (wall.m_cells)
+        for (const QList<CWallChip*>& cell : *wall.m_cells)
+            count += int(cell.size());
     for (const tile* t : wall.Tiles())
         count += int(t->m_chips.size());
     return count;
@@ -647,7 +648,8 @@ TEST_F(LayoutTest, RefilingPutsChipsBackOnTheirCellsAndSendsTheRestToTheColumn) 
     ASSERT_TRUE(onCell->MoveTo(session, &wall, 3, 3, false));
     ASSERT_TRUE(off->MoveTo(session, &wall, 0, 0, false));
     off->m_column = 9; // a cell the grid no longer has
-    wall.m_cells.fill({});
+    if (wall.m_cells)
+        wall.m_cells->fill({});
     t->m_chips.clear();
 
     session.RefileChips(&wall);

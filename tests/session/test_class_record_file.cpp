@@ -67,7 +67,7 @@ TEST_F(ClassRecordBytes, TheHandsetAddressFollowsThePupilsNumberHighByteFirst) {
     pupil->m_handsetAddress = 0x120A0B0C; // only the three low bytes are kept
     pupil->m_displayName = QStringLiteral("Al");
     const QByteArray written = StoredBytes([&](CArchive& ar) { pupil->Serialize(ar); });
-    EXPECT_EQ(written, LeInt(7) + Byte(10) + Byte(11) + Byte(12) + StoredText("Al") + StoredText("") +
+    EXPECT_EQ(written, LeInt(7) + LeByte(10) + LeByte(11) + LeByte(12) + StoredText("Al") + StoredText("") +
                            StoredText("") + StoredText(""));
 
     CStudent read;

@@ -369,7 +369,7 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     onTile[0].m_holdState = TileHold::Holding;
     t->m_chips = Pointers(onTile);
     std::vector<CChip> inCell = MakeChips(2);
-    wall.m_cells[3 * 41 + 1] = Pointers(inCell);
+    *wall.GetCellChips(3, 1) = Pointers(inCell);
 
     constexpr CWallDrawContext onTiles{
         .sessionIdle = false, .chipsHangBelowTiles = false, .desktopOverlay = false};

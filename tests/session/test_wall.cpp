@@ -343,7 +343,11 @@ TEST(Wall, CopyFromIsDeepAndClearsSelections) {
 
 TEST(Wall, CellChipListsAreBoundsChecked) {
     CWall wall;
-    EXPECT_EQ(wall.GetCellChips(2, 5), &wall.m_cells[87]);
+    // A wall holds no cells until a game asks for one.
+    EXPECT_EQ(wall.m_cells, nullptr);
+    QList<CWallChip*>* cell = wall.GetCellChips(2, 5);
+    ASSERT_NE(wall.m_cells, nullptr);
+    EXPECT_EQ(cell, &(*wall.m_cells)[87]);
     EXPECT_NE(wall.GetCellChips(40, 40), nullptr);
     EXPECT_EQ(wall.GetCellChips(41, 0), nullptr);
     EXPECT_EQ(wall.GetCellChips(0, -1), nullptr);
