@@ -50,13 +50,15 @@ goals=$(
   cat <<'EOF'
 # program               benchmark                      figure                      goal   margin
 # The activity's open within 2 times inflate, its peak heap 1.5 times the stream, its save 1.2
-# times deflate.
-bench_activity_io       BM_OpenActivity                ratio                       2.0    100
+# times deflate. The open's time is judged on memory the allocator kept: what fresh memory costs
+# differs many times between machines (the open takes up 1,900 pages of it, inflate none).
+bench_activity_io       BM_OpenActivityOnKeptMemory    ratio                       2.0    50
 bench_activity_io       BM_OpenActivity                peak_ratio                  1.5    10
 bench_activity_io       BM_SaveActivity                ratio                       1.2    40
 # The open with every page's tiles made: within 5 times inflate and 1.5 times the stream at its
-# peak.
-bench_activity_io       BM_OpenActivityAndEveryTile    ratio                       5.0    40
+# peak; its time, as the open's, judged on memory the allocator kept (37,000 pages of fresh memory
+# when it is not).
+bench_activity_io       BM_OpenActivityAndEveryTileOnKeptMemory ratio              5.0    20
 bench_activity_io       BM_OpenActivityAndEveryTile    peak_ratio                  1.5    10
 # The cold full wall on one render thread within 2 times the plain drawing, the warm repaint
 # within 0.13 times. The goals of the cold wall and the typical page on every core (1 and 0.33

@@ -8,6 +8,7 @@
 // read right, wrong and unanswered from the medal table.
 
 #include "SessionTestSupport.h"
+#include "TestPaths.h"
 
 #include "document/Archive.h"
 #include "document/GameType.h"

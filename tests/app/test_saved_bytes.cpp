@@ -5,6 +5,7 @@
 // the media collection or the packing shows here as a byte difference.
 
 #include "DocTestSupport.h"
+#include "TestPaths.h"
 
 #include "document/ActivityStream.h"
 #include "document/Archive.h"

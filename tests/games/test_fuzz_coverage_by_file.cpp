@@ -3,6 +3,7 @@
 // the files from the top of the sources. A stand-in target prints such a report, so the script
 // runs without the instrumented build.
 
+#include "TestPaths.h"
 #include "support/WaitForEvent.h"
 
 #include <QDir>

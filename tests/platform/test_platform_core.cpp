@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "platform/Codepage.h"
 #include "platform/Geometry.h"
 #include "platform/Paths.h"

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "TestPaths.h"
 #include "platform/Keyring.h"
 #include "platform/Paths.h"
 #include "support/FakeClock.h"
