@@ -286,6 +286,8 @@ template <class Receiver> std::string EndWhileTheBuzzerWindowIsOpen(int buzzerKe
 // receiver's freed members damages the heap, which a normal build may only notice later, anywhere;
 // the child's exit says what went wrong, or that it broke off.
 TEST_F(BuzzerWindow, AReceiverThatEndsWhileTheWindowIsOpenIsLeftAlone) {
+    // A child that starts afresh rather than a fork of this process and its threads.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto run = [](std::string (*scenario)(int), int buzzerKey) {
         const std::string wrong = scenario(buzzerKey);
@@ -298,6 +300,7 @@ TEST_F(BuzzerWindow, AReceiverThatEndsWhileTheWindowIsOpenIsLeftAlone) {
     EXPECT_EXIT(run(&EndWhileTheBuzzerWindowIsOpen<FirstGenBuzzerReceiver>, 14), testing::ExitedWithCode(0),
                 "")
         << "first generation";
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
