@@ -11,3 +11,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_UNITY=ON \
 cmake --build build
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+# A whole run also measures the paths whose goals are ratios to a baseline of the same run, at full
+# size, and fails past a goal's margin (a few minutes on two cores).
+[ $# -gt 0 ] || ../bench/ratio_goals.sh .

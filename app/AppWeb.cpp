@@ -215,14 +215,17 @@ void CZephkoraApp::ShowNews() {
     QString html;
     if (!ParseNewsReply(reply, width, height, html))
         return;
+    // The temporary folder was emptied before: the page's file goes with the window, so that
+    // nothing of the run is left there.
     const QString path = m_tempFolder + QStringLiteral("news.html");
     if (!SaveTextFileUnicode(path, html))
         return;
     if (m_showNewsWindow) {
         m_showNewsWindow(path, width, height);
-        return;
+    } else {
+        CNewsDlg dialog;
+        dialog.SetPage(path, width, height);
+        dialog.DoModal();
     }
-    CNewsDlg dialog;
-    dialog.SetPage(path, width, height);
-    dialog.DoModal();
+    QFile::remove(path);
 }

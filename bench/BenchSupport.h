@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QtGlobal>
 
@@ -38,6 +39,40 @@ inline bool HollowInput() {
 inline bool HollowInput(const char* variant) {
     static const QByteArray chosen = qgetenv("ZK_BENCH_HOLLOW_INPUT");
     return chosen == variant;
+}
+
+// A slowdown planted on purpose, to show that what compares two builds (bench/side_by_side.sh) or
+// judges the ratios against their goals (bench/ratio_goals.sh) sees one: under
+// ZK_BENCH_SLOWER=NAME:PERCENT[,NAME:PERCENT...] each measured section of the benchmarks whose
+// names begin with NAME lasts PERCENT per cent longer, as if its code had become that much slower.
+// Only the benchmark programs read it; the program itself is never slowed.
+inline double PlantedSlowdownPercent(const char* benchmark) {
+    static const QList<QByteArray> entries = qgetenv("ZK_BENCH_SLOWER").split(',');
+    double percent = 0;
+    for (const QByteArray& entry : entries) {
+        const qsizetype colon = entry.lastIndexOf(':');
+        if (colon <= 0 || !QByteArray(benchmark).startsWith(entry.left(colon)))
+            continue;
+        bool ok = false;
+        const double value = entry.mid(colon + 1).toDouble(&ok);
+        if (ok && value > 0)
+            percent = value;
+    }
+    return percent;
+}
+
+// Called at the end of a measured section that began at start: under ZK_BENCH_SLOWER naming the
+// benchmark, keeps the processor busy until the section has lasted the planted share longer
+// (busy, as slower code would be, so that a loaded machine delays it alike).
+inline void PlantSlowdown(const char* benchmark, std::chrono::steady_clock::time_point start) {
+    const double percent = PlantedSlowdownPercent(benchmark);
+    if (percent <= 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto until = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 (now - start) * (percent / 100.0));
+    while (std::chrono::steady_clock::now() < until) {
+    }
 }
 
 // `measured` in a normal run, `checked` in a checks-only one (sizes, counts, iterations).

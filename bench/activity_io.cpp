@@ -211,6 +211,7 @@ void OpenActivity(benchmark::State& state, bool makeTiles) {
         if (opened && makeTiles)
             for (const std::unique_ptr<CWall>& wall : doc->m_pages)
                 benchmark::DoNotOptimize(wall->GetTile(0));
+        PlantSlowdown(makeTiles ? "BM_OpenActivityAndEveryTile" : "BM_OpenActivity", start);
         const double took = Seconds(start);
         faults = MinorFaults() - faultsBefore;
         peak = std::max(peak, double(g_peak.load() - before));
@@ -250,6 +251,7 @@ void BM_SaveActivity(benchmark::State& state) {
         a.document->SetModifiedFlag(true);
         const auto start = Clock::now();
         a.document->OnFileSave();
+        PlantSlowdown("BM_SaveActivity", start);
         const double took = Seconds(start);
         if (a.document->IsModified())
             state.SkipWithError("the activity was not saved");

@@ -1,9 +1,10 @@
 // The news window at exit shows a page the web service wrote, laid out on the program's own thread:
 // the exit waits for it. Each page of the hostile corpus (tests/support/HostileNewsPages.h: pages
 // that kept Qt's layout of the service's HTML busy for seconds to minutes, pages that cost an HTML
-// parser its time, and a grid of tables, text sizes, word lengths and cells) must show, painted, and
-// the window close, well within 1 s. The baseline, measured in the same run, is an ordinary news
-// page: a heading, a few paragraphs, a link and a small table.
+// parser its time, some of it unseen until the reading's processor-time budget stops it, pages
+// whose text costs its layout, and a grid of tables, text sizes, word lengths and cells) must
+// show, painted, and the window close, well within 1 s. The baseline, measured in the same run, is
+// an ordinary news page: a heading, a few paragraphs, a link and a small table.
 
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"

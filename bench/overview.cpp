@@ -45,6 +45,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -250,12 +251,13 @@ bool EveryThumbnailShown(CZephkoraDoc* doc, CThumbsView* overview) {
     return true;
 }
 
-void Judge(benchmark::State& state, bool met, const char* what) {
+// A goal missed fails the run by its exit status, and the case keeps its figures in the output:
+// bench/ratio_goals.sh judges its ratios whatever this machine made of the times.
+void Judge(bool met, const char* what) {
     if (met || ChecksOnly())
         return;
     std::printf("GOAL NOT MET: %s\n", what);
     g_goalMissed = true;
-    state.SkipWithError(what);
 }
 
 // What the process holds, in MB: its heap in use and its resident memory.
@@ -327,6 +329,11 @@ void LongActivityOverview(benchmark::State& state) {
         state.counters["allowed_MB"] = allowedMB;
         state.counters["rss_kept_MB"] = shown.resident - opened.resident;
         state.counters["rss_back_MB"] = back.resident - opened.resident;
+        // The goal as one figure: the most kept, of heap and resident memory, once shown and after
+        // going back, over what is allowed (at most 1).
+        const double keptMB = std::max({shown.heap - opened.heap, back.heap - opened.heap,
+                                        shown.resident - opened.resident, back.resident - opened.resident});
+        state.counters["kept_ratio"] = allowedMB > 0 ? keptMB / allowedMB : 0;
         std::printf("overview command %.1f ms, longest stall after it %.1f ms\n", commandMs, loopStallMs);
         std::printf(
             "overview of %d pages on %d cores: first %.0f ms, longest stall %.1f ms, warm redraw %.2f ms; "
@@ -337,14 +344,13 @@ void LongActivityOverview(benchmark::State& state) {
             back.resident);
         // The time to the first overview is a goal for a machine of 8 cores; on fewer it is shown.
         if (QThread::idealThreadCount() >= 8)
-            Judge(state, firstMs <= 1000, "the first overview took over 1 s");
+            Judge(firstMs <= 1000, "the first overview took over 1 s");
         else
             std::printf("first overview not judged: the goal is for 8 cores, this machine has %d\n",
                         QThread::idealThreadCount());
-        Judge(state, stallMs <= 100, "the window did not answer for over 100 ms");
-        Judge(state, warmMs <= 16.7, "the warm redraw took over one frame");
-        Judge(state,
-              shown.heap - opened.heap <= allowedMB && back.heap - opened.heap <= allowedMB &&
+        Judge(stallMs <= 100, "the window did not answer for over 100 ms");
+        Judge(warmMs <= 16.7, "the warm redraw took over one frame");
+        Judge(shown.heap - opened.heap <= allowedMB && back.heap - opened.heap <= allowedMB &&
                   shown.resident - opened.resident <= allowedMB &&
                   back.resident - opened.resident <= allowedMB,
               "the overview keeps more than a thumbnail and a rendering picture a page");
@@ -380,7 +386,7 @@ void VisitEveryPage(benchmark::State& state) {
             "MB (%.2f x)\n",
             doc->GetPageCount(), visitMs, opened.heap, after.heap, after.heap / opened.heap, opened.resident,
             after.resident, after.resident / opened.resident);
-        Judge(state, after.heap <= 1.5 * opened.heap && after.resident <= 1.5 * opened.resident,
+        Judge(after.heap <= 1.5 * opened.heap && after.resident <= 1.5 * opened.resident,
               "visiting every page grew the memory over 1.5 times");
         return true;
     });

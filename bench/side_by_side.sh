@@ -1,106 +1,132 @@
 #!/usr/bin/env bash
-# Runs one benchmark as built from two commits, in turns, and prints how each figure of the second
-# compares with the first through Google Benchmark's own comparison tool (compare.py).
+# Runs one benchmark as built from two commits, in turns, and says of each figure of the second
+# whether it is slower, faster or unchanged beside the first.
 #
 #   bench/side_by_side.sh [options] BASE NEW [-- benchmark options]
 #
 #   BASE, NEW      commits (anything git names: main, a hash, HEAD), or build folders already
 #                  configured (a folder holding build.ninja is built and used as it is)
 #   -b NAME        the benchmark program (default bench_activity_io)
-#   -r N           rounds (default 3); each round runs both builds once, the first of them in
+#   -r N           rounds (default 5); each round runs both programs once, the first of them in
 #                  turn, so that a slower moment of the machine meets both alike
+#   -n N           repetitions of each benchmark in a run (default 2, --benchmark_repetitions);
+#                  rounds times repetitions are the samples of each side (10 by default)
+#   -t PERCENT     the change beyond which a figure is slower or faster (default 10)
 #   -c CPUS        hold both runs to these processors (taskset -c), e.g. 2,3
+#   -e NAME=VALUE  set in the environment of NEW's runs only, e.g. ZK_BENCH_SLOWER=BM_OpenActivity:20
+#                  plants a 20 % slower open (bench/BenchSupport.h) to see it reported
 #   -w DIR         where the two source trees and builds are kept (default build-side-by-side);
 #                  a later call for the same commits builds only what changed
 #
 # Options after "--" go to the benchmark program, e.g. --benchmark_filter=BM_OpenActivity.
-# The times compared are those the benchmark reports (a manual time where it keeps one); each
-# line gives the change from BASE to NEW ("-0.50" is half the time) and, with enough rounds, the
-# Mann-Whitney U test's p-value of the difference. The programs' own lines, with their ratios to
-# the baselines they measure, are kept in DIR/runs/.
+#
+# The figures of a benchmark are its time and the ratios it reports to a baseline measured in the
+# same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
+# repetition, from every round) are compared by their medians and by the Mann-Whitney U test: a
+# figure moved when its median moved by more than the threshold and the test gives p < 0.05. A
+# benchmark is slower (or faster) when its time moved so; where it reports "ratio" (a baseline
+# timed beside each run of the measured section: the activity's open and save, the wall's
+# drawings), when that ratio moved so and its time went the same way. The load of the moment
+# moves the times of two programs run in turns unevenly, and a baseline that happened to run
+# slower moves the ratio alone; a slower program moves both. The other ratios, to a baseline
+# timed once a run, are shown. The last lines say so, one a benchmark, after Google Benchmark's
+# own comparison (compare.py) of the times.
+#
+# Exit status: 0 when no benchmark is slower, 1 when one is, 2 on a wrong call, 3 when a build or
+# a run failed or a benchmark reported an error (nothing is compared then).
 set -euo pipefail
 
+usage() {
+  sed -n '2,36p' "$0" >&2
+  exit 2
+}
+
 benchmark=bench_activity_io
-rounds=3
+rounds=5
+repetitions=2
+threshold=10
 cpus=
 work=build-side-by-side
-while getopts "b:r:c:w:h" option; do
+new_environment=()
+while getopts "b:r:n:t:c:e:w:h" option; do
   case $option in
   b) benchmark=$OPTARG ;;
   r) rounds=$OPTARG ;;
+  n) repetitions=$OPTARG ;;
+  t) threshold=$OPTARG ;;
   c) cpus=$OPTARG ;;
-  w) work=$OPTARG ;;
-  *)
-    sed -n '2,20p' "$0"
-    exit 2
+  e)
+    [[ $OPTARG == *=* ]] || usage
+    new_environment+=("$OPTARG")
     ;;
+  w) work=$OPTARG ;;
+  *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
-if [ $# -lt 2 ]; then
-  sed -n '2,20p' "$0"
-  exit 2
-fi
+[ $# -ge 2 ] || usage
+[[ $rounds =~ ^[1-9][0-9]*$ && $repetitions =~ ^[1-9][0-9]*$ && $threshold =~ ^[0-9]+([.][0-9]+)?$ ]] ||
+  usage
 base=$1
 new=$2
 shift 2
 [ "${1:-}" = "--" ] && shift
 options=("$@")
 
+fail() {
+  echo "side_by_side: $*" >&2
+  exit 3
+}
+
 repo=$(git rev-parse --show-toplevel)
 compare=/usr/share/benchmark/compare.py
-if [ ! -f "$compare" ]; then
-  echo "cannot run: $compare is missing (Debian's libbenchmark-tools ships it)" >&2
-  exit 1
-fi
-# compare.py needs SciPy; the system's Python has it from python3-scipy.
+[ -f "$compare" ] || fail "cannot run: $compare is missing (Debian's libbenchmark-tools ships it)"
+# compare.py and the U test need SciPy; the system's Python has it from python3-scipy.
 python=/usr/bin/python3
-if ! "$python" -c "import scipy" 2>/dev/null; then
-  echo "cannot run: $python has no SciPy (Debian's python3-scipy)" >&2
-  exit 1
-fi
+"$python" -c "import scipy" 2>/dev/null || fail "cannot run: $python has no SciPy (Debian's python3-scipy)"
 
 mkdir -p "$work/runs"
 work=$(cd "$work" && pwd)
 
-# The commit's own tree and build; prints the program's path.
+# The commit's own tree and build; prints the program's path. Every step says when it failed:
+# the callers stop then, rather than run a program an earlier build left behind.
 build() {
-  local commit sha tree out
-  commit=$1
+  local commit=$1 sha tree out
   if [ -f "$commit/build.ninja" ]; then
-    cmake --build "$commit" -j"${BUILD_JOBS:-4}" --target "$benchmark" >&2
+    cmake --build "$commit" -j"${BUILD_JOBS:-4}" --target "$benchmark" >&2 || return 1
     echo "$(cd "$commit" && pwd)/$benchmark"
-    return
+    return 0
   fi
-  sha=$(git -C "$repo" rev-parse --short=10 "$commit^{commit}")
+  sha=$(git -C "$repo" rev-parse --short=10 "$commit^{commit}") || return 1
   tree=$work/src-$sha
   out=$work/build-$sha
   if [ ! -d "$tree" ]; then
-    git -C "$repo" worktree add --detach "$tree" "$sha" >&2
+    git -C "$repo" worktree add --detach "$tree" "$sha" >&2 || return 1
   fi
   if [ ! -f "$out/build.ninja" ]; then
     cmake -S "$tree" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_UNITY=ON \
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >&2
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >&2 || return 1
   fi
-  cmake --build "$out" -j"${BUILD_JOBS:-4}" --target "$benchmark" >&2
+  cmake --build "$out" -j"${BUILD_JOBS:-4}" --target "$benchmark" >&2 || return 1
   echo "$out/$benchmark"
 }
 
-# One run of a program, its figures written as JSON to $2.
+# One run of a program, its figures written as JSON to $2; $3... are NAME=VALUE for its environment.
 run() {
   local program=$1 json=$2
+  shift 2
   local pin=()
   [ -n "$cpus" ] && pin=(taskset -c "$cpus")
   (cd "$(dirname "$program")" &&
-    "${pin[@]}" "$program" --benchmark_out="$json" --benchmark_out_format=json "${options[@]}" \
-      >>"${json%.json}.txt" 2>&1) || {
-    echo "the run of $program failed: see ${json%.json}.txt" >&2
-    exit 1
-  }
+    env "$@" "${pin[@]}" "$program" --benchmark_repetitions="$repetitions" \
+      --benchmark_out="$json" --benchmark_out_format=json "${options[@]}" \
+      >>"${json%.json}.txt" 2>&1) || fail "the run of $program failed: see ${json%.json}.txt"
 }
 
-first=$(build "$base")
-second=$(build "$new")
+first=$(build "$base") || fail "the build of $base failed: nothing was compared"
+second=$(build "$new") || fail "the build of $new failed: nothing was compared"
+[ -x "$first" ] || fail "the build of $base made no $benchmark"
+[ -x "$second" ] || fail "the build of $new made no $benchmark"
 stamp=$(date +%Y%m%d-%H%M%S)
 for ((round = 1; round <= rounds; ++round)); do
   a=$work/runs/$stamp-base-$round.json
@@ -108,14 +134,15 @@ for ((round = 1; round <= rounds; ++round)); do
   echo "round $round of $rounds" >&2
   if ((round % 2)); then
     run "$first" "$a"
-    run "$second" "$b"
+    run "$second" "$b" "${new_environment[@]}"
   else
-    run "$second" "$b"
+    run "$second" "$b" "${new_environment[@]}"
     run "$first" "$a"
   fi
 done
 
-# Every round's figures of one build as one file, each round one more repetition for compare.py.
+# Every round's figures of one build as one file, each repetition of each round one sample for
+# compare.py; a benchmark that reported an error stops the comparison.
 merge() {
   "$python" - "$@" <<'EOF'
 import json, sys
@@ -124,6 +151,9 @@ merged = None
 for name in inputs:
     with open(name) as f:
         data = json.load(f)
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            sys.exit("%s: %s reported an error: %s" % (name, b["name"], b.get("error_message", "")))
     if merged is None:
         # A copy: emptying the first file's own list would drop its round.
         merged = dict(data, benchmarks=[])
@@ -132,7 +162,91 @@ with open(out, "w") as f:
     json.dump(merged, f, indent=1)
 EOF
 }
-merge "$work/runs/$stamp-base.json" "$work/runs/$stamp-base-"*.json
-merge "$work/runs/$stamp-new.json" "$work/runs/$stamp-new-"*.json
-echo "$benchmark: $base (base) against $new (new), $rounds rounds"
+merge "$work/runs/$stamp-base.json" "$work/runs/$stamp-base-"[0-9]*.json || fail "nothing was compared"
+merge "$work/runs/$stamp-new.json" "$work/runs/$stamp-new-"[0-9]*.json || fail "nothing was compared"
+
+samples=$((rounds * repetitions))
+echo "$benchmark: $base (base) against $new (new), $rounds rounds of $repetitions repetitions" \
+  "($samples samples a side)${new_environment[*]:+, NEW run with ${new_environment[*]}}"
 "$python" "$compare" benchmarks "$work/runs/$stamp-base.json" "$work/runs/$stamp-new.json"
+
+# One verdict line a benchmark; the status says whether any is slower.
+"$python" - "$work/runs/$stamp-base.json" "$work/runs/$stamp-new.json" "$threshold" <<'EOF'
+import json, statistics, sys
+from scipy.stats import mannwhitneyu
+
+base_file, new_file, threshold = sys.argv[1], sys.argv[2], float(sys.argv[3]) / 100
+ALPHA = 0.05
+# The ratio to a baseline timed beside each run of the measured section (the other ratios, to a
+# baseline timed once a run, are shown only).
+JUDGED_RATIO = "ratio"
+
+
+def is_ratio(counter):
+    return counter in (JUDGED_RATIO, "copy_ratio") or counter.startswith("x_")
+
+
+units = {}
+
+
+def figures(path):
+    """Each benchmark's figures, each with its samples, in the order the benchmarks ran."""
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    found = {}
+    for run in runs:
+        name = run.get("run_name", run["name"])
+        figures = found.setdefault(name, {})
+        figures.setdefault("time", []).append(run["real_time"])
+        units[name] = run["time_unit"]
+        for counter, value in run.items():
+            if is_ratio(counter) and isinstance(value, (int, float)):
+                figures.setdefault(counter, []).append(value)
+    return found
+
+
+def compare(figure, before, after, unit=""):
+    """The figure's change of the median and U test's p, whether it moved (+1 slower, -1 faster,
+    0) and which way its median went (+1, -1 or 0)."""
+    m0, m1 = statistics.median(before), statistics.median(after)
+    change = m1 / m0 - 1 if m0 > 0 else 0.0
+    p = mannwhitneyu(before, after, alternative="two-sided").pvalue
+    way = (change > 0) - (change < 0)
+    moved = way if p < ALPHA and abs(change) > threshold else 0
+    return "%s %+.1f %% p = %.4f (%.4g -> %.4g%s)" % (figure, change * 100, p, m0, m1, unit), moved, way
+
+
+base, new = figures(base_file), figures(new_file)
+slower = 0
+print("\nVerdicts, base -> new. A figure moved when its median moved by more than %g %% with p < %g."
+      % (threshold * 100, ALPHA))
+print("Judged: the ratio to the baseline timed beside each run where a benchmark reports one, its")
+print("time going the same way; else the time. Other ratios are shown.")
+for name, before in base.items():
+    after = new.get(name)
+    if not after:
+        print("%-44s only in base" % name)
+        continue
+    parts, moves, ways = [], {}, {}
+    for figure in ["time", JUDGED_RATIO] + sorted(f for f in before if f not in ("time", JUDGED_RATIO)):
+        if figure not in before or figure not in after:
+            continue
+        unit = " " + units[name] if figure == "time" else ""
+        text, moves[figure], ways[figure] = compare(figure, before[figure], after[figure], unit)
+        parts.append(text if figure in ("time", JUDGED_RATIO) else text + " shown")
+    # A slower program takes longer and its ratio grows; a baseline that happened to run slower
+    # or faster moves the ratio alone, and the load of the moment moves the time alone.
+    moved = moves["time"]
+    if JUDGED_RATIO in moves:
+        moved = moves[JUDGED_RATIO] if moves[JUDGED_RATIO] == ways["time"] else 0
+    verdict = {1: "SLOWER", -1: "faster", 0: "unchanged"}[moved]
+    slower += moved > 0
+    print("%-44s %-9s %s; %d and %d samples" % (name, verdict, "; ".join(parts), len(before["time"]),
+                                                 len(after["time"])))
+for name in new:
+    if name not in base:
+        print("%-44s only in new" % name)
+if slower:
+    print("%d benchmark%s slower" % (slower, "" if slower == 1 else "s"))
+sys.exit(1 if slower else 0)
+EOF

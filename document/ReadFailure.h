@@ -26,6 +26,8 @@ inline constexpr int kTextCannotUnpack = 1948;
 inline constexpr int kTextFileIsNoActivity = 1949;
 inline constexpr int kTextOpenedAsNewActivity = 1927;
 inline constexpr int kTextNothingOpened = 1928;
+inline constexpr int kTextReplaceExisting = 1929;
+inline constexpr int kTextReplaceFileReadInPart = 1930;
 
 // The lines that say something, one below the other.
 inline QString JoinedLines(std::initializer_list<QString> lines) {
@@ -97,6 +99,15 @@ inline QString UnknownTagMessage(StoredFileKind kind, bool ownFamily, const QStr
     const QString what =
         kind == StoredFileKind::Activity ? GetText(kTextNotAnActivity) : GetText(kTextNotAClassRecord);
     return JoinedLines({GetText(kTextCouldNotBeRead), what});
+}
+
+// The question before a save puts the activity in place of a file that is there: the file's name,
+// then whether to replace it. The file an activity was read from in part holds more than the
+// activity: the question says so, and that No keeps the file.
+inline QString ReplaceFileQuestion(const QString& fileName, bool readInPartFromIt) {
+    using namespace read_failure;
+    return JoinedLines(
+        {fileName, GetText(readInPartFromIt ? kTextReplaceFileReadInPart : kTextReplaceExisting)});
 }
 
 // True when a stored tag belongs to this program's files of the kind, of whichever version: every

@@ -13,6 +13,7 @@
 #include "document/SessionMode.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDocInput.h"
+#include "platform/FileIdentity.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "services/CommandIds.h"
@@ -758,7 +759,12 @@ private:
     void ReportSaveFailure(const QString& reason);
     void MediaCopyFailed(const QString& copy);
     void OnSaveFailed(const QString& path) override;
-    bool ChooseSavePath(QString& path);
+    // Asks where to save, offering path; on true path is the name chosen. The file written is that
+    // name, or with the activity's extension added when withExtension.
+    bool ChooseSavePath(QString& path, bool withExtension);
+    // Whether the activity may be put in place of the file target, which a partly read activity
+    // asks itself; true when there is no such file.
+    bool MayReplace(const QString& target);
     // Deletes what the document made in its temporary folder, then the folder.
     void RemoveTempFolder();
     void AppendPage(std::unique_ptr<CWall> wall);
@@ -768,6 +774,9 @@ private:
     std::unique_ptr<CDocStreamHost> m_streamHost;
     bool m_bTempFolderMade = false;
     bool m_bOpenedPartly = false;
+    // The file a partly read activity came from, until the activity is saved in its place: it
+    // holds more than the activity, and no save replaces it without saying so.
+    CFileIdentity m_partReadSource;
     // The path the open hands over next is not taken: the document is named as a new activity.
     bool m_bNameAsNewActivity = false;
     // The open's failure was already told to the teacher by the reader.

@@ -114,6 +114,7 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     m_bReadRefused = false;
     const bool opened = OpenActivityFile(path, fileName);
     m_streamHost->SetSourceName(QString());
+    m_partReadSource = opened && m_bOpenedPartly ? CFileIdentity::Of(path) : CFileIdentity();
     if (!opened) {
         // Nothing of a file that is no activity, or could not be read at all, stays open: an
         // empty page in its place could be saved over it.
@@ -409,13 +410,35 @@ bool CZephkoraDoc::OnFileSave() {
     return true;
 }
 
-bool CZephkoraDoc::ChooseSavePath(QString& path) {
-    CFileDialog dialog(false, QStringLiteral("zkf"), path, OFN_OVERWRITEPROMPT,
-                       GetText(148) + QStringLiteral("|*.zkf||"));
-    if (dialog.DoModal() != IDOK)
-        return false;
-    path = dialog.GetPathName();
-    return !path.isEmpty();
+bool CZephkoraDoc::ChooseSavePath(QString& path, bool withExtension) {
+    // A partly read activity asks itself before it replaces a file, so that the question can say
+    // when the file is the one it was read from: the dialog's own question would only ask whether
+    // to replace a file of that name.
+    const bool asksItself = m_partReadSource.IsFile();
+    for (;;) {
+        CFileDialog dialog(false, QStringLiteral("zkf"), path, asksItself ? 0 : OFN_OVERWRITEPROMPT,
+                           GetText(148) + QStringLiteral("|*.zkf||"));
+        if (dialog.DoModal() != IDOK)
+            return false;
+        const QString chosen = dialog.GetPathName();
+        if (chosen.isEmpty())
+            return false;
+        path = chosen;
+        if (!asksItself || MayReplace(withExtension ? WithActivityExtension(chosen) : chosen))
+            return true;
+        // No: the file stays as it is, and the dialog asks again where to save.
+    }
+}
+
+bool CZephkoraDoc::MayReplace(const QString& target) {
+    // Compared by the file the name leads to, not by the name: another spelling of its folder or
+    // a link to it names the same file.
+    const CFileIdentity file = CFileIdentity::Of(target);
+    if (!file.IsFile() && !QFileInfo(target).exists())
+        return true;
+    const bool readFromIt = file.SameFileAs(m_partReadSource);
+    const QString question = ReplaceFileQuestion(QDir::toNativeSeparators(target), readFromIt);
+    return AfxMessageBox(question, MB_YESNO | (readFromIt ? MB_ICONEXCLAMATION : MB_ICONQUESTION)) == IDYES;
 }
 
 bool CZephkoraDoc::OnFileSaveAs() {
@@ -425,7 +448,7 @@ bool CZephkoraDoc::OnFileSaveAs() {
         SetPathName(GetPathName(), true);
 
     QString chosen = GetTitleFromPath(QStringLiteral(".zkf"));
-    if (!ChooseSavePath(chosen))
+    if (!ChooseSavePath(chosen, true))
         return false;
     CWaitCursor wait;
 
@@ -445,11 +468,15 @@ bool CZephkoraDoc::OnFileSaveAs() {
 
     // The document takes the new path only once the file is there.
     const QString target = QFileInfo(WithActivityExtension(chosen)).absoluteFilePath();
+    const bool overPartReadSource = CFileIdentity::Of(target).SameFileAs(m_partReadSource);
     if (!SaveAndPack(target)) {
         m_bShareDenied = shareDenied;
         m_strTitle = storedTitle;
         return false;
     }
+    // The file now holds this activity, no more.
+    if (overPartReadSource)
+        m_partReadSource = CFileIdentity();
     SetPathName(target, true);
     CDocumentHost::Instance().PrepareUpload(*this);
     SuspendInput();
@@ -469,10 +496,11 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
                 target.truncate(cut);
             target += QStringLiteral(".zkf");
         }
-        if (!ChooseSavePath(target))
+        if (!ChooseSavePath(target, false))
             return false;
     }
     CWaitCursor wait;
+    const bool overPartReadSource = CFileIdentity::Of(target).SameFileAs(m_partReadSource);
     // The plain archive stream, which Open reads directly: written to "raw.dat" first, then
     // written beside the target and renamed into place, so a failure leaves the previous file as
     // it was.
@@ -485,6 +513,8 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
         ReportSaveFailure(reason);
         return false;
     }
+    if (overPartReadSource)
+        m_partReadSource = CFileIdentity();
     if (replace)
         SetPathName(target, true);
     return true;

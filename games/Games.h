@@ -119,7 +119,7 @@ public:
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
-    // A pupil's list starts in list order: it is his ranking only once he has submitted it.
+    // A pupil's list is his ranking only while it stands submitted.
     bool HoldsItemAnswer(const CChip& chip) const override;
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;

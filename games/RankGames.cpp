@@ -1,8 +1,9 @@
 // The rank games: every pupil puts all tiles of the page in his order of preference on a colour
-// handset and submits the ranking. The session adds up the ranks each tile was given; the wall
-// shows every tile's average rank and, in the public game, moves the tiles into the order of their
-// average rank while the pupils rank. The pupils' keys and screens are the colour receiver's
-// (handsets/RankKeys.cpp, handsets/KV2RankScreens.cpp).
+// handset and submits the ranking. The session adds up the ranks of the rankings that stand
+// submitted; the wall shows every tile's average rank and, in the public game, moves the tiles
+// into the order of their average rank as the pupils submit and take back their rankings. The
+// pupils' keys and screens are the colour receiver's (handsets/RankKeys.cpp,
+// handsets/KV2RankScreens.cpp).
 
 #include "games/Games.h"
 #include "session/Chip.h"
@@ -32,7 +33,6 @@ void ResetRanking(CChip& chip) {
     chip.m_rankPosition = 0;
     chip.m_rankState = RankScreen::Introduction;
     chip.m_rankMoveMode = 0;
-    chip.m_rankSubmittedOnce = 0;
     chip.m_rankFirstRow = 0;
     chip.m_rankLastShown = 0;
 }
@@ -90,9 +90,10 @@ void CGame_Rank::OnChipJoined(CChip* chip, CInteractive* session) {
 }
 
 bool CGame_Rank::HoldsItemAnswer(const CChip& chip) const {
-    // Once submitted the ranking stays the pupil's answer while he changes it again: the public
-    // wall follows those changes too.
-    return chip.m_rankSubmittedOnce != 0;
+    // Only a ranking that stands submitted is the pupil's answer: one taken back for editing
+    // counts nowhere (averages, the wall's order, the set) until it is submitted again, as its
+    // chip waits in the column and the status line counts it unanswered meanwhile.
+    return chip.m_rankState == RankScreen::Submitted;
 }
 
 void CGame_Rank::SendToHandsets() {

@@ -1,8 +1,9 @@
 // The rank games' keys on the colour handsets. A pupil walks up and down his ranking; in move mode
 // the selected item travels with him, one rank per key. The action key submits the ranking (the
 // chip goes to the side stack) and, pressed again, takes it back for editing (the chip waits in
-// the column again until the next submission). In the public game the wall follows every
-// submission and, once the pupil has submitted, every move.
+// the column again until the next submission). Only a submitted ranking counts, so in the public
+// game the wall follows every submission and every ranking taken back; a move, made while
+// editing, changes nothing there.
 
 #include "handsets/KV2Receiver.h"
 
@@ -75,8 +76,6 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
         }
         chip->m_rankPosition = to;
         SendRankScreen(chip, privateFlag);
-        if (!privateFlag && chip->m_rankMoveMode && chip->m_rankSubmittedOnce)
-            m_session->ArrangeWall(wall);
     };
 
     switch (code) {
@@ -103,7 +102,6 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
             chip->m_rankState = RankScreen::Editing;
             chip->MoveOffWall(*m_session, wall, ChipPlace::Waiting);
         }
-        chip->m_rankSubmittedOnce = 1;
         chip->m_screenDirty = 1;
         m_session->SetResultsChanged();
         SendRankScreen(chip, privateFlag);

@@ -2,8 +2,11 @@
 
 #include <libxml/HTMLparser.h>
 
+#include <QChar>
+
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -109,39 +112,260 @@ Role RoleOf(const char* name, int& headingLevel) {
     return Role::Other;
 }
 
-bool IsSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '"' || c == '\'';
-}
-
 bool IsCollapsedSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0x2028 || c == 0x2029;
 }
 
-// Characters never shown: controls, and the non-characters a text document keeps for its own marks
-// (a frame's start and end, an object's place).
+// Characters never shown: controls, the non-characters a text document keeps for its own marks
+// (a frame's start and end, an object's place), and the bidirectional embeddings, overrides and
+// isolates, with which a page could make its text read in another order than it stands (the
+// marks of a direction, which only set that of the characters beside them, stay).
 bool IsDroppedCharacter(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE ||
-           c == 0xFFFC;
+           c == 0xFFFC || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
+
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+// The characters of an HTML name as the parser reads them; the first of an attribute's name must
+// be a letter or one of the three marks.
+bool IsNameCharacter(char c) {
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == ':' || c == '.' || c == '-' || c == '_';
+}
+bool IsNameStart(char c) {
+    return IsAsciiLetter(c) || c == ':' || c == '.' || c == '_';
+}
+// The parser reads names of at most this many characters; a longer one becomes several.
+constexpr int kParserNameLength = 100;
+
+// The page as the parser is given it: UTF-8, without the characters the parser would report one
+// by one as not allowed in a document (controls other than the line ends and tabs, a form feed
+// made a space, the two non-characters of the basic plane) and without the bidirectional
+// controls, which no part of a page may carry (a link's address neither).
+QByteArray ParserBytes(QStringView html) {
+    QByteArray bytes = html.toUtf8();
+    char* out = bytes.data();
+    const char* in = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar b = uchar(in[i]);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+            if (b == '\f')
+                out[kept++] = ' ';
+            continue;
+        }
+        if (b == 0xEF && i + 2 < n && uchar(in[i + 1]) == 0xBF && uchar(in[i + 2]) >= 0xBE) {
+            i += 2; // U+FFFE, U+FFFF
+            continue;
+        }
+        if (b == 0xE2 && i + 2 < n &&
+            ((uchar(in[i + 1]) == 0x80 && uchar(in[i + 2]) >= 0xAA && uchar(in[i + 2]) <= 0xAE) ||
+             (uchar(in[i + 1]) == 0x81 && uchar(in[i + 2]) >= 0xA6 && uchar(in[i + 2]) <= 0xA9))) {
+            i += 2; // U+202A..U+202E, U+2066..U+2069
+            continue;
+        }
+        out[kept++] = char(b);
+    }
+    bytes.truncate(kept);
+    return bytes;
+}
+
+// What the parser holds back unread, from where it stopped to the end of what it was given: it
+// reads a construct (a tag, a comment, a stretch of text up to the next tag) only once it has its
+// end, all of it at once (and where it cannot tell a tag's end for quotes, what follows too).
+// Read as the parser reads tags, this counts what costs it most: tags (each a look at the elements
+// open), attributes (each compared with every one before it), references (each looked up, and
+// most reported as an error) and the bytes; of a comment, which holds no tag or reference, only
+// the bytes. Where the reading here and the parser's might part, this one counts more.
+class UnreadPart {
+public:
+    int tags = 0;
+    int attributes = 0;
+    int references = 0;
+    qint64 bytes = 0;
+
+    void Restart() { *this = UnreadPart(); }
+
+    void Scan(const char* data, qint64 n) {
+        for (qint64 i = 0; i < n; ++i)
+            Step(data[i]);
+    }
+
+private:
+    enum class State {
+        Text,          // text, or anything else that is no tag
+        Open,          // "<"
+        Bang,          // "<!"
+        BangDash,      // "<!-"
+        Comment,       // "<!--"
+        CommentDash,   // "-" in a comment
+        CommentDashes, // "--" in a comment
+        TagName,       // a start tag's name
+        BeforeName,    // before an attribute
+        Name,          // an attribute's name
+        AfterName,
+        AfterEquals,
+        Quoted,   // a quoted value, up to m_quote
+        Unquoted, // an unquoted value
+        Bogus,    // what the parser skips up to a blank or the tag's end
+    };
+
+    void Attribute() {
+        ++attributes;
+        m_nameLength = 0;
+    }
+
+    // One more character of a name; a name longer than the parser reads is several.
+    void NameCharacter() {
+        if (++m_nameLength % kParserNameLength == 0)
+            ++attributes;
+    }
+
+    void Step(char c) {
+        ++bytes;
+        switch (m_state) {
+        case State::Comment:
+            if (c == '-')
+                m_state = State::CommentDash;
+            return;
+        case State::CommentDash:
+            m_state = c == '-' ? State::CommentDashes : State::Comment;
+            return;
+        case State::CommentDashes:
+            m_state = c == '>' ? State::Text : c == '-' ? State::CommentDashes : State::Comment;
+            return;
+        default:
+            break;
+        }
+        if (c == '&')
+            ++references;
+        switch (m_state) {
+        case State::Text:
+            if (c == '<')
+                m_state = State::Open;
+            break;
+        case State::Open:
+            // Each tag, an end tag too, costs the parser a look at the elements open.
+            if (c == '!') {
+                m_state = State::Bang;
+            } else if (c == '/') {
+                ++tags;
+                m_state = State::Text;
+            } else if (IsAsciiLetter(c)) {
+                ++tags;
+                m_nameLength = 1;
+                m_state = State::TagName;
+            } else if (c != '<') {
+                m_state = State::Text;
+            }
+            break;
+        case State::Bang:
+            m_state = c == '-' ? State::BangDash : State::Text;
+            break;
+        case State::BangDash:
+            m_state = c == '-' ? State::Comment : State::Text;
+            break;
+        case State::Comment:
+        case State::CommentDash:
+        case State::CommentDashes:
+            break;
+        case State::TagName:
+            if (IsNameCharacter(c))
+                NameCharacter();
+            else if (IsBlank(c))
+                m_state = State::BeforeName;
+            else if (c == '>')
+                m_state = State::Text;
+            else
+                Bogus();
+            break;
+        case State::BeforeName:
+            if (IsBlank(c))
+                break;
+            if (c == '>')
+                m_state = State::Text;
+            else if (IsNameStart(c))
+                Name();
+            else
+                Bogus();
+            break;
+        case State::Name:
+            if (IsNameCharacter(c))
+                NameCharacter();
+            else if (IsBlank(c))
+                m_state = State::AfterName;
+            else if (c == '=' && m_nameLength < kParserNameLength)
+                m_state = State::AfterEquals;
+            else if (c == '>')
+                m_state = State::Text;
+            else
+                Bogus();
+            break;
+        case State::AfterName:
+            if (IsBlank(c))
+                break;
+            if (c == '=' && m_nameLength < kParserNameLength)
+                m_state = State::AfterEquals;
+            else if (c == '>')
+                m_state = State::Text;
+            else if (IsNameStart(c))
+                Name();
+            else
+                Bogus();
+            break;
+        case State::AfterEquals:
+            if (IsBlank(c))
+                break;
+            if (c == '"' || c == '\'') {
+                m_quote = c;
+                m_state = State::Quoted;
+            } else {
+                m_state = c == '>' ? State::Text : State::Unquoted;
+            }
+            break;
+        case State::Quoted:
+            // The next attribute may follow the closing quote without a blank.
+            if (c == m_quote)
+                m_state = State::BeforeName;
+            break;
+        case State::Unquoted:
+        case State::Bogus:
+            if (IsBlank(c))
+                m_state = State::BeforeName;
+            else if (c == '>')
+                m_state = State::Text;
+            break;
+        }
+    }
+
+    void Name() {
+        Attribute();
+        m_nameLength = 1;
+        m_state = State::Name;
+    }
+    void Bogus() {
+        Attribute();
+        m_state = State::Bogus;
+    }
+
+    State m_state = State::Text;
+    char m_quote = 0;
+    int m_nameLength = 0;
+};
 
 class SafePageReader {
 public:
-    SafePageReader(const QString& html, const QUrl& base) : m_base(base) {
-        // A NUL would end the parser's reading early; it stands for nothing in a page.
-        QString text = html;
-        text.replace(QChar(0), QChar(0xFFFD));
-        // The page was decoded already: it goes to the parser in UTF-8, which the byte-order mark
-        // says, and the page's own word on its encoding is not heeded.
-        m_bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    }
+    SafePageReader(const QString& html, const QUrl& base) : m_html(html), m_base(base) {}
 
-    SafePage Read(SafePageReading* reading) {
+    SafePage Read(SafePageReading* reading, const SafePageBudget& budget) {
         xmlInitParser();
-        htmlParserCtxtPtr context = htmlNewParserCtxt();
-        if (!context)
-            return {};
-        m_context = context;
-        context->_private = this;
         htmlSAXHandler handler;
         std::memset(&handler, 0, sizeof handler);
         handler.startElement = &SafePageReader::OnStart;
@@ -151,25 +375,61 @@ public:
         handler.cdataBlock = &SafePageReader::OnText;
         handler.comment = &SafePageReader::OnComment;
         handler.processingInstruction = &SafePageReader::OnInstruction;
-        *context->sax = handler;
-        // No parse builds a tree (the handler above takes every report) and nothing is fetched.
-        htmlDocPtr tree = htmlCtxtReadIO(context, &SafePageReader::ReadBytes, &SafePageReader::CloseBytes,
-                                         this, nullptr, nullptr,
-                                         HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                                             HTML_PARSE_NOIMPLIED | HTML_PARSE_IGNORE_ENC);
-        if (tree)
-            xmlFreeDoc(tree);
-        htmlFreeParserCtxt(context);
+        // The page was decoded already and goes to the parser in UTF-8, as it is told here; the
+        // page's own word on its encoding is not heeded. No tree is built (the handler takes every
+        // report) and nothing is fetched.
+        m_context = htmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+        if (!m_context)
+            return {};
+        htmlCtxtUseOptions(m_context, HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                          HTML_PARSE_IGNORE_ENC);
+        const std::function<std::chrono::nanoseconds()> clock = budget.clock ? budget.clock : &ThreadCpuTime;
+        const std::chrono::nanoseconds start = clock();
+        while (!m_stopped) {
+            if (m_bytes.size() - m_given < kPieceBytes)
+                Convert();
+            const qint64 ready = std::min<qint64>(m_bytes.size(), kMaxPageBytes) - m_given;
+            const bool more = m_converted < m_html.size() && m_bytes.size() < kMaxPageBytes;
+            if (ready <= 0 && !more) {
+                Finish();
+                if (m_converted < m_html.size() || m_bytes.size() > kMaxPageBytes)
+                    Cut(SafePageCut::Size);
+                break;
+            }
+            if (clock() - start > budget.limit) {
+                Stop(SafePageCut::Time);
+                break;
+            }
+            // A piece is whole unless the page ends.
+            if (ready < kPieceBytes && more)
+                continue;
+            const int n = int(std::min<qint64>(kPieceBytes, ready));
+            htmlParseChunk(m_context, m_bytes.constData() + m_given, n, 0);
+            m_given += n;
+            ++m_pieces;
+            if (!m_stopped && UnreadTooCostly()) {
+                // What was given is read to its end, which costs no more than the bounds allow,
+                // and the page ends there.
+                Finish();
+                Cut(SafePageCut::Unread);
+                m_stopped = true;
+            }
+        }
+        const std::chrono::nanoseconds spent = clock() - start;
+        htmlFreeParserCtxt(m_context);
         m_context = nullptr;
         EndBlock();
         if (m_page.cut && !m_page.blocks.isEmpty())
             m_page.blocks.back().runs.append(
                 SafeRun{QString(QChar(kWordBreak)) + QChar(0x2026), false, false, false, QUrl()});
         if (reading) {
-            reading->bytesRead = m_read;
+            reading->bytesRead = m_given;
+            reading->pieces = m_pieces;
             reading->work = m_work;
             reading->deepest = m_deepest;
             reading->textChars = m_textChars;
+            reading->time = spent;
+            reading->cutBy = m_cutBy;
         }
         return m_page;
     }
@@ -184,93 +444,92 @@ private:
         int items = 0;
     };
 
-    static SafePageReader& Of(void* context) {
-        return *static_cast<SafePageReader*>(static_cast<htmlParserCtxtPtr>(context)->_private);
+    static SafePageReader& Of(void* self) { return *static_cast<SafePageReader*>(self); }
+
+    // The page's characters become the parser's bytes a piece at a time, before they are given,
+    // so that the budget bounds that work too.
+    void Convert() {
+        qsizetype n = std::min<qsizetype>(kPieceBytes, m_html.size() - m_converted);
+        // A character of two halves is converted whole.
+        if (n > 1 && m_converted + n < m_html.size() && m_html[m_converted + n - 1].isHighSurrogate())
+            --n;
+        m_bytes += ParserBytes(QStringView(m_html).mid(m_converted, n));
+        m_converted += n;
     }
 
-    static int ReadBytes(void* self, char* buffer, int length) {
-        auto& reader = *static_cast<SafePageReader*>(self);
-        // A tag the parser has read for long without a word is cut short here, before the parser
-        // reads more of its attributes, each of which it compares with each.
-        if (reader.m_stopped || reader.m_separators > kMaxSeparatorsWithoutReport) {
-            if (!reader.m_stopped && reader.m_read < reader.m_bytes.size())
-                reader.m_page.cut = true;
-            reader.m_stopped = true;
-            return 0;
-        }
-        const qint64 left = std::min<qint64>(reader.m_bytes.size(), kMaxPageBytes) - reader.m_read;
-        const int n = int(std::min<qint64>({left, qint64(length), qint64(kReadChunk)}));
-        if (n <= 0) {
-            if (reader.m_read < reader.m_bytes.size())
-                reader.m_page.cut = true;
-            return 0;
-        }
-        std::memcpy(buffer, reader.m_bytes.constData() + reader.m_read, size_t(n));
-        for (int i = 0; i < n; ++i)
-            reader.m_separators += IsSeparator(buffer[i]) ? 1 : 0;
-        reader.m_read += n;
-        return n;
+    // The parser reads what it holds back, as the page's end.
+    void Finish() {
+        if (!m_stopped)
+            htmlParseChunk(m_context, nullptr, 0, 1);
     }
-    static int CloseBytes(void*) { return 0; }
 
-    // Separators in the bytes the parser went through since its last report: in a start tag's
-    // report, the tag's own.
-    qint64 SeparatorsSinceLastReport() const {
-        const long at = m_context ? xmlByteConsumed(m_context) : -1;
-        if (at < 0 || at > m_bytes.size())
-            return 0;
-        qint64 separators = 0;
-        for (qint64 i = std::min<qint64>(m_reportedAt, at); i < at; ++i)
-            separators += IsSeparator(m_bytes[i]) ? 1 : 0;
-        return separators;
+    // Scans what the parser holds back since the last piece: from where it stopped reading, anew
+    // when it read on, else only the piece just given. True past a bound.
+    bool UnreadTooCostly() {
+        const long at = xmlByteConsumed(m_context);
+        if (at >= 0 && at <= m_given && at != m_unreadFrom) {
+            m_unreadFrom = at;
+            m_scanned = at;
+            m_unread.Restart();
+        }
+        m_unread.Scan(m_bytes.constData() + m_scanned, m_given - m_scanned);
+        m_scanned = m_given;
+        return m_unread.tags > kMaxUnreadTags || m_unread.attributes > kMaxUnreadAttributes ||
+               m_unread.references > kMaxUnreadReferences || m_unread.bytes > kMaxUnreadBytes;
     }
 
     // Every report of the parser: counts its work, and stops it past its bound.
     bool Reported(qint64 extraWork = 0) {
         if (m_stopped)
             return false;
-        m_separators = 0;
-        if (m_context) {
-            const long at = xmlByteConsumed(m_context);
-            if (at > m_reportedAt)
-                m_reportedAt = at;
-        }
         m_work += kEventWork + m_open.size() + extraWork;
         if (m_work > kMaxParseWork) {
-            Stop();
+            Stop(SafePageCut::Work);
             return false;
         }
         return true;
     }
 
-    void Stop() {
+    void Cut(SafePageCut why) {
         m_page.cut = true;
+        if (m_cutBy == SafePageCut::None)
+            m_cutBy = why;
+    }
+
+    void Stop(SafePageCut why) {
+        Cut(why);
         m_stopped = true;
         if (m_context)
             xmlStopParser(m_context);
     }
 
-    static void OnStart(void* context, const xmlChar* name, const xmlChar** attributes) {
-        SafePageReader& reader = Of(context);
-        // The parser compared each attribute of the tag with each, those it dropped as repeated
-        // too: as many as the tag has separators at most.
-        const qint64 separators = reader.SeparatorsSinceLastReport();
-        if (!reader.Reported(separators * separators))
+    static void OnStart(void* self, const xmlChar* name, const xmlChar** attributes) {
+        SafePageReader& reader = Of(self);
+        // The parser compared each attribute of the tag with each.
+        qint64 pairs = 0;
+        for (const xmlChar** a = attributes; a && *a; a += 2)
+            ++pairs;
+        if (!reader.Reported(pairs * pairs))
             return;
+        // Each tag costs the parser a look at every element open.
+        if (std::max<qint64>(reader.m_open.size(), reader.m_context->nameNr) >= kMaxDepth) {
+            reader.Stop(SafePageCut::Depth);
+            return;
+        }
         reader.Start(reinterpret_cast<const char*>(name), attributes);
     }
-    static void OnEnd(void* context, const xmlChar*) {
-        SafePageReader& reader = Of(context);
+    static void OnEnd(void* self, const xmlChar*) {
+        SafePageReader& reader = Of(self);
         if (reader.Reported())
             reader.End();
     }
-    static void OnText(void* context, const xmlChar* text, int length) {
-        SafePageReader& reader = Of(context);
+    static void OnText(void* self, const xmlChar* text, int length) {
+        SafePageReader& reader = Of(self);
         if (reader.Reported() && reader.m_dropped == 0)
             reader.Text(QString::fromUtf8(reinterpret_cast<const char*>(text), length));
     }
-    static void OnComment(void* context, const xmlChar*) { Of(context).Reported(); }
-    static void OnInstruction(void* context, const xmlChar*, const xmlChar*) { Of(context).Reported(); }
+    static void OnComment(void* self, const xmlChar*) { Of(self).Reported(); }
+    static void OnInstruction(void* self, const xmlChar*, const xmlChar*) { Of(self).Reported(); }
 
     void Start(const char* name, const xmlChar** attributes) {
         int headingLevel = 0;
@@ -383,7 +642,7 @@ private:
     // Counts characters of the kept text; false, and the page stops, past its bound.
     bool Spend(qint64 chars) {
         if (m_textChars + chars > kMaxTextChars) {
-            Stop();
+            Stop(SafePageCut::Text);
             return false;
         }
         m_textChars += chars;
@@ -413,6 +672,8 @@ private:
         m_itemWaiting = false;
         m_space = false;
         m_wordChars = 0;
+        m_joined = 0;
+        m_lastKept = 0;
         return m_block.get();
     }
 
@@ -452,8 +713,15 @@ private:
         }
     }
 
-    // A character of a word: a break may follow every kMaxWordChars of them.
+    // A character of a word: a break may follow every kMaxWordChars of them, and no more than
+    // kMaxCombiningRun characters that join the one before them follow one another. Invisible
+    // characters of format (the breaks put in here, a soft hyphen, a mark of direction) stand
+    // between them without ending the run: each lets marks after it go without a letter to carry
+    // them, which costs laying out as much as marks without end.
     void AppendWordCharacter(const SafeRun& look, char32_t c) {
+        const bool joins = IsCombiningCharacter(c) || m_lastKept == kZeroWidthJoiner;
+        if (joins && m_joined >= kMaxCombiningRun)
+            return;
         if (m_wordChars >= kMaxWordChars) {
             if (!Spend(1))
                 return;
@@ -464,13 +732,22 @@ private:
             return;
         Append(look, c);
         ++m_wordChars;
+        if (joins)
+            ++m_joined;
+        else if (QChar::category(c) != QChar::Other_Format)
+            m_joined = 0;
+        m_lastKept = c;
     }
 
+    // A space, a tab or a place a line may break.
     void AppendSpace(const SafeRun& look, char32_t c) {
         if (!Spend(1))
             return;
         Append(look, c);
         m_wordChars = 0;
+        if (c != kWordBreak)
+            m_joined = 0;
+        m_lastKept = c;
     }
 
     void AppendPlain(const QString& text) {
@@ -488,6 +765,8 @@ private:
         Append(Look(), kLineBreak);
         m_space = false;
         m_wordChars = 0;
+        m_joined = 0;
+        m_lastKept = kLineBreak;
     }
 
     void Text(const QString& text) {
@@ -526,6 +805,7 @@ private:
         }
     }
 
+    const QString& m_html;
     QUrl m_base;
     QByteArray m_bytes;
     htmlParserCtxtPtr m_context = nullptr;
@@ -539,18 +819,43 @@ private:
     bool m_space = false;       // white space waits to become one space before the next word
     SafeRun m_spaceLook;        // the look of the text where it began
     int m_wordChars = 0;        // characters since the last place a line may break
-    qint64 m_read = 0;
-    qint64 m_separators = 0; // read since the parser last reported something
-    qint64 m_reportedAt = 0; // the byte the parser had gone to at its last report
+    int m_joined = 0;           // characters joining the one before them, in a row
+    char32_t m_lastKept = 0;    // the character last kept in the block
+    qsizetype m_converted = 0;  // characters of the page made bytes for the parser
+    qint64 m_given = 0;         // bytes given to the parser
+    int m_pieces = 0;
+    qint64 m_unreadFrom = 0; // where the parser stopped reading at the last piece
+    qint64 m_scanned = 0;    // what of the bytes given after it was scanned
+    UnreadPart m_unread;
     qint64 m_work = 0;
     qint64 m_textChars = 0;
     int m_deepest = 0;
     bool m_stopped = false;
+    SafePageCut m_cutBy = SafePageCut::None;
 };
 } // namespace
 
-SafePage ReadSafePage(const QString& html, const QUrl& base, SafePageReading* reading) {
-    return SafePageReader(html, base).Read(reading);
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+SafePage ReadSafePage(const QString& html, const QUrl& base, SafePageReading* reading,
+                      const SafePageBudget& budget) {
+    return SafePageReader(html, base).Read(reading, budget);
+}
+
+bool IsCombiningCharacter(char32_t c) {
+    if (c < 0x300)
+        return false;
+    if (QChar::isMark(c) || QChar::combiningClass(c) != 0)
+        return true;
+    return c == 0x200C || c == kZeroWidthJoiner || (c >= 0x1100 && c <= 0x11FF) ||
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF) || c == 0xFF9E || c == 0xFF9F ||
+           (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x0600 && c <= 0x0605) ||
+           c == 0x06DD || c == 0x070F || c == 0x0890 || c == 0x0891 || c == 0x08E2 || c == 0x110BD ||
+           c == 0x110CD;
 }
 
 QUrl SafeLinkTarget(const QUrl& link) {

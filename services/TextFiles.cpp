@@ -5,6 +5,7 @@
 #include "services/TextHelpers.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 constexpr int kTextFileCutShort = 1868;
@@ -29,11 +30,7 @@ bool SaveTextFileUtf8(const QString& path, const QString& text) {
 }
 
 bool SaveTextFileUnicode(const QString& path, const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
     return WriteTextFile(path, bytes);
 }

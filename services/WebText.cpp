@@ -1,5 +1,6 @@
 #include "services/WebText.h"
 
+#include <QByteArrayView>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
@@ -40,29 +41,36 @@ QByteArray EncodeUtf8(const QString& text) {
 }
 
 QString DecodeUtf8(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
+    // Well-formed UTF-8, as nearly every reply is, reads the same either way: in bulk (but for a
+    // byte-order mark at the start, which Qt's decoder drops and the rule keeps).
+    if (QByteArrayView(bytes).isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
     const qsizetype n = bytes.size();
+    QString out(n, Qt::Uninitialized); // never more characters than bytes
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
+    qsizetype length = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const uchar lead = uchar(bytes[i]);
+        const uchar lead = from[i];
         const int followers = lead >= 240 ? 3 : lead >= 224 ? 2 : lead >= 192 ? 1 : 0;
         if (followers == 0 || i + followers >= n) {
-            out.append(QChar(char16_t(lead)));
+            to[length++] = char16_t(lead);
             continue;
         }
         char32_t c = lead & (followers == 3 ? 0x07 : followers == 2 ? 0x0F : 0x1F);
         for (int k = 1; k <= followers; ++k)
-            c = (c << 6) | (uchar(bytes[i + k]) & 0x3F);
+            c = (c << 6) | (from[i + k] & 0x3F);
         i += followers;
         if (c > 0x10FFFF)
             c = 0xFFFD;
         if (c >= 0x10000) {
-            out.append(QChar(QChar::highSurrogate(c)));
-            out.append(QChar(QChar::lowSurrogate(c)));
+            to[length++] = QChar::highSurrogate(c);
+            to[length++] = QChar::lowSurrogate(c);
         } else {
-            out.append(QChar(char16_t(c)));
+            to[length++] = char16_t(c);
         }
     }
+    out.truncate(length);
     return out;
 }
 

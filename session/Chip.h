@@ -194,13 +194,12 @@ public:
     int32_t m_screenShown = 0;
     // ===== the rank games (games/RankGames.cpp, handsets/RankKeys.cpp, KV2RankScreens.cpp)
     // The ranking list is the item choices: entry p holds the item at rank p + 1. The pupil's
-    // place in the list, his screen, whether up and down move the selected item, whether he has
-    // submitted once in this game, the first row his handset lists and the screen state last
+    // place in the list, his screen (the ranking counts while it is Submitted), whether up and
+    // down move the selected item, the first row his handset lists and the screen state last
     // shown.
     int32_t m_rankPosition = 0;
     RankScreen m_rankState = RankScreen::Introduction;
     int32_t m_rankMoveMode = 0;
-    int32_t m_rankSubmittedOnce = 0;
     int32_t m_rankFirstRow = 0;
     int32_t m_rankLastShown = 0;
     // ===== end of the rank games

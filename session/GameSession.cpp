@@ -237,7 +237,10 @@ void CInteractive::ShowGameView(CWall* wall) {
         PutChipsOnChoices(*this, wall);
     const GameType type = game->GetType();
     if (type == GameType::PrivateOpinion || type == GameType::PrivateMatch || type == GameType::PrivateRank) {
-        if (mode == GameDisplay::Hidden)
+        // A rank chip stands on the side stack exactly while its pupil's ranking stands submitted,
+        // and counts as answered there: the rankings stay as they are when answers open again, so
+        // their chips stay too.
+        if (mode == GameDisplay::Hidden && type != GameType::PrivateRank)
             ReturnAllChipsToColumn();
         game->ArrangeWall(*this, wall);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/SafePage.h"
 #include "platform/SafePageDocument.h"
+#include "services/TextHelpers.h"
 
 #include <QImage>
 #include <QTextCursor>
@@ -21,8 +22,14 @@ QVariant CRemoteTextBrowser::loadResource(int type, const QUrl&) {
 }
 
 void CRemoteTextBrowser::ShowPage(const QString& html, const QUrl& base) {
-    const SafePage page = ReadSafePage(html, base);
+    SafePage page = ReadSafePage(html, base);
     m_cut = page.cut;
+    // A page read only in part says so below what it shows of it.
+    if (page.cut) {
+        SafeBlock note;
+        note.runs.append(SafeRun{GetText(kTextPageCut), false, true, false, QUrl()});
+        page.blocks.append(note);
+    }
     FillSafePageDocument(*document(), page);
     // The browser's cursor went along with the text put before it: the page shows from its top.
     moveCursor(QTextCursor::Start);

@@ -15,8 +15,10 @@ public:
 
     // Shows a page; its links relative to base are resolved against it (and dropped without one).
     void ShowPage(const QString& html, const QUrl& base = QUrl());
-    // Whether the page shown went on past what is read of a page (its end is then an ellipsis).
+    // Whether the page shown went on past what is read of a page: its text then ends in an
+    // ellipsis, and a paragraph of text kTextPageCut says that the rest is not shown.
     bool WasCut() const { return m_cut; }
+    static constexpr int kTextPageCut = 1999;
 
     QVariant loadResource(int type, const QUrl& name) override;
 

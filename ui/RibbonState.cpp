@@ -32,13 +32,14 @@ constexpr int kHelpTableSize = 20;
 void CZephkoraRibbon::ShowCategoriesFor(RibbonDocKind kind) {
     if (!m_bar)
         return;
+    QList<bool> shown;
     for (int i = 0; i < m_model.categories.size(); ++i) {
         const RibbonContext context = m_model.categories[i].context;
-        const bool show = (kind == RibbonDocKind::Activity && context == RibbonContext::Activity) ||
-                          (kind == RibbonDocKind::Analysis && context == RibbonContext::Analysis) ||
-                          (kind == RibbonDocKind::Register && context == RibbonContext::Register);
-        m_bar->ShowCategory(i, show);
+        shown << ((kind == RibbonDocKind::Activity && context == RibbonContext::Activity) ||
+                  (kind == RibbonDocKind::Analysis && context == RibbonContext::Analysis) ||
+                  (kind == RibbonDocKind::Register && context == RibbonContext::Register));
     }
+    m_bar->ShowCategories(shown);
 }
 
 QString CZephkoraRibbon::HelpPageOfCategory(int index) const {

@@ -4,6 +4,9 @@
 #include "services/TextHelpers.h"
 #include "support/LocalHttpServer.h"
 
+#include <QDir>
+#include <QFile>
+
 TEST(NewsReply, WidthAndHeightAboveTenBeforeThePage) {
     const struct {
         const char* reply;
@@ -60,19 +63,23 @@ TEST(WebWizLinks, ItemsAreReadUpToTheirCloseTagAndAtMost500) {
     EXPECT_EQ(CZephkoraApp::ParseWebWizLinks(many).size(), 500);
 }
 
+// The page is written to the temporary folder for the window, and goes with it: the folder was
+// emptied before, and nothing of the news is left in it after the exit.
 TEST_F(AppTest, TheNewsAtExitIsFetchedWrittenAsUtf16AndShownAtItsSize) {
     TestSandbox sandbox;
     LocalHttpServer server;
-    server.Set("/news.php", {200, "320|200|<p>Neu</p>"});
+    server.Set("/news.php", {200, "320|200|<p>Neu \xC3\xA4\xF0\x9F\x98\x80</p>"});
     CZephkoraApp app;
     app.WriteLog("Zephkora Start", LogStart::NewLog);
     app.m_webServiceBase = server.Base();
     app.m_installNumber = "4711";
     QString shownPath;
+    QByteArray shownBytes;
     int shownWidth = 0;
     int shownHeight = 0;
     app.m_showNewsWindow = [&](const QString& path, int w, int h) {
         shownPath = path;
+        shownBytes = ReadFileBytes(path);
         shownWidth = w;
         shownHeight = h;
     };
@@ -83,7 +90,9 @@ TEST_F(AppTest, TheNewsAtExitIsFetchedWrittenAsUtf16AndShownAtItsSize) {
     EXPECT_EQ(shownPath, app.GetTempFolder() + "news.html");
     EXPECT_EQ(shownWidth, 320);
     EXPECT_EQ(shownHeight, 200);
-    EXPECT_EQ(ReadFileBytes(shownPath), QByteArray("<\0p\0>\0N\0e\0u\0<\0/\0p\0>\0", 20));
+    EXPECT_EQ(shownBytes, QByteArray("<\0p\0>\0N\0e\0u\0 \0\xE4\0\x3D\xD8\x00\xDE<\0/\0p\0>\0", 28));
+    EXPECT_FALSE(QFile::exists(shownPath));
+    EXPECT_EQ(QDir(app.GetTempFolder()).entryList(QDir::Files), QStringList({"log.txt"}));
     EXPECT_TRUE(LogTexts(app.LogFilePath()).endsWith("ExitInstance"));
 }
 

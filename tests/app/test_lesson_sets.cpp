@@ -643,12 +643,15 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
         QStringLiteral("%1/%2, bar shown at %1 of %2").arg(kPupils - 1).arg(kPupils);
     ASSERT_EQ(progress(), answeredSoFar);
 
+    // Back from the register the ribbon shows only its tabs, as it does whenever a register tab
+    // was open: away says whether it does.
     const struct {
         const char* away;
         bool blink;
+        bool folds;
         std::function<void()> go;
     } aways[] = {
-        {"the class register's tab", false,
+        {"the class register's tab", false, true,
          [&] {
              ASSERT_TRUE(f.Stepped([&] { return f.Ribbon(ID_REGISTER_LAYOUT_CHIPS); }));
              CRegistrationDoc* registration = CRegistrationDoc::LiveDocuments().value(0);
@@ -659,7 +662,7 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
                  return 0;
              });
          }},
-        {"another activity's tab", false,
+        {"another activity's tab", false, false,
          [&] {
              f.Stepped([&] {
                  ClickTabOf(*f.frame, *other);
@@ -667,7 +670,7 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
                  return 0;
              });
          }},
-        {"the receiver unplugged and plugged in again", true,
+        {"the receiver unplugged and plugged in again", true, true,
          [&] {
              f.Blink();
              // The register came to the front with the receiver: the teacher goes back.
@@ -684,6 +687,19 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
         away.go();
         ASSERT_EQ(f.frame->GetActiveChildDocument(), poll);
         ASSERT_TRUE(poll->IsVoting());
+        // The teacher's click on the open tab brings its panels back, and the page its size: the
+        // page is laid out again and drawn whole, as it was, by the program's own timers.
+        CZephkoraRibbonBar* ribbon = f.frame->GetRibbonBar();
+        ASSERT_EQ(ribbon->IsMinimised(), away.folds);
+        if (away.folds) {
+            QTabBar* ribbonTabs = ribbon->Tabs();
+            QTest::mouseClick(ribbonTabs, Qt::LeftButton, Qt::NoModifier,
+                              ribbonTabs->tabRect(ribbon->GetActiveCategory()).center());
+            ASSERT_FALSE(ribbon->IsMinimised());
+            EXPECT_TRUE(PumpUntil([&] {
+                return DifferingPixels(ShownOnScreen(*f.frame, *view), before) == 0;
+            })) << "the page was not drawn whole again";
+        }
         EXPECT_EQ(progress(), answeredSoFar) << "the poll's progress did not come back with its page";
         const QImage after = settled();
         EXPECT_EQ(DifferingPixels(after, before), 0) << "the page changed";

@@ -36,6 +36,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -292,6 +293,16 @@ TEST(MainFrameRibbon, LeavingAnAnalysisViewTabForAnActivityFoldsTheRibbonButAnot
     EXPECT_FALSE(bar->IsMinimised());
     f.Activate(activity);
     EXPECT_TRUE(bar->IsMinimised());
+
+    // A click on the open tab shows its panels again, as a click on another tab does.
+    const int open = bar->GetActiveCategory();
+    ASSERT_GE(open, 0);
+    ASSERT_FALSE(bar->CategoryPage(open)->isVisible());
+    QTabBar* tabs = bar->Tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(open).center());
+    EXPECT_FALSE(bar->IsMinimised());
+    EXPECT_EQ(bar->GetActiveCategory(), open);
+    EXPECT_TRUE(bar->CategoryPage(open)->isVisible());
 }
 
 // The main window with each activity tab open, written to test-output/mainframe_ribbon/: every

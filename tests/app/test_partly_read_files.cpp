@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QUrl>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -506,5 +507,158 @@ TEST_F(PartlyReadFiles, ADamagedFileOpensNothingOrANewActivityAndIsNeverSavedOve
         }
         EXPECT_TRUE(frame->close());
         app.ExitInstance();
+    }
+}
+
+// A damaged file's pages opened as a new activity, then saved under the file's own name: the
+// question says that the activity holds less than the file, whichever name leads to the file
+// (another spelling of its folder, a symbolic link, a hard link), and No keeps the file and asks
+// again where to save. Another file of the chosen name gets the plain question. Saved elsewhere,
+// the activity still holds less than the damaged file; Yes then puts it in the file's place,
+// which opens whole in a new start.
+TEST_F(PartlyReadFiles, SaveAsOverTheFileItWasReadFromSaysThatTheActivityHoldsLess) {
+    for (const QString& language : {QStringLiteral("eng"), QStringLiteral("deu")}) {
+        SCOPED_TRACE(language.toStdString());
+        TestSandbox sandbox;
+        ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", language));
+        const QString media = sandbox.Path() + "/media";
+        QDir().mkpath(media);
+        QDir().mkpath(sandbox.Path() + "/lessons");
+        QDir().mkpath(sandbox.Path() + "/links");
+        const QString made = sandbox.Path() + "/made.zkf";
+        RichActivity rich;
+        {
+            CZephkoraApp maker;
+            maker.LoadLanguage();
+            rich = SaveRichActivity(made, media);
+        }
+        // The stream cut inside the second page, after the text of its second tile: the first page
+        // and a part of the second can be read.
+        const QByteArray stream = Unpacked(made);
+        const QString cutAfter = QStringLiteral("page 2 tile 2");
+        const QByteArray cutText(reinterpret_cast<const char*>(cutAfter.utf16()), cutAfter.size() * 2);
+        const qsizetype cut = stream.indexOf(cutText);
+        ASSERT_GT(cut, 0);
+        const QString partly = sandbox.Path() + "/lessons/partly.zkf";
+        ASSERT_TRUE(MyCompress().CompressBytes(stream.left(cut + cutText.size()), partly));
+        const QByteArray partlyBytes = ReadFileBytes(partly);
+        // Other names of the same file.
+        const QString spelled = sandbox.Path() + "/links/../lessons/partly.zkf";
+        const QString symbolic = sandbox.Path() + "/links/symbolic.zkf";
+        const QString hard = sandbox.Path() + "/links/hard.zkf";
+        ASSERT_TRUE(QFile::link(partly, symbolic));
+        ASSERT_EQ(::link(QFile::encodeName(partly).constData(), QFile::encodeName(hard).constData()), 0);
+        // Another activity, whose name the teacher may choose too.
+        const QString other = sandbox.Path() + "/lessons/other.zkf";
+        ASSERT_TRUE(QFile::copy(made, other));
+        const QByteArray otherBytes = ReadFileBytes(other);
+
+        int pages = 0;
+        {
+            CZephkoraApp app;
+            ASSERT_TRUE(app.InitInstance());
+            // The two questions in the language of the start.
+            const bool german = language == QLatin1String("deu");
+            ASSERT_TRUE(GetText(1930).startsWith(
+                german ? QStringLiteral("Diese Aktivität wurde aus dieser beschädigten")
+                       : QStringLiteral("This activity was opened from this damaged")))
+                << GetText(1930).toStdString();
+            ASSERT_TRUE(GetText(1929).startsWith(german ? QStringLiteral("Eine Datei dieses Namens")
+                                                        : QStringLiteral("A file of this name")))
+                << GetText(1929).toStdString();
+            ClearAsked();
+            Ways()[0].open(app, partly);
+            CZephkoraDoc* doc = ActiveActivity(app);
+            ASSERT_NE(doc, nullptr);
+            ASSERT_TRUE(doc->WasOpenedPartly());
+            ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+            EXPECT_TRUE(asked[0].endsWith("\r\n" + GetText(1927))) << asked[0].toStdString();
+            pages = doc->GetPageCount();
+            ASSERT_GE(pages, 1);
+            ASSERT_LT(pages, rich.pages);
+            doc->GetPage(0)->AddTile(5, 3, 1, 1)->m_faceText = QStringLiteral("added");
+            doc->SetModifiedFlag();
+
+            // The save dialog takes the names in turn; an empty one, or none left, cancels it.
+            QStringList names;
+            QList<DWORD> flags;
+            CFileDialog::SetHandler([&](CFileDialog& dialog) {
+                flags << dialog.GetFlags();
+                const QString name = names.isEmpty() ? QString() : names.takeFirst();
+                if (name.isEmpty())
+                    return false;
+                dialog.SetChosenPath(name);
+                return true;
+            });
+            const auto question = [](const QString& name, int text) {
+                return QDir::toNativeSeparators(name) + "\r\n" + GetText(text);
+            };
+
+            // Ctrl+S in the window: the file under each of its names, each answered No, then Cancel.
+            names = {partly, spelled, symbolic, hard};
+            answers = {IDNO, IDNO, IDNO, IDNO};
+            ClearAsked();
+            CMainFrame* frame = app.GetMainFrame();
+            CView* view = doc->GetFirstView();
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            view->setFocus();
+            ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == view; }));
+            QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(asked, (QStringList{question(partly, 1930), question(spelled, 1930),
+                                          question(symbolic, 1930), question(hard, 1930)}));
+            EXPECT_EQ(types, QList<UINT>(4, MB_YESNO | MB_ICONEXCLAMATION));
+            // The program asks in place of the dialog, which asks again after each No.
+            EXPECT_EQ(flags, QList<DWORD>(5, 0));
+            EXPECT_EQ(ReadFileBytes(partly), partlyBytes);
+            EXPECT_TRUE(doc->IsModified());
+            EXPECT_TRUE(doc->GetTitle().startsWith(GetText(147))) << doc->GetTitle().toStdString();
+
+            // The ribbon's Save As onto another activity: the plain question, No and then Yes.
+            names = {other, other};
+            answers = {IDNO, IDYES};
+            ClearAsked();
+            Trigger(ID_FILE_SAVE_AS);
+            EXPECT_EQ(asked, QStringList(2, question(other, 1929)));
+            EXPECT_EQ(types, QList<UINT>(2, MB_YESNO | MB_ICONQUESTION));
+            EXPECT_EQ(doc->GetPathName(), other);
+            EXPECT_NE(ReadFileBytes(other), otherBytes);
+            EXPECT_EQ(ReadFileBytes(partly), partlyBytes);
+
+            // Saved elsewhere, it still holds less than the damaged file; Yes puts it there.
+            names = {symbolic};
+            answers = {IDYES};
+            ClearAsked();
+            Trigger(ID_FILE_SAVE_AS);
+            EXPECT_EQ(asked, QStringList{question(symbolic, 1930)});
+            EXPECT_NE(ReadFileBytes(partly), partlyBytes);
+            EXPECT_TRUE(QFileInfo(symbolic).isSymLink());
+            EXPECT_FALSE(doc->IsModified());
+            // The file holds the activity now: the dialog asks its own question again.
+            names = {partly};
+            flags.clear();
+            ClearAsked();
+            Trigger(ID_FILE_SAVE_AS);
+            EXPECT_EQ(flags, QList<DWORD>{OFN_OVERWRITEPROMPT});
+            EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+            CFileDialog::SetHandler({});
+            EXPECT_TRUE(frame->close());
+            app.ExitInstance();
+        }
+
+        // A new start opens the file whole: the pages the activity held, with the added tile.
+        CZephkoraApp again;
+        again.m_commandLine = {partly};
+        ClearAsked();
+        ASSERT_TRUE(again.InitInstance());
+        CZephkoraDoc* reopened = ActiveActivity(again);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+        EXPECT_FALSE(reopened->WasOpenedPartly());
+        EXPECT_EQ(reopened->GetPageCount(), pages);
+        const tile* added = reopened->GetPage(0)->GetTile(reopened->GetPage(0)->GetTileCount() - 1);
+        EXPECT_EQ(added->m_faceText, QStringLiteral("added"));
+        EXPECT_TRUE(again.GetMainFrame()->close());
+        again.ExitInstance();
     }
 }

@@ -3,8 +3,9 @@
 // The wall takes the order of the average ranks as the pupils submit, shows each tile's average
 // rank, a pupil takes his ranking back and submits it again, and the link set keeps every
 // pupil's ranking when the game stops. A ranking never submitted is nobody's answer: the wall,
-// the status line and the saved set, read back and analysed, leave it out. A private rank keeps
-// its wall until the teacher changes the view, and locks the handsets meanwhile.
+// the status line and the saved set, read back and analysed, leave it out, and so do they a
+// ranking taken back until it is submitted again. A private rank keeps its wall until the teacher
+// changes the view, and locks the handsets meanwhile.
 
 #include "SessionTestSupport.h"
 
@@ -313,12 +314,103 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
     f.Press({{1, kSubmit}});
     EXPECT_EQ(f.Chip(1)->m_rankState, RankScreen::Submitted);
 
-    // Back to hidden: every chip waits in the column and the pupils may edit again.
+    // Back to hidden: the pupils may edit again. The rankings stand submitted until a pupil takes
+    // his back, so the chips stay on the side stack and the status line counts them.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     EXPECT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
+    f.Tick();
     for (int id = 1; id <= kPupils; ++id)
-        EXPECT_TRUE(f.Chip(id)->IsWaiting()) << id;
+        EXPECT_TRUE(f.Chip(id)->IsStacked()) << id;
+    EXPECT_EQ(f.Status(), "30/30");
     f.Press({{1, kSubmit}});
+    f.Tick();
     EXPECT_EQ(f.Chip(1)->m_rankState, RankScreen::Editing);
-    EXPECT_EQ(f.Status(), "0/30");
+    EXPECT_TRUE(f.Chip(1)->IsWaiting());
+    EXPECT_EQ(f.Status(), "29/30");
+
+    // The totals again: the class's averages leave pupil 1 out. Figs: 29 first places.
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
+    EXPECT_EQ(f.app.m_session.GetOptionRankSum(5), 29);
+    EXPECT_EQ(f.app.m_session.GetItemResponseCount(0), 29);
+    EXPECT_EQ(f.Status(), "29/30");
+}
+
+// A pupil takes his submitted ranking back and moves an item without submitting again: until he
+// submits, his ranking is nobody's answer. The status line, his chip, the averages on the wall and
+// the set saved with the class record, read back, all leave him out.
+TEST(RankGames, ARankingTakenBackCountsNowhereUntilItIsSubmittedAgain) {
+    RankGames f;
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicRank));
+    auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(set, nullptr);
+    CWall& wall = *f.doc->m_pWall;
+    CZephkoraView* view = f.ViewOf(f.doc);
+    ASSERT_NE(view, nullptr);
+    // The badges as the view draws them.
+    auto badges = [&] {
+        view->grab();
+        std::vector<int> tenths;
+        for (int i = 0; i < kTiles; ++i)
+            tenths.push_back(wall.GetTile(i)->m_badgeValue);
+        return tenths;
+    };
+
+    // Pupils 1..10 carry "figs" to the top, 11..30 keep the list order; everybody submits.
+    f.EveryonePresses(kDown);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kDown, 1, 10);
+    f.EveryonePresses(kMode, 1, 10);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kUp, 1, 10);
+    f.EveryonePresses(kSubmit);
+    f.Tick();
+    EXPECT_EQ(f.Status(), "30/30");
+    // Sums of the thirty: apples 40, pears 70, plums 100, cherries 130, grapes 160, figs 130.
+    EXPECT_EQ(badges(), (std::vector<int>{13, 23, 33, 43, 53, 43}));
+
+    // Pupil 1 takes his ranking back and, in move mode still, moves "figs" down one place.
+    f.Press({{1, kSubmit}});
+    f.Press({{1, kDown}});
+    f.Tick();
+    ASSERT_EQ(f.Chip(1)->m_rankState, RankScreen::Editing);
+    ASSERT_EQ(f.Chip(1)->GetItemChoice(0), 0);
+    ASSERT_EQ(f.Chip(1)->GetItemChoice(1), 5);
+    EXPECT_TRUE(f.Chip(1)->IsWaiting());
+    EXPECT_EQ(f.Status(), "29/30");
+    // The averages of the twenty-nine: apples 38, pears 67, plums 96, cherries 125, grapes 154 and
+    // figs 129, over 29. Figs read 4.4, where his moved ranking would have made them 4.3.
+    EXPECT_EQ(badges(), (std::vector<int>{13, 23, 33, 43, 53, 44}));
+    EXPECT_EQ(tile::BadgeText(wall.GetTile(5)->m_badgeValue, 1), "4.4");
+    // The wall's order is theirs: figs before grapes.
+    const QStringList cells{"0,0", "1,0", "2,0", "0,1", "2,1", "1,1"};
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.Cell(i), cells[i]) << i;
+
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+    std::vector<int> pupils(kPupils + 1);
+    for (int id = 1; id <= kPupils; ++id)
+        pupils[size_t(id)] = f.PupilOf(id);
+    EXPECT_FALSE(set->HasAnswerFrom(pupils[1]));
+
+    // Saved with the class record and read back: the twenty-nine rankings, none from pupil 1.
+    const QString path = f.sandbox.Path() + QStringLiteral("/taken back.zcr");
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
+    ASSERT_TRUE(OpenClassRecordFile(path, f.app.m_classList));
+    ASSERT_EQ(f.app.m_session.GetResultSetCount(), 1);
+    auto* read = dynamic_cast<CChoiceSet*>(f.app.m_session.GetResultSetAt(0));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetItemCount(), kTiles);
+    for (int id = 1; id <= kPupils; ++id) {
+        SCOPED_TRACE(id);
+        for (int place = 0; place < kTiles; ++place)
+            EXPECT_EQ(read->GetAnswerIndex(place, pupils[size_t(id)]), id == 1      ? -1
+                                                                       : id > 10    ? place
+                                                                       : place == 0 ? kTiles - 1
+                                                                                    : place - 1)
+                << place;
+    }
+    read->ComputeStatistics();
+    EXPECT_EQ(read->CountPupilsWithOption(0, kTiles - 1), 9);
+    EXPECT_EQ(read->CountPupilsWithOption(0, 0), 20);
+    EXPECT_FALSE(read->HasAnswerFrom(pupils[1]));
 }

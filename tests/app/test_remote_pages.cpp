@@ -2,6 +2,7 @@
 // message box never read a file or a resource the page names.
 #include "app/StartupTestSupport.h"
 #include "document/DocInputHost.h"
+#include "services/TextHelpers.h"
 #include "support/AnswerWhenShown.h"
 #include "support/HostileNewsPages.h"
 #include "support/LocalHttpServer.h"
@@ -17,7 +18,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <chrono>
@@ -199,12 +203,16 @@ TEST_F(AppTest, EveryHostilePageShowsInTheNewsWindowAsItsTextAndTheProgramEnds) 
         QString first;
         QString fault;
         bool inSight = false;
+        bool cut = false;
+        QString last;
         AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
             CRemoteTextBrowser* browser = news.Browser();
             first = browser->document()->begin().text();
             fault = SafeDocumentFault(*browser->document());
             const QTextCursor found = browser->document()->find(c.first);
             inSight = !found.isNull() && browser->viewport()->rect().contains(browser->cursorRect(found));
+            cut = browser->WasCut();
+            last = browser->document()->lastBlock().text();
             news.EndDialog(IDOK);
         });
         {
@@ -216,7 +224,121 @@ TEST_F(AppTest, EveryHostilePageShowsInTheNewsWindowAsItsTextAndTheProgramEnds) 
         EXPECT_TRUE(first.contains(c.first)) << first.left(80).toStdString();
         EXPECT_EQ(fault, QString());
         EXPECT_TRUE(inSight) << "the page's text lies out of sight";
+        // A page read in part says so at its end.
+        EXPECT_EQ(last == GetText(CRemoteTextBrowser::kTextPageCut), cut) << last.left(80).toStdString();
+        EXPECT_FALSE(QFile::exists(app.GetTempFolder() + "news.html"));
     }
+}
+
+// The page's reading is bounded by its processor time: misplaced <body> tags under a thousand
+// elements, which the parser drops one by one after a look at every element open, are cut once
+// the reading's time is spent. The window shows what was read before, then that the page goes on.
+TEST_F(AppTest, TheNewsWindowShowsWhatWasReadBeforeTheCutAndSaysSo) {
+    LocalHttpServer server;
+    server.Set("/news.php", {200, ("400|300|" + HostileNewsMisplacedBodies(1000)).toUtf8()});
+    CZephkoraApp app;
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
+    app.LoadLanguage();
+    app.m_webServiceBase = server.Base();
+    app.m_newsEnabled = true;
+    QStringList blocks;
+    bool cut = false;
+    bool noteItalic = false;
+    AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+        CRemoteTextBrowser* browser = news.Browser();
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+            blocks << block.text();
+        cut = browser->WasCut();
+        noteItalic = QTextCursor(browser->document()->lastBlock()).charFormat().fontItalic();
+        news.EndDialog(IDOK);
+    });
+    app.ExitInstance();
+    ASSERT_TRUE(answer.answered) << "the news window did not open";
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(blocks, QStringList({QString("Anfang") + QChar(0x200B) + QChar(0x2026),
+                                   "This page goes on, but the rest of it is not shown."}));
+    EXPECT_TRUE(noteItalic);
+}
+
+// An ordinary page is shown whole: a commented-out block of 300 indented lines, a picture drawn
+// in the page along a long path, a picture carried in its address, none cuts what follows.
+TEST_F(AppTest, TheNewsWindowShowsAnOrdinaryPageWithLongCommentsWhole) {
+    QString page = QStringLiteral("<h2>Neuigkeiten</h2><p>Die neue Version ist da.</p>\n<!--\n");
+    for (int i = 0; i < 300; ++i)
+        page += QStringLiteral("    <p class=\"alt\">Alte Meldung %1, siehe <a href=\"https://example.org/"
+                               "?a=%1&b=2\">hier</a> &amp; dort</p>\n")
+                    .arg(i);
+    page += QStringLiteral("-->\n<p>Bilder</p><svg width=\"100\" height=\"100\"><path d=\"M 0 0 ") +
+            QStringLiteral("L 10 20 ").repeated(6000) +
+            QStringLiteral("Z\"/></svg><img alt=\"Logo der Schule\" "
+                           "src=\"data:image/png;base64,") +
+            QString(200000, 'A') + QStringLiteral("\"><p>Ihr Team</p>");
+    LocalHttpServer server;
+    server.Set("/news.php", {200, ("500|400|" + page).toUtf8()});
+    CZephkoraApp app;
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
+    app.m_webServiceBase = server.Base();
+    app.m_newsEnabled = true;
+    QString shown;
+    bool cut = true;
+    AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+        shown = news.Browser()->toPlainText();
+        cut = news.Browser()->WasCut();
+        news.EndDialog(IDOK);
+    });
+    app.ExitInstance();
+    ASSERT_TRUE(answer.answered) << "the news window did not open";
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(shown, "Neuigkeiten\nDie neue Version ist da.\nBilder\nIhr Team");
+}
+
+// No title of the page, on a link or on any other element, is kept: the window's document holds
+// no tooltip and no property carrying it, and its text does not hold it either.
+TEST_F(AppTest, TheNewsWindowKeepsNoTitleOfThePage) {
+    const QString page = QStringLiteral(
+        "<html title='Titel1'><body title='Titel2'><h2 title='Titel3'>Neu</h2><p title='Titel4'>Ein "
+        "<a href='https://example.org/a' title='Titel5'>Verweis</a>, <a title='Titel6'>kein Verweis</a>, "
+        "<b title='Titel7'>fett</b> <i title='Titel8'>schr\u00e4g</i> <u title='Titel9'>unter</u> "
+        "<span title='Titel10'>Spanne</span> <abbr title='Titel11'>Abk.</abbr> <img src='/dev/zero' "
+        "title='Titel12' alt='Titel13'><br title='Titel14'>zwei</p><ul title='Titel15'><li title='Titel16'>"
+        "Punkt <a href='mailto:team@example.org' title='Titel17'><em title='Titel18'>Post</em></a></li></ul>"
+        "<table title='Titel19'><tr title='Titel20'><td title='Titel21'>Zelle</td></tr></table>"
+        "<pre title='Titel22'>fest</pre><div title='Titel23'>Ende</div></body></html>");
+    LocalHttpServer server;
+    server.Set("/news.php", {200, ("500|400|" + page).toUtf8()});
+    CZephkoraApp app;
+    app.WriteLog("Zephkora Start", LogStart::NewLog);
+    app.m_webServiceBase = server.Base();
+    app.m_newsEnabled = true;
+    QString shown;
+    QStringList kept; // where a title was found
+    int positions = 0;
+    AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+        QTextDocument& document = *news.Browser()->document();
+        shown = document.toPlainText();
+        for (const QTextFormat& format : document.allFormats()) {
+            const QMap<int, QVariant> properties = format.properties();
+            for (auto it = properties.begin(); it != properties.end(); ++it)
+                if (it.key() == QTextFormat::TextToolTip || it.value().toString().contains("Titel"))
+                    kept << QStringLiteral("property 0x%1: %2")
+                                .arg(it.key(), 0, 16)
+                                .arg(it.value().toString());
+        }
+        for (int at = 0; at < document.characterCount(); ++at) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(at);
+            ++positions;
+            if (!cursor.charFormat().toolTip().isEmpty())
+                kept << QStringLiteral("a tooltip at %1: %2").arg(at).arg(cursor.charFormat().toolTip());
+        }
+        news.EndDialog(IDOK);
+    });
+    app.ExitInstance();
+    ASSERT_TRUE(answer.answered) << "the news window did not open";
+    EXPECT_EQ(shown, QString::fromUtf8("Neu\nEin Verweis, kein Verweis, fett schräg unter Spanne Abk.\nzwei\n"
+                                       "\u2022 Punkt Post\nZelle\nfest\nEnde"));
+    EXPECT_GT(positions, 80);
+    EXPECT_EQ(kept, QStringList());
 }
 
 // A link of the news page leaves the program for the desktop only to a web address, or to a mail

@@ -361,14 +361,27 @@ TEST(RibbonTabs, ShownTabsFollowTheDocumentKindAndTheHelpPageFollowsTheTab) {
                 keys << r.ribbon.Model().categories[i].key;
         return keys.join(',');
     };
+    // The open tab is one of those shown, whatever set went before: after a whole set went, the
+    // first of the new set.
+    auto open = [&] {
+        const int active = r.bar->GetActiveCategory();
+        return active < 0 ? QString() : r.ribbon.Model().categories[active].key;
+    };
     r.ribbon.ShowCategoriesFor(RibbonDocKind::None);
     EXPECT_EQ(visible(), "");
     r.ribbon.ShowCategoriesFor(RibbonDocKind::Analysis);
     EXPECT_EQ(visible(), "an_edit,an_view,an_handsets");
+    EXPECT_EQ(open(), "an_edit");
     r.ribbon.ShowCategoriesFor(RibbonDocKind::Register);
     EXPECT_EQ(visible(), "cr_edit,cr_view,cr_handsets");
+    EXPECT_EQ(open(), "cr_edit");
     r.ribbon.ShowCategoriesFor(RibbonDocKind::Activity);
     EXPECT_EQ(visible(), "edit,tools,insert,layout,format,view,handsets");
+    EXPECT_FALSE(open().isEmpty());
+    ASSERT_TRUE(r.bar->SetActiveCategory(r.bar->GetCategoryIndex("handsets")));
+    r.ribbon.ShowCategoriesFor(RibbonDocKind::Register);
+    EXPECT_EQ(open(), "cr_edit");
+    r.ribbon.ShowCategoriesFor(RibbonDocKind::Activity);
 
     r.helpPages.clear();
     ASSERT_TRUE(r.bar->SetActiveCategory(r.bar->GetCategoryIndex("tools")));

@@ -1,9 +1,15 @@
 // libFuzzer target for pages of outside HTML becoming the news window's document: read into a safe
-// page, the document built and laid out. Built like the other targets (ZK_FUZZ=ON with clang):
+// page, the document built and laid out. An input whose reading takes more processor time than its
+// budget (and one piece) fails, so slow inputs are findings, not just slow runs. Built like the
+// other targets (ZK_FUZZ=ON with clang):
 //   cmake --build build-fuzz --target fuzz_safe_page
 //   cp -r tests/fuzz/corpus/safe_page build-fuzz/corpus-safe_page   # it adds what it finds to the folder
 //   export LSAN_OPTIONS=suppressions=tests/support/lsan.supp
 //   ./build-fuzz/fuzz_safe_page -max_total_time=300 build-fuzz/corpus-safe_page
+// and a second run with inputs up to the web client's reply cap, where the costly constructions
+// cost what they cost in the program (-rss_limit_mb, as the pages kept in memory grow with them):
+//   ./build-fuzz/fuzz_safe_page -max_total_time=300 -max_len=4194304 -rss_limit_mb=4096 \
+//       build-fuzz/corpus-safe_page
 // At start it stops unless its own seed reaches the code it names (SafePageFuzzSeed: a page with a
 // heading, emphasis, a link, a line break and list items). The platform tests replay
 // tests/fuzz/corpus/safe_page through the same case on every run.
@@ -36,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "the seed did not reach a heading, a list, a link, emphasis and line breaks\n");
         std::abort();
     }
-    if (!RunSafePageFuzzCase(data, size))
+    const QString fault = SafePageFuzzFault(data, size);
+    if (!fault.isEmpty()) {
+        std::fprintf(stderr, "safe page: %s\n", qPrintable(fault));
         std::abort();
+    }
     return 0;
 }

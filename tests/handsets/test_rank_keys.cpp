@@ -55,7 +55,7 @@ TEST_F(RankKeys, BadgesShowTheRankSumTimesTenOverTheResponses) {
     EXPECT_EQ(Badges(), (std::vector<int>{16, 20, 23}));
 }
 
-TEST_F(RankKeys, ARankingCountsOnlyOnceItsPupilHasSubmittedIt) {
+TEST_F(RankKeys, ARankingCountsOnlyWhileItStandsSubmitted) {
     Row(3);
     Play(GameType::PublicRank, {1, 2, 3, 4});
     // Nobody has submitted: the lists in list order are nobody's answer.
@@ -74,13 +74,28 @@ TEST_F(RankKeys, ARankingCountsOnlyOnceItsPupilHasSubmittedIt) {
     Keys(3, {kSubmit, kSubmit, kDown, kDown, kMode, kUp});
     EXPECT_EQ(Ranking(2, 3), (std::vector<int>{2, 0, 1}));
     EXPECT_EQ(Ranking(3, 3), (std::vector<int>{0, 2, 1}));
-    // Items 0, 1, 2 ranked by pupils 1 and 3: 2 + 1, 3 + 3, 1 + 2.
-    EXPECT_EQ(RankSums(), (std::vector<int>{3, 6, 3}));
-    EXPECT_EQ(session.GetItemResponseCount(0), 2);
-    EXPECT_EQ(Badges(), (std::vector<int>{15, 30, 15}));
-    // Only the ranking standing submitted leaves the column.
+    // Only pupil 1's ranking stands submitted: the sums, the answers, the badges and the status
+    // line count him alone.
+    EXPECT_EQ(RankSums(), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(session.GetItemResponseCount(0), 1);
+    EXPECT_EQ(Badges(), (std::vector<int>{20, 30, 10}));
     game->ShowStatus(&session, &wall);
     EXPECT_EQ(rankHost.status, "1/4");
+    // What the set records of him: no answer.
+    int third = -1;
+    for (int i = 0; i < session.GetChipCount(); ++i)
+        if (session.GetChip(i) == Chip(3))
+            third = i;
+    ASSERT_GE(third, 0);
+    for (int item = 0; item < 3; ++item)
+        EXPECT_EQ(session.GetChipItemChoice(third, item), -1) << item;
+
+    // Submitted again, pupil 3's moved ranking counts: 2 + 1, 3 + 3, 1 + 2.
+    Press(3, kSubmit);
+    EXPECT_EQ(RankSums(), (std::vector<int>{3, 6, 3}));
+    EXPECT_EQ(Badges(), (std::vector<int>{15, 30, 15}));
+    game->ShowStatus(&session, &wall);
+    EXPECT_EQ(rankHost.status, "2/4");
 }
 
 TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
@@ -104,7 +119,7 @@ TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
     CChip* late = session.ConnectHandset(9, -1, false, 0);
     for (int p = 0; p < 4; ++p)
         late->SetItemChoice(p, 3 - p);
-    late->m_rankSubmittedOnce = 1;
+    late->m_rankState = RankScreen::Submitted;
     late->m_active = 0;
     game->ArrangeWall(session, &wall);
     EXPECT_EQ(Cell(1), "0,0");
@@ -163,7 +178,6 @@ TEST_F(RankKeys, SubmitAndEditMoveTheChipBetweenTheSideStackAndTheColumn) {
     }
     // Keys in the submitted state other than the submit key left the ranking alone.
     EXPECT_EQ(Chip(5)->m_rankPosition, 0);
-    EXPECT_EQ(Chip(5)->m_rankSubmittedOnce, 1);
 }
 
 TEST_F(RankKeys, MovesPastTheEndsAndOtherKeysChangeNothing) {
@@ -206,8 +220,8 @@ TEST_F(RankKeys, ThePrivateGameTakesKeysOnlyWhileHiddenAndSignalsItsViewChanges)
     }
     EXPECT_EQ(Signals(8), (std::vector<int>{7, 8, 7}));
     EXPECT_EQ(Cell(2), "0,0");
-    // On the way back to 0 the chips went to the column.
-    EXPECT_TRUE(Chip(8)->IsWaiting());
+    // On the way back to 0 the submitted ranking stood, and its chip stayed on the side stack.
+    EXPECT_TRUE(Chip(8)->IsStacked());
 
     // Locked: no key changes the ranking.
     Keys(8, {kSubmit, kUp, kMode, kDown});
@@ -235,7 +249,6 @@ TEST_F(RankKeys, AHandsetJoiningTheGamesSessionStartsWithTheListOrderInTheColumn
     EXPECT_TRUE(Chip(30)->IsWaiting());
     EXPECT_EQ(Chip(30)->m_rankState, RankScreen::Introduction);
     EXPECT_EQ(Chip(30)->m_rankMoveMode, 0);
-    EXPECT_EQ(Chip(30)->m_rankSubmittedOnce, 0);
     // Only pupil 2's submitted ranking counts.
     session.Tally();
     EXPECT_EQ(RankSums(), (std::vector<int>{2, 1, 3}));

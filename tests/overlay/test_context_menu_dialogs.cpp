@@ -416,6 +416,9 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         f.frame->MDIActivate(registration->GetRegistrationView()->GetParentFrame());
         registration->RebuildViewAs(RegisterLayout::NamesAndResults);
         PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; });
+        // The register comes with the ribbon folded to its tabs when a page's tab was open: the
+        // window's layout takes the room it leaves before a point of the register is looked up.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return registration;
     }
     // The screen point of a header section's menu corner.

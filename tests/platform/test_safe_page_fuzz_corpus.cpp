@@ -10,8 +10,9 @@ TEST(SafePageFuzzCorpus, EveryFileRunsCleanly) {
     ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
     for (const QString& name : names) {
         const QByteArray bytes = ReadFileBytes(corpus.filePath(name));
-        EXPECT_TRUE(
-            RunSafePageFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
+        EXPECT_EQ(
+            SafePageFuzzFault(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())),
+            QString())
             << name.toStdString();
     }
 }

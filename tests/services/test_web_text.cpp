@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 TEST(WebText, EscapeUrlEscapesEveryUtf8ByteButTheAddressCharacters) {
     const struct {
         const char* in;
@@ -42,6 +45,63 @@ TEST(WebText, Utf8EncodesAndDecodesWholeCharactersAndKeepsLoneBytes) {
     EXPECT_EQ(DecodeUtf8("\xA9"), QString(QChar(0xA9)));
     EXPECT_EQ(DecodeUtf8("x\xE2\x82"), QStringLiteral("x") + QChar(0xE2) + QChar(0x82));
     EXPECT_EQ(DecodeUtf8("\xF0\x9F\x98"), QString(QChar(0xF0)) + QChar(0x9F) + QChar(0x98));
+}
+
+// A reply is decoded in bulk, and reads as the rule above says a byte at a time, whether its
+// UTF-8 is well formed or not: a byte-order mark, surrogates, overlong forms, leads without their
+// followers, bytes that are no UTF-8 at all.
+TEST(WebText, Utf8DecodingInBulkReadsAnyBytesAsTheRuleSays) {
+    const auto byRule = [](const QByteArray& bytes) {
+        QString out;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const uchar lead = uchar(bytes[i]);
+            const int followers = lead >= 240 ? 3 : lead >= 224 ? 2 : lead >= 192 ? 1 : 0;
+            if (followers == 0 || i + followers >= bytes.size()) {
+                out += QChar(char16_t(lead));
+                continue;
+            }
+            char32_t c = lead & (followers == 3 ? 0x07 : followers == 2 ? 0x0F : 0x1F);
+            for (int k = 1; k <= followers; ++k)
+                c = (c << 6) | (uchar(bytes[i + k]) & 0x3F);
+            i += followers;
+            out += c > 0x10FFFF   ? QString(QChar(0xFFFD))
+                   : c >= 0x10000 ? QString::fromUcs4(&c, 1)
+                                  : QChar(char16_t(c));
+        }
+        return out;
+    };
+    const QByteArray pieces[] = {"a",
+                                 "<p>",
+                                 "\xC3\xA9",
+                                 "\xE2\x82\xAC",
+                                 "\xF0\x9F\x98\x80",
+                                 "\xEF\xBB\xBF",
+                                 "\xED\xA0\x80",
+                                 "\xC0\x80",
+                                 "\xE0\x80\xAF",
+                                 "\xF4\x90\x80\x80",
+                                 "\xF8",
+                                 "\xFF",
+                                 "\x80",
+                                 "\xBF",
+                                 "\xC3",
+                                 "\xE2\x82",
+                                 "\xF0\x9F",
+                                 QByteArray(1, 0),
+                                 "\x7F"};
+    std::mt19937 random(107);
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray bytes;
+        const int count = int(random() % 12);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(DecodeUtf8(bytes), byRule(bytes)) << bytes.toHex().toStdString();
+    }
+    const QByteArray reply = QByteArray("400|300|<p>Gr\xC3\xBC\xC3\x9F"
+                                        "e \xE2\x82\xAC</p>")
+                                 .repeated(200000);
+    EXPECT_EQ(DecodeUtf8(reply), byRule(reply));
+    EXPECT_EQ(DecodeUtf8(reply + "\xC3"), byRule(reply + "\xC3"));
 }
 
 TEST(WebText, HexIsLowerCaseWithoutLeadingZeros) {

@@ -3,13 +3,17 @@
 // reply cap: the pages that kept the program busy for seconds to minutes when Qt laid out what the
 // service wrote (words inside tables nested in each other, one endless word, a million cells, one
 // row of thousands), pages that cost an HTML parser its time (elements nested thousands deep, end
-// tags that close nothing, a tag of endless attributes), and a grid of generated ones: tables
-// nested 0 to 200 deep around text of 2 K to 1 M characters, in words of 6 letters or one of 262,000,
-// in one cell or spread over a row of 2,900. Each names a word it begins with, which the window
-// shows.
-
+// tags that close nothing, a tag of endless attributes, misplaced <body> tags under thousands of
+// elements, alone or after quotes that keep the parser from seeing a tag's end, attributes of
+// endless references), pages whose text costs its layout (an endless run
+// of combining accents, 4 MiB of words), and a grid of generated ones: tables nested 0 to 200 deep
+// around text of 2 K to 1 M characters, in words of 6 letters or one of 262,000, in one cell or
+// spread over a row of 2,900. Each names a word it begins with, which the window shows.
 #include <QList>
 #include <QString>
+
+// The most a page may be: the reply's cap less its size in front ("400|300|").
+constexpr qsizetype kHostileNewsPageBytes = 4 * 1024 * 1024 - 16;
 
 struct HostileNewsPage {
     QString name;
@@ -48,6 +52,24 @@ inline QString HostileNewsTables(const QString& text, int depth, int cells) {
     return page;
 }
 
+// A part repeated after the head until the page is as long as a reply may be (ASCII parts).
+inline QString HostileNewsFill(const QString& head, const QString& part, const QString& tail = QString()) {
+    const qsizetype times = (kHostileNewsPageBytes - head.size() - tail.size()) / part.size();
+    return head + part.repeated(times) + tail;
+}
+
+// The misplaced <body> tags a parser drops one by one after a look at every element open, under
+// the given number of nested elements.
+inline QString HostileNewsMisplacedBodies(int depth) {
+    return HostileNewsFill("<body><p>Anfang</p>" + QStringLiteral("<div>").repeated(depth),
+                           QStringLiteral("<body>"));
+}
+
+// "Anfang a" and the given number of combining acute accents.
+inline QString HostileNewsCombiningAccents(int accents) {
+    return "<p>Anfang a" + QString(QChar(0x0301)).repeated(accents) + "</p>";
+}
+
 inline QList<HostileNewsPage> HostileNewsPages() {
     QList<HostileNewsPage> pages = {
         {"a million cells",
@@ -71,6 +93,26 @@ inline QList<HostileNewsPage> HostileNewsPages() {
         {"a million line breaks", "<p>Anfang</p>" + QStringLiteral("<br>").repeated(1000000), "Anfang"},
         {"a million list items", "<ul><li>Anfang" + QStringLiteral("<li>x").repeated(700000), "Anfang"},
         {"lists 1000 deep", QStringLiteral("<ul><li>Anfang").repeated(1000), "Anfang"},
+        {"<body>, 3800 nested <div>, then misplaced <body> tags", HostileNewsMisplacedBodies(3800), "Anfang"},
+        {"<body>, 1000 nested <div>, then misplaced <body> tags", HostileNewsMisplacedBodies(1000), "Anfang"},
+        {"quotes that do not pair, then misplaced <body> tags",
+         HostileNewsFill("<body><p>Anfang</p>" + QStringLiteral("<div>").repeated(1000) + "<a href9\"x'",
+                         QStringLiteral("<body>")),
+         "Anfang"},
+        {"one unquoted attribute of &a", HostileNewsFill("<p>Anfang</p><p a=", "&a", ">"), "Anfang"},
+        {"one unquoted attribute of &#1", HostileNewsFill("<p>Anfang</p><p a=", "&#1", ">"), "Anfang"},
+        {"a tag of different attributes",
+         [] {
+             QString page = QStringLiteral("<p>Anfang</p><p");
+             for (int i = 0; page.size() < kHostileNewsPageBytes - 16; ++i)
+                 page += QStringLiteral(" a%1").arg(i, 0, 36);
+             return page + '>';
+         }(),
+         "Anfang"},
+        {"a followed by 64000 combining accents", HostileNewsCombiningAccents(64000), "Anfang"},
+        {"30 combining accents and a break, 2000 times",
+         "<p>Anfang a" + (QString(QChar(0x0301)).repeated(30) + QChar(0x200B)).repeated(2000), "Anfang"},
+        {"4 MiB of six-letter words", HostileNewsFill("Anfang ", "wwwwww "), "Anfang"},
     };
     for (const int depth : {0, 1, 4, 11, 200})
         for (const qsizetype length : {qsizetype(2000), qsizetype(250000), qsizetype(1000000)})

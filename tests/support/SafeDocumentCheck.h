@@ -2,7 +2,9 @@
 // What a text document built from a page of outside HTML may hold, checked format by format: no
 // frame, table or list object, no picture, no tooltip, no property that a page could have set (a style, a
 // size, a colour of its own), links only to addresses that may leave the program, none of the
-// characters the document keeps for its own marks, and no word longer than a line may break in.
+// characters the document keeps for its own marks, no word longer than a line may break in, no
+// more marks in a row than Unicode's stream-safe form allows, and no bidirectional embedding,
+// override or isolate.
 
 #include "platform/SafePage.h"
 
@@ -60,9 +62,19 @@ inline QString SafeDocumentFault(const QTextDocument& document) {
         const QString text = block.text();
         chars += text.size() + 1;
         int unbroken = 0;
+        int marks = 0;
         for (char32_t c : text.toUcs4()) {
             if (c == 0xFFFC || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0x2029)
                 return QStringLiteral("a character of the document's own: U+%1").arg(uint(c), 4, 16);
+            if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+                return QStringLiteral("a control of direction: U+%1").arg(uint(c), 4, 16);
+            // Invisible characters of format between marks do not end their run.
+            if (QChar::isMark(c)) {
+                if (++marks > safe_page::kMaxCombiningRun)
+                    return QStringLiteral("more than %1 marks in a row").arg(safe_page::kMaxCombiningRun);
+            } else if (QChar::category(c) != QChar::Other_Format) {
+                marks = 0;
+            }
             unbroken = (c == ' ' || c == '\t' || c == safe_page::kWordBreak || c == safe_page::kLineBreak)
                            ? 0
                            : unbroken + 1;
@@ -70,7 +82,9 @@ inline QString SafeDocumentFault(const QTextDocument& document) {
                 return QStringLiteral("a word of more than %1 characters").arg(safe_page::kMaxWordChars);
         }
     }
-    if (chars > safe_page::kMaxTextChars + 2)
+    // The kept text, and below a page cut short a paragraph of the program's own that says so.
+    constexpr qint64 kCutNoteChars = 256;
+    if (chars > safe_page::kMaxTextChars + 2 + kCutNoteChars)
         return QStringLiteral("%1 characters").arg(chars);
     return QString();
 }

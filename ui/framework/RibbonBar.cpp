@@ -116,6 +116,13 @@ void CRibbonBar::Build(const CRibbonModel& model) {
         }
         emit activeCategoryChanged(index);
     });
+    // The open tab of a minimised bar, clicked, shows its panels again as another tab does.
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (m_minimised && index >= 0 && index == m_tabs->currentIndex()) {
+            m_minimised = false;
+            m_pages->setVisible(true);
+        }
+    });
     SetQuickAccessCommands(m_model.defaultQuickAccess);
 }
 
@@ -167,6 +174,26 @@ void CRibbonBar::ShowCategory(int index, bool show) {
             m_tabRowRecheckPending = false;
             m_tabs->updateGeometry();
         });
+    }
+}
+
+void CRibbonBar::ShowCategories(const QList<bool>& shown) {
+    for (int i = 0; i < GetCategoryCount(); ++i)
+        ShowCategory(i, i < shown.size() && shown[i]);
+    // The active tab is a shown one whenever any is shown. The tab bar keeps a hidden tab active
+    // when none other was shown as it went, as when one document's whole set of tabs goes before
+    // the next set comes: the first shown tab takes over once the new set is all there (taking
+    // over before would lay out the row with the first tab alone). Left on a hidden tab, the bar
+    // would keep showing that tab's panels under tabs none of which is active, and the tab row
+    // would draw the hidden tab's label squeezed into its corner, under the quick-access buttons.
+    const int current = m_tabs->currentIndex();
+    if (current >= 0 && m_tabs->isTabVisible(current))
+        return;
+    for (int i = 0; i < GetCategoryCount(); ++i) {
+        if (m_tabs->isTabVisible(i)) {
+            m_tabs->setCurrentIndex(i);
+            return;
+        }
     }
 }
 

@@ -35,6 +35,9 @@ public:
     int GetActiveCategory() const;
     bool SetActiveCategory(int index);
     void ShowCategory(int index, bool show);
+    // Shows the categories whose entries are true and hides the others, as one change: a shown
+    // category is active afterwards whenever any is shown.
+    void ShowCategories(const QList<bool>& shown);
     bool IsCategoryVisible(int index) const;
     QWidget* CategoryPage(int index) const;
     QTabBar* Tabs() const { return m_tabs; }
