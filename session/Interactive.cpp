@@ -641,9 +641,11 @@ void CInteractive::WatchConnection(uint32_t now) {
 
 void CInteractive::OnReceiverArrived() {
     AppendToLog(QStringLiteral("KV2 device inserted"));
-    // A device plugged in again gets a fresh start, even one given up before.
+    // A device plugged in again gets a fresh start, even one given up before. A removal of the
+    // receiver in use stays in force until the receiver has been started again: its driver may not
+    // have seen a read fail yet, and its link (to the node removed) would otherwise stand as open
+    // while the receiver, started afresh by the replug, waits for its set-up.
     ForgetGivenUpReceivers();
-    m_unplugged = false;
     m_connectNow = true;
     m_deferCheck = false;
     PollPaceChanged();

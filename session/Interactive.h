@@ -670,7 +670,8 @@ private:
     CSessionHost* m_host = nullptr;
     int m_buzzerHolder = 0;
     // The poll tick's connection watch: check at the next tick; only restart the wait at the next
-    // tick; the receiver was connected at the last check; the device was reported unplugged.
+    // tick; the receiver was connected at the last check; the device in use was reported unplugged
+    // (until a receiver starts again).
     bool m_connectNow = true;
     bool m_deferCheck = false;
     bool m_wasConnected = false;

@@ -9,6 +9,7 @@
 #include "platform/FrameworkTestSupport.h"
 #include "platform/SingleInstance.h"
 #include "platform/framework/DocTemplate.h"
+#include "support/HangLimit.h"
 #include "support/TestSupport.h"
 #include "ui/MainFrame.h"
 
@@ -94,7 +95,7 @@ protected:
         run.finished = PumpUntil([&] { return program.state() == QProcess::NotRunning; });
         if (!run.finished) {
             program.kill();
-            program.waitForFinished();
+            program.waitForFinished(HangLimitMs());
             return run;
         }
         run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;

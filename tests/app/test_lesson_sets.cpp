@@ -170,16 +170,20 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
     // starts the receiver again at its next tick.
     void Blink() {
         const QString node = Colour().GetDevicePath();
+        const int opened = sim.Opens();
         sim.Lose();
         frame->OnDeviceChange(false, node);
         sim.Replug();
         frame->OnDeviceChange(true, QStringLiteral("/dev/hidraw9"));
         // The receiver's start and the register it brings up wait on it: the clock steps, and
-        // stands while the receiver's answers are on their way.
+        // stands while the receiver's answers are on their way. The blink is over once the
+        // receiver has been opened again and its set-up is done (which brings up the register):
+        // a start left for later would wait on a clock that stands.
         stepClock.step = 5;
-        Tick();
-        for (int i = 0; i < 400 && Colour().IsSetupPending(); ++i)
+        for (int i = 0; i < 400 && (sim.Opens() == opened || Colour().IsSetupPending()); ++i)
             Tick();
+        EXPECT_GT(sim.Opens(), opened) << "the receiver was not started again";
+        EXPECT_FALSE(Colour().IsSetupPending());
         Tick();
         stepClock.step = 0;
     }

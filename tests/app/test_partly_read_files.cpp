@@ -16,6 +16,7 @@
 #include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
+#include "support/HangLimit.h"
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -299,7 +300,7 @@ TEST_F(PartlyReadFiles, AnActivityOfAKindThisVersionDoesNotKnowOpensWholeAndSave
             CMainFrame* frame = app.GetMainFrame();
             CView* view = doc->GetFirstView();
             frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame, HangLimitMs()));
             view->setFocus();
             ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == view; }));
             doc->GetPage(0)->AddTile(5, 3, 1, 1)->m_faceText = QStringLiteral("added");
@@ -485,7 +486,7 @@ TEST_F(PartlyReadFiles, ADamagedFileOpensNothingOrANewActivityAndIsNeverSavedOve
             Trigger(ID_FILE_SAVE);
             CView* view = doc->GetFirstView();
             frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame, HangLimitMs()));
             view->setFocus();
             ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == view; }));
             QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);

@@ -3,6 +3,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "app/StartupTestSupport.h"
 #include "document/DocInputHost.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDoc.h"
@@ -67,9 +68,12 @@ TEST(SessionFrame, DeviceNoticesReachTheSessionExceptARemovalDuringAFirmwareUpda
     f.driver.firmwareRunning = 0;
     f.frame->OnDeviceChange(false, QStringLiteral("/dev/hidraw3"));
     EXPECT_FALSE(f.app.m_session.IsReceiverConnected());
-    // Plugged in again under another node.
+    // Plugged in again under another node: the notice reaches the session, which starts the
+    // receiver afresh at its next tick. Until then its link, to the node removed, does not count.
     f.frame->OnDeviceChange(true, QStringLiteral("/dev/hidraw5"));
-    EXPECT_TRUE(f.app.m_session.IsReceiverConnected());
+    EXPECT_TRUE(LogTexts(f.app.LogFilePath()).contains("KV2 device inserted"));
+    EXPECT_EQ(f.app.m_session.GetPollDelay(), 0u);
+    EXPECT_FALSE(f.app.m_session.IsReceiverConnected());
 }
 
 TEST(SessionFrame, SetupProgressAndTheConnectionLineShowOnTheStatusBar) {

@@ -3,6 +3,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "support/HangLimit.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 
@@ -40,7 +41,7 @@ TEST(ActivityViewPixelRatio, OnAScreenScaledByTwoThePageIsDrawnWithTheScreensPix
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=ActivityViewPixelRatio.*")});
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(HangLimitMs()));
         const QByteArray output = child.readAll();
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -3,6 +3,7 @@
 // ships is what the generator makes and a change to it shows in the files it writes.
 
 #include "BuildPaths.h"
+#include "support/HangLimit.h"
 #include "support/TestSupport.h"
 #include "support/WaitForEvent.h"
 
@@ -41,7 +42,7 @@ TEST(HandsetFontGenerator, RunAgainItWritesTheShippedFontsByteForByte) {
     run.setWorkingDirectory(sandbox.Path());
     run.start(generator, {folder});
     ASSERT_TRUE(run.waitForStarted(HangLimitMs())) << run.errorString().toStdString();
-    ASSERT_TRUE(run.waitForFinished(120000)) << "the generator did not end";
+    ASSERT_TRUE(run.waitForFinished(HangLimitMs())) << "the generator did not end";
     ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
 

@@ -355,7 +355,7 @@ TEST_F(SessionPoll, RemovalsRightAfterTheReceiverOpenedAreIgnored) {
     EXPECT_EQ(driver().calls, QStringList({"ResetHandsetLink", "Initialise"}));
     EXPECT_TRUE(services.log.contains("hardware disconnected"));
 
-    // An arrival clears the mark and the next tick checks at once, without waiting 3000 ms.
+    // An arrival makes the next tick check at once, without waiting 3000 ms.
     services.log.clear();
     driver().initialiseAnswer = 1;
     session.OnReceiverArrived();
@@ -364,6 +364,35 @@ TEST_F(SessionPoll, RemovalsRightAfterTheReceiverOpenedAreIgnored) {
     session.PollTick(nullptr);
     EXPECT_EQ(session.GetCurrentReceiver(), &driver());
     EXPECT_TRUE(session.IsReceiverConnected());
+}
+
+// Pulled out and plugged in again before its driver saw a read fail (both notices came first): the
+// link the driver holds is the removed node's, so the next tick starts the receiver afresh rather
+// than taking it for open. Whether the driver's reader had seen the loss by then was a matter of
+// thread timing: a receiver left as it stood came back only at the next connection check, and in the
+// meantime its handsets waited.
+TEST_F(SessionPoll, AReceiverPluggedInAgainIsStartedAfreshThoughItsDriverHasNotSeenItGo) {
+    Connect();
+    clock.ticks += 5000;
+    session.OnReceiverRemoved();
+    session.OnReceiverArrived();
+    EXPECT_EQ(SessionLog(), QStringList({"KV2 device removed", "KV2 device inserted"}));
+    ASSERT_EQ(driver().deviceOpen, 1);
+    EXPECT_FALSE(session.IsReceiverConnected());
+    clock.ticks += 10;
+    session.PollTick(nullptr);
+    EXPECT_EQ(driver().calls.join(", ").toStdString(), "ResetHandsetLink, Initialise");
+    EXPECT_EQ(session.GetCurrentReceiver(), &driver());
+    EXPECT_TRUE(session.IsReceiverConnected());
+
+    // Started, it is polled as any receiver, and an arrival on its own (another device) leaves it
+    // running.
+    driver().calls.clear();
+    session.OnReceiverArrived();
+    clock.ticks += 10;
+    session.PollTick(nullptr);
+    EXPECT_FALSE(driver().calls.contains("Initialise")) << driver().calls.join(", ").toStdString();
+    EXPECT_TRUE(driver().calls.contains("CheckInterference")) << driver().calls.join(", ").toStdString();
 }
 
 TEST_F(SessionPoll, ShuttingDownLogsAroundTheLinkResetAndForgetsTheReceiver) {

@@ -7,6 +7,7 @@
 #include "platform/FrameworkTestSupport.h"
 
 #include "platform/x11/X11Overlay.h"
+#include "support/HangLimit.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -62,9 +63,10 @@ private:
         if (!process)
             return false;
         process->terminate();
+        // Given a few seconds to end when asked, then ended.
         if (!process->waitForFinished(5000)) {
             process->kill();
-            process->waitForFinished(5000);
+            process->waitForFinished(HangLimitMs());
         }
         delete process;
         process = nullptr;

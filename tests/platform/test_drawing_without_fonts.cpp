@@ -4,6 +4,7 @@
 
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/TextFormat.h"
+#include "support/HangLimit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,7 +60,7 @@ TEST(DrawingWithoutFonts, TextIsDrawnAsNothingAndNothingCrashes) {
         child.start(
             QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=DrawingWithoutFonts.*"), QStringLiteral("--gtest_repeat=1")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << "the run without fonts did not end";
+        ASSERT_TRUE(child.waitForFinished(HangLimitMs())) << "the run without fonts did not end";
         const QByteArray output = child.readAll();
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

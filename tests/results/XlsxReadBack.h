@@ -5,6 +5,8 @@
 // opens the files recalculating every formula and saves them again, so its results can be set
 // beside the stored ones.
 
+#include "support/HangLimit.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -137,7 +139,7 @@ inline QString PythonWithOpenpyxl() {
             }
             QProcess probe;
             probe.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-            if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit &&
+            if (probe.waitForFinished(HangLimitMs()) && probe.exitStatus() == QProcess::NormalExit &&
                 probe.exitCode() == 0) {
                 return python;
             }
@@ -161,7 +163,7 @@ inline QJsonObject ReadXlsx(const QString& path, QString* error,
     }
     QProcess python;
     python.start(PythonWithOpenpyxl(), arguments);
-    if (!python.waitForFinished(600000) || python.exitStatus() != QProcess::NormalExit ||
+    if (!python.waitForFinished(HangLimitMs()) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
         *error = QString::fromUtf8(python.readAllStandardError());
         return {};
@@ -216,11 +218,11 @@ inline bool RecalculateWithLibreOffice(const QStringList& files, const QString& 
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
     office.start(Soffice(), arguments);
-    // Only a safety net: the conversion ends on its own.
-    if (!office.waitForFinished(600000) || office.exitStatus() != QProcess::NormalExit ||
+    // The conversion ends on its own; the wait ends at the tests' hang limit.
+    if (!office.waitForFinished(HangLimitMs()) || office.exitStatus() != QProcess::NormalExit ||
         office.exitCode() != 0) {
         office.kill();
-        office.waitForFinished(10000);
+        office.waitForFinished(HangLimitMs());
         *error = QString::fromUtf8(office.readAll());
         return false;
     }
@@ -256,8 +258,8 @@ inline int ExpectLibreOfficeAgrees(const QStringList& files, const QString& outF
         }
         QProcess python;
         python.start(PythonWithOpenpyxl(), arguments);
-        const bool finished = python.waitForFinished(600000) && python.exitStatus() == QProcess::NormalExit &&
-                              python.exitCode() == 0;
+        const bool finished = python.waitForFinished(HangLimitMs()) &&
+                              python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
         EXPECT_TRUE(finished) << python.readAllStandardError().toStdString();
         const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
         formulas += result["formulas"].toInt();

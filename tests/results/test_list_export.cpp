@@ -11,6 +11,7 @@
 #include "results/ResultsHost.h"
 #include "services/TextHelpers.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangLimit.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -214,8 +215,8 @@ TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
     office.start(xlsx_read_back::Soffice(), arguments);
-    // Only a safety net: the conversion ends on its own.
-    ASSERT_TRUE(office.waitForFinished(600000));
+    // The conversion ends on its own; the wait ends at the tests' hang limit.
+    ASSERT_TRUE(office.waitForFinished(HangLimitMs()));
     // The HTML form, as a spreadsheet takes it from the clipboard: white space runs become one
     // space, and a formula stays text there too.
     QStringList htmlArguments = arguments.mid(0, 4);
@@ -223,7 +224,7 @@ TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
     QProcess htmlOffice;
     htmlOffice.setProcessChannelMode(QProcess::MergedChannels);
     htmlOffice.start(xlsx_read_back::Soffice(), htmlArguments);
-    ASSERT_TRUE(htmlOffice.waitForFinished(600000));
+    ASSERT_TRUE(htmlOffice.waitForFinished(HangLimitMs()));
     const QString readHtml =
         QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-Sheet1.csv"))));
     ASSERT_FALSE(readHtml.isEmpty()) << htmlOffice.readAll().toStdString();

@@ -12,6 +12,7 @@
 #include "results/PresentationExport.h"
 #include "results/ResultsHost.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangLimit.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -824,8 +825,9 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
                     QStringLiteral("--headless"), QStringLiteral("--norestore"),
                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out} +
             files);
-    // Only a safety limit: the conversion ends by itself.
-    const bool finished = office.waitForFinished(300000);
+    // The conversion ends by itself; a busy machine only makes it slower, so the wait ends at the
+    // tests' hang limit, as every wait for an event does.
+    const bool finished = office.waitForFinished(HangLimitMs());
     if (!finished)
         office.kill();
     const QString log = QString::fromLocal8Bit(office.readAll());
@@ -840,7 +842,7 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
         ASSERT_TRUE(QFile::exists(pdf)) << c.file.toStdString() << "\n" << log.toStdString();
         QProcess info;
         info.start(pdfinfo, {pdf});
-        ASSERT_TRUE(info.waitForFinished(60000));
+        ASSERT_TRUE(info.waitForFinished(HangLimitMs()));
         const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
         const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
         ASSERT_TRUE(match.hasMatch()) << text.toStdString();
@@ -857,7 +859,7 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
                             QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("40"),
                             QStringLiteral("-png"), QStringLiteral("-singlefile"),
                             out + QStringLiteral("/quiz.pdf"), out + QStringLiteral("/page")});
-    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_TRUE(render.waitForFinished(HangLimitMs()));
     const QImage page = QImage(out + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page.isNull());
     QDir().mkpath(QStringLiteral("test-output/results"));

@@ -5,7 +5,8 @@ Reads the C++ sources of the program's folders and reports:
   - a member function defined (a body, or "= default" outside the class) in another folder than
     the header that declares its class;
   - a free function declared in one folder (in a header, or forward-declared in a source) and
-    defined in another;
+    defined in another, or declared alike in several folders and defined above the lowest of them
+    (whose code may call it: a higher folder declaring it again does not make it its own);
   - a file global, a class's static data member or a function's static (thread-local ones too)
     that can change, that is anything but a const or constexpr object. The mutable ones that are
     allowed are named in the allowlist, each with its kind and reason.
@@ -19,6 +20,7 @@ tokenises each file, expands the macros the sources define themselves, keeps eve
 brackets; it never reads the headers of Qt or of the standard library.
 
   CheckDefinitions.py --source-dir DIR --folders a,b,... [--allowed FILE] [--baseline FILE]
+                     (the folders from the lowest floor up)
   CheckDefinitions.py ... --list     every case not allowed, as the baseline takes them
 """
 
@@ -1072,8 +1074,13 @@ def scan_tree(source_dir, folders):
     return [FileScan(path, expanded[path]).run() for path in paths]
 
 
-def find_cases(scans):
-    """The cases of the whole tree, in file and line order."""
+def find_cases(scans, floors=()):
+    """The cases of the whole tree, in file and line order. floors names the folders from the lowest
+    up; a folder it does not name counts as above them all."""
+
+    def floor_of(folder):
+        return floors.index(folder) if folder in floors else len(floors)
+
     header_classes = {}  # key -> [ClassInfo]
     file_classes = {}  # path -> {key: ClassInfo}
     namespaces = set()
@@ -1140,6 +1147,14 @@ def find_cases(scans):
                 cases.append(Case(scan.path, d.line,
                                   f"free function {key}: declared in {folder_of(decl.path)}/ ({decl.path}), "
                                   f"defined in {here}/"))
+            elif same:
+                # Declared alike in several folders: the lowest one's code may call it, so it is
+                # defined there. A higher folder that declares it again does not make it its own.
+                decl = min(same, key=lambda x: floor_of(folder_of(x.path)))
+                if floor_of(folder_of(decl.path)) < floor_of(here):
+                    cases.append(Case(scan.path, d.line,
+                                      f"free function {key}: declared in {folder_of(decl.path)}/ ({decl.path}), "
+                                      f"defined in {here}/"))
         for v in scan.variables:
             if v.owner is not None:
                 namespace, qualifier = v.owner
@@ -1201,7 +1216,7 @@ def check(source_dir, folders, allowed_path, baseline_path, out):
     started = time.monotonic()
     try:
         scans = scan_tree(source_dir, folders)
-        cases, problems = find_cases(scans)
+        cases, problems = find_cases(scans, folders)
     except ScanError as e:
         print(f"cannot scan the sources: {e}", file=out)
         return 1
@@ -1246,7 +1261,7 @@ def check(source_dir, folders, allowed_path, baseline_path, out):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--source-dir", required=True)
-    parser.add_argument("--folders", required=True, help="the code folders, separated by commas")
+    parser.add_argument("--folders", required=True, help="the code folders from the lowest floor up, separated by commas")
     parser.add_argument("--allowed", help="the allowlist of mutable variables, with kinds and reasons")
     parser.add_argument("--baseline", help="the known cases still to move")
     parser.add_argument("--list", action="store_true", help="print every case not allowed, as the baseline takes it")
@@ -1255,7 +1270,7 @@ def main(argv):
     if not args.list:
         return check(args.source_dir, folders, args.allowed, args.baseline, sys.stdout)
     try:
-        cases, problems = find_cases(scan_tree(args.source_dir, folders))
+        cases, problems = find_cases(scan_tree(args.source_dir, folders), folders)
     except ScanError as e:
         print(f"cannot scan the sources: {e}", file=sys.stderr)
         return 1

@@ -25,7 +25,7 @@ def read_lines(path):
 
 
 def cases_of(root, folders):
-    cases, problems = checker.find_cases(checker.scan_tree(root, folders))
+    cases, problems = checker.find_cases(checker.scan_tree(root, folders), folders)
     return [str(c) for c in cases], problems
 
 
@@ -232,6 +232,29 @@ class Constructs(unittest.TestCase):
             ["high/Size.cpp:7: free function Measure: declared in low/ (low/Size.h), defined in high/"],
         ),
         (
+            "a free function a lower header declares and a higher folder declares again, in a "
+            "header or in a source, and defines",
+            {
+                "low/G.h": "int Depth(int levels);\nint Width(int columns);\nint Area(int cells);\n",
+                "low/G.cpp": "int Area(int cells);\nint Area(int cells) {\n    return cells;\n}\n",
+                "high/G.h": "int Depth(int levels);\nint Area(int cells);\n",
+                "high/G.cpp": """
+                    #include "high/G.h"
+                    int Depth(int levels) {
+                        return levels;
+                    }
+                    int Width(int columns);
+                    int Width(int columns) {
+                        return columns;
+                    }
+                    """,
+            },
+            [
+                "high/G.cpp:2: free function Depth: declared in low/ (low/G.h), defined in high/",
+                "high/G.cpp:6: free function Width: declared in low/ (low/G.h), defined in high/",
+            ],
+        ),
+        (
             "names that only look like declarations: an elaborated type, a calling convention, "
             "a macro of Qt's, an #if 0 and the branch after it",
             {
@@ -321,7 +344,9 @@ class Constructs(unittest.TestCase):
         for name, files, expected in self.CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
                 write_tree(root, files)
-                found, problems = cases_of(root, sorted({path.split("/")[0] for path in files}))
+                # The folders from the lowest floor up, as the build names them.
+                folders = sorted({path.split("/")[0] for path in files}, key=["low", "high"].index)
+                found, problems = cases_of(root, folders)
                 self.assertEqual(problems, [])
                 self.assertEqual(found, expected)
 

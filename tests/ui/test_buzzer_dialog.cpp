@@ -21,7 +21,12 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -194,49 +199,108 @@ public:
     using CInterface_KV1_HID::InitialiseBase;
 };
 
-// A receiver of the family bound to the session.
-template <class Receiver> std::unique_ptr<CInterface> BoundReceiver(CInteractive& session) {
-    auto receiver = std::make_unique<Receiver>();
-    receiver->InitialiseBase(&session);
-    return receiver;
+// A receiver bound to the session, made in storage the test keeps: its end runs its destructor and
+// keeps the bytes the destructor leaves, so that anything the program writes to the ended receiver
+// afterwards shows as a change of them. Freed, the receiver's memory would take such a write unseen
+// in a normal build (only a sanitizer would see it).
+template <class Receiver> class KeptReceiver {
+public:
+    explicit KeptReceiver(CInteractive& session)
+        : m_storage(static_cast<unsigned char*>(::operator new(sizeof(Receiver), kAlignment))),
+          m_receiver(new (m_storage) Receiver) {
+        m_receiver->InitialiseBase(&session);
+    }
+    ~KeptReceiver() {
+        End();
+        ::operator delete(m_storage, kAlignment);
+    }
+    KeptReceiver(const KeptReceiver&) = delete;
+    KeptReceiver& operator=(const KeptReceiver&) = delete;
+
+    Receiver* operator->() const { return m_receiver; }
+    bool Ended() const { return m_receiver == nullptr; }
+    void End() {
+        if (!m_receiver)
+            return;
+        m_receiver->~Receiver();
+        m_receiver = nullptr;
+        m_left.assign(m_storage, m_storage + sizeof(Receiver));
+    }
+    // The bytes of the ended receiver that changed since its end.
+    int BytesWrittenSinceItsEnd() const {
+        int changed = 0;
+        for (size_t i = 0; i < m_left.size(); ++i)
+            changed += m_left[i] != m_storage[i] ? 1 : 0;
+        return changed;
+    }
+
+private:
+    static constexpr std::align_val_t kAlignment{alignof(Receiver)};
+    unsigned char* m_storage;
+    Receiver* m_receiver;
+    std::vector<unsigned char> m_left;
+};
+
+// The receiver buzzes for handset 7 and ends while its buzzer window is open (the window runs its
+// own loop). What is wrong once the window has closed, or nothing: the ended receiver is written to,
+// or a signal goes out for it (the session's chip counts every packet sent to its handset).
+template <class Receiver> std::string EndWhileTheBuzzerWindowIsOpen(int buzzerKey) {
+    ScriptedReceiverWindows windows;
+    ProgramSession session(windows);
+    KeptReceiver<Receiver> receiver(session);
+    CChip* buzzed = session.ConnectHandset(7, -1, false, 0);
+    if (!buzzed)
+        return "handset 7 did not join";
+    std::vector<CChip*> shown;
+    int32_t sequenceAtTheEnd = 0;
+    windows.buzzer = [&](CChip& chip) {
+        shown.push_back(&chip);
+        receiver.End();
+        sequenceAtTheEnd = buzzed->m_sequence;
+    };
+    CKeyCom buzz;
+    buzz.m_key = BYTE(buzzerKey);
+    buzz.m_handset = 7;
+    receiver->QueueKey(buzz);
+    receiver->ProcessSignInInput(SignInMode::Buzzer);
+    receiver->ClearKeyQueue();
+    if (session.GetBuzzerHolder() != 7)
+        return "the buzz was not taken";
+    QCoreApplication::processEvents();
+    std::string wrong;
+    if (shown != std::vector<CChip*>{buzzed})
+        wrong += "the window did not show the chip that buzzed, once; ";
+    if (!receiver.Ended())
+        return wrong + "the receiver did not end";
+    if (const int bytes = receiver.BytesWrittenSinceItsEnd())
+        wrong +=
+            std::to_string(bytes) + " bytes of the ended receiver were written after its window closed; ";
+    if (buzzed->m_sequence != sequenceAtTheEnd)
+        wrong += "a packet went out to the handset for the ended receiver; ";
+    session.RemoveAllChips();
+    return wrong;
 }
 
-// A receiver that ends while its buzzer window is open (the window runs its own loop) is not
-// touched once the window closes, whichever family it is.
+// A receiver that ends while its buzzer window is open is not touched once the window closes,
+// whichever family it is. Each runs in a child process of the test program: a write to the ended
+// receiver's freed members damages the heap, which a normal build may only notice later, anywhere;
+// the child's exit says what went wrong, or that it broke off.
 TEST_F(BuzzerWindow, AReceiverThatEndsWhileTheWindowIsOpenIsLeftAlone) {
-    struct Family {
-        const char* name;
-        std::unique_ptr<CInterface> (*make)(CInteractive&);
-        int buzzerKey;
+    // A child that starts afresh rather than a fork of this process and its threads.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [](std::string (*scenario)(int), int buzzerKey) {
+        const std::string wrong = scenario(buzzerKey);
+        std::fputs(wrong.c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(wrong.empty() ? 0 : 1);
     };
-    const Family families[] = {
-        {"colour", &BoundReceiver<BuzzerReceiver>, 100},
-        {"first generation", &BoundReceiver<FirstGenBuzzerReceiver>, 14},
-    };
-    for (const Family& family : families) {
-        SCOPED_TRACE(family.name);
-        ScriptedReceiverWindows windows;
-        ProgramSession session(windows);
-        std::unique_ptr<CInterface> receiver = family.make(session);
-        CChip* buzzed = session.ConnectHandset(7, -1, false, 0);
-        ASSERT_NE(buzzed, nullptr);
-        std::vector<CChip*> shown;
-        windows.buzzer = [&](CChip& chip) {
-            shown.push_back(&chip);
-            receiver.reset();
-        };
-        CKeyCom buzz;
-        buzz.m_key = BYTE(family.buzzerKey);
-        buzz.m_handset = 7;
-        receiver->QueueKey(buzz);
-        receiver->ProcessSignInInput(SignInMode::Buzzer);
-        receiver->ClearKeyQueue();
-        ASSERT_EQ(session.GetBuzzerHolder(), 7);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(shown, std::vector<CChip*>{buzzed});
-        EXPECT_EQ(receiver, nullptr);
-        session.RemoveAllChips();
-    }
+    EXPECT_EXIT(run(&EndWhileTheBuzzerWindowIsOpen<BuzzerReceiver>, 100), testing::ExitedWithCode(0), "")
+        << "colour";
+    EXPECT_EXIT(run(&EndWhileTheBuzzerWindowIsOpen<FirstGenBuzzerReceiver>, 14), testing::ExitedWithCode(0),
+                "")
+        << "first generation";
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

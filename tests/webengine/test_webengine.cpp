@@ -15,6 +15,7 @@
 #include "platform/x11/X11Overlay.h"
 #include "services/CommandIds.h"
 #include "services/Registry.h"
+#include "support/HangLimit.h"
 #include "support/HostilePage.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/Explorer.h"
@@ -134,7 +135,7 @@ TEST(WebEngineStart, NothingOfTheEngineRunsAfterStartUntilAPaneShowsAPage) {
         fresh.setProcessChannelMode(QProcess::MergedChannels);
         fresh.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=WebEngineStart.*"), QStringLiteral("--gtest_repeat=1")});
-        ASSERT_TRUE(fresh.waitForFinished(240000)) << "the fresh copy did not end";
+        ASSERT_TRUE(fresh.waitForFinished(HangLimitMs())) << "the fresh copy did not end";
         EXPECT_EQ(fresh.exitStatus(), QProcess::NormalExit);
         const QByteArray output = fresh.readAll();
         EXPECT_EQ(fresh.exitCode(), 0) << output.toStdString();
