@@ -176,8 +176,9 @@ TEST_F(RibbonTabSets, TheRegistersTabsTakeTheActivitysPlaceWithNothingOfThemLeft
     for (int i = 0; i < bar->GetCategoryCount(); ++i) {
         EXPECT_EQ(bar->IsCategoryVisible(i), bar->Model().categories[i].context == RibbonContext::Register)
             << i;
-        if (!bar->IsCategoryVisible(i))
+        if (!bar->IsCategoryVisible(i)) {
             EXPECT_FALSE(bar->CategoryPage(i)->isVisible()) << i;
+        }
     }
     ASSERT_LT(tabs->width(), activityRow);
 
