@@ -282,7 +282,8 @@ void BM_OpenActivityAndEveryTile(benchmark::State& state) {
 // The opens' own work, on memory the allocator kept from an open before: what the machine charges
 // for memory fresh from the system, which differs many times from one machine to another while
 // inflate's buffer pays none of it, is left out, so that the ratio to inflate measures the
-// program's work alike on every machine.
+// program's work alike on every machine. Being cheaper, they are timed three times as often: the
+// ratio of two fastest runs steadies as the runs grow.
 void BM_OpenActivityOnKeptMemory(benchmark::State& state) {
     OpenActivity(state, "BM_OpenActivityOnKeptMemory", false, OpenMemory::Kept);
 }
@@ -345,11 +346,11 @@ BENCHMARK(BM_OpenActivityAndEveryTile)
 BENCHMARK(BM_OpenActivityOnKeptMemory)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(MeasuredOrChecked(5, 1));
+    ->Iterations(MeasuredOrChecked(15, 1));
 BENCHMARK(BM_OpenActivityAndEveryTileOnKeptMemory)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(MeasuredOrChecked(5, 1));
+    ->Iterations(MeasuredOrChecked(15, 1));
 BENCHMARK(BM_SaveActivity)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

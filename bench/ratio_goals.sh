@@ -52,7 +52,7 @@ goals=$(
 # The activity's open within 2 times inflate, its peak heap 1.5 times the stream, its save 1.2
 # times deflate. The open's time is judged on memory the allocator kept: what fresh memory costs
 # differs many times between machines (the open takes up 1,900 pages of it, inflate none).
-bench_activity_io       BM_OpenActivityOnKeptMemory    ratio                       2.0    50
+bench_activity_io       BM_OpenActivityOnKeptMemory    ratio                       2.0    15
 bench_activity_io       BM_OpenActivity                peak_ratio                  1.5    10
 bench_activity_io       BM_SaveActivity                ratio                       1.2    40
 # The open with every page's tiles made: within 5 times inflate and 1.5 times the stream at its
