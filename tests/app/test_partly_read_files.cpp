@@ -601,7 +601,7 @@ TEST_F(PartlyReadFiles, SaveAsOverTheFileItWasReadFromSaysThatTheActivityHoldsLe
             CMainFrame* frame = app.GetMainFrame();
             CView* view = doc->GetFirstView();
             frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame, HangLimitMs()));
             view->setFocus();
             ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == view; }));
             QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);

@@ -63,8 +63,7 @@ private:
         if (!process)
             return false;
         process->terminate();
-        // Given a few seconds to end when asked, then ended.
-        if (!process->waitForFinished(5000)) {
+        if (!process->waitForFinished(kAskedToEndMs)) {
             process->kill();
             process->waitForFinished(HangLimitMs());
         }
@@ -72,6 +71,10 @@ private:
         process = nullptr;
         return true;
     }
+
+    // How long a helper program asked to end is given before it is ended: not a limit a slower
+    // machine can fail, as the kill that follows ends it either way.
+    static constexpr int kAskedToEndMs = 5000;
 
     static inline QProcess* s_windowManager = nullptr;
     static inline QProcess* s_compositor = nullptr;
