@@ -5,11 +5,12 @@
 //   cmake --build build-fuzz --target fuzz_safe_page
 //   cp -r tests/fuzz/corpus/safe_page build-fuzz/corpus-safe_page   # it adds what it finds to the folder
 //   export LSAN_OPTIONS=suppressions=tests/support/lsan.supp
-//   ./build-fuzz/fuzz_safe_page -max_total_time=300 build-fuzz/corpus-safe_page
+//   ./build-fuzz/fuzz_safe_page -max_total_time=300 -dict=tests/fuzz/safe_page.dict \
+//       build-fuzz/corpus-safe_page
 // and a second run with inputs up to the web client's reply cap, where the costly constructions
 // cost what they cost in the program (-rss_limit_mb, as the pages kept in memory grow with them):
-//   ./build-fuzz/fuzz_safe_page -max_total_time=300 -max_len=4194304 -rss_limit_mb=4096 \
-//       build-fuzz/corpus-safe_page
+//   ./build-fuzz/fuzz_safe_page -max_total_time=300 -dict=tests/fuzz/safe_page.dict -max_len=4194304 \
+//       -len_control=0 -rss_limit_mb=6144 build-fuzz/corpus-safe_page
 // At start it stops unless its own seed reaches the code it names (SafePageFuzzSeed: a page with a
 // heading, emphasis, a link, a line break and list items). The platform tests replay
 // tests/fuzz/corpus/safe_page through the same case on every run.
