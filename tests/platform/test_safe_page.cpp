@@ -202,8 +202,11 @@ TEST(SafePage, OnlyWebAndPlainMailAddressesMayLeave) {
 // Whatever a page holds, its reading stops within its bounds: the text kept, every word broken
 // where a line may end, lists nested no deeper than they are shown, and the parser's work (deep
 // nesting, end tags that close nothing, attributes without end) counted and stopped. What came
-// before the bound is kept.
+// before the bound is kept. The reading's time is held still here, as the bounds but time are what
+// this test is about (time has tests of its own): pages whose cost only time bounds are read whole,
+// where the real clock would cut them or not as the machine is fast.
 TEST(SafePage, AnyPageIsReadWithinItsBounds) {
+    const SafePageBudget timeStandsStill{[] { return std::chrono::nanoseconds(0); }};
     auto repeated = [](const QString& part, qsizetype times) { return part.repeated(times); };
     const struct {
         const char* name;
@@ -223,10 +226,12 @@ TEST(SafePage, AnyPageIsReadWithinItsBounds) {
          "Anfang", false},
         {"end tags that close nothing", "<p>Anfang" + repeated("<div>", 250) + repeated("</span>x", 500000),
          "Anfang", true},
-        {"stray end tags", "<p>Anfang" + repeated("</p>", 1000000), "Anfang", true},
+        // Dropped by the parser unreported, some 0.2 to 0.4 s of processor time: time bounds it.
+        {"stray end tags", "<p>Anfang" + repeated("</p>", 1000000), "Anfang", false},
         {"a tag of a million attributes", "<p>Anfang<p " + repeated("a ", 1000000) + ">x", "Anfang", true},
+        // Each tag within the attributes held back, some 0.3 to 0.6 s in all: time bounds it.
         {"many tags of many attributes", "<p>Anfang" + repeated("<b " + repeated("a ", 900) + ">x</b>", 2000),
-         "Anfang", true},
+         "Anfang", false},
         {"four million ampersands", "<p>Anfang" + QString(4000000, '&'), "Anfang", true},
         {"a comment never closed", "<p>Anfang<!--" + repeated("x ", 1000000), "Anfang", true},
         {"misplaced <body> tags under 3800 elements", HostileNewsMisplacedBodies(3800), "Anfang", true},
@@ -242,7 +247,7 @@ TEST(SafePage, AnyPageIsReadWithinItsBounds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SafePageReading reading;
-        const SafePage page = ReadSafePage(c.html, QUrl(), &reading);
+        const SafePage page = ReadSafePage(c.html, QUrl(), &reading, timeStandsStill);
         EXPECT_EQ(page.cut, c.cut);
         if (!c.first.isEmpty()) {
             ASSERT_FALSE(page.blocks.isEmpty());
