@@ -100,9 +100,12 @@ public:
             return nullptr;
         length = start + own + end;
         m_record.resize(size_t(length));
-        std::memcpy(m_record.data(), m_previous.data(), size_t(start));
-        std::memcpy(m_record.data() + start, m_deltas.data() + m_at, size_t(own));
-        std::memcpy(m_record.data() + start + own, m_previous.data() + before - end, size_t(end));
+        // std::copy_n rather than memcpy: the first record has no record before it, and memcpy
+        // may not be handed the null data of an empty vector even for no bytes.
+        char* to = m_record.data();
+        to = std::copy_n(m_previous.data(), start, to);
+        to = std::copy_n(m_deltas.data() + m_at, own, to);
+        std::copy_n(m_previous.data() + before - end, end, to);
         m_at += own;
         m_previous.swap(m_record);
         return m_previous.data();
