@@ -359,8 +359,10 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
 int main(int argc, char** argv) {
     g_haveDisplay =
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!g_haveDisplay)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On a display the windows are real ones, whatever platform the caller's environment names
+    // (ctest's runs name the offscreen one for the other programs): the pointer test moves the
+    // display's own pointer.
+    qputenv("QT_QPA_PLATFORM", g_haveDisplay ? "xcb" : "offscreen");
     // Nothing a test does may reach the user's settings, temporary files or keyring.
     static QTemporaryDir root;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + "/config"));
