@@ -52,6 +52,16 @@ QList<CWallChip*> Pointers(std::vector<CChip>& chips) {
     return list;
 }
 
+// A wall of 4 x 2 cells laid out in r, with one tile over the cells (1, 0) and (2, 0); returns
+// that tile.
+tile* WideTileOnAWall(CWall& wall, const CRect& r) {
+    wall.m_columns = 4;
+    wall.m_rows = 2;
+    tile* t = wall.AddTile(1, 0, 2, 1);
+    wall.LayoutTiles(r);
+    return t;
+}
+
 } // namespace
 
 TEST(TileFonts, FixedSizesScaleWithTheReferenceWall) {
@@ -360,11 +370,8 @@ TEST(TileChips, ShrinkUntilTheyFitThenOverflow) {
 
 TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     CWall wall;
-    wall.m_columns = 4;
-    wall.m_rows = 2;
-    tile* t = wall.AddTile(1, 0, 2, 1);
     const CRect r(0, 0, 400, 200);
-    wall.LayoutTiles(r);
+    tile* t = WideTileOnAWall(wall, r);
     std::vector<CChip> onTile = MakeChips(3);
     onTile[0].m_holdState = TileHold::Holding;
     t->m_chips = Pointers(onTile);
@@ -397,11 +404,8 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
 // tiles.
 TEST(TileChips, TheDrawingSaysWhetherChipsHangBelowTheirTiles) {
     CWall wall;
-    wall.m_columns = 4;
-    wall.m_rows = 2;
-    tile* t = wall.AddTile(1, 0, 2, 1);
     const CRect r(0, 0, 400, 200);
-    wall.LayoutTiles(r);
+    tile* t = WideTileOnAWall(wall, r);
     std::vector<CChip> chips = MakeChips(1);
     t->m_chips = Pointers(chips);
     wall.LayoutAllChips(r, false, CWallDrawContext::Plain());

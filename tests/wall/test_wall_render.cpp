@@ -81,6 +81,15 @@ const QColor kGreenLight(60, 220, 40), kGreenDark(45, 183, 30);
 const QColor kYellowLight(255, 236, 64), kYellowDark(234, 210, 0);
 const QColor kGreyLight(220, 220, 220), kGreyDark(183, 183, 183);
 
+// A red picture of w x h pixels saved in the sandbox's temporary folder: its path, or empty when it
+// could not be saved.
+QString SavedRedPicture(const TestSandbox& sandbox, int w, int h) {
+    QImage red(w, h, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString path = sandbox.TempFolder() + "/bg.png";
+    return red.save(path) ? path : QString();
+}
+
 } // namespace
 
 TEST(WallRender, CellEdgesTakeTheProductBeforeTheDivision) {
@@ -293,10 +302,8 @@ TEST(WallRender, GridMarksOnlyWhileTheSessionIsIdle) {
 
 TEST(WallRender, PictureFitShowsTheStyleInTheMarginsStretchDoesNot) {
     TestSandbox sandbox;
-    QImage red(10, 20, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    const QString path = sandbox.TempFolder() + "/bg.png";
-    ASSERT_TRUE(red.save(path));
+    const QString path = SavedRedPicture(sandbox, 10, 20);
+    ASSERT_FALSE(path.isEmpty());
 
     CWall wall;
     ASSERT_TRUE(wall.m_background.Load(path, CwImage::AspectFit));
@@ -328,10 +335,8 @@ TEST(WallRender, ABackgroundPictureThatCannotBeLoadedShowsTheWallColour) {
 
 TEST(WallRender, DesktopOverlayPaintsTheColourKeyGrey) {
     TestSandbox sandbox;
-    QImage red(10, 10, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    const QString path = sandbox.TempFolder() + "/bg.png";
-    ASSERT_TRUE(red.save(path));
+    const QString path = SavedRedPicture(sandbox, 10, 10);
+    ASSERT_FALSE(path.isEmpty());
     CWall wall;
     ASSERT_TRUE(wall.m_background.Load(path, CwImage::AspectStretch));
     wall.SetGridVisible(1);
