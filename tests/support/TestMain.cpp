@@ -18,7 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 const char* const kSandboxVariables[3] = {"XDG_CONFIG_HOME", "TMPDIR", "ZEPHKORA_MACHINE_HIVE"};
@@ -155,6 +160,79 @@ private:
     QHash<QObject*, int> m_showings;
 };
 
+// A test that hangs where none of the waits above watches (a thread's or a condition's own wait, a
+// loop that never ends) would hold its ctest slot until ctest's time-out, and fail there without a
+// word. The watchdog ends the program once one test has run for the tests' run limit, naming the
+// test. ZK_TEST_RUN_LIMIT_S shortens the limit for the watchdog's own test.
+class TestWatchdog : public ::testing::EmptyTestEventListener {
+public:
+    TestWatchdog() : m_limit(RunLimit()), m_thread([this] { Watch(); }) {}
+    ~TestWatchdog() override {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_test = std::string(test.test_suite_name()) + '.' + test.name();
+            m_deadline = std::chrono::steady_clock::now() + m_limit;
+            ++m_started;
+        }
+        m_changed.notify_all();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_test.clear();
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    static std::chrono::seconds RunLimit() {
+        bool ok = false;
+        const int seconds = qEnvironmentVariableIntValue("ZK_TEST_RUN_LIMIT_S", &ok);
+        return ok && seconds > 0 ? std::chrono::seconds(seconds) : kTestRunLimit;
+    }
+
+    void Watch() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            if (m_test.empty()) {
+                m_changed.wait(lock);
+                continue;
+            }
+            const uint64_t started = m_started;
+            if (m_changed.wait_until(lock, m_deadline,
+                                     [&] { return m_stopping || m_started != started || m_test.empty(); }))
+                continue;
+            std::fflush(stdout);
+            std::fprintf(stderr,
+                         "\n%s ran for %lld s, the tests' run limit (the hang limit of %lld s and a minute "
+                         "more, times %d in a sanitizer's build): a hang. The tests' watchdog ends the "
+                         "program.\n",
+                         m_test.c_str(), static_cast<long long>(m_limit.count()),
+                         static_cast<long long>(kHangLimit.count()), kSanitizerSlowdown);
+            std::fflush(stderr);
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+
+    const std::chrono::seconds m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_test;
+    std::chrono::steady_clock::time_point m_deadline;
+    uint64_t m_started = 0;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it starts once the members above are made
+};
+
 // A wait on a test clock that nothing ended fails the test that runs it.
 void FailOverdueWait(const std::string& what) {
     ADD_FAILURE() << what;
@@ -200,5 +278,9 @@ int main(int argc, char** argv) {
     app.installEventFilter(&unansweredDialogs);
     g_reportOverdueWait = FailOverdueWait;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto* watchdog = new TestWatchdog;
+    ::testing::UnitTest::GetInstance()->listeners().Append(watchdog);
+    const int status = RUN_ALL_TESTS();
+    delete ::testing::UnitTest::GetInstance()->listeners().Release(watchdog);
+    return status;
 }
