@@ -2,23 +2,16 @@
 #include "document/Compress.h"
 #include "document/UnpackingSource.h"
 #include "document/ZipTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "support/WaitForEvent.h"
 
 #include <QBuffer>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -27,92 +20,6 @@ using namespace ziptest;
 
 uint16_t Get16(const QByteArray& b, int at) {
     return qFromLittleEndian<uint16_t>(b.constData() + at);
-}
-
-// An outside program's run: its exit status (-1 when it could not be started, was stopped by a
-// signal or did not end within the hang limit) and what it wrote to its two outputs.
-struct ProgramRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs program (a full path) with args to its end. It is started with fork and exec rather than
-// QProcess: QProcess starts its child in the test's own memory with a system call that
-// ThreadSanitizer does not see, and the child's steps before it runs the program then change the
-// sanitizer's record of the test's threads, so that the sanitizer's run of the tests reports
-// races in every later save and open that are not there.
-ProgramRun RunProgram(const QString& program, const QStringList& args) {
-    std::vector<QByteArray> words{QFile::encodeName(program)};
-    for (const QString& arg : args)
-        words.push_back(arg.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int out[2] = {-1, -1};
-    int err[2] = {-1, -1};
-    ProgramRun run;
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return run;
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        close(out[0]);
-        close(out[1]);
-        return run;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        // Only what is safe between fork and exec.
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    if (child < 0) {
-        close(out[0]);
-        close(err[0]);
-        return run;
-    }
-    pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    QByteArray* into[2] = {&run.out, &run.err};
-    int streams = 2;
-    bool hung = false;
-    const QDeadlineTimer limit(HangLimitMs());
-    while (streams > 0) {
-        const int ready = poll(ends, 2, int(std::min<qint64>(limit.remainingTime(), INT_MAX)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            hung = true;
-            kill(child, SIGKILL);
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (ends[i].fd < 0 || ends[i].revents == 0)
-                continue;
-            char bytes[4096];
-            const ssize_t n = read(ends[i].fd, bytes, sizeof bytes);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n > 0) {
-                into[i]->append(bytes, qsizetype(n));
-                continue;
-            }
-            close(ends[i].fd);
-            ends[i].fd = -1; // poll passes it over
-            --streams;
-        }
-    }
-    for (const pollfd& end : ends)
-        if (end.fd >= 0)
-            close(end.fd);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.status = !hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 class CompressTest : public ::testing::Test {

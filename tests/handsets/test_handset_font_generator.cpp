@@ -3,14 +3,13 @@
 // ships is what the generator makes and a change to it shows in the files it writes.
 
 #include "BuildPaths.h"
-#include "support/HangLimit.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "support/WaitForEvent.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,14 +36,9 @@ TEST(HandsetFontGenerator, RunAgainItWritesTheShippedFontsByteForByte) {
     const QString folder = sandbox.Path() + QStringLiteral("/fonts");
     ASSERT_TRUE(QDir().mkpath(folder)) << "cannot make " << folder.toStdString();
 
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.setWorkingDirectory(sandbox.Path());
-    run.start(generator, {folder});
-    ASSERT_TRUE(run.waitForStarted(HangLimitMs())) << run.errorString().toStdString();
-    ASSERT_TRUE(run.waitForFinished(HangLimitMs())) << "the generator did not end";
-    ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+    const ProgramRun run = RunProgram(generator, {folder}, {sandbox.Path(), {}});
+    ASSERT_FALSE(run.hung) << "the generator did not end";
+    ASSERT_EQ(run.status, 0) << run.Output().toStdString();
 
     for (const char* name : {"kv2font8.dat", "kv2font12.dat", "kv2font16.dat"}) {
         const QByteArray shipped = ReadFileBytes(QStringLiteral(ZK_SOURCE_DATA_DIR "/fonts/") + name);

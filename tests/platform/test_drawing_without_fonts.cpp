@@ -4,15 +4,13 @@
 
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/TextFormat.h"
-#include "support/HangLimit.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -51,20 +49,16 @@ TEST(DrawingWithoutFonts, TextIsDrawnAsNothingAndNothingCrashes) {
         ASSERT_TRUE(folder.isValid());
         const QString config = WriteEmptyFontConfig(folder.path());
         ASSERT_FALSE(config.isEmpty());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
-        env.insert(QString::fromLatin1(kNoFontsRun), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(
+        const ProgramRun run = RunProgram(
             QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=DrawingWithoutFonts.*"), QStringLiteral("--gtest_repeat=1")});
-        ASSERT_TRUE(child.waitForFinished(HangLimitMs())) << "the run without fonts did not end";
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+            {QStringLiteral("--gtest_filter=DrawingWithoutFonts.*"), QStringLiteral("--gtest_repeat=1")},
+            {{},
+             {QStringLiteral("FONTCONFIG_FILE=") + config,
+              QString::fromLatin1(kNoFontsRun) + QStringLiteral("=1")}});
+        const std::string output = run.Output().toStdString();
+        ASSERT_FALSE(run.hung) << "the run without fonts did not end\n" << output;
+        EXPECT_EQ(run.status, 0) << output;
+        EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << output;
         return;
     }
 

@@ -5,7 +5,7 @@
 // opens the files recalculating every formula and saves them again, so its results can be set
 // beside the stored ones.
 
-#include "support/HangLimit.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -137,10 +136,7 @@ inline QString PythonWithOpenpyxl() {
             if (!QFileInfo(python).isExecutable()) {
                 continue;
             }
-            QProcess probe;
-            probe.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-            if (probe.waitForFinished(HangLimitMs()) && probe.exitStatus() == QProcess::NormalExit &&
-                probe.exitCode() == 0) {
+            if (RunProgram(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}).status == 0) {
                 return python;
             }
         }
@@ -161,15 +157,13 @@ inline QJsonObject ReadXlsx(const QString& path, QString* error,
         }
         arguments << QString::fromUtf8(QJsonDocument(wanted).toJson(QJsonDocument::Compact));
     }
-    QProcess python;
-    python.start(PythonWithOpenpyxl(), arguments);
-    if (!python.waitForFinished(HangLimitMs()) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0) {
-        *error = QString::fromUtf8(python.readAllStandardError());
+    const ProgramRun python = RunProgram(PythonWithOpenpyxl(), arguments);
+    if (python.status != 0) {
+        *error = QString::fromUtf8(python.err);
         return {};
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(python.readAllStandardOutput(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(python.out, &parseError);
     if (!document.isObject()) {
         *error = parseError.errorString();
         return {};
@@ -215,20 +209,15 @@ inline bool RecalculateWithLibreOffice(const QStringList& files, const QString& 
                           QStringLiteral("--outdir"),
                           outFolder};
     arguments << files;
-    QProcess office;
-    office.setProcessChannelMode(QProcess::MergedChannels);
-    office.start(Soffice(), arguments);
     // The conversion ends on its own; the wait ends at the tests' hang limit.
-    if (!office.waitForFinished(HangLimitMs()) || office.exitStatus() != QProcess::NormalExit ||
-        office.exitCode() != 0) {
-        office.kill();
-        office.waitForFinished(HangLimitMs());
-        *error = QString::fromUtf8(office.readAll());
+    const ProgramRun office = RunProgram(Soffice(), arguments);
+    if (office.status != 0) {
+        *error = QString::fromUtf8(office.Output());
         return false;
     }
     for (const QString& file : files) {
         if (!QFileInfo::exists(outFolder + '/' + QFileInfo(file).fileName())) {
-            *error = QString::fromUtf8(office.readAll());
+            *error = QString::fromUtf8(office.Output());
             return false;
         }
     }
@@ -256,12 +245,9 @@ inline int ExpectLibreOfficeAgrees(const QStringList& files, const QString& outF
         if (!only.isEmpty()) {
             arguments << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(only)).toJson());
         }
-        QProcess python;
-        python.start(PythonWithOpenpyxl(), arguments);
-        const bool finished = python.waitForFinished(HangLimitMs()) &&
-                              python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
-        EXPECT_TRUE(finished) << python.readAllStandardError().toStdString();
-        const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+        const ProgramRun python = RunProgram(PythonWithOpenpyxl(), arguments);
+        EXPECT_EQ(python.status, 0) << python.err.toStdString();
+        const QJsonObject result = QJsonDocument::fromJson(python.out).object();
         formulas += result["formulas"].toInt();
         EXPECT_EQ(result["mismatchCount"].toInt(), 0)
             << file.toStdString() << "\n"

@@ -11,8 +11,8 @@
 #include "results/PptxWriter.h"
 #include "results/PresentationExport.h"
 #include "results/ResultsHost.h"
+#include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
-#include "support/HangLimit.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -815,24 +814,19 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
     ASSERT_TRUE(profile.isValid());
     const QString out = Path(QStringLiteral("pdf"));
     ASSERT_TRUE(QDir().mkpath(out));
-    QProcess office;
-    office.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
-    office.start(
+    // The conversion ends by itself; a busy machine only makes it slower, so the wait ends at the
+    // tests' hang limit, as every wait for an event does.
+    const ProgramRun office = RunProgram(
         soffice,
         QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
                     QStringLiteral("--headless"), QStringLiteral("--norestore"),
                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out} +
             files);
-    // The conversion ends by itself; a busy machine only makes it slower, so the wait ends at the
-    // tests' hang limit, as every wait for an event does.
-    const bool finished = office.waitForFinished(HangLimitMs());
-    if (!finished)
-        office.kill();
-    const QString log = QString::fromLocal8Bit(office.readAll());
-    ASSERT_TRUE(finished) << log.toStdString();
-    EXPECT_EQ(office.exitCode(), 0) << log.toStdString();
+    const QString log = QString::fromLocal8Bit(office.Output());
+    ASSERT_FALSE(office.hung) << log.toStdString();
+    EXPECT_EQ(office.status, 0) << log.toStdString();
     RecordProperty("soffice_ms", int(timer.elapsed()));
     std::printf("LibreOffice converted %d presentations in %lld ms\n", int(files.size()),
                 qint64(timer.elapsed()));
@@ -840,10 +834,9 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
     for (const auto& c : cases) {
         const QString pdf = out + '/' + QFileInfo(c.file).completeBaseName() + QStringLiteral(".pdf");
         ASSERT_TRUE(QFile::exists(pdf)) << c.file.toStdString() << "\n" << log.toStdString();
-        QProcess info;
-        info.start(pdfinfo, {pdf});
-        ASSERT_TRUE(info.waitForFinished(HangLimitMs()));
-        const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
+        const ProgramRun info = RunProgram(pdfinfo, {pdf});
+        ASSERT_FALSE(info.hung);
+        const QString text = QString::fromLocal8Bit(info.out);
         const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
         ASSERT_TRUE(match.hasMatch()) << text.toStdString();
         // An empty presentation opens, showing one blank page.
@@ -854,12 +847,12 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         return;
-    QProcess render;
-    render.start(pdftoppm, {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
-                            QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("40"),
-                            QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                            out + QStringLiteral("/quiz.pdf"), out + QStringLiteral("/page")});
-    ASSERT_TRUE(render.waitForFinished(HangLimitMs()));
+    const ProgramRun render =
+        RunProgram(pdftoppm, {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                              QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("40"),
+                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                              out + QStringLiteral("/quiz.pdf"), out + QStringLiteral("/page")});
+    ASSERT_FALSE(render.hung);
     const QImage page = QImage(out + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(page.isNull());
     QDir().mkpath(QStringLiteral("test-output/results"));
