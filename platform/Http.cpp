@@ -290,32 +290,51 @@ HttpResult CHttpTask::RunAndWait(std::function<HttpResult(const HttpOptions&)> w
 void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOptions options) {
     QPointer<CHttpTask> self(this);
     std::shared_ptr<std::atomic_bool> cancel = m_cancel;
+    std::shared_ptr<Handoff> handoff = m_handoff;
     auto userProgress = options.progress;
-    options.progress = [self, cancel, userProgress](qint64 done, qint64 total) {
+    options.progress = [self, cancel, handoff, userProgress](qint64 done, qint64 total) {
         if (cancel->load())
             return false;
         if (userProgress && !userProgress(done, total))
             return false;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, done, total] {
-                if (self)
-                    emit self->progress(done, total);
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(handoff->mutex);
+            handoff->done = done;
+            handoff->total = total;
+        }
+        QMetaObject::invokeMethod(self.data(), "TakeProgress", Qt::QueuedConnection);
         return true;
     };
-    m_thread.reset(QThread::create([self, work, options] {
-        const HttpResult result = work(options);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, result] {
-                if (self)
-                    self->OnDone(result);
-            },
-            Qt::QueuedConnection);
+    m_thread.reset(QThread::create([self, work, options, handoff] {
+        HttpResult result = work(options);
+        {
+            const std::lock_guard lock(handoff->mutex);
+            handoff->result = std::move(result);
+        }
+        QMetaObject::invokeMethod(self.data(), "TakeResult", Qt::QueuedConnection);
     }));
     m_thread->start();
+}
+
+void CHttpTask::TakeProgress() {
+    qint64 done = 0;
+    qint64 total = 0;
+    {
+        const std::lock_guard lock(m_handoff->mutex);
+        done = m_handoff->done;
+        total = m_handoff->total;
+    }
+    emit progress(done, total);
+}
+
+void CHttpTask::TakeResult() {
+    std::optional<HttpResult> result;
+    {
+        const std::lock_guard lock(m_handoff->mutex);
+        result.swap(m_handoff->result);
+    }
+    if (result && !m_finished)
+        OnDone(*result);
 }
 
 void CHttpTask::OnDone(const HttpResult& result) {

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class QThread;
 
@@ -92,11 +94,25 @@ signals:
     void finished(const HttpResult& result);
 
 private:
+    // What the worker hands the task's thread: its progress and its result, under a lock of their
+    // own, each followed by a queued call that takes them. Nothing of them travels in the queued
+    // call itself: Qt's event queue orders it behind the worker's writes with a lock of its own,
+    // which ThreadSanitizer does not see, and which it then reported as races.
+    struct Handoff {
+        std::mutex mutex;
+        qint64 done = 0;
+        qint64 total = 0;
+        std::optional<HttpResult> result;
+    };
+
     CHttpTask(bool endsItself, QObject* parent);
     void Start(std::function<HttpResult(const HttpOptions&)> work, HttpOptions options);
+    Q_INVOKABLE void TakeProgress();
+    Q_INVOKABLE void TakeResult();
     void OnDone(const HttpResult& result);
 
     std::shared_ptr<std::atomic_bool> m_cancel;
+    std::shared_ptr<Handoff> m_handoff = std::make_shared<Handoff>();
     HttpResult m_result;
     bool m_finished = false;
     const bool m_endsItself;

@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // The application: the log (written from the driver's threads too) and the receiver settings.
 class ReceiverTestServices : public CAppServices {
@@ -126,8 +127,13 @@ protected:
         session.PollTick(&document);
     }
     // Replaces the test clock (a stepping one ends the driver's bounded waits by itself): the new
-    // one puts itself in place as it is made, the old one takes itself out as it goes.
-    void UseClock(std::unique_ptr<FakeClock> replacement) { clock = std::move(replacement); }
+    // one puts itself in place as it is made. The old one stays until the fixture ends, after the
+    // session has stopped the driver's threads: the link's writer may be inside a look at it
+    // (ThreadSanitizer saw the writer read a clock the test had just freed).
+    void UseClock(std::unique_ptr<FakeClock> replacement) {
+        retiredClocks.push_back(std::move(clock));
+        clock = std::move(replacement);
+    }
     // The reports of one command byte among those written.
     int CountWritten(const QByteArray& report) const {
         int count = 0;
@@ -141,6 +147,7 @@ protected:
                                   : std::vector<QByteArray>();
     }
 
+    std::vector<std::unique_ptr<FakeClock>> retiredClocks;
     std::unique_ptr<FakeClock> clock = std::make_unique<FakeClock>();
     ReceiverTestServices services;
     SimulatedColourReceiver sim;

@@ -8,9 +8,10 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <latch>
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,14 +33,19 @@ protected:
     static inline int s_counter = 0;
 };
 
-// Sends from another thread, as a second process would, while this thread runs the listener.
+// Sends from another thread, as a second process would, while this thread runs the listener. The
+// threads of these tests are std::threads, whose end ThreadSanitizer sees at their join: the end of
+// a QThread is waited for in Qt's own code, which the sanitizer does not see, and every result read
+// after it was reported as racing.
 bool SendFromPeer(const QString& path) {
     bool sent = false;
-    QThread* peer = QThread::create([&] { sent = CSingleInstance::SendPath(path); });
-    peer->start();
-    PumpUntil([&] { return peer->isFinished(); });
-    peer->wait();
-    delete peer;
+    std::atomic<bool> done{false};
+    std::thread peer([&] {
+        sent = CSingleInstance::SendPath(path);
+        done = true;
+    });
+    PumpUntil([&] { return done.load(); });
+    peer.join();
     return sent;
 }
 
@@ -158,20 +164,17 @@ TEST_F(SingleInstanceTest, TwoCopiesStartedTogetherEndWithOneListenerAndTheOther
         std::latch start(2);
         CSingleInstance* copies[2] = {};
         bool second[2] = {};
-        QThread* threads[2];
+        std::thread threads[2];
         for (int i = 0; i < 2; ++i) {
-            threads[i] = QThread::create([&, i] {
+            threads[i] = std::thread([&, i] {
                 copies[i] = new CSingleInstance;
                 start.arrive_and_wait();
                 second[i] = copies[i]->IsSecondInstance();
                 copies[i]->moveToThread(QCoreApplication::instance()->thread());
             });
-            threads[i]->start();
         }
-        for (QThread* t : threads) {
-            t->wait();
-            delete t;
-        }
+        for (std::thread& t : threads)
+            t.join();
         EXPECT_NE(second[0], second[1]) << "round " << round;
         EXPECT_NE(copies[0]->IsListening(), copies[1]->IsListening()) << "round " << round;
         CSingleInstance* first = second[0] ? copies[1] : copies[0];

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -112,8 +113,17 @@ private:
     }
 };
 
+// A test clock puts itself in place as the program's clock while it lives. It does so once it is
+// whole: the drivers' threads read the clock in place at any moment, and a clock in place before
+// its derived class had made its members (and its own functions) was read half made by a link's
+// writer (ThreadSanitizer saw it when a test replaced its clock while the writer ran). So the class
+// of the clock made puts it in place at the end of its constructor; a class derived from one of
+// these, made while no driver runs, may leave it to its base. It is taken out again as the
+// destructor of its class begins, for the same reason.
 class FakeClock : public Clock {
 public:
+    FakeClock() { Install(); }
+    ~FakeClock() override { Uninstall(); }
     uint32_t TickCount() const override { return ticks + m_overdueMs.load(); }
     QDateTime LocalTime() const override { return localTime; }
     uint32_t BlockMs(uint32_t wantedMs) const override { return WatchedBlock(wantedMs, wantedMs); }
@@ -122,6 +132,15 @@ public:
     QDateTime localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
 
 protected:
+    // For a derived class that puts itself in place once whole (Install).
+    struct WhenWhole {};
+    explicit FakeClock(WhenWhole) {}
+    void Install() {
+        if (!m_installed)
+            m_installed = std::make_unique<InstalledSlot<Clock>::Installer>(*this);
+    }
+    void Uninstall() { m_installed.reset(); }
+
     // A look of a wait that would block blockMs: an overdue wait blocks no more, its time passes.
     // Only the test's own thread is watched: a driver's thread (a link's writer) blocks as it asks.
     uint32_t WatchedBlock(uint32_t wantedMs, uint32_t blockMs) const {
@@ -138,8 +157,8 @@ private:
     mutable OverdueWaitWatch m_watch;
     mutable std::atomic<uint32_t> m_overdueMs{0};
     const std::thread::id m_testThread = std::this_thread::get_id();
-    // The clock every part asks while this one lives.
-    const InstalledSlot<Clock>::Installer m_installed{*this};
+    // The clock every part asks while this one lives, once it is whole.
+    std::unique_ptr<InstalledSlot<Clock>::Installer> m_installed;
 };
 
 // A clock that tests move by hand, for waits that another party ends: a receiver simulated on the
@@ -147,6 +166,8 @@ private:
 // slice the wait asks for; the time still passes only as the test moves it.
 class PromptClock : public FakeClock {
 public:
+    PromptClock() : FakeClock(WhenWhole{}) { Install(); }
+    ~PromptClock() override { Uninstall(); }
     uint32_t BlockMs(uint32_t wantedMs) const override {
         return WatchedBlock(wantedMs, std::min<uint32_t>(wantedMs, 1));
     }
@@ -157,7 +178,8 @@ public:
 // a simulated party has an answer on its way (AnsweringParty). Read from the drivers' threads too.
 class SteppingClock : public FakeClock {
 public:
-    explicit SteppingClock(uint32_t stepMs = 0) : step(stepMs) {}
+    explicit SteppingClock(uint32_t stepMs = 0) : SteppingClock(stepMs, WhenWhole{}) { Install(); }
+    ~SteppingClock() override { Uninstall(); }
     uint32_t TickCount() const override {
         const uint32_t by = Stands() ? 0 : step.load();
         return now.fetch_add(by) + by;
@@ -179,6 +201,9 @@ public:
     std::atomic<uint32_t> lookBlockMs{1};
     mutable std::atomic<uint32_t> now{1000};
 
+protected:
+    SteppingClock(uint32_t stepMs, WhenWhole whole) : FakeClock(whole), step(stepMs) {}
+
 private:
     bool Stands() const { return step.load() == 0 || AnsweringParty::AnyAnswerOnItsWay(); }
 
@@ -191,6 +216,7 @@ private:
 // out after its count of readings in no real time.
 class UnansweredClock : public SteppingClock {
 public:
-    explicit UnansweredClock(uint32_t stepMs) : SteppingClock(stepMs) {}
+    explicit UnansweredClock(uint32_t stepMs) : SteppingClock(stepMs, WhenWhole{}) { Install(); }
+    ~UnansweredClock() override { Uninstall(); }
     uint32_t BlockMs(uint32_t) const override { return 0; }
 };
