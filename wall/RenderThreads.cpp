@@ -1,5 +1,7 @@
 #include "wall/RenderThreads.h"
 
+#include "platform/HandOver.h"
+
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -106,6 +108,18 @@ void HelpTogether() {
     }
 }
 
+// Starts job on the pool, which hands it to one of its threads under a lock of Qt's own: the
+// sanitizer is told of that hand-over (platform/HandOver.h).
+void StartOnPool(std::function<void()> job) {
+    const auto owned = std::make_shared<std::function<void()>>(std::move(job));
+    std::function<void()> run = [owned] {
+        TakeOver(owned.get());
+        (*owned)();
+    };
+    HandOver(owned.get());
+    RenderPool().start(std::move(run));
+}
+
 // The drains of one call and what the caller waits for.
 struct Gate {
     std::mutex mutex;
@@ -122,7 +136,7 @@ struct Gate {
 // drains: waking a thread costs the waker as much as a small job, so the caller wakes two threads
 // and the threads wake the others. Only the last drain to stop wakes the caller.
 void Launch(const std::shared_ptr<Gate>& gate) {
-    RenderPool().start([gate] {
+    StartOnPool([gate] {
         {
             std::lock_guard lock(gate->mutex);
             if (gate->closed)
@@ -280,7 +294,7 @@ void ForEachTogether(int count, const std::function<void(int)>& work) {
 }
 
 void StartInBackground(std::function<void()> job) {
-    RenderPool().start(std::move(job));
+    StartOnPool(std::move(job));
 }
 
 void SetUpSharedPool() {
