@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,17 +62,36 @@ inline double PlantedSlowdownPercent(const char* benchmark) {
     return percent;
 }
 
+// Where a measured section began: its wall clock and the processor time of the thread that runs it.
+struct SectionStart {
+    std::chrono::steady_clock::time_point wall;
+    double threadSeconds;
+};
+
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+inline SectionStart StartSection() {
+    return {std::chrono::steady_clock::now(), ThreadSeconds()};
+}
+
 // Called at the end of a measured section that began at start: under ZK_BENCH_SLOWER naming the
-// benchmark, keeps the processor busy until the section has lasted the planted share longer
-// (busy, as slower code would be, so that a loaded machine delays it alike).
-inline void PlantSlowdown(const char* benchmark, std::chrono::steady_clock::time_point start) {
+// benchmark, keeps the processor busy until the section has lasted the planted share longer, both
+// in wall time and in the processor time of its thread, as if its code had become that much slower
+// (busy, so that a loaded machine delays it alike, and so that a figure of processor time sees it).
+inline void PlantSlowdown(const char* benchmark, const SectionStart& start) {
     const double percent = PlantedSlowdownPercent(benchmark);
     if (percent <= 0)
         return;
     const auto now = std::chrono::steady_clock::now();
     const auto until = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 (now - start) * (percent / 100.0));
-    while (std::chrono::steady_clock::now() < until) {
+                                 (now - start.wall) * (percent / 100.0));
+    const double spent = ThreadSeconds() - start.threadSeconds;
+    const double untilThread = ThreadSeconds() + spent * (percent / 100.0);
+    while (std::chrono::steady_clock::now() < until || ThreadSeconds() < untilThread) {
     }
 }
 
@@ -94,6 +114,19 @@ inline double Median(std::vector<double> values) {
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The mean of the fastest fifth of times (at least one of them): a busy machine only ever adds time
+// to what is measured, so the fastest of many runs are the nearest to its own cost.
+inline double FastestFifth(std::vector<double> times) {
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    const size_t fifth = std::max<size_t>(1, (times.size() + 2) / 5);
+    double sum = 0;
+    for (size_t i = 0; i < fifth; ++i)
+        sum += times[i];
+    return sum / double(fifth);
 }
 
 template <typename F> double TimeMs(F&& f) {

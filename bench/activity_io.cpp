@@ -37,7 +37,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "BenchEnvironment.h"
@@ -50,6 +52,8 @@ namespace {
 // Two walls are enough for the tests' checks (that the activity opens, saves and reads back).
 const int kWalls = MeasuredOrChecked(100, 2);
 constexpr int kGrid = 40;
+// The goal of the open with every page's tiles made, in times inflate.
+constexpr double kEveryTileInflates = 5.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -156,13 +160,18 @@ LargeActivity& Activity() {
     return activity;
 }
 
+// A section of a benchmark timed beside its baseline, timed right before it: the figure is the
+// mean of the fastest fifth of the sections over that of the baselines. A busy machine only ever
+// adds time to a section (another program on its processor, its caches and memory shared), in
+// bursts that seldom meet a section and the baseline beside it alike, so the fastest of many runs
+// are the nearest to each one's own cost. The means of the fastest fifths are shown beside it.
 void Report(benchmark::State& state, const char* baseline, const std::vector<double>& ours,
             const std::vector<double>& base) {
-    const double fastest = *std::min_element(ours.begin(), ours.end());
-    const double fastestBase = *std::min_element(base.begin(), base.end());
+    const double fastest = FastestFifth(ours);
+    const double fastestBase = FastestFifth(base);
     state.counters["ms"] = fastest * 1000.0;
     state.counters[baseline] = fastestBase * 1000.0;
-    state.counters["ratio"] = fastest / fastestBase;
+    state.counters["ratio"] = fastestBase > 0 ? fastest / fastestBase : 0.0;
 }
 
 // The pages of memory the system has handed the process so far.
@@ -170,6 +179,23 @@ int64_t MinorFaults() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
+}
+
+// Seconds to take bytes of memory fresh from the system and write to each of its pages once, as an
+// open that takes up that much memory must: what the system charges for fresh memory on this
+// machine and at this moment (a page fault, the page's zeroing), which differs many times between
+// machines and with the load. The memory is handed back after, untimed, as an open's is at its end.
+double FreshMemorySeconds(qsizetype bytes) {
+    const auto start = Clock::now();
+    void* memory = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    for (qsizetype at = 0; at < bytes; at += page)
+        static_cast<volatile char*>(memory)[at] = 1;
+    const double took = Seconds(start);
+    munmap(memory, size_t(bytes));
+    return took;
 }
 
 // Why the document does not hold the activity saved (every wall with every tile, its words in
@@ -219,11 +245,16 @@ private:
 };
 
 // Open (unpack and read) through the document, beside zlib's inflate of the same stream; with
-// makeTiles, every page's tiles are made too.
+// makeTiles, every page's tiles are made too. On memory handed back, an open with every tile made
+// is timed against its budget: five times inflate and what taking up the memory its peak may hold
+// (1.5 times the stream) fresh from the system costs at that moment, both timed right before it.
 void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, OpenMemory memory) {
     LargeActivity& a = Activity();
+    const bool budgeted = makeTiles && memory == OpenMemory::HandedBack;
     std::vector<double> opens;
+    std::vector<double> baselines;
     std::vector<double> inflates;
+    std::vector<double> freshMemory;
     double peak = 0.0;
     int64_t faults = 0;
     std::unique_ptr<CZephkoraDoc> doc;
@@ -239,17 +270,23 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
         doc.reset();
         if (memory == OpenMemory::HandedBack)
             malloc_trim(0);
+        if (budgeted) {
+            freshMemory.push_back(FreshMemorySeconds(a.fileStream.size() * 3 / 2));
+            baselines.push_back(kEveryTileInflates * inflates.back() + freshMemory.back());
+        } else {
+            baselines.push_back(inflates.back());
+        }
         doc = std::make_unique<CZephkoraDoc>();
         const int64_t before = g_live.load();
         g_peak.store(before);
         const int64_t faultsBefore = MinorFaults();
-        const auto start = Clock::now();
+        const SectionStart start = StartSection();
         const bool opened = doc->OnOpenDocument(a.file);
         if (opened && makeTiles)
             for (const std::unique_ptr<CWall>& wall : doc->m_pages)
                 benchmark::DoNotOptimize(wall->GetTile(0));
         PlantSlowdown(name, start);
-        const double took = Seconds(start);
+        const double took = Seconds(start.wall);
         faults = MinorFaults() - faultsBefore;
         peak = std::max(peak, double(g_peak.load() - before));
         state.SetIterationTime(took);
@@ -262,7 +299,11 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
         if (!differs.empty())
             state.SkipWithError(differs.c_str());
     }
-    Report(state, "inflate_ms", opens, inflates);
+    Report(state, budgeted ? "budget_ms" : "inflate_ms", opens, baselines);
+    if (budgeted) {
+        state.counters["inflate_ms"] = FastestFifth(inflates) * 1000.0;
+        state.counters["fresh_memory_ms"] = FastestFifth(freshMemory) * 1000.0;
+    }
     state.counters["faults"] = double(faults);
     state.counters["peak_MB"] = peak / (1 << 20);
     state.counters["stream_MB"] = double(a.fileStream.size()) / (1 << 20);
@@ -275,6 +316,10 @@ void BM_OpenActivity(benchmark::State& state) {
     OpenActivity(state, "BM_OpenActivity", false, OpenMemory::HandedBack);
 }
 
+// A program's first open and a paging through every page after it, on memory fresh from the
+// system (37,000 pages of it): its ratio is to its budget, where the system's price of fresh
+// memory on this machine and at this moment is timed; the open's own work stays judged on kept
+// memory below.
 void BM_OpenActivityAndEveryTile(benchmark::State& state) {
     OpenActivity(state, "BM_OpenActivityAndEveryTile", true, OpenMemory::HandedBack);
 }
@@ -282,14 +327,52 @@ void BM_OpenActivityAndEveryTile(benchmark::State& state) {
 // The opens' own work, on memory the allocator kept from an open before: what the machine charges
 // for memory fresh from the system, which differs many times from one machine to another while
 // inflate's buffer pays none of it, is left out, so that the ratio to inflate measures the
-// program's work alike on every machine. Being cheaper, they are timed three times as often: the
-// ratio of two fastest runs steadies as the runs grow.
+// program's work alike on every machine. Being cheaper, they are timed more often.
 void BM_OpenActivityOnKeptMemory(benchmark::State& state) {
     OpenActivity(state, "BM_OpenActivityOnKeptMemory", false, OpenMemory::Kept);
 }
 
 void BM_OpenActivityAndEveryTileOnKeptMemory(benchmark::State& state) {
     OpenActivity(state, "BM_OpenActivityAndEveryTileOnKeptMemory", true, OpenMemory::Kept);
+}
+
+// Making every page's tiles on its own, on memory the allocator kept, beside inflate timed right
+// before it: each iteration opens the activity untimed, then asks every page for its tiles, as
+// paging through the whole activity does.
+void BM_MakeEveryTileOnKeptMemory(benchmark::State& state) {
+    LargeActivity& a = Activity();
+    std::vector<double> makings;
+    std::vector<double> inflates;
+    const AllocatorKeepsMemory keeps;
+    auto doc = std::make_unique<CZephkoraDoc>();
+    // An open with every tile made, untimed, leaves the memory every timed one takes up again.
+    bool opened = doc->OnOpenDocument(a.file);
+    if (opened)
+        for (const std::unique_ptr<CWall>& wall : doc->m_pages)
+            benchmark::DoNotOptimize(wall->GetTile(0));
+    for (auto _ : state) {
+        doc.reset();
+        doc = std::make_unique<CZephkoraDoc>();
+        opened = doc->OnOpenDocument(a.file);
+        if (!opened) {
+            state.SkipWithError("the activity did not open");
+            break;
+        }
+        inflates.push_back(a.Inflate());
+        const SectionStart start = StartSection();
+        for (const std::unique_ptr<CWall>& wall : doc->m_pages)
+            benchmark::DoNotOptimize(wall->GetTile(0));
+        PlantSlowdown("BM_MakeEveryTileOnKeptMemory", start);
+        const double took = Seconds(start.wall);
+        state.SetIterationTime(took);
+        makings.push_back(took);
+    }
+    if (opened && !state.error_occurred()) {
+        const std::string differs = DiffersFromSaved(*doc);
+        if (!differs.empty())
+            state.SkipWithError(differs.c_str());
+    }
+    Report(state, "inflate_ms", makings, inflates);
 }
 
 // The Save command on the open document, beside zlib's deflate of the same stream.
@@ -300,10 +383,10 @@ void BM_SaveActivity(benchmark::State& state) {
     for (auto _ : state) {
         deflates.push_back(a.Deflate());
         a.document->SetModifiedFlag(true);
-        const auto start = Clock::now();
+        const SectionStart start = StartSection();
         a.document->OnFileSave();
         PlantSlowdown("BM_SaveActivity", start);
-        const double took = Seconds(start);
+        const double took = Seconds(start.wall);
         if (a.document->IsModified())
             state.SkipWithError("the activity was not saved");
         state.SetIterationTime(took);
@@ -335,6 +418,10 @@ void BM_ReadStream(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * a.stream.size());
 }
 
+// The figures the tests' ratio step judges are timed most often, in the fewest iterations that
+// keep their fastest fifths steady on two busy processors: the opens and the tiles' making, each
+// a fraction of a second there, 45 times; the open with every tile made on fresh memory and the
+// save, several seconds each there, 8 times each.
 BENCHMARK(BM_OpenActivity)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -342,19 +429,23 @@ BENCHMARK(BM_OpenActivity)
 BENCHMARK(BM_OpenActivityAndEveryTile)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(MeasuredOrChecked(5, 1));
+    ->Iterations(MeasuredOrChecked(8, 1));
 BENCHMARK(BM_OpenActivityOnKeptMemory)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(MeasuredOrChecked(15, 1));
+    ->Iterations(MeasuredOrChecked(45, 1));
 BENCHMARK(BM_OpenActivityAndEveryTileOnKeptMemory)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(MeasuredOrChecked(15, 1));
+    ->Iterations(MeasuredOrChecked(5, 1));
+BENCHMARK(BM_MakeEveryTileOnKeptMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(MeasuredOrChecked(45, 1));
 BENCHMARK(BM_SaveActivity)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(MeasuredOrChecked(5, 1));
+    ->Iterations(MeasuredOrChecked(8, 1));
 BENCHMARK(BM_WriteStream)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(3, 1));
 BENCHMARK(BM_ReadStream)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(3, 1));
 

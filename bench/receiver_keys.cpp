@@ -210,8 +210,10 @@ void KeysOnly(benchmark::State& state) {
         Tick(c->driver, phases.registrations);
         Tick(c->driver, phases.joins);
         state.ResumeTiming();
+        const SectionStart start = StartSection();
         Tick(c->driver, phases.keys);
         keys = c->game.keys;
+        PlantSlowdown("KeysOnly", start);
         state.PauseTiming();
         c.reset();
         state.ResumeTiming();
@@ -296,12 +298,14 @@ void SerialKeysSixPorts(benchmark::State& state) {
         for (int id = 1; id <= kHandsets; ++id)
             session->ConnectHandset(id, -1, true, 0);
         state.ResumeTiming();
+        const SectionStart start = StartSection();
         for (int port = 0; port < kSerialPorts; ++port)
             driver.ParseBytes(port, reinterpret_cast<const BYTE*>(streams[size_t(port)].constData()),
                               int(streams[size_t(port)].size()));
         driver.DispatchKeys();
         driver.ClearKeyQueue();
         keys = game.keys;
+        PlantSlowdown("SerialKeysSixPorts", start);
         state.PauseTiming();
         session.reset();
         state.ResumeTiming();

@@ -8,7 +8,8 @@
 // - an empty class (no pupil) with 1000 sets: the register shows only the sets' columns over the
 //   vacant slots, and opens within 100 ms.
 // The register costs what it shows (pupils times sets), however many slots are vacant. Each figure
-// is also given as a ratio to one copy of a 1024 x 768 frame measured in the same run.
+// is the processor time of the program's thread, and is also given as a ratio to one copy of a
+// 1024 x 768 frame timed beside it (x_frame_copy, AgainstFrameCopies below).
 // The list must show what the class holds: every pupil of the class by name in its row, a row for
 // every slot, a column for every set, and the changed pupil's new name after its row's refresh; a
 // class meant to have pupils that has none, or a register without sets, measures nothing. Under
@@ -159,43 +160,81 @@ void FrameCopyBaseline(benchmark::State& state) {
         CopyFrame(screen, frame);
 }
 
+// Each section of a case is timed right after its baseline, a batch of 1024 x 768 frame copies, both
+// in the processor time of the program's thread, which does all of the register's work: what other
+// programs of a busy machine take of its processor then counts in neither (the sections take
+// milliseconds to a second, the copies a tenth of a millisecond, and the wall time of either was
+// mostly the other programs' share). The figure x_frame_copy is the mean of the fastest fifth of
+// the sections over that of one copy (FastestFifth); the section's processor time is the time the
+// table shows.
+class AgainstFrameCopies {
+public:
+    static constexpr int kCopies = 20;
+
+    // prepare runs before each pair, untimed: what the section starts from.
+    template <typename Prepare, typename Section>
+    void Time(benchmark::State& state, const char* name, Prepare prepare, Section section) {
+        QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
+        const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
+        CopyFrame(screen, frame);
+        for (auto _ : state) {
+            prepare();
+            const double copiesFrom = ThreadSeconds();
+            for (int i = 0; i < kCopies; ++i)
+                CopyFrame(screen, frame);
+            m_copies.push_back((ThreadSeconds() - copiesFrom) / kCopies);
+            const SectionStart start = StartSection();
+            section();
+            PlantSlowdown(name, start);
+            m_sections.push_back(ThreadSeconds() - start.threadSeconds);
+            state.SetIterationTime(m_sections.back());
+        }
+        const double copy = FastestFifth(m_copies);
+        state.counters["copy_ms"] = copy * 1000.0;
+        state.counters["x_frame_copy"] = copy > 0 ? FastestFifth(m_sections) / copy : 0.0;
+    }
+
+private:
+    std::vector<double> m_copies;
+    std::vector<double> m_sections;
+};
+
 // The register opened on the class: its view made and filled.
-void OpenRegister(benchmark::State& state, Registers& registers, const RegisterCase& c, double baselineNs) {
+void OpenRegister(benchmark::State& state, Registers& registers, const RegisterCase& c,
+                  const std::string& name) {
     Register& r = registers.Of(c);
-    TimedAgainstFrameCopy(state, baselineNs, [&] { r.Open(); });
+    AgainstFrameCopies().Time(
+        state, name.c_str(), [] {}, [&] { r.Open(); });
     Check(state, r);
 }
 
 // Layout 2 made again from layout 0, as the teacher's switch back to the details does.
-void RebuildDetails(benchmark::State& state, Registers& registers, const RegisterCase& c, double baselineNs) {
+void RebuildDetails(benchmark::State& state, Registers& registers, const RegisterCase& c,
+                    const std::string& name) {
     Register& r = registers.Of(c);
-    QElapsedTimer clock;
-    qint64 total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        r.view->Rebuild(RegisterLayout::ChipIcons);
-        state.ResumeTiming();
-        clock.start();
-        r.view->Rebuild(RegisterLayout::NamesAndResults);
-        QApplication::processEvents();
-        total += clock.nsecsElapsed();
-    }
-    if (state.iterations() > 0 && baselineNs > 0)
-        state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / baselineNs;
+    AgainstFrameCopies().Time(
+        state, name.c_str(), [&] { r.view->Rebuild(RegisterLayout::ChipIcons); },
+        [&] {
+            r.view->Rebuild(RegisterLayout::NamesAndResults);
+            QApplication::processEvents();
+        });
     Check(state, r);
 }
 
 // One pupil changed (a name typed on a handset): its row is filled again and shown.
-void RefreshOneRow(benchmark::State& state, Registers& registers, const RegisterCase& c, double baselineNs) {
+void RefreshOneRow(benchmark::State& state, Registers& registers, const RegisterCase& c,
+                   const std::string& name) {
     Register& r = registers.Of(c);
     r.view->Rebuild(RegisterLayout::NamesAndResults);
     CStudent* pupil = r.pupils.GetStudent(7);
     int round = 0;
-    TimedAgainstFrameCopy(state, baselineNs, [&] {
-        pupil->SetForename(QStringLiteral("Renamed%1").arg(++round));
-        r.view->RefreshRows(7);
-        QApplication::processEvents();
-    });
+    AgainstFrameCopies().Time(
+        state, name.c_str(), [] {},
+        [&] {
+            pupil->SetForename(QStringLiteral("Renamed%1").arg(++round));
+            r.view->RefreshRows(7);
+            QApplication::processEvents();
+        });
     Check(state, r);
     if (state.error_occurred())
         return;
@@ -203,10 +242,17 @@ void RefreshOneRow(benchmark::State& state, Registers& registers, const Register
         state.SkipWithError("the refreshed row does not show the pupil's new name");
 }
 
+// One frame copy's processor time, for the summary below: the mean of 200 after a warm-up.
 double MeasureBaseline() {
     QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
     const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
-    return FrameCopyNs(screen, frame);
+    for (int i = 0; i < MeasuredOrChecked(20, 1); ++i)
+        CopyFrame(screen, frame);
+    const int rounds = MeasuredOrChecked(200, 1);
+    const double from = ThreadSeconds();
+    for (int i = 0; i < rounds; ++i)
+        CopyFrame(screen, frame);
+    return (ThreadSeconds() - from) / rounds * 1e9;
 }
 
 } // namespace
@@ -219,8 +265,10 @@ int main(int argc, char** argv) {
     const double baselineNs = MeasureBaseline();
     Registers registers;
 
-    const auto iterations = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(3, 1));
+    // Enough sections for a steady fastest fifth: about 10 s of processor time for the school
+    // year's open and its rebuild each, 1 to 2 s for the others.
+    const auto timed = [](benchmark::internal::Benchmark* b, int iterations) {
+        b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(MeasuredOrChecked(iterations, 1));
     };
     benchmark::RegisterBenchmark("FrameCopyBaseline", FrameCopyBaseline)->Unit(benchmark::kMillisecond);
     struct Budget {
@@ -231,21 +279,21 @@ int main(int argc, char** argv) {
     // Each case's benchmarks one after another, so that each class is made once.
     for (const RegisterCase* c : {&kSchoolYear, &kClassOf30, &kEmptyClass}) {
         const std::string open = std::string("Open") + c->name;
-        benchmark::RegisterBenchmark(open.c_str(), OpenRegister, std::ref(registers), std::cref(*c),
-                                     baselineNs)
-            ->Apply(iterations);
+        timed(benchmark::RegisterBenchmark(open.c_str(), OpenRegister, std::ref(registers), std::cref(*c),
+                                           open),
+              c == &kSchoolYear ? 20 : 50);
         budgets.push_back({open, c->openBudgetMs});
         if (c != &kSchoolYear)
             continue;
         const std::string rebuild = std::string("Rebuild") + c->name;
-        benchmark::RegisterBenchmark(rebuild.c_str(), RebuildDetails, std::ref(registers), std::cref(*c),
-                                     baselineNs)
-            ->Apply(iterations);
+        timed(benchmark::RegisterBenchmark(rebuild.c_str(), RebuildDetails, std::ref(registers),
+                                           std::cref(*c), rebuild),
+              20);
         budgets.push_back({rebuild, kRebuildBudgetMs});
         const std::string refresh = std::string("RefreshOneRow") + c->name;
-        benchmark::RegisterBenchmark(refresh.c_str(), RefreshOneRow, std::ref(registers), std::cref(*c),
-                                     baselineNs)
-            ->Unit(benchmark::kMillisecond);
+        timed(benchmark::RegisterBenchmark(refresh.c_str(), RefreshOneRow, std::ref(registers), std::cref(*c),
+                                           refresh),
+              200);
         budgets.push_back({refresh, kRowBudgetMs});
     }
 

@@ -6,7 +6,8 @@
 //   thread. Argument: render threads (0 as many as the machine has, 1 one thread, 2 as on a
 //   two-core laptop).
 // - WarmRepaint: the same wall from warm caches (two buffer copies and one cached render copied
-//   per tile), against the plain drawing and against one full-frame image copy.
+//   per tile), against the plain drawing and against a full-frame image copy timed right before
+//   each repaint (copy_ratio).
 // - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches; its
 //   pictures must have been read.
 // Every drawing is timed right after a plain drawing of its own, so that a slow moment of the
@@ -76,19 +77,6 @@ void DrawPlainWall(QImage& image) {
             g.drawText(box, Qt::AlignCenter, QString::number(row * 40 + column + 1));
         }
     }
-}
-
-// One full-frame image copy, as the view copies the wall buffer to the screen.
-double FrameCopyMs() {
-    const QImage source = MakeDrawingImage(1920, 1080);
-    QImage target = MakeDrawingImage(1920, 1080);
-    return MedianMs(
-        [&] {
-            QPainter s(&target);
-            s.setCompositionMode(QPainter::CompositionMode_Source);
-            s.drawImage(0, 0, source);
-        },
-        51);
 }
 
 // The document's page drawing: lay out and fit when stale (the buffers and background made
@@ -173,12 +161,21 @@ public:
     InterleavedBaseline() : m_image(MakeDrawingImage(1920, 1080)) {
         DrawPlainWall(m_image); // its glyphs found once, as the case's fonts are
     }
-    // Times the plain drawing (outside the case's timing), then the case's drawing.
-    template <typename Draw> void TimePair(benchmark::State& state, Draw draw) {
+    // Times the plain drawing (outside the case's timing), then the case's drawing; name is the
+    // benchmark's, for a slowdown planted in it (ZK_BENCH_SLOWER).
+    // before runs between the two, untimed by the case: a baseline of its own, timed right before it.
+    template <typename Draw, typename Before = void (*)()>
+    void TimePair(
+        benchmark::State& state, const char* name, Draw draw, Before before = [] {}) {
         state.PauseTiming();
         m_plain.push_back(TimeMs([&] { DrawPlainWall(m_image); }));
+        before();
         state.ResumeTiming();
-        m_ours.push_back(TimeMs(draw));
+        m_ours.push_back(TimeMs([&] {
+            const SectionStart start = StartSection();
+            draw();
+            PlantSlowdown(name, start);
+        }));
     }
     void Report(benchmark::State& state, const std::string& name) const {
         std::vector<double> ratios;
@@ -213,7 +210,7 @@ void ColdRender(benchmark::State& state) {
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen); // fonts found and worker threads started once, as in a running program
     for (auto _ : state) {
-        pairs.TimePair(state, [&] {
+        pairs.TimePair(state, "ColdRender", [&] {
             wall->ReleaseBuffers();
             ClearTextMeasureCache();
             DrawPage(*wall, screen);
@@ -228,14 +225,29 @@ void ColdRender(benchmark::State& state) {
     RenderThreads::SetCount(0);
 }
 
+// A warm repaint copies the page's buffers to the screen: its judged figure is to a frame copy
+// timed right before each repaint (copy_ratio, the mean of the fastest fifth of the repaints over
+// that of the copies), which moves with the memory's load as the repaint does; to the plain
+// drawing, a drawing fifty times as long that moves with the processor's, its ratio measured 0.012
+// to 0.022 in two runs on two busy processors.
 void WarmRepaint(benchmark::State& state) {
-    const double copy = FrameCopyMs();
     InterleavedBaseline pairs;
     auto wall = AsMeasured(MakeFullWall(QStringLiteral("Tahoma")));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen);
+    const QImage source = MakeDrawingImage(1920, 1080);
+    QImage target = MakeDrawingImage(1920, 1080);
+    std::vector<double> copies;
     for (auto _ : state) {
-        pairs.TimePair(state, [&] { DrawPage(*wall, screen); });
+        pairs.TimePair(
+            state, "WarmRepaint", [&] { DrawPage(*wall, screen); },
+            [&] {
+                copies.push_back(TimeMs([&] {
+                    QPainter s(&target);
+                    s.setCompositionMode(QPainter::CompositionMode_Source);
+                    s.drawImage(0, 0, source);
+                }));
+            });
         benchmark::DoNotOptimize(screen.constBits());
     }
     if (!ShowsThePage(*wall, screen))
@@ -243,8 +255,9 @@ void WarmRepaint(benchmark::State& state) {
     else if (screen == FullWallWithoutTexts())
         state.SkipWithError("the page's texts were not drawn");
     pairs.Report(state, "WarmRepaint");
+    const double copy = FastestFifth(copies);
     state.counters["copy_ms"] = copy;
-    state.counters["copy_ratio"] = copy > 0 ? Median(pairs.Ours()) / copy : 0;
+    state.counters["copy_ratio"] = copy > 0 ? FastestFifth(pairs.Ours()) / copy : 0;
 }
 
 void TypicalPageCold(benchmark::State& state) {
@@ -257,7 +270,7 @@ void TypicalPageCold(benchmark::State& state) {
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen);
     for (auto _ : state) {
-        pairs.TimePair(state, [&] {
+        pairs.TimePair(state, "TypicalPageCold", [&] {
             wall->ReleaseBuffers();
             ClearTextMeasureCache();
             DrawPage(*wall, screen);
