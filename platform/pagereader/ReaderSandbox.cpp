@@ -19,6 +19,12 @@ bool LimitPageReader() {
 }
 
 namespace {
+// A condition on one of a call's arguments: equal to `a`; or, for SCMP_CMP_MASKED_EQ, masked by `a`
+// equal to `b`.
+scmp_arg_cmp Argument(unsigned index, scmp_compare comparison, scmp_datum_t a, scmp_datum_t b = 0) {
+    return scmp_arg_cmp{index, comparison, a, b};
+}
+
 // Ends the filter being built, whether it was installed or not.
 struct FilterContext {
     scmp_filter_ctx context = seccomp_init(SCMP_ACT_KILL_PROCESS);
@@ -45,18 +51,18 @@ bool EnterPageReaderSandbox() {
         failed |= seccomp_rule_add(context, SCMP_ACT_ALLOW, call, 0);
     // Memory that is never executable: a page that took over the reader runs no code of its own.
     failed |= seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
-                               SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
+                               Argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
     failed |= seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
-                               SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
+                               Argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
     // The status of an open descriptor only, never of a path.
     failed |= seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(newfstatat), 1,
-                               SCMP_A3(SCMP_CMP_EQ, scmp_datum_t(AT_EMPTY_PATH)));
+                               Argument(3, SCMP_CMP_EQ, AT_EMPTY_PATH));
     // A signal to itself only, as an abort sends one.
     failed |= seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
-                               SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(getpid())));
+                               Argument(0, SCMP_CMP_EQ, scmp_datum_t(getpid())));
     // Its own limits may be read, never raised.
-    failed |= seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, SCMP_A0(SCMP_CMP_EQ, 0),
-                               SCMP_A2(SCMP_CMP_EQ, 0));
+    failed |= seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, Argument(0, SCMP_CMP_EQ, 0),
+                               Argument(2, SCMP_CMP_EQ, 0));
     // Opening a file or a socket, or starting a program, is refused with an error the libraries
     // handle, rather than ending the reader in the middle of a page.
     for (const int call : {SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2), SCMP_SYS(creat),
