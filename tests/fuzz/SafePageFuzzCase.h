@@ -77,9 +77,14 @@ inline QString SafePageFuzzFault(const uint8_t* data, size_t size, SafePageFuzzR
         const SafeBlock& got = received.blocks[i];
         if (!sent.SamePlace(got) || sent.runs.size() != got.runs.size())
             return QStringLiteral("the program read another block than the reader sent");
-        for (qsizetype r = 0; r < sent.runs.size(); ++r)
-            if (sent.runs[r].text != got.runs[r].text || !sent.runs[r].SameLook(got.runs[r]))
+        for (qsizetype r = 0; r < sent.runs.size(); ++r) {
+            // A link is its address as written (an address read back may keep its parts otherwise).
+            const SafeRun& a = sent.runs[r];
+            const SafeRun& b = got.runs[r];
+            if (a.text != b.text || a.bold != b.bold || a.italic != b.italic || a.underline != b.underline ||
+                a.link.toString(QUrl::FullyEncoded) != b.link.toString(QUrl::FullyEncoded))
                 return QStringLiteral("the program read another run than the reader sent");
+        }
     }
     if (cut != SafePageCut::None) {
         page.cut = true;
