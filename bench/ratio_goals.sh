@@ -1,45 +1,57 @@
 #!/usr/bin/env bash
-# Runs, at full size, the benchmarks whose goals are ratios to a baseline measured in the same run
-# (docs/PERFORMANCE.md), and fails when a ratio is past its goal by more than its margin: the step
-# of the tests that stops a slower path before it lands.
+# Runs, at full size, the benchmarks whose figures are ratios to a baseline measured in the same run
+# (docs/PERFORMANCE.md), and fails when a figure is past its line: the step of the tests that stops
+# a slower path before it lands.
 #
-#   bench/ratio_goals.sh [-r RUNS] [-c CPUS] BUILD_DIR
+#   bench/ratio_goals.sh [-r RUNS] [-c CPUS] [-g GOALS] BUILD_DIR
 #
-#   -r RUNS   the most runs of a benchmark (default 3): a figure past its line is measured again,
-#             and the best of its runs is judged, so that a slow moment of the machine does not
-#             fail it
+#   -r RUNS   the most runs of a program (default 3): a figure past its line is measured again in
+#             a run of its own, and the best of its runs is judged, so that a slow moment of the
+#             machine does not fail it
 #   -c CPUS   hold the runs to these processors (taskset -c), e.g. 2,3
+#   -g GOALS  a table of goals of its own (a file laid out as the table below) in place of this
+#             script's: for the script's own tests
 #
-# Each line of the table below is one goal: the benchmark program, the benchmark (its name up to
+# Each line of the table below is one figure: the benchmark program, the benchmark (its name up to
 # its options: ColdRender/threads:1 for ColdRender/threads:1/min_time:1.000), the figure (a
-# counter it reports, or time/NAME: its time over that of benchmark NAME of the same run), the
-# goal, and the margin in per cent. A figure fails when its best run is past goal x (1 + margin).
-# Each margin is wider than what a busy machine made of the figure on two processors, and where
-# the figure lies near its goal narrower than the figure twice as slow; the measurements are in
-# docs/PERFORMANCE.md. A line "options PROGRAM ..." gives a program's runs options of their own.
-# ZK_BENCH_SLOWER plants a slowdown to see a figure fail (bench/BenchSupport.h).
+# counter it reports; time/NAME, its time over that of benchmark NAME of the same run; cpu/NAME,
+# its processor time over NAME's), its goal, MAIN and a margin in per cent. Each program runs its
+# benchmarks in repetitions spread through its run (--benchmark_repetitions with
+# --benchmark_enable_random_interleaving), and a figure of a run is the median of its repetitions.
+#
+# A time moves with the load of the machine, a figure of memory does not. So a time's line is set
+# by what main measured (MAIN: the highest median of main's runs on two processors with a busy
+# loop on each, the machine's other cores busy too): MAIN x (1 + margin), the margin at least 50 %
+# (main a third below its line) and less than 100 % (the path twice as slow past it). A memory
+# figure, MAIN "-", is judged against its goal: goal x (1 + margin), the margin at most 25 %. The
+# script refuses a table that breaks either rule. A line "options PROGRAM ..." gives a program's
+# runs options of their own. ZK_BENCH_SLOWER plants a slowdown to see a figure fail
+# (bench/BenchSupport.h).
 #
 # What each run printed and wrote stays in BUILD_DIR/ratio-goals/. Exit status: 0 when every
-# figure is within its line, 1 when one is not, 2 on a wrong call, 3 when a run failed (a crash, a
-# benchmark's own check, a figure missing).
+# figure is within its line, 1 when one is not, 2 on a wrong call or table, 3 when a run failed (a
+# crash, a benchmark's own check, a figure missing).
 set -euo pipefail
+
+usage() {
+  awk 'NR > 1 && /^#/ { print; next } NR > 1 { exit }' "$0" >&2
+  exit 2
+}
 
 runs=3
 cpus=
-while getopts "r:c:h" option; do
+goals_file=
+while getopts "r:c:g:h" option; do
   case $option in
   r) runs=$OPTARG ;;
   c) cpus=$OPTARG ;;
-  *)
-    sed -n '2,24p' "$0" >&2
-    exit 2
-    ;;
+  g) goals_file=$OPTARG ;;
+  *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
 if [ $# -ne 1 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
-  sed -n '2,24p' "$0" >&2
-  exit 2
+  usage
 fi
 build=$(cd "$1" && pwd) || {
   echo "ratio_goals: cannot run: no build folder $1" >&2
@@ -48,73 +60,100 @@ build=$(cd "$1" && pwd) || {
 
 goals=$(
   cat <<'EOF'
-# program               benchmark                      figure                      goal   margin
+# program               benchmark                             figure                      goal   main   margin
 # The activity's open within 2 times inflate, its peak heap 1.5 times the stream, its save 1.2
-# times deflate. The open's time is judged on memory the allocator kept: what fresh memory costs
-# differs many times between machines (the open takes up 1,900 pages of it, inflate none).
-bench_activity_io       BM_OpenActivityOnKeptMemory    ratio                       2.0    15
-bench_activity_io       BM_OpenActivity                peak_ratio                  1.5    10
-bench_activity_io       BM_SaveActivity                ratio                       1.2    40
-# The open with every page's tiles made: within 5 times inflate and 1.5 times the stream at its
-# peak; its time, as the open's, judged on memory the allocator kept (37,000 pages of fresh memory
-# when it is not).
-bench_activity_io       BM_OpenActivityAndEveryTileOnKeptMemory ratio              5.0    20
-bench_activity_io       BM_OpenActivityAndEveryTile    peak_ratio                  1.5    10
+# times deflate. The open's time is judged on memory the allocator kept, where the system hands it
+# no page; the tiles' making on their own, on kept memory too, against inflate timed beside it.
+bench_activity_io       BM_OpenActivityOnKeptMemory           ratio                       2.0    2.31   50
+bench_activity_io       BM_MakeEveryTileOnKeptMemory          ratio                       1.0    1.33   50
+bench_activity_io       BM_SaveActivity                       ratio                       1.2    1.20   50
+bench_activity_io       BM_OpenActivity                       peak_ratio                  1.5    -      10
+# The open with every page's tiles made, as a program's first open meets it, on memory fresh from
+# the system: within its budget (5 times inflate and the fresh memory its peak may take, 1.5 times
+# the stream, both timed beside it), and 1.5 times the stream at its peak.
+bench_activity_io       BM_OpenActivityAndEveryTile           ratio                       1.0    0.77   50
+bench_activity_io       BM_OpenActivityAndEveryTile           peak_ratio                  1.5    -      10
 # The cold full wall on one render thread within 2 times the plain drawing, the warm repaint
-# within 0.13 times. The goals of the cold wall and the typical page on every core (1 and 0.33
-# times) are for eight cores, and not judged on fewer.
-bench_wall_render       ColdRender/threads:1           ratio                       2.0    50
-bench_wall_render       WarmRepaint                    ratio                       0.13   50
+# within 0.13 times a frame's copy. The goals of the cold wall and the typical page on every core
+# (1 and 0.33 times) are for eight cores, and not judged on fewer.
+bench_wall_render       ColdRender/threads:1                  ratio                       2.0    2.28   50
+bench_wall_render       WarmRepaint                           ratio                       0.13   0.0231 60
 # The overview keeps at most a thumbnail and a 640 x 480 picture a page; paging through every
 # page leaves at most 1.5 times the memory after opening.
-bench_overview          LongActivityOverview           kept_ratio                  1.0    10
-bench_overview          VisitEveryPage                 heap_ratio                  1.5    10
-bench_overview          VisitEveryPage                 rss_ratio                   1.5    10
+bench_overview          LongActivityOverview                  kept_ratio                  1.0    -      10
+bench_overview          VisitEveryPage                        heap_ratio                  1.5    -      10
+bench_overview          VisitEveryPage                        rss_ratio                   1.5    -      10
 # The register's goals are times (opening and rebuilding the school year 1 s, a row 5 ms, the
-# class of 30 and the empty class 100 ms each): here they are those times over the 1024 x 768
-# copy it measures, 0.1 ms on two cores of the machine its margins were measured on.
-bench_register_rebuild  OpenSchoolYear                 x_frame_copy                10000  50
-bench_register_rebuild  RebuildSchoolYear              x_frame_copy                10000  50
-bench_register_rebuild  RefreshOneRowSchoolYear        x_frame_copy                50     100
-bench_register_rebuild  OpenClassOf30                  x_frame_copy                1000   50
-bench_register_rebuild  OpenEmptyClass                 x_frame_copy                1000   50
-# The receivers' goal, well under 1 ms a key press, as 500 key presses over the baseline run
-# beside them (0.37 ms on two cores of that machine).
-bench_receiver_keys     KeysOnly                       time/Baseline_QueueAndCall  1350   50
-bench_receiver_keys     SerialKeysSixPorts             time/Baseline_QueueAndCall  1350   50
+# class of 30 and the empty class 100 ms each), here in the processor time of the thread that
+# runs them over a 1024 x 768 frame's copy timed beside them (0.1 ms on two cores).
+bench_register_rebuild  OpenSchoolYear                        x_frame_copy                10000  5280   50
+bench_register_rebuild  RebuildSchoolYear                     x_frame_copy                10000  5313   50
+bench_register_rebuild  RefreshOneRowSchoolYear               x_frame_copy                50     74.1   60
+bench_register_rebuild  OpenClassOf30                         x_frame_copy                1000   315    50
+bench_register_rebuild  OpenEmptyClass                        x_frame_copy                1000   299    50
+# The receivers' goal, well under 1 ms a key press: 500 key presses in the processor time of their
+# thread, over the same packets through a plain queue and the keys handed straight to the game.
+bench_receiver_keys     KeysOnly                              cpu/Baseline_QueueAndCall   1350   0.061  50
+bench_receiver_keys     SerialKeysSixPorts                    cpu/Baseline_QueueAndCall   1350   0.054  50
 # Its cases take many iterations of a few microseconds, each with a class made outside the timing.
 options bench_receiver_keys --benchmark_min_time=0.05
 EOF
 )
+[ -n "$goals_file" ] && goals=$(cat "$goals_file")
 
 exec /usr/bin/python3 - "$build" "$runs" "$cpus" "$goals" <<'EOF'
-import json, os, re, subprocess, sys, time
+import json, os, re, statistics, subprocess, sys, time
 
 build, runs, cpus, table = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 work = os.path.join(build, "ratio-goals")
 os.makedirs(work, exist_ok=True)
 LIMIT = 900  # seconds a run may take before it is ended and failed
+# A time's margin over main's figure: main a third below its line, twice main's figure past it.
+TIME_MARGINS = (50, 100)
+# A figure of memory moves with no load: its margin over its goal stays small.
+MEMORY_MARGIN = 25
+
+
+def wrong_table(message):
+    print("ratio_goals: the table of goals is wrong: " + message, file=sys.stderr)
+    sys.exit(2)
 
 
 class Goal:
-    def __init__(self, program, benchmark, figure, goal, margin):
+    def __init__(self, program, benchmark, figure, goal, main, margin):
         self.program, self.benchmark, self.figure = program, benchmark, figure
-        self.goal, self.margin = float(goal), float(margin)
-        self.line = self.goal * (1 + self.margin / 100)
+        try:
+            self.goal, self.margin = float(goal), float(margin)
+            self.main = None if main == "-" else float(main)
+        except ValueError:
+            wrong_table("not a number in: %s %s %s %s %s %s" % (program, benchmark, figure, goal, main, margin))
+        where = "%s %s %s" % (program, benchmark, figure)
+        if self.main is None:
+            if not 0 <= self.margin <= MEMORY_MARGIN:
+                wrong_table("%s: a figure judged against its goal takes a margin of at most %d %%, not %g"
+                            % (where, MEMORY_MARGIN, self.margin))
+            self.line = self.goal * (1 + self.margin / 100)
+        else:
+            low, high = TIME_MARGINS
+            if not low <= self.margin < high:
+                wrong_table("%s: a time's margin over main's figure lies from %d %% (main a third below its "
+                            "line) to below %d %% (twice main's figure past it), not %g"
+                            % (where, low, high, self.margin))
+            self.line = self.main * (1 + self.margin / 100)
         self.values = []
 
     def needs(self):
         """The benchmarks a run must hold for this figure."""
         names = [self.benchmark]
-        if self.figure.startswith("time/"):
-            names.append(self.figure[5:])
+        if self.figure.startswith(("time/", "cpu/")):
+            names.append(self.figure.split("/", 1)[1])
         return names
 
     def best(self):
         return min(self.values) if self.values else None
 
     def within(self):
-        return self.values and self.best() <= self.line
+        return bool(self.values) and self.best() <= self.line
 
 
 goals, options = [], {}
@@ -124,10 +163,12 @@ for line in table.splitlines():
         continue
     if fields[0] == "options":
         options[fields[1]] = fields[2:]
-    elif len(fields) == 5:
+    elif len(fields) == 6:
         goals.append(Goal(*fields))
     else:
-        sys.exit("ratio_goals: a line of the table is not PROGRAM BENCHMARK FIGURE GOAL MARGIN: " + line)
+        wrong_table("a line is not PROGRAM BENCHMARK FIGURE GOAL MAIN MARGIN: " + line)
+if not goals:
+    wrong_table("it holds no goal")
 
 
 def failed(message):
@@ -135,31 +176,38 @@ def failed(message):
     sys.exit(3)
 
 
-def row_of(rows, benchmark):
-    """The run of benchmark: its name, or its name followed by its options."""
-    for row in rows:
-        name = row.get("run_name", row["name"])
-        if name == benchmark or name.startswith(benchmark + "/"):
-            return row
-    return None
+def rows_of(rows, benchmark):
+    """The repetitions of benchmark: its name, or its name followed by its options."""
+    return [row for row in rows
+            if row.get("run_name", row["name"]) == benchmark or row.get("run_name", row["name"]).startswith(benchmark + "/")]
+
+
+SCALE = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def seconds(row, key):
+    return row[key] * SCALE[row.get("time_unit", "ns")]
 
 
 def figure_of(rows, goal):
-    row = row_of(rows, goal.benchmark)
-    if row is None:
+    """The median of the figure over the benchmark's repetitions in this run."""
+    mine = rows_of(rows, goal.benchmark)
+    if not mine:
         failed("%s reported no %s (see %s)" % (goal.program, goal.benchmark, work))
-    if row.get("error_occurred"):
-        failed("%s %s: %s" % (goal.program, goal.benchmark, row.get("error_message", "an error")))
-    if goal.figure.startswith("time/"):
-        base = row_of(rows, goal.figure[5:])
-        if base is None or base.get("error_occurred") or base["real_time"] <= 0:
-            failed("%s reported no time of %s" % (goal.program, goal.figure[5:]))
-        # Both in the unit of their own rows.
-        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-        return row["real_time"] * scale[row["time_unit"]] / (base["real_time"] * scale[base["time_unit"]])
-    if goal.figure not in row:
+    for row in mine:
+        if row.get("error_occurred"):
+            failed("%s %s: %s" % (goal.program, goal.benchmark, row.get("error_message", "an error")))
+    if goal.figure.startswith(("time/", "cpu/")):
+        kind, base_name = goal.figure.split("/", 1)
+        key = "real_time" if kind == "time" else "cpu_time"
+        base = rows_of(rows, base_name)
+        if not base or any(r.get("error_occurred") or r[key] <= 0 for r in base):
+            failed("%s reported no time of %s" % (goal.program, base_name))
+        return (statistics.median(seconds(r, key) for r in mine) /
+                statistics.median(seconds(r, key) for r in base))
+    if any(goal.figure not in row for row in mine):
         failed("%s %s has no figure %s" % (goal.program, goal.benchmark, goal.figure))
-    return float(row[goal.figure])
+    return statistics.median(float(row[goal.figure]) for row in mine)
 
 
 def run(program, round_, wanted):
@@ -216,20 +264,21 @@ for round_ in range(1, runs + 1):
                   ", ".join(sorted({g.benchmark for g in wanted}))), flush=True)
             run(program, round_, wanted)
 
-print("\n%-24s %-26s %-28s %9s %9s %9s  %s" % ("program", "benchmark", "figure", "best", "goal", "line", "runs"))
+print("\n%-22s %-38s %-26s %9s %9s %9s %9s  %s" % ("program", "benchmark", "figure", "best", "goal", "main", "line", "runs"))
 bad = 0
 for g in goals:
     if g.best() <= g.goal:
-        verdict = "met"
-    elif g.within():
-        verdict = "past its goal by %.0f %%, within the margin of %g %%" % ((g.best() / g.goal - 1) * 100, g.margin)
+        verdict = "goal met"
     else:
-        verdict = "FAILED: past its goal by %.0f %%, beyond the margin of %g %%" % (
-            (g.best() / g.goal - 1) * 100, g.margin)
+        verdict = "past its goal by %.0f %%" % ((g.best() / g.goal - 1) * 100)
+    if g.within():
+        verdict += ", within its line"
+    else:
+        verdict = "FAILED: past its line by %.0f %% (%s)" % ((g.best() / g.line - 1) * 100, verdict)
         bad += 1
-    print("%-24s %-26s %-28s %9.4g %9.4g %9.4g  %s  %s" % (
-        g.program, g.benchmark, g.figure, g.best(), g.goal, g.line,
-        " ".join("%.4g" % v for v in g.values), verdict))
+    print("%-22s %-38s %-26s %9.4g %9.4g %9s %9.4g  %s  %s" % (
+        g.program, g.benchmark, g.figure, g.best(), g.goal, "-" if g.main is None else "%.4g" % g.main,
+        g.line, " ".join("%.4g" % v for v in g.values), verdict))
 print("%d of %d figures past their line" % (bad, len(goals)) if bad else "every figure within its line")
 sys.exit(1 if bad else 0)
 EOF

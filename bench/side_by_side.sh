@@ -7,18 +7,23 @@
 #   BASE, NEW      commits (anything git names: main, a hash, HEAD), or build folders already
 #                  configured (a folder holding build.ninja is built and used as it is)
 #   -b NAME        the benchmark program (default bench_activity_io)
-#   -r N           rounds (default 5); each round runs both programs once, the first of them in
+#   -r N           rounds (default 6); each round runs both programs once, the first of them in
 #                  turn, so that a slower moment of the machine meets both alike
-#   -n N           repetitions of each benchmark in a run (default 2, --benchmark_repetitions);
-#                  rounds times repetitions are the samples of each side (10 by default)
+#   -n N           repetitions of each benchmark in a run (default 4, --benchmark_repetitions);
+#                  rounds times repetitions are the samples of each side (24 by default)
 #   -t PERCENT     the change beyond which a figure is slower or faster (default 10)
 #   -c CPUS        hold both runs to these processors (taskset -c), e.g. 2,3
 #   -e NAME=VALUE  set in the environment of NEW's runs only, e.g. ZK_BENCH_SLOWER=BM_OpenActivity:20
 #                  plants a 20 % slower open (bench/BenchSupport.h) to see it reported
-#   -w DIR         where the two source trees and builds are kept (default build-side-by-side);
-#                  a later call for the same commits builds only what changed
+#   -w DIR         where the two source trees and builds are kept (default build-side-by-side):
+#                  DIR/SHA and DIR/SHA/build; a later call for the same commits builds only what
+#                  changed, and the compiler cache gives what another build of the sources made
+#   -j N           build jobs (default: the processors this script may run on, nproc)
 #
-# Options after "--" go to the benchmark program, e.g. --benchmark_filter=BM_OpenActivity.
+# Options after "--" go to the benchmark program, e.g. --benchmark_filter=BM_SaveActivity. Without
+# them, bench_activity_io runs its open (--benchmark_filter=^BM_OpenActivity/): with the defaults
+# a verdict within 20 minutes on two busy processors, the builds of both commits from the compiler
+# cache included; its other benchmarks take seconds a run each there (the save 10 s).
 #
 # The figures of a benchmark are its time and the ratios it reports to a baseline measured in the
 # same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
@@ -37,18 +42,19 @@
 set -euo pipefail
 
 usage() {
-  sed -n '2,36p' "$0" >&2
+  awk 'NR > 1 && /^#/ { print; next } NR > 1 { exit }' "$0" >&2
   exit 2
 }
 
 benchmark=bench_activity_io
-rounds=5
-repetitions=2
+rounds=6
+repetitions=4
 threshold=10
 cpus=
 work=build-side-by-side
+jobs=$(nproc)
 new_environment=()
-while getopts "b:r:n:t:c:e:w:h" option; do
+while getopts "b:r:n:t:c:e:w:j:h" option; do
   case $option in
   b) benchmark=$OPTARG ;;
   r) rounds=$OPTARG ;;
@@ -60,18 +66,23 @@ while getopts "b:r:n:t:c:e:w:h" option; do
     new_environment+=("$OPTARG")
     ;;
   w) work=$OPTARG ;;
+  j) jobs=$OPTARG ;;
   *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
 [ $# -ge 2 ] || usage
-[[ $rounds =~ ^[1-9][0-9]*$ && $repetitions =~ ^[1-9][0-9]*$ && $threshold =~ ^[0-9]+([.][0-9]+)?$ ]] ||
+[[ $rounds =~ ^[1-9][0-9]*$ && $repetitions =~ ^[1-9][0-9]*$ && $threshold =~ ^[0-9]+([.][0-9]+)?$ &&
+  $jobs =~ ^[1-9][0-9]*$ ]] ||
   usage
 base=$1
 new=$2
 shift 2
 [ "${1:-}" = "--" ] && shift
 options=("$@")
+if [ ${#options[@]} -eq 0 ] && [ "$benchmark" = bench_activity_io ]; then
+  options=(--benchmark_filter='^BM_OpenActivity/')
+fi
 
 fail() {
   echo "side_by_side: $*" >&2
@@ -89,17 +100,21 @@ mkdir -p "$work/runs"
 work=$(cd "$work" && pwd)
 
 # The commit's own tree and build; prints the program's path. Every step says when it failed:
-# the callers stop then, rather than run a program an earlier build left behind.
+# the callers stop then, rather than run a program an earlier build left behind. A commit's tree is
+# WORK/SHA and its build WORK/SHA/build, laid out as a checkout and its build folder are (./test.sh
+# builds in build/ beside the sources): the compiler cache names a source relative to the build
+# folder, so a source the two commits share, or that a checkout's own build compiled, is taken
+# from the cache rather than compiled again.
 build() {
   local commit=$1 sha tree out
   if [ -f "$commit/build.ninja" ]; then
-    cmake --build "$commit" -j"${BUILD_JOBS:-4}" --target "$benchmark" >&2 || return 1
+    cmake --build "$commit" -j"$jobs" --target "$benchmark" >&2 || return 1
     echo "$(cd "$commit" && pwd)/$benchmark"
     return 0
   fi
   sha=$(git -C "$repo" rev-parse --short=10 "$commit^{commit}") || return 1
-  tree=$work/src-$sha
-  out=$work/build-$sha
+  tree=$work/$sha
+  out=$tree/build
   if [ ! -d "$tree" ]; then
     git -C "$repo" worktree add --detach "$tree" "$sha" >&2 || return 1
   fi
@@ -107,7 +122,7 @@ build() {
     cmake -S "$tree" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_UNITY=ON \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >&2 || return 1
   fi
-  cmake --build "$out" -j"${BUILD_JOBS:-4}" --target "$benchmark" >&2 || return 1
+  cmake --build "$out" -j"$jobs" --target "$benchmark" >&2 || return 1
   echo "$out/$benchmark"
 }
 
