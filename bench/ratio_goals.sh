@@ -64,14 +64,14 @@ goals=$(
 # The activity's open within 2 times inflate, its peak heap 1.5 times the stream, its save 1.2
 # times deflate. The open's time is judged on memory the allocator kept, where the system hands it
 # no page; the tiles' making on their own, on kept memory too, against inflate timed beside it.
-bench_activity_io       BM_OpenActivityOnKeptMemory           ratio                       2.0    2.31   50
-bench_activity_io       BM_MakeEveryTileOnKeptMemory          ratio                       1.0    1.33   50
+bench_activity_io       BM_OpenActivityOnKeptMemory           ratio                       2.0    2.59   50
+bench_activity_io       BM_MakeEveryTileOnKeptMemory          ratio                       1.0    1.50   50
 bench_activity_io       BM_SaveActivity                       ratio                       1.2    1.20   50
 bench_activity_io       BM_OpenActivity                       peak_ratio                  1.5    -      10
 # The open with every page's tiles made, as a program's first open meets it, on memory fresh from
 # the system: within its budget (5 times inflate and the fresh memory its peak may take, 1.5 times
 # the stream, both timed beside it), and 1.5 times the stream at its peak.
-bench_activity_io       BM_OpenActivityAndEveryTile           ratio                       1.0    0.77   50
+bench_activity_io       BM_OpenActivityAndEveryTile           ratio                       1.0    0.85   50
 bench_activity_io       BM_OpenActivityAndEveryTile           peak_ratio                  1.5    -      10
 # The cold full wall on one render thread within 2 times the plain drawing, the warm repaint
 # within 0.13 times a frame's copy. The goals of the cold wall and the typical page on every core
@@ -86,15 +86,15 @@ bench_overview          VisitEveryPage                        rss_ratio         
 # The register's goals are times (opening and rebuilding the school year 1 s, a row 5 ms, the
 # class of 30 and the empty class 100 ms each), here in the processor time of the thread that
 # runs them over a 1024 x 768 frame's copy timed beside them (0.1 ms on two cores).
-bench_register_rebuild  OpenSchoolYear                        x_frame_copy                10000  5280   50
-bench_register_rebuild  RebuildSchoolYear                     x_frame_copy                10000  5313   50
-bench_register_rebuild  RefreshOneRowSchoolYear               x_frame_copy                50     74.1   60
-bench_register_rebuild  OpenClassOf30                         x_frame_copy                1000   315    50
-bench_register_rebuild  OpenEmptyClass                        x_frame_copy                1000   299    50
+bench_register_rebuild  OpenSchoolYear                        x_frame_copy                10000  6840   50
+bench_register_rebuild  RebuildSchoolYear                     x_frame_copy                10000  5760   50
+bench_register_rebuild  RefreshOneRowSchoolYear               x_frame_copy                50     74.6   60
+bench_register_rebuild  OpenClassOf30                         x_frame_copy                1000   350    50
+bench_register_rebuild  OpenEmptyClass                        x_frame_copy                1000   386    50
 # The receivers' goal, well under 1 ms a key press: 500 key presses in the processor time of their
 # thread, over the same packets through a plain queue and the keys handed straight to the game.
-bench_receiver_keys     KeysOnly                              cpu/Baseline_QueueAndCall   1350   0.061  50
-bench_receiver_keys     SerialKeysSixPorts                    cpu/Baseline_QueueAndCall   1350   0.054  50
+bench_receiver_keys     KeysOnly                              cpu/Baseline_QueueAndCall   1350   0.163  50
+bench_receiver_keys     SerialKeysSixPorts                    cpu/Baseline_QueueAndCall   1350   0.123  50
 # Its cases take many iterations of a few microseconds, each with a class made outside the timing.
 options bench_receiver_keys --benchmark_min_time=0.05
 EOF
