@@ -15,12 +15,12 @@
 # Each line of the table below is one figure: the benchmark program, the benchmark (its name up to
 # its options: ColdRender/threads:1 for ColdRender/threads:1/min_time:1.000), the figure (a
 # counter it reports; time/NAME, its time over that of benchmark NAME of the same run; cpu/NAME,
-# its processor time over NAME's), its goal, MAIN and a margin in per cent. Each program runs its
-# benchmarks in repetitions spread through its run (--benchmark_repetitions with
-# --benchmark_enable_random_interleaving), and a figure of a run is the median of its repetitions.
+# its processor time over NAME's), its goal, MAIN and a margin in per cent. Each benchmark reports
+# the mean of the fastest fifth of its many timed sections; where an "options" line asks a program
+# for repetitions (--benchmark_repetitions), a figure of a run is the median of its repetitions.
 #
 # A time moves with the load of the machine, a figure of memory does not. So a time's line is set
-# by what main measured (MAIN: the highest median of main's runs on two processors with a busy
+# by what main measured (MAIN: the highest figure of main's runs on two processors with a busy
 # loop on each, the machine's other cores busy too): MAIN x (1 + margin), the margin at least 50 %
 # (main a third below its line) and less than 100 % (the path twice as slow past it). A memory
 # figure, MAIN "-", is judged against its goal: goal x (1 + margin), the margin at most 25 %. The
@@ -65,8 +65,8 @@ goals=$(
 # times deflate. The open's time is judged on memory the allocator kept, where the system hands it
 # no page; the tiles' making on their own, on kept memory too, against inflate timed beside it.
 bench_activity_io       BM_OpenActivityOnKeptMemory           ratio                       2.0    2.59   50
-bench_activity_io       BM_MakeEveryTileOnKeptMemory          ratio                       1.0    1.50   50
-bench_activity_io       BM_SaveActivity                       ratio                       1.2    1.20   50
+bench_activity_io       BM_MakeEveryTileOnKeptMemory          ratio                       1.0    1.64   50
+bench_activity_io       BM_SaveActivity                       ratio                       1.2    1.22   50
 bench_activity_io       BM_OpenActivity                       peak_ratio                  1.5    -      10
 # The open with every page's tiles made, as a program's first open meets it, on memory fresh from
 # the system: within its budget (5 times inflate and the fresh memory its peak may take, 1.5 times

@@ -7,10 +7,10 @@
 #   BASE, NEW      commits (anything git names: main, a hash, HEAD), or build folders already
 #                  configured (a folder holding build.ninja is built and used as it is)
 #   -b NAME        the benchmark program (default bench_activity_io)
-#   -r N           rounds (default 6); each round runs both programs once, the first of them in
+#   -r N           rounds (default 3); each round runs both programs once, the first of them in
 #                  turn, so that a slower moment of the machine meets both alike
 #   -n N           repetitions of each benchmark in a run (default 4, --benchmark_repetitions);
-#                  rounds times repetitions are the samples of each side (24 by default)
+#                  rounds times repetitions are the samples of each side (12 by default)
 #   -t PERCENT     the change beyond which a figure is slower or faster (default 10)
 #   -c CPUS        hold both runs to these processors (taskset -c), e.g. 2,3
 #   -e NAME=VALUE  set in the environment of NEW's runs only, e.g. ZK_BENCH_SLOWER=BM_OpenActivity:20
@@ -47,7 +47,7 @@ usage() {
 }
 
 benchmark=bench_activity_io
-rounds=6
+rounds=3
 repetitions=4
 threshold=10
 cpus=

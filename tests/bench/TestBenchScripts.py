@@ -286,10 +286,10 @@ add_custom_target(bench_activity_io ALL
     def test_the_same_build_beside_itself_is_unchanged_each_commit_built_beside_its_sources(self):
         status, output = self.compare(self.base, self.base, defaults=True)
         self.assertEqual(status, 0, output)
-        # By default the open alone, in six rounds of four repetitions.
+        # By default the open alone, in three rounds of four repetitions.
         self.assertEqual(self.verdict(output, "BM_OpenActivity"), "unchanged")
         self.assertNotIn("BM_SaveActivity", output)
-        self.assertIn("6 rounds of 4 repetitions (24 samples a side)", output)
+        self.assertIn("3 rounds of 4 repetitions (12 samples a side)", output)
         tree = os.path.join(self.work, self.base[:10])
         self.assertTrue(os.path.isfile(os.path.join(tree, "CMakeLists.txt")), os.listdir(self.work))
         self.assertTrue(os.access(os.path.join(tree, "build", "bench_activity_io"), os.X_OK))
