@@ -332,6 +332,9 @@ void CZephkoraDoc::OnChangeView() {
     const QString banner = DisplayModeBanner(host.GetGameMode());
     ShowOverlayMessage(banner);
     AppendToLog(QStringLiteral("Change View: ") + banner);
+    // The page shows the new view at once, as the direct choices do: the session's frames only
+    // mend what they drew themselves, and would leave the totals of the view before standing.
+    RedrawNow();
 }
 
 // --- pausing and play variants ---
