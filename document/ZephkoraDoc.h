@@ -770,6 +770,9 @@ private:
     // Whether the activity may be put in place of the file target, which a partly read activity
     // asks itself; true when there is no such file.
     bool MayReplace(const QString& target);
+    // After a save: the file a partly read activity came from is forgotten once no name leads to
+    // it any more (the save put the activity in its place).
+    void ForgetReplacedSource();
     // Deletes what the document made in its temporary folder, then the folder.
     void RemoveTempFolder();
     void AppendPage(std::unique_ptr<CWall> wall);
@@ -779,8 +782,8 @@ private:
     std::unique_ptr<CDocStreamHost> m_streamHost;
     bool m_bTempFolderMade = false;
     bool m_bOpenedPartly = false;
-    // The file a partly read activity came from, until the activity is saved in its place: it
-    // holds more than the activity, and no save replaces it without saying so.
+    // The file a partly read activity came from, until the activity is saved in its place under
+    // its last name: it holds more than the activity, and no save replaces it without saying so.
     CFileIdentity m_partReadSource;
     // The path the open hands over next is not taken: the document is named as a new activity.
     bool m_bNameAsNewActivity = false;
