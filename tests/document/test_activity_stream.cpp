@@ -260,7 +260,7 @@ TEST(ActivityStream, TagsChooseTheReader) {
             ASSERT_GE(lines.size(), 3) << c.tag << ": " << shown.toStdString();
             EXPECT_EQ(lines[0], GetText(139)) << c.tag;
             EXPECT_TRUE(lines[1] == GetText(1945) || lines[1] == GetText(1946)) << c.tag;
-            EXPECT_TRUE(lines.last().startsWith("EArchive")) << c.tag;
+            EXPECT_FALSE(shown.contains("EArchive")) << c.tag;
         } else {
             EXPECT_EQ(shown, c.message) << c.tag << ": " << shown.toStdString();
         }
@@ -290,7 +290,7 @@ TEST(ActivityStream, TagsChooseTheReader) {
     LoadingArchive again(more);
     EXPECT_EQ(ReadActivity(again.ar, partly, host), ActivityLoadResult::Damaged);
     EXPECT_TRUE(partly.pages.empty());
-    EXPECT_EQ(messages.shown, QStringList{GetText(139) + "\r\n" + GetText(1946) + "\r\nEArchive1"});
+    EXPECT_EQ(messages.shown, QStringList{GetText(139) + "\r\n" + GetText(1946)});
 }
 
 TEST(ActivityStream, TruncatedStreamsFailWithEndOfDataAndKeepWhatWasRead) {
