@@ -134,6 +134,9 @@ TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
     EXPECT_EQ(f.frame->GetActiveDocument(), doc);
     EXPECT_EQ(CMainFrame::DocumentKind(doc), RibbonDocKind::Analysis);
     EXPECT_EQ(doc->GetTitle(), "Planets");
+    // The window's caption names it, and so does its tab.
+    EXPECT_EQ(f.frame->windowTitle(), "Zephkora - Planets");
+    EXPECT_EQ(doc->GetFirstView()->parentWidget()->windowTitle(), "Planets");
     // The same set again: the same window, bound again with the new grouping.
     EXPECT_EQ(f.Show(quiz, AnalysisGrouping::ByPupil), doc);
     EXPECT_EQ(doc->GetGrouping(), AnalysisGrouping::ByPupil);
@@ -150,6 +153,15 @@ TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
     // By item from a page it goes to the page's question, the first one included.
     GetResultsHost().ShowAnalysis(quiz, AnalysisGrouping::ByItem, 0);
     EXPECT_EQ(doc->GetQuestionIndex(), 0);
+
+    // A set without a name: the window is named for what it is.
+    auto* unnamed = f.Add(MakeChoiceSet<CQuestionSet>(QString(), 4, 8));
+    CAnalysisDoc* second = f.Show(unnamed, AnalysisGrouping::WholeClass);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetTitle(), GetText(1009));
+    EXPECT_EQ(f.frame->windowTitle(), "Zephkora - " + GetText(1009));
+    second->OnCloseDocument();
+    FlushDeletes();
 
     // The session deletes the set: the window closes.
     f.app.m_session.RemoveResultSet(quiz);
