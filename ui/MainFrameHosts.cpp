@@ -631,7 +631,7 @@ void CFrameDocumentHost::RunPollButtonDialog(CZephkoraDoc& document, CWall* wall
     if (!m_frame || !wall)
         return;
     CPollDlg dialog(wall, &document, m_frame);
-    dialog.m_page = m_frame->PageDrawContext();
+    dialog.m_page = m_frame->PictureDrawContext();
     dialog.DoModal();
 }
 
@@ -686,7 +686,7 @@ bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
     dialog.SetSession(session);
     dialog.SetHelpSources(m_frame->GetWizardSources());
     dialog.SetWall(wall);
-    dialog.SetPageContext(m_frame->PageDrawContext());
+    dialog.SetPageContext(m_frame->PictureDrawContext());
     dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : WizardKind::None));
     // The page behind the dialog follows the tile numbers the dialog changes.
     dialog.SetWallChangedHandler([wall] {
