@@ -10,20 +10,11 @@ CFileIdentity::~CFileIdentity() {
     Release();
 }
 
-CFileIdentity::CFileIdentity(CFileIdentity&& other) noexcept
-    : m_held(other.m_held), m_device(other.m_device), m_node(other.m_node) {
+void CFileIdentity::Take(CFileIdentity& other) {
+    m_held = other.m_held;
+    m_device = other.m_device;
+    m_node = other.m_node;
     other.m_held = -1;
-}
-
-CFileIdentity& CFileIdentity::operator=(CFileIdentity&& other) noexcept {
-    if (this != &other) {
-        Release();
-        m_held = other.m_held;
-        m_device = other.m_device;
-        m_node = other.m_node;
-        other.m_held = -1;
-    }
-    return *this;
 }
 
 void CFileIdentity::Release() {

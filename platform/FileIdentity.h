@@ -15,8 +15,14 @@ public:
     // No file: equal to no file that exists.
     CFileIdentity() = default;
     ~CFileIdentity();
-    CFileIdentity(CFileIdentity&& other) noexcept;
-    CFileIdentity& operator=(CFileIdentity&& other) noexcept;
+    CFileIdentity(CFileIdentity&& other) noexcept { Take(other); }
+    CFileIdentity& operator=(CFileIdentity&& other) noexcept {
+        if (this != &other) {
+            Release();
+            Take(other);
+        }
+        return *this;
+    }
     CFileIdentity(const CFileIdentity&) = delete;
     CFileIdentity& operator=(const CFileIdentity&) = delete;
 
@@ -35,6 +41,8 @@ public:
 
 private:
     void Release();
+    // Takes over what the other holds; the other holds nothing afterwards.
+    void Take(CFileIdentity& other);
 
     int m_held = -1;
     uint64_t m_device = 0;
