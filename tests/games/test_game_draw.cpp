@@ -316,9 +316,12 @@ TEST_F(GameDraw, TheRankGamesHiddenViewTakesEveryAverageAway) {
             AddChip(id, 0, 0, 20 * id, &wall);
         rank->Start(&session, &wall);
         ASSERT_EQ(session.GetItemCount(), 3);
-        // Both pupils submit the list order.
-        for (int id = 1; id <= 2; ++id)
+        // Both pupils take part and submit the list order.
+        for (int id = 1; id <= 2; ++id) {
+            session.FindChip(id)->m_active = 1;
             session.FindChip(id)->m_rankState = RankScreen::Submitted;
+        }
+        session.Tally();
 
         image.fill(kWhite);
         rank->SetMode(GameDisplay::Totals);
