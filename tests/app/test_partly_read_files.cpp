@@ -630,7 +630,12 @@ TEST_F(PartlyReadFiles, SaveAsOverTheFileItWasReadFromSaysThatTheActivityHoldsLe
             QTimer::singleShot(0, pressReturn);
             names = {hard};
             Trigger(ID_FILE_SAVE_AS);
-            WatchWindowDuringMessages(frame);
+            // The questions are answered from the queue again, as the fixture answers them.
+            SetMessageBoxHandler([this](const QString& text, UINT type) {
+                asked << text;
+                types << type;
+                return answers.isEmpty() ? IDOK : answers.takeFirst();
+            });
             EXPECT_EQ(returns, 1);
             EXPECT_EQ(ReadFileBytes(hard), partlyBytes);
             EXPECT_TRUE(doc->IsModified());
