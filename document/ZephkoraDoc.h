@@ -627,6 +627,9 @@ public:
     // The game's result set, made by the session and kept as the voted set of the document and
     // its page; false when the game records none.
     bool PrepareGameResultSet(bool ask);
+    // The name of the next set this document makes: the title's start, the page of a many-paged
+    // activity (a quiz's set holds all its pages), and a number no set of the session has taken.
+    QString NextResultSetName();
     bool CanStartGame() const;
     // Every tile of the page loses its position number.
     static void ClearTileNumbers(CWall& wall);

@@ -256,13 +256,31 @@ bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
             m_pWall->m_recordSet = m_pVotedSet;
         return true;
     }
-    CRecordSet* set = host.MakeGameResultSet(ask);
+    CRecordSet* set = host.MakeGameResultSet(NextResultSetName(), ask);
     if (!set)
         return false;
     m_pVotedSet = set;
     if (m_pWall)
         m_pWall->m_recordSet = set;
     return true;
+}
+
+QString CZephkoraDoc::NextResultSetName() {
+    constexpr int kTitleLength = 15;
+    QString stem = GetTitle().left(kTitleLength);
+    // A character outside the basic plane is not cut in half.
+    if (stem.size() == kTitleLength && stem.back().isHighSurrogate())
+        stem.chop(1);
+    const int pages = GetPageCount();
+    if (m_pWall && m_pWall->GetType() != WizardKind::Quiz && pages > 1)
+        stem += QStringLiteral("(%1/%2)").arg(m_nPage + 1).arg(pages);
+    const CDocumentHost& host = CDocumentHost::Instance();
+    QString name;
+    do {
+        name = stem + QLatin1Char('-') + QString::number(m_nResultSetBase);
+        ++m_nResultSetBase;
+    } while (host.HasResultSetNamed(name));
+    return name;
 }
 
 void CZephkoraDoc::RecordQuizPages() {

@@ -154,14 +154,12 @@ TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
     GetResultsHost().ShowAnalysis(quiz, AnalysisGrouping::ByItem, 0);
     EXPECT_EQ(doc->GetQuestionIndex(), 0);
 
-    // A set without a name: the window is named for what it is.
-    auto* unnamed = f.Add(MakeChoiceSet<CQuestionSet>(QString(), 4, 8));
-    CAnalysisDoc* second = f.Show(unnamed, AnalysisGrouping::WholeClass);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->GetTitle(), GetText(1009));
-    EXPECT_EQ(f.frame->windowTitle(), "Zephkora - " + GetText(1009));
-    second->OnCloseDocument();
-    FlushDeletes();
+    // The set renamed and shown again: the window, its tab and the caption take the new name.
+    quiz->SetName(QStringLiteral("Planets and moons"));
+    EXPECT_EQ(f.Show(quiz, AnalysisGrouping::WholeClass), doc);
+    EXPECT_EQ(doc->GetTitle(), "Planets and moons");
+    EXPECT_EQ(f.frame->windowTitle(), "Zephkora - Planets and moons");
+    EXPECT_EQ(doc->GetFirstView()->parentWidget()->windowTitle(), "Planets and moons");
 
     // The session deletes the set: the window closes.
     f.app.m_session.RemoveResultSet(quiz);

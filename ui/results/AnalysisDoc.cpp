@@ -39,7 +39,6 @@ constexpr int kCopyHeight = 768;
 
 // The text of the CSV files' entry in the save dialog's filter.
 constexpr int kTextCsvFilter = 162;
-constexpr int kTextAnalysis = 1009;
 
 int GrowthAt(const std::vector<int32_t>& values, int index) {
     return index >= 0 && index < int(values.size()) ? values[size_t(index)] : 0;
@@ -97,11 +96,7 @@ void CAnalysisDoc::FollowPage(CRecordSet* set, int page) {
 }
 
 bool CAnalysisDoc::OnNewDocument() {
-    if (!CVoteDoc::OnNewDocument())
-        return false;
-    // Named from the start: the window and its caption say what it is before a set is bound.
-    SetTitle(GetText(kTextAnalysis));
-    return true;
+    return CVoteDoc::OnNewDocument();
 }
 
 CAnalysisView* CAnalysisDoc::GetAnalysisView() const {
@@ -187,8 +182,7 @@ void CAnalysisDoc::SetResultSet(CRecordSet* set, AnalysisGrouping grouping) {
         m_pSet->ComputeStatistics();
     if (!CheckSet())
         return;
-    // A set without a name (a data question left unnamed) keeps the window's own name.
-    SetTitle(m_pSet->GetName().isEmpty() ? GetText(kTextAnalysis) : m_pSet->GetName());
+    SetTitle(m_pSet->GetName());
     m_nQuestion = 0;
     m_nPupil = 0;
     m_itemGrowth.clear();
