@@ -3,8 +3,9 @@
 // are still drawing its pages, and then the application object ends. The receiver's threads and
 // the overview's workers use the application (its log, its texts): each ends before the
 // application leaves its slot, so that the device is never touched once it has, and the receiver
-// says goodbye in the log before the run's last line. Run under ThreadSanitizer and
-// AddressSanitizer as docs/TESTING.md says, repeated.
+// says goodbye in the log before the run's last line. A page the side pane's text view is still
+// reading in its reader process when the program ends: the reader ends with the program. Run under
+// ThreadSanitizer and AddressSanitizer as docs/TESTING.md says, repeated.
 
 #include "app/SerialRoom.h"
 #include "app/StartupTestSupport.h"
@@ -15,15 +16,21 @@
 #include "platform/framework/CommandIds.h"
 #include "services/CommandIds.h"
 #include "support/FakeClock.h"
+#include "support/PageReaderStandIns.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/WatchedReceivers.h"
 #include "ui/MainFrame.h"
+#include "ui/RemoteTextBrowser.h"
+#include "ui/SidePanes.h"
 #include "ui/ThumbsView.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -134,4 +141,33 @@ TEST_F(OrderlyExit, TheFirstGenerationReceiverAndTheOverviewsWorkersEndBeforeThe
 
     app.reset();
     ExpectGoodbyeBeforeTheLastLine(LogTexts(logPath));
+}
+
+// The text bank's pane shows the service's words while their reader still reads: the program's end
+// ends the reader, which is never left running on its own.
+TEST_F(OrderlyExit, APageReaderStillReadingEndsWithTheProgram) {
+    TestSandbox sandbox;
+    SerialPortListKept noSerialPorts(",");
+    std::unique_ptr<CZephkoraApp> app = Start();
+    ASSERT_NE(app, nullptr);
+    CSearchBar* bank = app->GetMainFrame()->GetTextBank();
+    ASSERT_NE(bank, nullptr);
+    bank->ShowText(QStringLiteral("<p>Willkommen</p>"));
+    auto* notice = app->GetMainFrame()->findChild<CRemoteTextBrowser*>(QStringLiteral("notice"));
+    ASSERT_NE(notice, nullptr) << "the pane shows no text of its own";
+    const QString pidFile = sandbox.Path() + "/reader.pid";
+    const QString busy = PageReaderStandIn(sandbox.Path(), "busy", StandInRecords(StandInBlocks()),
+                                           "echo $$ > '" + pidFile + "'\nwhile :; do :; done");
+    notice->SetReaderProgram(busy);
+    notice->SetReaderLimits({std::chrono::hours(1), std::chrono::hours(1)});
+    notice->ShowPage(QStringLiteral("<p>Neuigkeiten</p>"));
+    ASSERT_TRUE(PumpUntil([&] { return notice->document()->blockCount() == 2 && QFile::exists(pidFile); }));
+    ASSERT_TRUE(notice->IsReading());
+    const pid_t reader = ReadFileBytes(pidFile).trimmed().toInt();
+    ASSERT_GT(reader, 0);
+
+    app.reset();
+    errno = 0;
+    EXPECT_EQ(::kill(reader, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "the reader " << reader << " still runs after the program ended";
 }
