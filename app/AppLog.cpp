@@ -10,6 +10,7 @@
 #include "document/DocHost.h"
 #include "document/GameType.h"
 #include "document/TileClipboard.h"
+#include "document/ZephkoraDoc.h"
 #include "games/GameList.h"
 #include "handsets/SessionReceivers.h"
 #include "platform/Clock.h"
@@ -73,11 +74,15 @@ CZephkoraApp::CZephkoraApp()
 }
 
 CZephkoraApp::~CZephkoraApp() {
+    // Every thread the run started ends first: the receivers' readers and writers log to the
+    // application, the overview's workers ask it for their tiles' texts, and the upload posts its
+    // progress to it; the application leaves its slot below, and its log ends with it.
+    EndThreads();
     ClearTextBank();
-    m_uploadCancel = true;
-    m_uploadThread.reset();
     m_splash.reset();
     m_mainFrame.reset();
+    // An activity that outlived its window (one no template shows) draws no page from here on.
+    StopOverviewWorkers();
     // The last line of a normal run; the next start looks for its '#'.
     if (m_ownsLog) {
         WriteLog(QStringLiteral("Zephkora Exit#"));
@@ -85,6 +90,18 @@ CZephkoraApp::~CZephkoraApp() {
         RemoveRunOwnTempRoot();
     }
     m_installed.reset();
+}
+
+void CZephkoraApp::EndThreads() {
+    m_session.EndReceivers();
+    StopOverviewWorkers();
+    m_uploadCancel = true;
+    m_uploadThread.reset();
+}
+
+void CZephkoraApp::StopOverviewWorkers() {
+    for (CZephkoraDoc* document : m_liveDocuments.Documents())
+        document->StopThumbnails();
 }
 
 void CZephkoraApp::CreateTempFolder() {

@@ -225,7 +225,8 @@ bool CZephkoraApp::OnIdle(int count) {
 bool CZephkoraApp::SaveAllModified() {
     if (!CWinApp::SaveAllModified())
         return false;
-    if (HasPendingUploads() && AfxMessageBox(142, MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
+    // Yes ends the uploads still to go: Return answers No, and the program stays open.
+    if (HasPendingUploads() && AfxMessageBox(142, MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) == IDNO)
         return false;
     return true;
 }

@@ -29,5 +29,8 @@ void CTextBank::TileDestroyed(tile* gone) {
 
 void CTextBank::Watch(bool on) {
     // Only while there are entries to let go of a tile: every other tile goes unwatched.
-    tile::SetDestroyedWatcher(on ? this : nullptr);
+    if (on && !m_watching)
+        m_watching.emplace(*this);
+    else if (!on)
+        m_watching.reset();
 }

@@ -3,11 +3,13 @@
 // the bank is cleared. While it holds entries the bank watches the walls' tiles, so that an entry
 // whose tile goes lets go of it.
 
+#include "platform/InstalledSlot.h"
 #include "session/TextResource.h"
 #include "wall/Tile.h"
 
 #include <QMutex>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CTextBank final : public CTileWatcher {
@@ -57,4 +59,7 @@ private:
     // guarded while the list changes.
     mutable QMutex m_mutex;
     Entries m_entries;
+    // The bank in the tile watcher's slot while it holds entries (begun and ended on the
+    // application's thread, as the entries come and go).
+    std::optional<InstalledSlot<CTileWatcher>::Installer> m_watching;
 };

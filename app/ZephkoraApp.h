@@ -429,6 +429,12 @@ public:
     std::unique_ptr<CTileClipboard> m_tileClipboard;
 
 private:
+    // The end of the run's threads, before anything they use goes: the session's receivers (the
+    // current one shut down, every driver's link ended), the overview's workers of every living
+    // activity and the upload.
+    void EndThreads();
+    // Every living activity's thumbnails not yet begun are dropped and those being drawn waited for.
+    void StopOverviewWorkers();
     void GenerateInstallNumber();
     // A new web window's document in place of the open one's; the template is made when the first
     // window opens. Null when none could be made.

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/framework/MessageBox.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/SketchArea.h"
 #include "wall/Wall.h"
@@ -351,6 +352,7 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
     }
     if (FromDamagedEntry(ar))
         return ActivityLoadResult::Damaged;
+    AppendToLog(DamagedStreamLogLine(ar));
     AfxMessageBox(DamagedStreamMessage(ar, host.SourceName(), host.PartReadNote(!content.pages.empty())),
                   kReadFailureBox);
     return ActivityLoadResult::Damaged;

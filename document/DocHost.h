@@ -165,9 +165,12 @@ public:
     // The session has no current result set: nothing is recorded into a set, or read back from
     // one, until a game makes or takes its own.
     virtual void ClearSessionResultSet() {}
-    // A new result set of the running game's category, taken by the session as its current set;
-    // mayContinue lets the teacher carry on with an existing one. Null when the game records none.
-    virtual CRecordSet* MakeGameResultSet(bool mayContinue) { return nullptr; }
+    // A new result set of the running game's category with this name, taken by the session as its
+    // current set; mayContinue lets the teacher carry on with an existing one. Null when the game
+    // records none.
+    virtual CRecordSet* MakeGameResultSet(const QString& name, bool mayContinue) { return nullptr; }
+    // Whether a result set of the session already carries exactly this name.
+    virtual bool HasResultSetNamed(const QString& name) const { return false; }
     // The connected receiver brings every handset up to date for the document.
     virtual void RefreshHandsets(CVoteDoc& document) {}
     // The chips leave the wall's cells and line up in the waiting column.

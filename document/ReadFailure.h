@@ -1,7 +1,8 @@
 #pragma once
 // The words of the message shown when a stored file (an activity, a class record) cannot be read:
 // the common first line, then what is wrong in the teacher's language (damaged, not a file of
-// this kind, made by another version), then the technical code that names the cause exactly.
+// this kind, made by another version). The technical code that names the cause exactly goes to
+// the log, not to the teacher.
 
 #include "document/Archive.h"
 #include "platform/framework/MessageBox.h"
@@ -43,8 +44,7 @@ inline QString JoinedLines(std::initializer_list<QString> lines) {
 // icon, whichever way the file came and whatever kept it from being read: the open failed.
 inline constexpr UINT kReadFailureBox = MB_OK | MB_ICONERROR;
 
-// A stream that stopped: its cause in words, then "EArchive" or "EFile" and the cause number,
-// after the loader's own reason when it gave one.
+// A stream that stopped: its cause in words, then the loader's own reason when it gave one.
 // The file's name heads each message when the reader knows it, so that the teacher knows which
 // file is meant (several may be opened at once, or at start-up); a note on what became of the
 // file ends it.
@@ -58,8 +58,12 @@ inline QString DamagedStreamMessage(const CArchive& ar, const QString& fileName 
         words = GetText(kTextEndsEarly);
     else
         words = GetText(kTextDoesNotFit);
-    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), words, ar.FailureReason(),
-                        ar.ErrorName() + QString::number(ar.ErrorCause()), note});
+    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), words, ar.FailureReason(), note});
+}
+
+// The log's line for a stream that stopped: "EArchive" or "EFile" and the cause number.
+inline QString DamagedStreamLogLine(const CArchive& ar) {
+    return QStringLiteral("stream stopped: ") + ar.ErrorName() + QString::number(ar.ErrorCause());
 }
 
 // What became of a file that could be read only in part: what was read opens as a new, untitled

@@ -627,6 +627,9 @@ public:
     // The game's result set, made by the session and kept as the voted set of the document and
     // its page; false when the game records none.
     bool PrepareGameResultSet(bool ask);
+    // The name of the next set this document makes: the title's start, the page of a many-paged
+    // activity (a quiz's set holds all its pages), and a number no set of the session has taken.
+    QString NextResultSetName();
     bool CanStartGame() const;
     // Every tile of the page loses its position number.
     static void ClearTileNumbers(CWall& wall);
@@ -770,6 +773,9 @@ private:
     // Whether the activity may be put in place of the file target, which a partly read activity
     // asks itself; true when there is no such file.
     bool MayReplace(const QString& target);
+    // After a save: the file a partly read activity came from is forgotten once no name leads to
+    // it any more (the save put the activity in its place).
+    void ForgetReplacedSource();
     // Deletes what the document made in its temporary folder, then the folder.
     void RemoveTempFolder();
     void AppendPage(std::unique_ptr<CWall> wall);
@@ -779,8 +785,8 @@ private:
     std::unique_ptr<CDocStreamHost> m_streamHost;
     bool m_bTempFolderMade = false;
     bool m_bOpenedPartly = false;
-    // The file a partly read activity came from, until the activity is saved in its place: it
-    // holds more than the activity, and no save replaces it without saying so.
+    // The file a partly read activity came from, until the activity is saved in its place under
+    // its last name: it holds more than the activity, and no save replaces it without saying so.
     CFileIdentity m_partReadSource;
     // The path the open hands over next is not taken: the document is named as a new activity.
     bool m_bNameAsNewActivity = false;

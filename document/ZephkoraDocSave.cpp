@@ -414,7 +414,7 @@ bool CZephkoraDoc::ChooseSavePath(QString& path, bool withExtension) {
     // A partly read activity asks itself before it replaces a file, so that the question can say
     // when the file is the one it was read from: the dialog's own question would only ask whether
     // to replace a file of that name.
-    const bool asksItself = m_partReadSource.IsFile();
+    const bool asksItself = m_partReadSource.HasName();
     for (;;) {
         CFileDialog dialog(false, QStringLiteral("zkf"), path, asksItself ? 0 : OFN_OVERWRITEPROMPT,
                            GetText(148) + QStringLiteral("|*.zkf||"));
@@ -438,7 +438,9 @@ bool CZephkoraDoc::MayReplace(const QString& target) {
         return true;
     const bool readFromIt = file.SameFileAs(m_partReadSource);
     const QString question = ReplaceFileQuestion(QDir::toNativeSeparators(target), readFromIt);
-    return AfxMessageBox(question, MB_YESNO | (readFromIt ? MB_ICONEXCLAMATION : MB_ICONQUESTION)) == IDYES;
+    // Yes loses the file as it is: Return answers No.
+    return AfxMessageBox(question, MB_YESNO | MB_DEFBUTTON2 |
+                                       (readFromIt ? MB_ICONEXCLAMATION : MB_ICONQUESTION)) == IDYES;
 }
 
 bool CZephkoraDoc::OnFileSaveAs() {
@@ -468,15 +470,12 @@ bool CZephkoraDoc::OnFileSaveAs() {
 
     // The document takes the new path only once the file is there.
     const QString target = QFileInfo(WithActivityExtension(chosen)).absoluteFilePath();
-    const bool overPartReadSource = CFileIdentity::Of(target).SameFileAs(m_partReadSource);
     if (!SaveAndPack(target)) {
         m_bShareDenied = shareDenied;
         m_strTitle = storedTitle;
         return false;
     }
-    // The file now holds this activity, no more.
-    if (overPartReadSource)
-        m_partReadSource = CFileIdentity();
+    ForgetReplacedSource();
     SetPathName(target, true);
     CDocumentHost::Instance().PrepareUpload(*this);
     SuspendInput();
@@ -500,7 +499,6 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
             return false;
     }
     CWaitCursor wait;
-    const bool overPartReadSource = CFileIdentity::Of(target).SameFileAs(m_partReadSource);
     // The plain archive stream, which Open reads directly: written to "raw.dat" first, then
     // written beside the target and renamed into place, so a failure leaves the previous file as
     // it was.
@@ -513,11 +511,18 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
         ReportSaveFailure(reason);
         return false;
     }
-    if (overPartReadSource)
-        m_partReadSource = CFileIdentity();
+    ForgetReplacedSource();
     if (replace)
         SetPathName(target, true);
     return true;
+}
+
+void CZephkoraDoc::ForgetReplacedSource() {
+    // Asked after the save: the save renames a new file over the name it was given, so the file
+    // the activity was read from is gone once the name was its last, and stays under its other
+    // names (a hard link) when it had more.
+    if (!m_partReadSource.HasName())
+        m_partReadSource = CFileIdentity();
 }
 
 // --- titles and paths ---

@@ -256,13 +256,31 @@ bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
             m_pWall->m_recordSet = m_pVotedSet;
         return true;
     }
-    CRecordSet* set = host.MakeGameResultSet(ask);
+    CRecordSet* set = host.MakeGameResultSet(NextResultSetName(), ask);
     if (!set)
         return false;
     m_pVotedSet = set;
     if (m_pWall)
         m_pWall->m_recordSet = set;
     return true;
+}
+
+QString CZephkoraDoc::NextResultSetName() {
+    constexpr int kTitleLength = 15;
+    QString stem = GetTitle().left(kTitleLength);
+    // A character outside the basic plane is not cut in half.
+    if (stem.size() == kTitleLength && stem.back().isHighSurrogate())
+        stem.chop(1);
+    const int pages = GetPageCount();
+    if (m_pWall && m_pWall->GetType() != WizardKind::Quiz && pages > 1)
+        stem += QStringLiteral("(%1/%2)").arg(m_nPage + 1).arg(pages);
+    const CDocumentHost& host = CDocumentHost::Instance();
+    QString name;
+    do {
+        name = stem + QLatin1Char('-') + QString::number(m_nResultSetBase);
+        ++m_nResultSetBase;
+    } while (host.HasResultSetNamed(name));
+    return name;
 }
 
 void CZephkoraDoc::RecordQuizPages() {
@@ -332,6 +350,9 @@ void CZephkoraDoc::OnChangeView() {
     const QString banner = DisplayModeBanner(host.GetGameMode());
     ShowOverlayMessage(banner);
     AppendToLog(QStringLiteral("Change View: ") + banner);
+    // The page shows the new view at once, as the direct choices do: the session's frames only
+    // mend what they drew themselves, and would leave the totals of the view before standing.
+    RedrawNow();
 }
 
 // --- pausing and play variants ---

@@ -78,6 +78,11 @@ void CGame_Rank::Draw(QPainter& dc, const CRect& rect, CWall* wall, const CWallD
                 tenths[size_t(index)] = m_session->GetOptionRankSum(k) * 10 / responses;
         }
         DrawCountBadges(dc, *wall, tenths, 1);
+    } else if (wall) {
+        // The hidden view: an average shown before leaves with the next frame, whatever chose the
+        // view, and none is drawn while pupils go on ranking.
+        for (tile* t : wall->Tiles())
+            t->TakeBadgeAway();
     }
     DrawChips(dc, rect, wall, context);
 }

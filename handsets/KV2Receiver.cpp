@@ -221,6 +221,8 @@ void CInterface_KV2_HID::WakeSession() {
 // --- the device's two threads ---
 
 void CInterface_KV2_HID::StartThreads() {
+    if (m_linkEnded)
+        return;
     const int generation = m_stopGeneration.load();
     m_writerRunning = true;
     m_readerRunning = true;
@@ -419,6 +421,9 @@ bool CInterface_KV2_HID::ConfirmMode() {
 }
 
 int CInterface_KV2_HID::Initialise(CInteractive* session) {
+    // A link ended with the run opens no device again.
+    if (m_linkEnded)
+        return 0;
     // A device given up and still plugged in is left alone, not opened and closed again at each
     // retry (where no device notices come, the retry is what looks for it).
     if (IsGivenUpDeviceStillThere())
@@ -581,6 +586,14 @@ void CInterface_KV2_HID::ResetHandsetLink() {
     ClearOutgoingQueues();
     if (m_session && m_session->GetCurrentReceiver() == this)
         m_session->SetCurrentReceiver(nullptr);
+}
+
+void CInterface_KV2_HID::EndLink() {
+    m_linkEnded = true;
+    ClearOutgoingQueues();
+    ClearIncoming();
+    StopThreads();
+    CloseDevice();
 }
 
 // --- start-up commands ---

@@ -110,6 +110,8 @@ public:
     void ShutdownLink();
     // Advances the stop generation and waits for the writer and then the reader to leave.
     void StopThreads();
+    // The threads joined and the device closed for good: a later Initialise opens nothing.
+    void EndLink() override;
     void ClearOutgoingQueues();
     void ClearIncoming();
     // Appends one packet read from the receiver to the incoming list (the reader thread's append);
@@ -279,6 +281,8 @@ private:
     std::thread m_writer;
     std::atomic<bool> m_readerRunning{false};
     std::atomic<bool> m_writerRunning{false};
+    // The link ended with the run (EndLink): no thread starts again.
+    bool m_linkEnded = false;
 
     // The session's poll is resting (GetRestingTime answered more than 0 and nothing woke it since).
     std::atomic<bool> m_sessionResting{false};

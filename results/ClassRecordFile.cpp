@@ -165,6 +165,7 @@ bool OpenClassRecordStream(const QByteArray& stream, CClass& list) {
         }
         case ClassRecordLoadResult::Damaged:
             AppendToLog(QStringLiteral("Class record damaged"));
+            AppendToLog(DamagedStreamLogLine(ar));
             AfxMessageBox(DamagedStreamMessage(ar), kReadFailureBox);
             return false;
         }

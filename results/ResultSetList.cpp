@@ -91,6 +91,11 @@ void CResultSetList::RemoveAllResultSets() {
         RemoveResultSet(m_resultSets.front().get());
 }
 
+bool CResultSetList::HasResultSetNamed(const QString& name) const {
+    return std::any_of(m_resultSets.begin(), m_resultSets.end(),
+                       [&name](const std::unique_ptr<CRecordSet>& set) { return set->GetName() == name; });
+}
+
 CRecordSet* CResultSetList::GetResultSetAt(int index) const {
     if (index < 0 || index >= int(m_resultSets.size()))
         return nullptr;

@@ -39,6 +39,8 @@ public:
     int GetResultSetCount() const { return int(m_resultSets.size()); }
     // Null out of range.
     CRecordSet* GetResultSetAt(int index) const;
+    // Whether a set of the list, of whatever kind, carries exactly this name (case counts).
+    bool HasResultSetNamed(const QString& name) const;
     CRecordSet* GetResultSet() const { return m_currentSet; }
     // Whether there is a current result set.
     bool HasResultSet() const { return m_hasResultSet; }

@@ -444,6 +444,14 @@ void CInteractive::ShutdownReceiver() {
     SetCurrentReceiver(nullptr);
 }
 
+void CInteractive::EndReceivers() {
+    ShutdownReceiver();
+    for (CInterface* driver : {m_colourReceiver.get(), m_serialReceiver.get(), m_firstGenHidReceiver.get(),
+                               m_tindrelReceiver.get()})
+        if (driver)
+            driver->EndLink();
+}
+
 void CInteractive::Connect() {
     const int modelBefore = GetReceiverModel();
     CInterface* serial = GetSerialReceiver();

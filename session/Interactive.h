@@ -162,6 +162,10 @@ public:
     virtual void ConnectReceiver();
     // Shuts the current receiver down and forgets it.
     virtual void ShutdownReceiver();
+    // The end of the run, before what the receivers' threads use goes (the application, its
+    // log): the current receiver is shut down as the window's close does, then every driver ends
+    // its link for good (CInterface::EndLink).
+    void EndReceivers();
     // The second-generation receiver reports its radio channel, kept as the channel setting.
     virtual void QueryRadioChannel();
     // The serial receiver's "Wireless Channel" dialog, run modally.

@@ -279,6 +279,9 @@ public:
     virtual void ShowJoypadPrompt(int noCross) {}
     virtual void ClearReceivers() {}
     virtual void ResetHandsetLink() {}
+    // The end of the run: the driver's own threads are joined and its device closed, and nothing
+    // starts them again. What is queued is dropped; the session is not told.
+    virtual void EndLink() {}
     virtual void ActivateReceivers() {}
     virtual void ActivateReceiversWithTimeout() {}
     virtual void SendAutoJoinOption() {}

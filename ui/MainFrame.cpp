@@ -240,6 +240,10 @@ CWallDrawContext MainWindowDrawContext() {
     return frame ? frame->PageDrawContext() : CWallDrawContext::Plain();
 }
 
+CWallDrawContext MainWindowPictureContext() {
+    return PictureContextOf(MainWindowDrawContext());
+}
+
 void CMainFrame::AttachSession(CInteractive* session) {
     if (m_session == session)
         return;
@@ -372,6 +376,9 @@ bool CMainFrame::OnClose() {
     if (installed) {
         app.CloseAllDocuments(false);
         AppendToLog(QStringLiteral("all documents closed"));
+        // The receiver says goodbye to the handsets before the window goes.
+        if (m_session)
+            m_session->ShutdownReceiver();
     }
     KillTimer(TIMER_SESSION_POLL);
     KillTimer(TIMER_IDLE);

@@ -50,6 +50,15 @@ class QDockWidget;
 class QMenu;
 class QVBoxLayout;
 
+// The window's drawing of a page made a picture's: no handset game shown (the grid marks as the page
+// has them, no chips hanging below the tiles) and no overlay grey. What else the window's context
+// carries stays.
+inline CWallDrawContext PictureContextOf(CWallDrawContext window) {
+    window.sessionIdle = true;
+    window.chipsHangBelowTiles = false;
+    window.desktopOverlay = false;
+    return window;
+}
 class CMainFrame : public CMDIFrameWnd {
     Q_OBJECT
 public:
@@ -172,9 +181,12 @@ public:
     bool IsDesktopOverlay() const { return m_windowMode == WindowMode::DesktopOverlay; }
     // How the pages are drawn in this window: over the desktop in the overlay, and with what the
     // game its session shows asks of them (no grid marks, chips below their tiles). The views draw
-    // their pages so, and so do the pictures taken of a page here (the overview, the upload's
-    // thumbnail, the print, the dialogs' previews).
+    // their pages so, and so does the overview, which shows the pages as the window does.
     CWallDrawContext PageDrawContext() const;
+    // How a picture of a page taken apart from the window is drawn (the upload's thumbnail, the
+    // printed worksheet, the previews of the poll-buttons, game and creation dialogs): the page
+    // alone, as it is outside a game and the overlay (PictureContextOf).
+    CWallDrawContext PictureDrawContext() const { return PictureContextOf(PageDrawContext()); }
     CDocument* GetActiveChildDocument() const { return GetActiveDocument(); }
     // The document whose view was last activated: the one the ribbon and the handsets follow.
     CDocument* GetDocumentInFront() const { return m_activeDocument; }
@@ -470,3 +482,6 @@ private:
 // How the program's main window draws its pages (CMainFrame::PageDrawContext); plainly while there
 // is none. The views of the activities draw their pages so.
 CWallDrawContext MainWindowDrawContext();
+// How a picture of a page apart from the program's main window is drawn
+// (CMainFrame::PictureDrawContext); plainly while there is none.
+CWallDrawContext MainWindowPictureContext();

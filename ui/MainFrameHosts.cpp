@@ -428,7 +428,7 @@ void CFrameDocumentHost::ClearSessionResultSet() {
         session->ClearCurrentResultSet();
 }
 
-CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
+CRecordSet* CFrameDocumentHost::MakeGameResultSet(const QString& name, bool mayContinue) {
     CInteractive* session = FrameSession();
     const CGame* game = CurrentGame();
     if (!session || !game)
@@ -436,6 +436,7 @@ CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
     std::unique_ptr<CRecordSet> made = CreateGameResultSet(game->GetCategory());
     if (!made)
         return nullptr;
+    made->SetName(name);
     // The set learns the wall and the game it records (a medal table names its items from them),
     // and counts its statistics against every pupil in use.
     auto* document = dynamic_cast<CZephkoraDoc*>(session->GetGameDocument());
@@ -448,6 +449,11 @@ CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
     CRecordSet* set = made.get();
     session->AddResultSet(std::move(made));
     return set;
+}
+
+bool CFrameDocumentHost::HasResultSetNamed(const QString& name) const {
+    const CInteractive* session = FrameSession();
+    return session && session->HasResultSetNamed(name);
 }
 
 bool CFrameDocumentHost::StopSessionGame(CVoteDoc& document, int flag) {
@@ -631,7 +637,7 @@ void CFrameDocumentHost::RunPollButtonDialog(CZephkoraDoc& document, CWall* wall
     if (!m_frame || !wall)
         return;
     CPollDlg dialog(wall, &document, m_frame);
-    dialog.m_page = m_frame->PageDrawContext();
+    dialog.m_page = m_frame->PictureDrawContext();
     dialog.DoModal();
 }
 
@@ -686,7 +692,7 @@ bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
     dialog.SetSession(session);
     dialog.SetHelpSources(m_frame->GetWizardSources());
     dialog.SetWall(wall);
-    dialog.SetPageContext(m_frame->PageDrawContext());
+    dialog.SetPageContext(m_frame->PictureDrawContext());
     dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : WizardKind::None));
     // The page behind the dialog follows the tile numbers the dialog changes.
     dialog.SetWallChangedHandler([wall] {

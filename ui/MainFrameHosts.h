@@ -114,7 +114,8 @@ public:
     void BuildItemLists(CWall* wall) override;
     bool GameRecordsResults() const override;
     void ClearSessionResultSet() override;
-    CRecordSet* MakeGameResultSet(bool mayContinue) override;
+    CRecordSet* MakeGameResultSet(const QString& name, bool mayContinue) override;
+    bool HasResultSetNamed(const QString& name) const override;
     bool StopSessionGame(CVoteDoc& document, int flag) override;
     void StartSessionGame(CWall* wall) override;
     void RefreshHandsets(CVoteDoc& document) override;

@@ -33,7 +33,10 @@ QString ReserveTempFile(const QString& folder, int n, const char* extension) {
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ? path : QString();
 }
 
-// The page as its view shows it (context), at the view's size.
+// The page alone at the view's size, as other teachers are to see it: no game's chips or badges,
+// no overlay grey. Outside a game and the overlay that is what the view draws (context, the
+// window's), and the view draws it; otherwise a copy of the page is drawn in the picture's context,
+// so that the view's own buffers stay those of the game or the overlay.
 QString SaveThumbnail(CZephkoraDoc& document, const QString& path, const CWallDrawContext& context) {
     CView* view = document.GetFirstView();
     if (!view || path.isEmpty())
@@ -41,9 +44,18 @@ QString SaveThumbnail(CZephkoraDoc& document, const QString& path, const CWallDr
     const QSize size = view->size().isEmpty() ? QSize(640, 480) : view->size();
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    {
+    const CWallDrawContext alone = PictureContextOf(context);
+    const bool viewShowsThePageAlone = context.sessionIdle == alone.sessionIdle &&
+                                       context.chipsHangBelowTiles == alone.chipsHangBelowTiles &&
+                                       context.desktopOverlay == alone.desktopOverlay && !document.IsVoting();
+    if (viewShowsThePageAlone) {
         QPainter painter(&picture);
         document.DrawPage(painter, CRect(0, 0, size.width(), size.height()), context);
+    } else if (const CWall* page = document.GetWall()) {
+        CWall copy(*page);
+        const QImage drawn = copy.RenderPicture(size.width(), size.height(), alone);
+        QPainter painter(&picture);
+        painter.drawImage(QPoint(0, 0), drawn);
     }
     const QImage small = picture.scaled(128, 103, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return small.save(path, "JPG", 80) ? path : QString();

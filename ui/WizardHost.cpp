@@ -18,7 +18,7 @@ bool CFrameDocumentHost::RunCreationWizard(CZephkoraDoc& document, CWall& wall, 
     dialog.m_preselectedKind = firstKind;
     dialog.m_documentSettings = &document.m_wizard;
     dialog.m_newWall = &wall;
-    dialog.m_page = m_frame->PageDrawContext();
+    dialog.m_page = m_frame->PictureDrawContext();
     if (dialog.DoModal() != IDOK)
         return false;
     if (dialog.HasQuizWalls())

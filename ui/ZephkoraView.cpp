@@ -289,7 +289,7 @@ bool CZephkoraView::OnPreparePrinting() {
     CWallSelectionOps(*wall).ClearTileSelection();
     WorksheetOptions::Title(doc->m_wizard) = doc->GetTitle().section(u'.', 0, 0);
     CPrintWorksheet dialog(&doc->m_wizard, wall, this);
-    dialog.m_page = MainWindowDrawContext();
+    dialog.m_page = MainWindowPictureContext();
     if (dialog.DoModal() == IDOK) {
         doc->SetModifiedFlag();
         return true;
@@ -306,7 +306,7 @@ void CZephkoraView::OnPrint(QPainter& dc, QPrinter& printer) {
         // The painter's origin is the printable area's corner; its size is in device pixels.
         const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
         CPrintWorksheet::DrawSheet(dc, CRect(0, 0, int(page.width()), int(page.height())), *wall,
-                                   doc->m_wizard, MainWindowDrawContext());
+                                   doc->m_wizard, MainWindowPictureContext());
     }
     doc->UpdateStatus();
 }

@@ -1,5 +1,6 @@
 #include "wall/Tile.h"
 
+#include "platform/InstalledSlot.h"
 #include "wall/PixelRatio.h"
 #include "wall/Scheme.h"
 #include "wall/SketchArea.h"
@@ -27,16 +28,8 @@ tile::tile(const tile& source) : tile() {
     CopyFrom(source);
 }
 
-namespace {
-std::atomic<CTileWatcher*> g_destroyedWatcher{nullptr};
-}
-
-void tile::SetDestroyedWatcher(CTileWatcher* watcher) {
-    g_destroyedWatcher = watcher;
-}
-
 tile::~tile() {
-    if (CTileWatcher* watcher = g_destroyedWatcher.load())
+    if (CTileWatcher* watcher = InstalledSlot<CTileWatcher>::Get())
         watcher->TileDestroyed(this);
     ClearPictures();
 }

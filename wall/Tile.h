@@ -26,8 +26,10 @@ class QPainter;
 class tile;
 
 // Hears of every tile destroyed (its page or document going takes it too), so that what refers to
-// a tile from outside the wall can let go of it. A higher floor implements it and installs it with
-// tile::SetDestroyedWatcher; with none installed nobody hears. Tiles go on any thread.
+// a tile from outside the wall can let go of it. A higher floor implements it and installs it in
+// its run-wide slot (InstalledSlot<CTileWatcher>) while it listens; with none installed nobody
+// hears. Tiles go on any thread, which read the slot: the watcher outlives the threads that end
+// tiles (the application ends them before its text bank goes).
 class CTileWatcher {
 public:
     virtual ~CTileWatcher() = default;
@@ -68,9 +70,6 @@ public:
     tile& operator=(const tile&) = delete;
     ~tile();
 
-    // The one watcher told of every tile destroyed; null for none.
-    static void SetDestroyedWatcher(CTileWatcher* watcher);
-
     // The initial values of every field; new empty layers; no pictures.
     void Init();
     // Takes the source's stored properties, pictures and drawings (see Tile.cpp for the list).
@@ -105,6 +104,9 @@ public:
     // Draws (or with value 0 removes) the counter badge on g, which paints on dc; the badge's
     // pixels are read back from dc into the badge cache.
     void DrawGameView(QPainter& g, QImage& dc, int value, int format);
+    // The game shows no badge on the tile now: one it showed is marked to be drawn over with the
+    // page beneath in the next frame (m_badgeRedraw), as a value of 0 does.
+    void TakeBadgeAway();
     static QString BadgeText(int value, int format);
     // The badge is gone for good (a game ended): no value, no cached pixels, nothing to redraw.
     void ForgetBadge();

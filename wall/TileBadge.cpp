@@ -30,11 +30,15 @@ void tile::ForgetBadge() {
     m_badgeCache = QImage();
 }
 
+void tile::TakeBadgeAway() {
+    m_badgeRedraw = m_badgeValue > 0 ? 1 : 0;
+    m_badgeValue = 0;
+    m_badgeFade = 0;
+}
+
 void tile::DrawGameView(QPainter& g, QImage& dc, int value, int format) {
     if (value == 0) {
-        m_badgeRedraw = m_badgeValue > 0 ? 1 : 0;
-        m_badgeValue = 0;
-        m_badgeFade = 0;
+        TakeBadgeAway();
         return;
     }
     const CRect badge = GetBadgeRect();

@@ -38,11 +38,12 @@ void Populate(std::byte* memory, size_t bytes) {
 } // namespace
 
 void TileStore::Ender::operator()(tile* t) const {
-    // The handle's deleter: it ends what the handle owns, in a block or on its own.
+    // The handle's deleter: it ends what the handle owns, in a block (whose memory the store keeps)
+    // or on its own.
     if (inBlock)
         t->~tile();
     else
-        delete t;
+        std::default_delete<tile>()(t);
 }
 
 TileStore::~TileStore() {
@@ -90,7 +91,7 @@ tile* TileStore::Keep(Handle t) {
     if (!raw)
         return nullptr;
     if (!inBlock) {
-        m_own.push_back(raw);
+        m_own.push_back(std::unique_ptr<tile>(raw));
         return raw;
     }
     // Made in the last block, as a rule.
@@ -106,12 +107,7 @@ tile* TileStore::Keep(Handle t) {
 }
 
 void TileStore::Remove(const QSet<const tile*>& gone) {
-    std::erase_if(m_own, [&gone](tile* t) {
-        if (!gone.contains(t))
-            return false;
-        delete t;
-        return true;
-    });
+    std::erase_if(m_own, [&gone](const std::unique_ptr<tile>& t) { return gone.contains(t.get()); });
     for (Block& block : m_blocks)
         for (qsizetype i = 0; i < block.used; ++i)
             if (block.kept[size_t(i)] && gone.contains(block.At(i))) {
@@ -127,8 +123,6 @@ void TileStore::Clear() {
                 block.kept[size_t(i)] = false;
                 block.At(i)->~tile();
             }
-    for (tile* t : m_own)
-        delete t;
     m_own.clear();
     m_blocks.clear();
     m_expected = 0;

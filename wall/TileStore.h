@@ -52,6 +52,6 @@ private:
     };
     std::vector<Block> m_blocks;
     // The tiles made on their own that the store keeps.
-    std::vector<tile*> m_own;
+    std::vector<std::unique_ptr<tile>> m_own;
     qsizetype m_expected = 0;
 };

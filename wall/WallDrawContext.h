@@ -1,7 +1,8 @@
 #pragma once
 // What a drawing of the wall depends on besides the wall, filled by whoever asks for the drawing
-// from what it knows: the view from its main window and the lesson shown there; a picture of a
-// page apart from both (a gallery, a preview, a benchmark) with Plain().
+// from what it knows: the view and the overview from their main window and the lesson shown there;
+// a picture of a page apart from both (the upload's thumbnail, the printed worksheet, the dialogs'
+// previews, a gallery, a benchmark) shows the page alone, as Plain() draws it: no game, no overlay.
 struct CWallDrawContext {
     // No handset game is shown: a page that shows its grid shows the grid marks.
     bool sessionIdle = true;

@@ -333,7 +333,9 @@ void CCreateDlg::DropForeignPictures() {
 }
 
 void CCreateDlg::OnCancel() {
-    if (m_chosenKind == WizardKind::Quiz && AfxMessageBox(1647, MB_YESNO | MB_ICONQUESTION) == IDNO)
+    // Yes loses the questions typed: Return answers No.
+    if (m_chosenKind == WizardKind::Quiz &&
+        AfxMessageBox(1647, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDNO)
         return;
     EndDialog(IDCANCEL);
 }

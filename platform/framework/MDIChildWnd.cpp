@@ -43,8 +43,10 @@ void CMDIChildWnd::ActivateFrame(int showCommand) {
 void CMDIChildWnd::OnUpdateFrameTitle() {
     if (CDocument* doc = GetActiveDocument())
         setWindowTitle(doc->GetTitle());
-    // The main window's caption names the active document: a new title (Save As) shows there too.
-    if (CMDIFrameWnd* main = GetMDIFrame(); main && main->MDIGetActive() == this)
+    // The main window's caption names the active document: a new title (Save As, a set bound to an
+    // analysis) shows there too. The main window names whichever is active, so it is asked
+    // whatever this frame's state of activation (which the window system may not have settled yet).
+    if (CMDIFrameWnd* main = GetMDIFrame())
         main->OnUpdateFrameTitle();
 }
 

@@ -53,23 +53,30 @@ int AfxMessageBox(const QString& text, UINT type) {
     default:
         break;
     }
+    // The buttons in the order the flags name them.
+    QList<QMessageBox::StandardButton> buttons;
     switch (type & 0xF) {
     case MB_OKCANCEL:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        buttons = {QMessageBox::Ok, QMessageBox::Cancel};
         break;
     case MB_YESNOCANCEL:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         break;
     case MB_YESNO:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        buttons = {QMessageBox::Yes, QMessageBox::No};
         break;
     case MB_RETRYCANCEL:
-        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        buttons = {QMessageBox::Retry, QMessageBox::Cancel};
         break;
     default:
-        box.setStandardButtons(QMessageBox::Ok);
+        buttons = {QMessageBox::Ok};
         break;
     }
+    QMessageBox::StandardButtons shown;
+    for (QMessageBox::StandardButton button : std::as_const(buttons))
+        shown |= button;
+    box.setStandardButtons(shown);
+    box.setDefaultButton(buttons[(type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0]);
     const int answer = box.exec();
     AfxGiveFocusBackToView();
     switch (answer) {

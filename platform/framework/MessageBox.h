@@ -16,6 +16,9 @@ constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr UINT MB_ICONEXCLAMATION = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
+// The second button is the default one, which Return presses: a question whose first answer loses
+// data (Yes, OK) asks with it, so that the answer that keeps the data is the default.
+constexpr UINT MB_DEFBUTTON2 = 0x100;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

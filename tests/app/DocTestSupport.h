@@ -31,6 +31,16 @@ inline QString Named(const QString& path, const QString& message) {
     return QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + message;
 }
 
+// A message that a stream stopped says so in the teacher's words (it ends early, a count does not
+// fit, the disk failed) and shows no technical code: that goes to the log.
+inline bool SaysDamaged(const QString& message) {
+    const QStringList lines = message.split(QStringLiteral("\r\n"));
+    const bool words =
+        lines.contains(GetText(1945)) || lines.contains(GetText(1946)) || lines.contains(GetText(1947));
+    return words && !message.contains(QStringLiteral("EArchive")) &&
+           !message.contains(QStringLiteral("EFile"));
+}
+
 class RecordingHost : public CDocumentHost {
 public:
     int uploads = 0;

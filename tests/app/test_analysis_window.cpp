@@ -134,6 +134,9 @@ TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
     EXPECT_EQ(f.frame->GetActiveDocument(), doc);
     EXPECT_EQ(CMainFrame::DocumentKind(doc), RibbonDocKind::Analysis);
     EXPECT_EQ(doc->GetTitle(), "Planets");
+    // The window's caption names it, and so does its tab.
+    EXPECT_EQ(f.frame->windowTitle(), "Zephkora - Planets");
+    EXPECT_EQ(doc->GetFirstView()->parentWidget()->windowTitle(), "Planets");
     // The same set again: the same window, bound again with the new grouping.
     EXPECT_EQ(f.Show(quiz, AnalysisGrouping::ByPupil), doc);
     EXPECT_EQ(doc->GetGrouping(), AnalysisGrouping::ByPupil);
@@ -150,6 +153,13 @@ TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
     // By item from a page it goes to the page's question, the first one included.
     GetResultsHost().ShowAnalysis(quiz, AnalysisGrouping::ByItem, 0);
     EXPECT_EQ(doc->GetQuestionIndex(), 0);
+
+    // The set renamed and shown again: the window, its tab and the caption take the new name.
+    quiz->SetName(QStringLiteral("Planets and moons"));
+    EXPECT_EQ(f.Show(quiz, AnalysisGrouping::WholeClass), doc);
+    EXPECT_EQ(doc->GetTitle(), "Planets and moons");
+    EXPECT_EQ(f.frame->windowTitle(), "Zephkora - Planets and moons");
+    EXPECT_EQ(doc->GetFirstView()->parentWidget()->windowTitle(), "Planets and moons");
 
     // The session deletes the set: the window closes.
     f.app.m_session.RemoveResultSet(quiz);

@@ -375,7 +375,7 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith(Named(path, GetText(139)) + "\r\n" + GetText(1946) + "\r\n"))
         << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith("\r\nEArchive1")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("EArchive")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("100000 pages")) << messages[0].toStdString();
 
     // The same claim with a stream too short for it stops at the header too.
@@ -385,7 +385,7 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     ASSERT_FALSE(shortDoc.OnOpenDocument(folder + "/Short.zkf"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Short.zkf", GetText(139)) + "\r\n") &&
-                messages[0].contains("\r\nEArchive"))
+                SaysDamaged(messages[0]))
         << messages[0].toStdString();
 }
 
@@ -438,8 +438,7 @@ TEST_F(DocFiles, ADamagedCountAfterTheWallsKeepsTheWalls) {
         ASSERT_TRUE(back.OnOpenDocument(path)) << c.what;
         back.SetPathName(path);
         ASSERT_EQ(messages.size(), 1) << c.what;
-        EXPECT_TRUE(messages[0].startsWith(Named(path, GetText(139)) + "\r\n") &&
-                    messages[0].contains("\r\nEArchive"))
+        EXPECT_TRUE(messages[0].startsWith(Named(path, GetText(139)) + "\r\n") && SaysDamaged(messages[0]))
             << c.what;
         ASSERT_EQ(back.GetPageCount(), 2) << c.what;
         ASSERT_EQ(back.GetPage(0)->GetTileCount(), 1) << c.what;

@@ -372,7 +372,7 @@ TEST_F(DocSave, DamagedFilesAreReportedAndWhatWasReadOpensAsANewActivity) {
         cut.SetPathName(folder + "/Cut.zkf"); // as the framework does after an open
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Cut.zkf", GetText(139)) + "\r\n") &&
-                    messages[0].contains("\r\nEArchive"))
+                    SaysDamaged(messages[0]))
             << messages[0].toStdString();
         EXPECT_GE(cut.GetPageCount(), 1);
         EXPECT_TRUE(cut.WasOpenedPartly());

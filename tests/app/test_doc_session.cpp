@@ -104,4 +104,68 @@ TEST_F(DocSession, TheSessionCommandsDoNothingWithoutASession) {
     EXPECT_EQ(doc.m_pWall->CountNumberedTiles(), 1);
 }
 
+// The session's sets, as far as the document asks about their names.
+class NamedSetsHost : public RecordingHost {
+public:
+    QStringList taken;
+    bool HasResultSetNamed(const QString& name) const override { return taken.contains(name); }
+};
+
+TEST_F(DocSession, AGamesSetIsNamedAfterTheTitleThePageAndTheFirstNumberNoSetHasTaken) {
+    // A title of fourteen letters and a character outside the basic plane: the cut after fifteen
+    // code units would halve it.
+    const QString wide = QStringLiteral("Fourteen chars") + QString::fromUtf8("\xF0\x9F\x8C\x8D") + "s";
+    struct Case {
+        const char* what;
+        QString title;
+        int pages;
+        int page;
+        WizardKind kind;
+        QStringList taken;
+        QStringList names; // of the sets made one after another
+    } cases[] = {
+        {"the title cut after fifteen characters, the page of five",
+         "Capital cities quiz",
+         5,
+         2,
+         WizardKind::WordGrid,
+         {},
+         {"Capital cities (3/5)-1", "Capital cities (3/5)-2"}},
+        {"one page: no page", "Sums", 1, 0, WizardKind::Sums, {}, {"Sums-1", "Sums-2"}},
+        {"a quiz's set holds all its pages",
+         "Capital cities quiz",
+         5,
+         2,
+         WizardKind::Quiz,
+         {},
+         {"Capital cities -1"}},
+        {"names the session has are passed over, and their numbers used up",
+         "Sums",
+         1,
+         0,
+         WizardKind::Sums,
+         {"Sums-1", "Sums-2", "Sums-4"},
+         {"Sums-3", "Sums-5"}},
+        {"a character is not cut in half", wide, 1, 0, WizardKind::WordGrid, {}, {"Fourteen chars-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NamedSetsHost naming;
+        naming.taken = c.taken;
+        const InstalledSlot<CDocumentHost>::Installer installed(naming);
+        CZephkoraDoc doc;
+        for (int page = 1; page < c.pages; ++page)
+            doc.OnPageAdd();
+        ASSERT_EQ(doc.GetPageCount(), c.pages);
+        doc.m_nPage = c.page;
+        doc.m_pWall = doc.GetPage(c.page);
+        doc.m_pWall->SetType(c.kind);
+        doc.SetTitle(c.title);
+        for (const QString& name : c.names) {
+            EXPECT_EQ(doc.NextResultSetName(), name);
+            naming.taken << name;
+        }
+    }
+}
+
 } // namespace

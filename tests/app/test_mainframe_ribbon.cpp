@@ -254,6 +254,49 @@ TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
     EXPECT_EQ(f.ShownTabs(), kActivityTabs);
 }
 
+// One document's tabs taking another's place open on the first tab of their set, whichever tab of
+// the other set was open (its Handsets tab stands next to the set that comes, and the tab row gives
+// the open place to its neighbour); another document of the same kind keeps the tab that was open.
+TEST(MainFrameRibbon, AChangeOfTabSetOpensTheNewSetsFirstTab) {
+    RibbonFrame f;
+    f.frame->resize(1400, 900);
+    f.frame->show();
+    CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
+    // The teacher opens a tab of the set shown.
+    const auto click = [&](const char* key) {
+        const int index = bar->GetCategoryIndex(QString::fromLatin1(key));
+        ASSERT_TRUE(bar->IsCategoryVisible(index)) << key;
+        ASSERT_TRUE(bar->SetActiveCategory(index)) << key;
+        ASSERT_EQ(bar->GetActiveCategory(), index) << key;
+    };
+    const auto open = [&] { return bar->Model().categories[bar->GetActiveCategory()].key; };
+    CDocument* activity = f.NewDocument(f.app.GetActivityTemplate());
+    CDocument* other = f.NewDocument(f.app.GetActivityTemplate());
+    CDocument* reg = f.NewDocument(f.app.GetRegisterTemplate());
+    CDocument* analysis = f.NewDocument(f.app.GetAnalysisTemplate());
+    ASSERT_TRUE(activity && other && reg && analysis);
+
+    // Back from the register to an activity, the register's Handsets tab open.
+    f.Activate(reg);
+    click("cr_handsets");
+    f.Activate(activity);
+    EXPECT_EQ(open(), "edit");
+    // Into the analysis, the activity's Handsets tab open.
+    click("handsets");
+    f.Activate(analysis);
+    EXPECT_EQ(open(), "an_edit");
+    // From the analysis's Handsets tab to the register, and back to an activity.
+    click("an_handsets");
+    f.Activate(reg);
+    EXPECT_EQ(open(), "cr_edit");
+    f.Activate(other);
+    EXPECT_EQ(open(), "edit");
+    // Another activity keeps the tab open.
+    click("handsets");
+    f.Activate(activity);
+    EXPECT_EQ(open(), "handsets");
+}
+
 TEST(MainFrameRibbon, AnActivityDocumentGetsTheActivityTabsAndIsForgottenWhenItCloses) {
     RibbonFrame f;
     f.frame->resize(1400, 900);

@@ -1245,7 +1245,7 @@ public:
         ASSERT_EQ(messages.size(), 1) << what << ": " << messages.join('|').toStdString();
         EXPECT_TRUE(
             messages[0].startsWith(QDir::toNativeSeparators(lastPath) + "\r\n" + GetText(139) + "\r\n") &&
-            messages[0].contains("\r\nEArchive"))
+            SaysDamaged(messages[0]))
             << what << ": " << messages[0].toStdString();
         // The activity already open is untouched.
         ASSERT_EQ(other->GetPageCount(), 1) << what;
@@ -1417,8 +1417,8 @@ TEST_F(OldDamage, ADamagedSoundsBlockKeepsTheConvertedPage) {
     stream.chop(2);
     auto doc = OpenBytes(stream, "Sounds", true);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QDir::toNativeSeparators(lastPath) + "\r\n" + GetText(139) + "\r\n" +
-                               GetText(1945) + "\r\nEArchive3");
+    EXPECT_EQ(messages[0],
+              QDir::toNativeSeparators(lastPath) + "\r\n" + GetText(139) + "\r\n" + GetText(1945));
     // Only a part was read: it is a new activity, which no save writes over the file.
     EXPECT_TRUE(doc->WasOpenedPartly());
     EXPECT_NE(doc->GetPathName(), lastPath);

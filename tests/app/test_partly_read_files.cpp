@@ -33,6 +33,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <unistd.h>
@@ -449,7 +450,7 @@ TEST_F(PartlyReadFiles, ADamagedFileOpensNothingOrANewActivityAndIsNeverSavedOve
                     EXPECT_TRUE(asked[0].startsWith(QDir::toNativeSeparators(path) + "\r\n" + GetText(139) +
                                                     "\r\n" + GetText(1945)))
                         << asked[0].toStdString();
-                    EXPECT_TRUE(asked[0].endsWith("\r\nEArchive3\r\n" + GetText(1928)))
+                    EXPECT_TRUE(asked[0].endsWith("\r\n" + GetText(1945) + "\r\n" + GetText(1928)))
                         << asked[0].toStdString();
                 }
             }
@@ -607,12 +608,37 @@ TEST_F(PartlyReadFiles, SaveAsOverTheFileItWasReadFromSaysThatTheActivityHoldsLe
             QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
             EXPECT_EQ(asked, (QStringList{question(partly, 1930), question(spelled, 1930),
                                           question(symbolic, 1930), question(hard, 1930)}));
-            EXPECT_EQ(types, QList<UINT>(4, MB_YESNO | MB_ICONEXCLAMATION));
+            EXPECT_EQ(types, QList<UINT>(4, MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION));
             // The program asks in place of the dialog, which asks again after each No.
             EXPECT_EQ(flags, QList<DWORD>(5, 0));
             EXPECT_EQ(ReadFileBytes(partly), partlyBytes);
             EXPECT_TRUE(doc->IsModified());
             EXPECT_TRUE(doc->GetTitle().startsWith(GetText(147))) << doc->GetTitle().toStdString();
+
+            // The real question, answered with Return (name, Return, Return): No, the file stays.
+            SetMessageBoxHandler({});
+            int returns = 0;
+            std::function<void()> pressReturn = [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (!box) {
+                    QTimer::singleShot(0, pressReturn);
+                    return;
+                }
+                ++returns;
+                QTest::keyClick(box, Qt::Key_Return);
+            };
+            QTimer::singleShot(0, pressReturn);
+            names = {hard};
+            Trigger(ID_FILE_SAVE_AS);
+            // The questions are answered from the queue again, as the fixture answers them.
+            SetMessageBoxHandler([this](const QString& text, UINT type) {
+                asked << text;
+                types << type;
+                return answers.isEmpty() ? IDOK : answers.takeFirst();
+            });
+            EXPECT_EQ(returns, 1);
+            EXPECT_EQ(ReadFileBytes(hard), partlyBytes);
+            EXPECT_TRUE(doc->IsModified());
 
             // The ribbon's Save As onto another activity: the plain question, No and then Yes.
             names = {other, other};
@@ -620,12 +646,24 @@ TEST_F(PartlyReadFiles, SaveAsOverTheFileItWasReadFromSaysThatTheActivityHoldsLe
             ClearAsked();
             Trigger(ID_FILE_SAVE_AS);
             EXPECT_EQ(asked, QStringList(2, question(other, 1929)));
-            EXPECT_EQ(types, QList<UINT>(2, MB_YESNO | MB_ICONQUESTION));
+            EXPECT_EQ(types, QList<UINT>(2, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION));
             EXPECT_EQ(doc->GetPathName(), other);
             EXPECT_NE(ReadFileBytes(other), otherBytes);
             EXPECT_EQ(ReadFileBytes(partly), partlyBytes);
 
-            // Saved elsewhere, it still holds less than the damaged file; Yes puts it there.
+            // Saved elsewhere, it still holds less than the damaged file. Yes on the hard link puts
+            // a new file in that name's place: the damaged file stays under its own name, and the
+            // program still knows it.
+            names = {hard};
+            answers = {IDYES};
+            ClearAsked();
+            Trigger(ID_FILE_SAVE_AS);
+            EXPECT_EQ(asked, QStringList{question(hard, 1930)});
+            EXPECT_NE(ReadFileBytes(hard), partlyBytes);
+            EXPECT_EQ(ReadFileBytes(partly), partlyBytes);
+            EXPECT_FALSE(doc->IsModified());
+            // The symbolic link leads to it still: the same question, and Yes puts the activity
+            // in the damaged file's place.
             names = {symbolic};
             answers = {IDYES};
             ClearAsked();

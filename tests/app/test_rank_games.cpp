@@ -414,3 +414,65 @@ TEST(RankGames, ARankingTakenBackCountsNowhereUntilItIsSubmittedAgain) {
     EXPECT_EQ(read->CountPupilsWithOption(0, 0), 20);
     EXPECT_FALSE(read->HasAnswerFrom(pupils[1]));
 }
+
+// The private rank's hidden view, chosen from the ribbon while the class's averages stand on the
+// tiles: the page shows no average, nor a strip of one, the moment it is chosen, and none in the
+// frames the session draws while the pupils go on ranking; the totals bring them back. Both ways
+// of choosing it: the Views menu's Answers Hidden and the Change View button.
+TEST(RankGames, TheHiddenViewOfAPrivateRankShowsNoAverageFromTheMomentItIsChosen) {
+    RankGames f;
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateRank));
+    ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
+    CZephkoraView* view = f.ViewOf(f.doc);
+    ASSERT_NE(view, nullptr);
+    // Whether the view shows anything over the page where the tile's badge stands: the page
+    // without the game is the wall's buffer, which the session's frame is drawn over.
+    auto shownOverPage = [&](int index) {
+        const CWall& wall = *f.doc->m_pWall;
+        const CRect badge = wall.GetTile(index)->GetBadgeRect();
+        const CPoint origin = wall.BufferOrigin();
+        const QRect inBuffer(badge.left - origin.x, badge.top - origin.y, badge.Width(), badge.Height());
+        const QRect inView = inBuffer.translated(f.doc->m_rcView.left, f.doc->m_rcView.top);
+        const QImage page = wall.m_wallBuffer.copy(inBuffer).convertToFormat(QImage::Format_RGB32);
+        const QImage shown = view->Surface().copy(inView).convertToFormat(QImage::Format_RGB32);
+        return page.size() == shown.size() && page != shown;
+    };
+    auto anyAverageShown = [&] {
+        for (int i = 0; i < kTiles; ++i)
+            if (shownOverPage(i))
+                return true;
+        return false;
+    };
+
+    // Every pupil submits the list order; pupils 1..10 carry "figs" to the top first.
+    f.EveryonePresses(kDown);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kDown, 1, 10);
+    f.EveryonePresses(kMode, 1, 10);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kUp, 1, 10);
+    f.EveryonePresses(kSubmit);
+
+    for (const UINT hide : {UINT(ID_ANSWERS_HIDDEN), UINT(ID_CHANGE_VIEW)}) {
+        SCOPED_TRACE(hide);
+        ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
+        for (int frame = 0; frame < 25; ++frame)
+            f.Tick();
+        ASSERT_TRUE(anyAverageShown()) << "the totals show no average";
+
+        // The page as the view shows it once the command has run, before the session's next
+        // frame (which brings the view's banner over the middle of the page).
+        ASSERT_TRUE(f.Ribbon(hide));
+        ASSERT_EQ(f.app.m_session.GetGameMode(), GameDisplay::Hidden);
+        for (int i = 0; i < kTiles; ++i)
+            EXPECT_FALSE(shownOverPage(i)) << "tile " << i << " still shows its average";
+        // A pupil takes his ranking back, moves an item and submits again: the averages change,
+        // and still none shows.
+        f.Press({{2, kSubmit}});
+        f.Press({{2, kDown}});
+        f.Press({{2, kSubmit}});
+        for (int frame = 0; frame < 25; ++frame)
+            f.Tick();
+        EXPECT_FALSE(anyAverageShown()) << "an average shows in the hidden view";
+    }
+}

@@ -206,7 +206,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[1], GetText(142));
-    EXPECT_EQ(types[1], MB_YESNO | MB_ICONEXCLAMATION);
+    EXPECT_EQ(types[1], MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION);
     EXPECT_FALSE(frame->IsClosing());
 
     app.m_uploadQueue.clear();

@@ -1,6 +1,7 @@
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
@@ -181,6 +182,50 @@ TEST_F(Upload, SaveAsAsksPermissionThenTheThreeRequestsCarryTheActivity) {
     doc->OnFileSave();
     EXPECT_EQ(app.m_uploadQueue.size(), 1);
     app.m_uploadQueue.clear();
+}
+
+// The thumbnail an upload carries shows the page alone, whatever the window shows it over: saved
+// while the window draws over the desktop, the page keeps its own colour, not the overlay's grey.
+// In the normal window it is what the view shows.
+TEST_F(Upload, TheThumbnailShowsThePageAloneOverTheDesktopToo) {
+    RecordingHttpServer server;
+    Start(server.Base());
+    auto* doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->m_pWall->m_colour.SetRGB(40, 160, 60);
+    doc->m_pWall->UpdateAllShades();
+    doc->m_pWall->InvalidateTiles();
+    doc->SetPathName(sandbox.Path() + "/Meadow.zkf");
+    doc->m_bShareDenied = 0;
+    // The colour of the thumbnail's middle row, left of the page's middle: the page's background.
+    const auto background = [&] {
+        EXPECT_FALSE(app.m_uploadQueue.isEmpty());
+        if (app.m_uploadQueue.isEmpty())
+            return QColor();
+        const QImage picture(app.m_uploadQueue.last().m_thumbnail);
+        EXPECT_FALSE(picture.isNull());
+        return picture.pixelColor(picture.width() / 8, picture.height() / 2);
+    };
+    const QColor page(40, 160, 60);
+    const QColor grey(127, 126, 127);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <
+               40;
+    };
+
+    doc->GetFirstView()->repaint();
+    ASSERT_TRUE(doc->OnFileSave());
+    EXPECT_TRUE(near(background(), page)) << background().name().toStdString();
+
+    Trigger(ID_VIEW_DESKTOP_DRAWING);
+    ASSERT_EQ(app.GetMainFrame()->GetWindowMode(), WindowMode::DesktopOverlay);
+    doc->GetFirstView()->repaint();
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->OnFileSave());
+    const QColor overDesktop = background();
+    EXPECT_TRUE(near(overDesktop, page)) << overDesktop.name().toStdString();
+    EXPECT_FALSE(near(overDesktop, grey)) << "the thumbnail holds the overlay's grey";
+    Trigger(ID_VIEW_NORMAL);
 }
 
 TEST_F(Upload, EachEarlyEndHasItsCode) {

@@ -257,10 +257,10 @@ TEST(ActivityStream, TagsChooseTheReader) {
         const QString& shown = messages.shown[0];
         if (c.message.isEmpty()) {
             const QStringList lines = shown.split(QStringLiteral("\r\n"));
-            ASSERT_GE(lines.size(), 3) << c.tag << ": " << shown.toStdString();
+            ASSERT_GE(lines.size(), 2) << c.tag << ": " << shown.toStdString();
             EXPECT_EQ(lines[0], GetText(139)) << c.tag;
             EXPECT_TRUE(lines[1] == GetText(1945) || lines[1] == GetText(1946)) << c.tag;
-            EXPECT_TRUE(lines.last().startsWith("EArchive")) << c.tag;
+            EXPECT_FALSE(shown.contains("EArchive")) << c.tag;
         } else {
             EXPECT_EQ(shown, c.message) << c.tag << ": " << shown.toStdString();
         }
@@ -290,7 +290,7 @@ TEST(ActivityStream, TagsChooseTheReader) {
     LoadingArchive again(more);
     EXPECT_EQ(ReadActivity(again.ar, partly, host), ActivityLoadResult::Damaged);
     EXPECT_TRUE(partly.pages.empty());
-    EXPECT_EQ(messages.shown, QStringList{GetText(139) + "\r\n" + GetText(1946) + "\r\nEArchive1"});
+    EXPECT_EQ(messages.shown, QStringList{GetText(139) + "\r\n" + GetText(1946)});
 }
 
 TEST(ActivityStream, TruncatedStreamsFailWithEndOfDataAndKeepWhatWasRead) {
@@ -325,7 +325,7 @@ TEST(ActivityStream, TruncatedStreamsFailWithEndOfDataAndKeepWhatWasRead) {
         EXPECT_EQ(ReadActivity(in.ar, back, reader), ActivityLoadResult::Damaged) << n;
         EXPECT_EQ(in.ar.ErrorCause(), kArchiveEndOfFile) << n;
         ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown[0], GetText(139) + "\r\n" + GetText(1945) + "\r\nEArchive3");
+        EXPECT_EQ(messages.shown[0], GetText(139) + "\r\n" + GetText(1945));
     }
     // A stream cut inside the second wall keeps the first.
     Messages messages;

@@ -301,3 +301,48 @@ TEST_F(GameDraw, ThePollsShowTheirTotalsInTheTotalsViewAndNoBadgeInTheChipsView)
     EXPECT_EQ(image.pixelColor(probe), chipOnly) << "a badge over the chip";
     EXPECT_EQ(image.pixelColor(clear), kWhite) << "a badge on the tile";
 }
+
+// Both rank games: the totals view shows each ranked tile's average on its badge; in the hidden
+// view the game draws none, and every badge it showed is given back to the page in the next frame
+// (its place marked to be drawn over), whatever brought the hidden view.
+TEST_F(GameDraw, TheRankGamesHiddenViewTakesEveryAverageAway) {
+    for (GameType type : {GameType::PublicRank, GameType::PrivateRank}) {
+        SCOPED_TRACE(int(type));
+        CGame* rank = session.GetGameOfType(type);
+        ASSERT_NE(rank, nullptr);
+        rank->Attach(&session);
+        session.SetCurrentGame(rank, type);
+        for (int id = 1; id <= 2; ++id)
+            AddChip(id, 0, 0, 20 * id, &wall);
+        rank->Start(&session, &wall);
+        ASSERT_EQ(session.GetItemCount(), 3);
+        // Both pupils take part and submit the list order.
+        for (int id = 1; id <= 2; ++id) {
+            session.FindChip(id)->m_active = 1;
+            session.FindChip(id)->m_rankState = RankScreen::Submitted;
+        }
+        session.Tally();
+
+        image.fill(kWhite);
+        rank->SetMode(GameDisplay::Totals);
+        Draw();
+        for (const tile* t : wall.Tiles())
+            EXPECT_GT(t->m_badgeValue, 0);
+        const CRect badge = wall.Tiles()[0]->GetBadgeRect();
+        const QPoint inside(badge.left + badge.Width() / 2, badge.top + 3);
+        EXPECT_NE(image.pixelColor(inside), kWhite) << "no average on the first tile";
+
+        image.fill(kWhite);
+        rank->SetMode(GameDisplay::Hidden);
+        Draw();
+        EXPECT_EQ(image.pixelColor(inside), kWhite) << "the hidden view drew an average";
+        for (const tile* t : wall.Tiles()) {
+            EXPECT_EQ(t->m_badgeValue, 0);
+            EXPECT_EQ(t->m_badgeRedraw, 1) << "a badge shown before stays on the page";
+        }
+        session.SetCurrentGame(nullptr, kIdleGameType);
+        session.RemoveAllChips();
+        for (tile* t : wall.Tiles())
+            t->ForgetBadge();
+    }
+}

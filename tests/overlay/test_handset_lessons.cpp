@@ -4,16 +4,23 @@
 // first screen, again after the receiver is pulled out and plugged back. Then the pupils' handsets
 // register and join, and a public poll, a rank game and the joypad answer game on a page of sums
 // made by the creation wizard run from the ribbon to Stop; after Stop the view shows exactly the
-// page drawn afresh. Skipped without a display (run under xvfb-run).
+// page drawn afresh. The sets of two polls on the second page of an activity take the activity's
+// name, the page and a number of their own, in English and in German: the analysis the teacher
+// opens on each, from the Handsets tab after Stop and from the register's column menu, before and
+// after the class record is saved and opened again, is titled with that name, and so is the main
+// window's caption. Skipped without a display (run under xvfb-run).
 
 #include "app/ViewTestSupport.h"
 #include "handsets/SessionReceivers.h"
 
 #include "DesktopSupport.h"
 #include "services/CommandIds.h"
+#include "services/TextHelpers.h"
 
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandRouter.h"
+#include "platform/framework/FileDialog.h"
+#include "results/RecordSet.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -21,13 +28,20 @@
 #include "support/FakeDeviceMonitor.h"
 #include "support/SimulatedColourReceiver.h"
 #include "ui/games/GameDlg.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/HeaderCtrls.h"
+#include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
+#include "ui/results/RegistrationView.h"
 #include "wall/Tile.h"
 #include "wizard/CreateDlg.h"
 #include "wizard/Generators.h"
 #include "wizard/WizardSettings.h"
 
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -62,8 +76,11 @@ constexpr int kPupils = 6;
 
 struct HandsetLesson : ReceiverFirst, ::testing::Test {
     SteppingClock clock{5};
-    ViewFixture f{true};
+    ViewFixture f;
     CZephkoraDoc* doc = nullptr;
+
+    // In the language of the code given, as a first start after it was chosen.
+    explicit HandsetLesson(const char* language = nullptr) : f(true, language) {}
 
     void SetUp() override {
         if (!X11Overlay::IsAvailable())
@@ -78,6 +95,12 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
     }
     void TearDown() override {
         SetMessageBoxHandler({});
+        CFileDialog::SetHandler({});
+        // Analysis windows go before their template.
+        for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
+            analysis->OnCloseDocument();
+        FlushDeletes();
+        f.app.SetAnalysisTemplate(nullptr);
         if (doc && f.app.m_session.GetGameDocument() == doc)
             doc->StopGame(0);
         f.app.m_session.ShutdownReceiver();
@@ -222,7 +245,150 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
     }
 };
 
+struct GermanHandsetLesson : HandsetLesson {
+    GermanHandsetLesson() : HandsetLesson("deu") {}
+};
+
+// What the teacher reads of an analysis window: its tab's title, and the main window's caption
+// while it is in front.
+struct AnalysisTitles {
+    QString tab;
+    QString caption;
+    bool operator==(const AnalysisTitles&) const = default;
+    friend void PrintTo(const AnalysisTitles& t, std::ostream* out) {
+        *out << "tab \"" << t.tab.toStdString() << "\", caption \"" << t.caption.toStdString() << "\"";
+    }
+};
+
+AnalysisTitles TitledFor(const QString& name) {
+    return {name, QStringLiteral("Zephkora - ") + name};
+}
+
+// A public poll on the activity's second page, then the analysis of its set from the Handsets tab,
+// then another poll on the same page; the register, with real clicks on its columns' menus, opens
+// each set's analysis, and again once the class record is saved and opened.
+void NamedSetsOfALesson(HandsetLesson& t) {
+    ViewFixture& f = t.f;
+    f.app.SetAnalysisTemplate(f.app.MakeAnalysisTemplate());
+    ASSERT_TRUE(t.Ribbon(ID_PAGE_ADD));
+    ASSERT_EQ(t.doc->GetPageCount(), 2);
+    ASSERT_EQ(t.doc->m_nPage, 1);
+    t.FillSample();
+    t.ReadyClass();
+    // A fresh start's first activity: the untitled name of the language and 1.
+    const QString page = GetText(147) + QStringLiteral("1(2/2)");
+    ASSERT_EQ(t.doc->GetTitle(), GetText(147) + QStringLiteral("1"));
+
+    // The analysis in front, as the window shows it.
+    const auto inFront = [&]() -> CAnalysisDoc* {
+        QCoreApplication::processEvents();
+        return dynamic_cast<CAnalysisDoc*>(f.frame->GetActiveDocument());
+    };
+    const auto shown = [&](CAnalysisDoc* analysis) {
+        return AnalysisTitles{analysis->GetFirstView()->GetParentFrame()->windowTitle(),
+                              f.frame->windowTitle()};
+    };
+    const char letters[kPupils] = {'A', 'B', 'C', 'A', 'A', 'C'};
+    const auto poll = [&]() -> CRecordSet* {
+        t.BackToActivity();
+        if (!t.StartFromRibbon(GameType::PublicPoll))
+            return nullptr;
+        for (int id = 1; id <= kPupils; ++id)
+            t.Press(id, LetterKey(letters[id - 1]));
+        t.Frames(5);
+        if (!t.Ribbon(ID_GAME_STOP))
+            return nullptr;
+        return t.doc->m_pVotedSet;
+    };
+    QStringList names;
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        CRecordSet* set = poll();
+        ASSERT_NE(set, nullptr);
+        const QString name = page + QStringLiteral("-%1").arg(n);
+        EXPECT_EQ(set->GetName(), name);
+        names << name;
+        // The Handsets tab's Analysis after Stop.
+        ASSERT_TRUE(t.Ribbon(ID_ANALYSIS));
+        CAnalysisDoc* analysis = inFront();
+        ASSERT_NE(analysis, nullptr);
+        ASSERT_EQ(analysis->GetResultSet(), set);
+        EXPECT_EQ(shown(analysis), TitledFor(name));
+    }
+
+    // The register's columns are headed by the sets' names, and the menu of each opens its set's
+    // analysis, which comes forward with the name in the caption.
+    const auto fromRegister = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(t.Ribbon(ID_SHOW_CLASS_REGISTER));
+        CRegistrationDoc* registration = f.app.FindOpenClassRegister();
+        ASSERT_NE(registration, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }));
+        ASSERT_TRUE(t.Ribbon(ID_REGISTER_LAYOUT_NAMES));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        CRegHeaderCtrl* header = registration->GetRegistrationView()->GetListCtrl()->GetRegHeader();
+        for (int n = 0; n < names.size(); ++n) {
+            SCOPED_TRACE(names[n].toStdString());
+            const int column = CRegHeaderCtrl::kFirstSetColumn + n;
+            CRecordSet* set = header->GetColumnSet(column);
+            ASSERT_NE(set, nullptr);
+            EXPECT_EQ(set->GetName(), names[n]);
+            EXPECT_EQ(header->GetItemText(column), names[n]);
+            // A real click on the section's menu corner, then on the menu's Analysis.
+            f.frame->MDIActivate(registration->GetRegistrationView()->GetParentFrame());
+            ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }));
+            CRect section;
+            ASSERT_TRUE(header->GetItemRect(column, &section));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(section.right - 10, (section.top + section.bottom) / 2));
+            QMenu* menu = nullptr;
+            ASSERT_TRUE(PumpUntil([&] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->objectName() == QLatin1String("registerColumnMenu");
+            }));
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->data().toUInt() == ID_SET_SHOW_ANALYSIS)
+                    entry = a;
+            ASSERT_NE(entry, nullptr);
+            ASSERT_TRUE(entry->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+            ASSERT_TRUE(PumpUntil([&] {
+                const CAnalysisDoc* analysis = inFront();
+                return analysis && analysis->GetResultSet() == set;
+            }));
+            EXPECT_EQ(shown(inFront()), TitledFor(names[n]));
+        }
+    };
+    fromRegister("the sets of this lesson");
+
+    // Saved from the register and opened again, the sets keep their names.
+    const QString path = f.sandbox.Path() + QStringLiteral("/lesson.zcr");
+    CFileDialog::SetHandler([&path](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    ASSERT_TRUE(t.Ribbon(ID_SHOW_CLASS_REGISTER));
+    ASSERT_TRUE(
+        PumpUntil([&] { return f.frame->GetActiveChildDocument() == f.app.FindOpenClassRegister(); }));
+    ASSERT_TRUE(t.Ribbon(ID_FILE_SAVE));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(t.Ribbon(ID_FILE_OPEN));
+    CFileDialog::SetHandler({});
+    ASSERT_EQ(f.app.m_session.GetResultSetCount(), 2);
+    fromRegister("the sets read back from the class record");
+}
+
 } // namespace
+
+TEST_F(HandsetLesson, TheSetsAreNamedAfterTheActivityAndItsPageAndTheAnalysisAndCaptionShowTheName) {
+    NamedSetsOfALesson(*this);
+}
+
+TEST_F(GermanHandsetLesson, TheSetsAreNamedAfterTheActivityAndItsPageAndTheAnalysisAndCaptionShowTheName) {
+    ASSERT_EQ(f.app.GetLanguageCode(), "deu");
+    NamedSetsOfALesson(*this);
+}
 
 TEST_F(HandsetLesson, TheRegisterComesForwardWithTheHandsetsSessionAtStartAndAfterAReplug) {
     // Only the session's ticks: nobody opens the register.

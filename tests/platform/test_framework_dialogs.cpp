@@ -4,7 +4,9 @@
 #include "FrameworkTestSupport.h"
 
 #include "platform/framework/Dialog.h"
+#include "platform/framework/MessageBox.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,6 +190,39 @@ TEST(DialogFromDescription, ModalResults) {
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.inits, 1);
+    }
+}
+
+// The message box itself, shown and answered with Return: the first button is the default, and
+// a question whose first answer loses data (replacing a file, clearing, deleting, quitting while
+// uploads run) names its second the default, so that Return keeps the data.
+TEST(MessageBoxes, ReturnAnswersTheDefaultButtonWhichAQuestionThatLosesDataMakesTheKeepingOne) {
+    const struct {
+        UINT type;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONEXCLAMATION, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION, IDNO},
+        {MB_YESNOCANCEL, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
+    };
+    SetMessageBoxHandler({});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr) << "no message box is shown";
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &press);
+            pressed = true;
+        });
+        EXPECT_EQ(AfxMessageBox(QStringLiteral("Replace the file?"), c.type), c.answer);
+        EXPECT_TRUE(pressed);
     }
 }
 

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <set>
@@ -73,6 +74,9 @@ public:
     // address with wrong checksum bytes or not at all (the resend is acknowledged).
     enum LoaderAck { kAckAll, kAckNever, kAckWrongFirst, kAckMissingFirst };
     std::atomic<int> loaderAck{kAckAll};
+    // Told of every read, write and closing of the device, on the thread that does it (set before
+    // the driver starts): what a test checks about the moment each comes.
+    std::function<void()> onDeviceUse;
     bool InLoader() const {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_inLoader;
@@ -312,12 +316,16 @@ private:
     // A device is made under the lock (OpenFirst holds it) and may go on any thread.
     void Opened(int generation) { m_openDevices.insert(generation); }
     void Closed(int generation) {
+        if (onDeviceUse)
+            onDeviceUse();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_openDevices.erase(m_openDevices.find(generation));
         m_handedOver = false;
     }
 
     CHidDevice::ReadResult Read(int generation, uint8_t* buffer, int size, int& bytesRead, int timeoutMs) {
+        if (onDeviceUse)
+            onDeviceUse();
         std::unique_lock<std::mutex> lock(m_mutex);
         // The reader is back: what it was handed before is queued.
         m_handedOver = false;
@@ -348,6 +356,8 @@ private:
     }
 
     CHidDevice::WriteResult Write(int generation, const uint8_t* report, int length) {
+        if (onDeviceUse)
+            onDeviceUse();
         std::unique_lock<std::mutex> lock(m_mutex);
         ++m_heldWrites;
         m_changed.notify_all();

@@ -472,12 +472,16 @@ TEST_F(CreateDlgTest, CancelOnAQuizAsksFirstAndNoKeepsTheQuestions) {
     d.GetQuestionEdit()->setPlainText(QStringLiteral("Capital of France?"));
     d.ReadControls();
     QStringList asked;
-    SetMessageBoxHandler([&asked](const QString& text, UINT) {
+    QList<UINT> types;
+    SetMessageBoxHandler([&asked, &types](const QString& text, UINT type) {
         asked << text;
+        types << type;
         return IDNO;
     });
     d.OnCancel();
     EXPECT_EQ(asked, QStringList{GetText(1647)});
+    // Return keeps the questions: No is the default answer.
+    EXPECT_EQ(types, QList<UINT>{MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION});
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions[0].question,
               QStringLiteral("Capital of France?"));

@@ -178,16 +178,21 @@ void CRibbonBar::ShowCategory(int index, bool show) {
 }
 
 void CRibbonBar::ShowCategories(const QList<bool>& shown) {
+    // A set of tabs that takes another's place opens on its first tab. The tab that was open
+    // stays open only when it is one of the new set.
+    const int before = m_tabs->currentIndex();
+    const bool stays = before >= 0 && before < shown.size() && shown[before];
     for (int i = 0; i < GetCategoryCount(); ++i)
         ShowCategory(i, i < shown.size() && shown[i]);
-    // The active tab is a shown one whenever any is shown. The tab bar keeps a hidden tab active
-    // when none other was shown as it went, as when one document's whole set of tabs goes before
-    // the next set comes: the first shown tab takes over once the new set is all there (taking
-    // over before would lay out the row with the first tab alone). Left on a hidden tab, the bar
-    // would keep showing that tab's panels under tabs none of which is active, and the tab row
-    // would draw the hidden tab's label squeezed into its corner, under the quick-access buttons.
+    // The active tab is a shown one whenever any is shown. The tab bar gives the open tab's place
+    // to a neighbour as the tab goes, which may be a tab of the set now shown, or keeps a hidden tab
+    // active when none other was shown as it went: the first shown tab takes over once the new set
+    // is all there (taking over before would lay out the row with the first tab alone). Left on a
+    // hidden tab, the bar would keep showing that tab's panels under tabs none of which is active,
+    // and the tab row would draw the hidden tab's label squeezed into its corner, under the
+    // quick-access buttons.
     const int current = m_tabs->currentIndex();
-    if (current >= 0 && m_tabs->isTabVisible(current))
+    if (stays && current == before)
         return;
     for (int i = 0; i < GetCategoryCount(); ++i) {
         if (m_tabs->isTabVisible(i)) {

@@ -79,14 +79,6 @@ QIcon ButtonPicture(int id) {
     return QIcon(picture);
 }
 
-// Whether any result set of the session, of whatever kind, carries the name.
-bool HasSetNamed(const CInteractive& session, const QString& name) {
-    for (int i = 0; i < session.GetResultSetCount(); ++i)
-        if (const CRecordSet* set = session.GetResultSetAt(i); set && set->GetName() == name)
-            return true;
-    return false;
-}
-
 } // namespace
 
 CDataQuestionChoices& CDataDlg::Last() {
@@ -219,7 +211,7 @@ void CDataDlg::OnConfidential() {
 void CDataDlg::OnAdd() {
     // A name of blanks only would give a column without a heading.
     m_name = GetDlgItemText(IDC_NAME).trimmed();
-    if (m_name.isEmpty() || HasSetNamed(m_session, m_name)) {
+    if (m_name.isEmpty() || m_session.HasResultSetNamed(m_name)) {
         AfxMessageBox(GetText(1617), MB_ICONERROR);
         return;
     }

@@ -116,9 +116,10 @@ void ClearMenuColumn(CRegistrationDoc& doc) {
     // Only columns with something to clear ask.
     if (column < 0 || column == 4 || (column >= 5 && !data))
         return;
+    // OK clears the column for good: Return answers Cancel.
     if (AfxMessageBox(
             GetText(kTextClearQuestion).replace(QStringLiteral("%1"), SingleQuoted(ColumnTitle(doc, column))),
-            MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
+            MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) == IDCANCEL)
         return;
     const int count = pupils->GetStudentCount();
     switch (column) {
@@ -161,9 +162,10 @@ void DeleteMenuSet(CRegistrationDoc& doc) {
         AfxMessageBox(GetText(kTextRunningSet), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // OK deletes the set with its answers: Return answers Cancel.
     if (AfxMessageBox(GetText(kTextDeleteSetQuestion)
                           .replace(QStringLiteral("%1"), SingleQuoted(ColumnTitle(doc, doc.GetMenuColumn()))),
-                      MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
+                      MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) == IDCANCEL)
         return;
     if (CRegistrationView* view = doc.GetRegistrationView())
         if (CRegListCtrl* list = view->GetListCtrl())
@@ -483,7 +485,8 @@ void CRegistrationDoc::RegisterClassCommands() {
         const QString question =
             GetText(kTextClearQuestion)
                 .replace(QStringLiteral("%1"), SingleQuoted(GetText(kTextClassRegister)));
-        if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
+        // OK empties the register: Return answers Cancel.
+        if (AfxMessageBox(question, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDCANCEL)
             return;
         pupils->RecreatePupils();
         ForgetFile();

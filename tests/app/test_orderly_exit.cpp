@@ -1,0 +1,173 @@
+// The program's end while its threads are at work: started as a teacher starts it, a receiver found
+// and set up by the window's session timer, a long activity shown in the overview whose workers
+// are still drawing its pages, and then the application object ends. The receiver's threads and
+// the overview's workers use the application (its log, its texts): each ends before the
+// application leaves its slot, so that the device is never touched once it has, and the receiver
+// says goodbye in the log before the run's last line. A page the side pane's text view is still
+// reading in its reader process when the program ends: the reader ends with the program. Run under
+// ThreadSanitizer and AddressSanitizer as docs/TESTING.md says, repeated.
+
+#include "app/SerialRoom.h"
+#include "app/StartupTestSupport.h"
+
+#include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/KV2Receiver.h"
+#include "handsets/SessionReceivers.h"
+#include "platform/framework/CommandIds.h"
+#include "services/CommandIds.h"
+#include "support/FakeClock.h"
+#include "support/PageReaderStandIns.h"
+#include "support/SimulatedColourReceiver.h"
+#include "support/WatchedReceivers.h"
+#include "ui/MainFrame.h"
+#include "ui/RemoteTextBrowser.h"
+#include "ui/SidePanes.h"
+#include "ui/ThumbsView.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+#include <signal.h>
+
+namespace {
+
+class OrderlyExit : public AppTest {
+protected:
+    // The program as a teacher starts it, on a clock that moves by itself.
+    std::unique_ptr<CZephkoraApp> Start() {
+        auto app = std::make_unique<CZephkoraApp>();
+        EXPECT_TRUE(app->InitInstance());
+        return app;
+    }
+    // The window's session timer, once the clock has moved on by the timer's interval.
+    void Tick(CZephkoraApp& app) {
+        CMainFrame* frame = app.GetMainFrame();
+        steps.now += uint32_t(std::max(frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL), 1));
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // A new activity of thirty-one pages of word tiles, then the overview: its workers draw the
+    // pages while the window goes on.
+    void ShowBusyOverview(CZephkoraApp& app) {
+        Trigger(ID_FILE_NEW);
+        CZephkoraDoc* doc = ActiveActivity(app);
+        ASSERT_NE(doc, nullptr);
+        for (int p = 0; p < 30; ++p) {
+            Trigger(ID_PAGE_ADD);
+            CWall* page = doc->GetWall();
+            for (int k = 0; k < 12; ++k) {
+                tile* t = page->AddTile(1 + (k % 4) * 3, 1 + (k / 4) * 3, 3, 3);
+                t->m_faceText = QStringLiteral("word %1 of page %2").arg(k + 1).arg(p + 2);
+                t->m_shape = BYTE(1 + k % 6);
+                t->UpdateShades();
+            }
+        }
+        Trigger(ID_PAGE_FIRST);
+        doc->SetModifiedFlag(false);
+        CThumbsView* overview = app.GetMainFrame()->EnterOverview();
+        ASSERT_NE(overview, nullptr);
+        overview->repaint();
+        ASSERT_FALSE(doc->ThumbnailsArrived()) << "the overview's workers had nothing left to draw";
+    }
+    // The log's lines from the receiver's goodbye on: it comes before the run's last line.
+    static void ExpectGoodbyeBeforeTheLastLine(const QStringList& log) {
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last(), QStringLiteral("Zephkora Exit#"));
+        const qsizetype goodbye = log.lastIndexOf(QStringLiteral("shutting down receiver..."));
+        ASSERT_GE(goodbye, 0) << "the receiver was not shut down";
+        EXPECT_EQ(log.value(goodbye + 1), QStringLiteral("receiver shutdown"));
+    }
+
+    SteppingClock steps{5};
+};
+
+} // namespace
+
+// The colour receiver set up, its reader held in a read at the moment of the end: its threads are
+// joined and its device closed while the application is still in its slot, never after.
+TEST_F(OrderlyExit, TheColourReceiversThreadsAndTheOverviewsWorkersEndBeforeTheApplication) {
+    TestSandbox sandbox;
+    SerialPortListKept noSerialPorts(",");
+    SimulatedColourReceiver sim;
+    std::atomic<bool> ending{false};
+    std::atomic<int> usedAfterTheEnd{0};
+    sim.onDeviceUse = [&] {
+        if (ending && !AfxGetApp())
+            ++usedAfterTheEnd;
+    };
+    std::unique_ptr<CZephkoraApp> app = Start();
+    ASSERT_NE(app, nullptr);
+    {
+        const ColourLinkWatch watch(app->m_session);
+        app->m_session.ConnectReceiver();
+        ASSERT_TRUE(app->m_session.IsColourReceiver()) << "the colour receiver was not found";
+        CInterface_KV2_HID& colour = ColourReceiverOf(app->m_session);
+        for (int i = 0; i < 400 && colour.IsSetupPending(); ++i)
+            Tick(*app);
+        ASSERT_FALSE(colour.IsSetupPending());
+        ASSERT_TRUE(colour.IsReaderRunning() && colour.IsWriterRunning());
+    }
+    ShowBusyOverview(*app);
+    const QString logPath = app->LogFilePath();
+
+    sim.HoldReads(true);
+    ASSERT_TRUE(sim.WaitForRead());
+    ending = true;
+    app.reset();
+    EXPECT_EQ(usedAfterTheEnd.load(), 0)
+        << "the colour receiver's device was used after the application ended";
+    ExpectGoodbyeBeforeTheLastLine(LogTexts(logPath));
+}
+
+// The first-generation serial receiver found on its port and set up: it is shut down, and the
+// overview's workers stopped, before the run's last line.
+TEST_F(OrderlyExit, TheFirstGenerationReceiverAndTheOverviewsWorkersEndBeforeTheApplication) {
+    TestSandbox sandbox;
+    SerialRoom room;
+    std::unique_ptr<CZephkoraApp> app = Start();
+    ASSERT_NE(app, nullptr);
+    CInterface_KV1_VCOM& serial = FirstGenSerialReceiverOf(app->m_session);
+    app->m_session.ConnectReceiver();
+    for (int i = 0; i < 1000 && app->m_session.GetCurrentReceiver() != &serial; ++i)
+        Tick(*app);
+    ASSERT_EQ(app->m_session.GetCurrentReceiver(), &serial) << "the serial receiver was not found";
+    for (int i = 0; i < 1000 && serial.IsSetupPending(); ++i)
+        Tick(*app);
+    ASSERT_FALSE(serial.IsSetupPending());
+    ShowBusyOverview(*app);
+    const QString logPath = app->LogFilePath();
+
+    app.reset();
+    ExpectGoodbyeBeforeTheLastLine(LogTexts(logPath));
+}
+
+// The text bank's pane shows the service's words while their reader still reads: the program's end
+// ends the reader, which is never left running on its own.
+TEST_F(OrderlyExit, APageReaderStillReadingEndsWithTheProgram) {
+    TestSandbox sandbox;
+    SerialPortListKept noSerialPorts(",");
+    std::unique_ptr<CZephkoraApp> app = Start();
+    ASSERT_NE(app, nullptr);
+    CSearchBar* bank = app->GetMainFrame()->GetTextBank();
+    ASSERT_NE(bank, nullptr);
+    bank->ShowText(QStringLiteral("<p>Willkommen</p>"));
+    auto* notice = app->GetMainFrame()->findChild<CRemoteTextBrowser*>(QStringLiteral("notice"));
+    ASSERT_NE(notice, nullptr) << "the pane shows no text of its own";
+    const QString pidFile = sandbox.Path() + "/reader.pid";
+    const QString busy = PageReaderStandIn(sandbox.Path(), "busy", StandInRecords(StandInBlocks()),
+                                           "echo $$ > '" + pidFile + "'\nwhile :; do :; done");
+    notice->SetReaderProgram(busy);
+    notice->SetReaderLimits({std::chrono::hours(1), std::chrono::hours(1)});
+    notice->ShowPage(QStringLiteral("<p>Neuigkeiten</p>"));
+    ASSERT_TRUE(PumpUntil([&] { return notice->document()->blockCount() == 2 && QFile::exists(pidFile); }));
+    ASSERT_TRUE(notice->IsReading());
+    const pid_t reader = ReadFileBytes(pidFile).trimmed().toInt();
+    ASSERT_GT(reader, 0);
+
+    app.reset();
+    errno = 0;
+    EXPECT_EQ(::kill(reader, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "the reader " << reader << " still runs after the program ended";
+}
