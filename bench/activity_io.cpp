@@ -44,6 +44,7 @@
 #include "BenchSupport.h"
 #include "CountingAllocator.h"
 #include "ZlibBaseline.h"
+#include "tests/support/TestDocHosts.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ struct LargeActivity {
         stream = WriteStream();
 
         // The same activity in a document, saved once to a file on disk.
-        document = std::make_unique<CZephkoraDoc>();
+        document = std::make_unique<CZephkoraDoc>(docHosts);
         document->m_pages.clear();
         for (int w = 0; w < kWalls; ++w)
             document->m_pages.push_back(MakeWall(document->m_strTempFolder, pictureFiles[w]));
@@ -145,6 +146,7 @@ struct LargeActivity {
     ActivityContent content;
     QStringList pictureFiles;
     QByteArray stream;
+    TestDocHosts docHosts;
     std::unique_ptr<CZephkoraDoc> document;
     QString file;
     QByteArray fileStream;
@@ -226,12 +228,13 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
     std::vector<double> inflates;
     double peak = 0.0;
     int64_t faults = 0;
+    TestDocHosts hosts;
     std::unique_ptr<CZephkoraDoc> doc;
     std::optional<AllocatorKeepsMemory> keeps;
     if (memory == OpenMemory::Kept) {
         // An open untimed first leaves the memory every timed one takes up again.
         keeps.emplace();
-        doc = std::make_unique<CZephkoraDoc>();
+        doc = std::make_unique<CZephkoraDoc>(hosts);
         doc->OnOpenDocument(a.file);
     }
     for (auto _ : state) {
@@ -239,7 +242,7 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
         doc.reset();
         if (memory == OpenMemory::HandedBack)
             malloc_trim(0);
-        doc = std::make_unique<CZephkoraDoc>();
+        doc = std::make_unique<CZephkoraDoc>(hosts);
         const int64_t before = g_live.load();
         g_peak.store(before);
         const int64_t faultsBefore = MinorFaults();

@@ -117,9 +117,9 @@ TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestar
         answers = {IDCANCEL};
         // While the window closes, the documents' host answers that it does.
         auto closingWhenAsked = std::make_shared<bool>(false);
-        SetMessageBoxHandler([this, closingWhenAsked](const QString& text, UINT) {
+        SetMessageBoxHandler([this, frame, closingWhenAsked](const QString& text, UINT) {
             asked << text;
-            *closingWhenAsked = CDocumentHost::Instance().IsClosing();
+            *closingWhenAsked = frame->GetDocumentHost().IsClosing();
             return answers.isEmpty() ? IDOK : answers.takeFirst();
         });
         Trigger(ID_APP_EXIT);
@@ -127,7 +127,7 @@ TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestar
         EXPECT_TRUE(*closingWhenAsked);
         EXPECT_TRUE(frame->isVisible());
         EXPECT_FALSE(frame->IsClosing());
-        EXPECT_FALSE(CDocumentHost::Instance().IsClosing());
+        EXPECT_FALSE(frame->GetDocumentHost().IsClosing());
         EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), open - 1);
         // No leaves without saving, and every document closes.
         asked.clear();
