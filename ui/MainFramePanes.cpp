@@ -10,6 +10,7 @@
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
 #include "ui/FrameApp.h"
+#include "ui/MainFrameInput.h"
 #include "ui/PaneBrowser.h"
 #include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"

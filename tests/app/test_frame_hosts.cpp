@@ -76,6 +76,14 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
     board.LayoutAllChips(r, false, f.frame->PageDrawContext());
     EXPECT_EQ(chips[0].m_y, 4);
 
+    // The text of scripts beyond U+0530 takes the wide font only as the application says its
+    // system needs: never before its start recorded the system.
+    EXPECT_FALSE(f.frame->PageDrawContext().wideScriptFont);
+    f.app.m_osMajorVersion = 5;
+    EXPECT_TRUE(f.frame->PageDrawContext().wideScriptFont);
+    f.app.LogOsVersion();
+    EXPECT_FALSE(f.frame->PageDrawContext().wideScriptFont);
+
     // Without its session the window's pages show no game.
     f.app.m_session.SetMode(SessionMode::Unused);
     f.app.m_session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
