@@ -13,8 +13,9 @@ packages=(
   zlib1g-dev libminizip-dev libhidapi-dev libcurl4-openssl-dev
   libudev-dev
   qtkeychain-qt6-dev libxlsxwriter-dev
-  # Reads the web service's HTML into the small page the news window shows.
-  libxml2-dev
+  # Reads the web service's HTML into the small page the news window shows, in the page reader,
+  # whose kernel filter keeps it from opening a file or a socket.
+  libxml2-dev libseccomp-dev
   qt6-webengine-dev xvfb xauth
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -1,7 +1,6 @@
 #include "platform/SafePageDocument.h"
 
 #include <QPalette>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -30,49 +29,77 @@ QString ItemMark(const SafeBlock& block) {
 }
 } // namespace
 
-void FillSafePageDocument(QTextDocument& document, const SafePage& page) {
+SafePageDocumentWriter::SafePageDocumentWriter(QTextDocument& document)
+    : m_font(document.defaultFont()), m_linkBrush(QPalette().brush(QPalette::Link)) {
     document.setUndoRedoEnabled(false);
     document.clear();
-    const QFont font = document.defaultFont();
-    const QBrush linkBrush = QPalette().brush(QPalette::Link);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    bool first = true;
-    for (const SafeBlock& block : page.blocks) {
+    m_cursor = QTextCursor(&document);
+}
+
+void SafePageDocumentWriter::Append(const SafeBlock& block, bool continues) {
+    m_cursor.beginEditBlock();
+    if (!continues || m_first) {
         QTextBlockFormat blockFormat;
         blockFormat.setBottomMargin(kBlockSpacing);
         blockFormat.setIndent(block.listDepth);
-        QTextCharFormat blockCharFormat;
+        m_blockCharFormat = QTextCharFormat();
         if (block.kind == SafeBlockKind::Heading) {
             blockFormat.setHeadingLevel(block.headingLevel);
-            blockCharFormat = HeadingFormat(font, block.headingLevel);
+            m_blockCharFormat = HeadingFormat(m_font, block.headingLevel);
         }
-        if (first)
-            cursor.setBlockFormat(blockFormat);
+        if (m_first)
+            m_cursor.setBlockFormat(blockFormat);
         else
-            cursor.insertBlock(blockFormat);
-        cursor.setBlockCharFormat(blockCharFormat);
-        first = false;
+            m_cursor.insertBlock(blockFormat);
+        m_cursor.setBlockCharFormat(m_blockCharFormat);
+        m_first = false;
         // Items carry their marks as text: a list of the document's own renumbers its items at
         // every change, in a time that grows with the square of their number.
         if (block.kind == SafeBlockKind::ListItem)
-            cursor.insertText(ItemMark(block), blockCharFormat);
-        for (const SafeRun& run : block.runs) {
-            QTextCharFormat format = blockCharFormat;
-            if (run.bold)
-                format.setFontWeight(QFont::Bold);
-            if (run.italic)
-                format.setFontItalic(true);
-            if (run.underline)
-                format.setFontUnderline(true);
-            if (run.link.isValid()) {
-                format.setAnchor(true);
-                format.setAnchorHref(run.link.toString(QUrl::FullyEncoded));
-                format.setFontUnderline(true);
-                format.setForeground(linkBrush);
-            }
-            cursor.insertText(run.text, format);
-        }
+            m_cursor.insertText(ItemMark(block), m_blockCharFormat);
     }
-    cursor.endEditBlock();
+    AppendRuns(block.runs);
+    m_cursor.endEditBlock();
+}
+
+void SafePageDocumentWriter::Append(const QList<std::pair<SafeBlock, bool>>& parts) {
+    m_cursor.beginEditBlock();
+    for (const auto& [block, continues] : parts)
+        Append(block, continues);
+    m_cursor.endEditBlock();
+}
+
+void SafePageDocumentWriter::AppendRuns(const QList<SafeRun>& runs) {
+    for (const SafeRun& run : runs) {
+        QTextCharFormat format = m_blockCharFormat;
+        if (run.bold)
+            format.setFontWeight(QFont::Bold);
+        if (run.italic)
+            format.setFontItalic(true);
+        if (run.underline)
+            format.setFontUnderline(true);
+        if (run.link.isValid()) {
+            format.setAnchor(true);
+            format.setAnchorHref(run.link.toString(QUrl::FullyEncoded));
+            format.setFontUnderline(true);
+            format.setForeground(m_linkBrush);
+        }
+        m_cursor.insertText(run.text, format);
+    }
+}
+
+void SafePageDocumentWriter::AppendCut(const QString& note) {
+    m_cursor.beginEditBlock();
+    if (!m_first)
+        AppendRuns({SafePageCutMark()});
+    SafeBlock noteBlock;
+    noteBlock.runs.append(SafeRun{note, false, true, false, QUrl()});
+    Append(noteBlock);
+    m_cursor.endEditBlock();
+}
+
+void FillSafePageDocument(QTextDocument& document, const SafePage& page) {
+    SafePageDocumentWriter writer(document);
+    for (const SafeBlock& block : page.blocks)
+        writer.Append(block);
 }

@@ -7,7 +7,39 @@
 
 #include "platform/SafePage.h"
 
+#include <QBrush>
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <utility>
+
 class QTextDocument;
 
-// Replaces what the document holds with the page, in the document's default font.
+// Writes a page into a document as its blocks come, in the document's default font.
+class SafePageDocumentWriter {
+public:
+    // Empties the document.
+    explicit SafePageDocumentWriter(QTextDocument& document);
+
+    // A block, or a further part of the block before when `continues`.
+    void Append(const SafeBlock& block, bool continues = false);
+    // Blocks and parts in one change of the document (its layout is made again once).
+    void Append(const QList<std::pair<SafeBlock, bool>>& parts);
+    // Ends a page cut short: its last block ends in an ellipsis, and a paragraph of the given
+    // note (in italics) says that the page goes on.
+    void AppendCut(const QString& note);
+    bool IsEmpty() const { return m_first; }
+
+private:
+    void AppendRuns(const QList<SafeRun>& runs);
+
+    QTextCursor m_cursor;
+    QFont m_font;
+    QBrush m_linkBrush;
+    QTextCharFormat m_blockCharFormat; // the format of the block being written
+    bool m_first = true;
+};
+
+// Replaces what the document holds with the page.
 void FillSafePageDocument(QTextDocument& document, const SafePage& page);

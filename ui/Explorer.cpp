@@ -9,6 +9,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 CExplorer1::Factory& InstalledFactory() {
     static CExplorer1::Factory factory;
@@ -26,6 +28,15 @@ public:
         m_view->setObjectName(QStringLiteral("explorer"));
         QObject::connect(m_view, &QTextBrowser::anchorClicked, m_view,
                          [this](const QUrl& link) { Navigate(QUrl(m_current).resolved(link).toString()); });
+        // A load ends once its page is read and shown.
+        QObject::connect(m_view, &CRemoteTextBrowser::pageRead, m_view, [this] {
+            if (!m_loadShown)
+                return;
+            const bool ok = *m_loadShown;
+            m_loadShown.reset();
+            if (loadFinished)
+                loadFinished(ok);
+        });
     }
     ~CTextExplorer() override {
         if (m_task)
@@ -60,16 +71,19 @@ public:
         if (m_task)
             m_task->Cancel();
         m_current.clear();
+        m_loadShown.reset();
         m_view->ShowPage(html);
     }
     QString CurrentUrl() const override { return m_current; }
-    bool IsLoading() const override { return m_task != nullptr; }
+    // Loading until the page fetched is read and shown.
+    bool IsLoading() const override { return m_task != nullptr || m_view->IsReading(); }
     bool CanGoBack() const override { return m_index > 0; }
 
 private:
     void Load(const QString& url) {
         if (m_task)
             m_task->Cancel();
+        m_loadShown.reset();
         m_current = url;
         CHttpTask* task = CHttpTask::Get(url, WebTextOptions(kPageTimeoutMs), m_view);
         m_task = task;
@@ -79,13 +93,13 @@ private:
             m_task = nullptr;
             const bool ok = result.ok && result.status == 200;
             m_view->ShowPage(ok ? QString::fromUtf8(result.body) : QString(), QUrl(m_current));
-            if (loadFinished)
-                loadFinished(ok);
+            m_loadShown = ok;
         });
     }
 
     CRemoteTextBrowser* m_view;
     QPointer<CHttpTask> m_task;
+    std::optional<bool> m_loadShown; // a load's page is being read; whether the load went well
     QString m_current;
     QStringList m_history;
     int m_index = -1;

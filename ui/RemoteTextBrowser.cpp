@@ -1,12 +1,34 @@
 #include "ui/RemoteTextBrowser.h"
 
-#include "platform/SafePage.h"
 #include "platform/SafePageDocument.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 
 #include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+// How often the parts that came are written into the document while the page is read.
+constexpr int kWriteWaitingMs = 100;
+} // namespace
+
+CRemoteTextBrowser::CRemoteTextBrowser(QWidget* parent) : QTextBrowser(parent) {
+    m_writeWaiting.setSingleShot(true);
+    m_writeWaiting.setInterval(kWriteWaitingMs);
+    connect(&m_writeWaiting, &QTimer::timeout, this, [this] { WriteWaitingParts(); });
+    m_reader.onBlock = [this](const SafeBlock& block, bool continues) {
+        m_waiting.append({block, continues});
+        // The first words show at once, what follows a few times a second.
+        if (m_writer->IsEmpty())
+            WriteWaitingParts();
+        else if (!m_writeWaiting.isActive())
+            m_writeWaiting.start();
+    };
+    m_reader.onEnd = [this](PageReadingEnd end) { ReadingEnded(end); };
+}
+
+CRemoteTextBrowser::~CRemoteTextBrowser() = default;
 
 QVariant CRemoteTextBrowser::loadResource(int type, const QUrl&) {
     // A picture the browser gives nothing for would be read from the named path by the document
@@ -21,16 +43,52 @@ QVariant CRemoteTextBrowser::loadResource(int type, const QUrl&) {
     return QVariant();
 }
 
+void CRemoteTextBrowser::WriteWaitingParts() {
+    m_writeWaiting.stop();
+    if (m_waiting.isEmpty())
+        return;
+    const bool first = m_writer->IsEmpty();
+    m_writer->Append(m_waiting);
+    m_waiting.clear();
+    // The page shows from its top: the browser's cursor went along with the text put in.
+    if (first)
+        moveCursor(QTextCursor::Start);
+}
+
 void CRemoteTextBrowser::ShowPage(const QString& html, const QUrl& base) {
-    SafePage page = ReadSafePage(html, base);
-    m_cut = page.cut;
-    // A page read only in part says so below what it shows of it.
-    if (page.cut) {
+    m_reader.Stop();
+    m_writeWaiting.stop();
+    m_waiting.clear();
+    m_cut = false;
+    m_writer = std::make_unique<SafePageDocumentWriter>(*document());
+    const QString program = m_program.isEmpty() ? PageReaderProgram() : m_program;
+    if (!m_reader.Read(program, html.toUtf8(), base, m_limits))
+        ReadingEnded(PageReadingEnd::NotStarted);
+}
+
+void CRemoteTextBrowser::ReadingEnded(PageReadingEnd end) {
+    WriteWaitingParts();
+    switch (end) {
+    case PageReadingEnd::Whole:
+        break;
+    case PageReadingEnd::NotStarted: {
+        const QString reader = m_program.isEmpty() ? QStringLiteral("zephkora-page-reader") : m_program;
+        AppendToLog(QStringLiteral("The page reader %1 could not be started").arg(reader));
         SafeBlock note;
-        note.runs.append(SafeRun{GetText(kTextPageCut), false, true, false, QUrl()});
-        page.blocks.append(note);
+        note.runs.append(SafeRun{GetText(kTextNoPageReader), false, true, false, QUrl()});
+        m_writer->Append(note);
+        m_cut = true;
+        break;
     }
-    FillSafePageDocument(*document(), page);
-    // The browser's cursor went along with the text put before it: the page shows from its top.
-    moveCursor(QTextCursor::Start);
+    case PageReadingEnd::Failed:
+        AppendToLog(QStringLiteral("The page reader failed; the page is shown as far as it was read"));
+        [[fallthrough]];
+    case PageReadingEnd::Cut:
+    case PageReadingEnd::OutOfTime:
+        // A page read only in part says so below what it shows of it.
+        m_writer->AppendCut(GetText(kTextPageCut));
+        m_cut = true;
+        break;
+    }
+    emit pageRead();
 }

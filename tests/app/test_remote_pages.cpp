@@ -1,10 +1,13 @@
 // What the web service sends is shown as text: the news window and the service's words in a
 // message box never read a file or a resource the page names.
 #include "app/StartupTestSupport.h"
+#include "services/TextFiles.h"
 #include "services/TextHelpers.h"
 #include "support/AnswerWhenShown.h"
 #include "support/HostileNewsPages.h"
 #include "support/LocalHttpServer.h"
+#include "support/PageRead.h"
+#include "support/PageReaderStandIns.h"
 #include "support/RecordingHttpServer.h"
 #include "support/SafeDocumentCheck.h"
 #include "ui/NewsDlg.h"
@@ -26,6 +29,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -98,6 +102,7 @@ TEST_F(AppTest, TheNewsWindowShowsThePagesTextAndReadsNothingThePageNames) {
     qint64 grown = 0;
     const qint64 before = remote_pages::ResidentBytes();
     AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+        WaitUntilPageRead(*news.Browser());
         shownText = news.Browser()->toPlainText();
         red = remote_pages::RedPixels(*news.Browser()->viewport());
         grown = remote_pages::ResidentBytes() - before;
@@ -216,6 +221,7 @@ TEST_F(AppTest, EveryHostilePageShowsInTheNewsWindowAsItsTextAndTheProgramEnds) 
         QString last;
         AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
             CRemoteTextBrowser* browser = news.Browser();
+            WaitUntilPageRead(*browser);
             first = browser->document()->begin().text();
             fault = SafeDocumentFault(*browser->document());
             const QTextCursor found = browser->document()->find(c.first);
@@ -239,9 +245,10 @@ TEST_F(AppTest, EveryHostilePageShowsInTheNewsWindowAsItsTextAndTheProgramEnds) 
     }
 }
 
-// The page's reading is bounded by its processor time: misplaced <body> tags under a thousand
-// elements, which the parser drops one by one after a look at every element open, are cut once
-// the reading's time is spent. The window shows what was read before, then that the page goes on.
+// The page's reading is bounded by the reader's processor time: misplaced <body> tags under a
+// thousand elements, which the parser drops one by one after a look at every element open, are cut
+// once the reader's time is spent. The window shows what was read before, then that the page goes
+// on.
 TEST_F(AppTest, TheNewsWindowShowsWhatWasReadBeforeTheCutAndSaysSo) {
     LocalHttpServer server;
     server.Set("/news.php", {200, ("400|300|" + HostileNewsMisplacedBodies(1000)).toUtf8()});
@@ -255,6 +262,7 @@ TEST_F(AppTest, TheNewsWindowShowsWhatWasReadBeforeTheCutAndSaysSo) {
     bool noteItalic = false;
     AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
         CRemoteTextBrowser* browser = news.Browser();
+        WaitUntilPageRead(*browser);
         for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
             blocks << block.text();
         cut = browser->WasCut();
@@ -267,6 +275,93 @@ TEST_F(AppTest, TheNewsWindowShowsWhatWasReadBeforeTheCutAndSaysSo) {
     EXPECT_EQ(blocks, QStringList({QString("Anfang") + QChar(0x200B) + QChar(0x2026),
                                    "This page goes on, but the rest of it is not shown."}));
     EXPECT_TRUE(noteItalic);
+}
+
+// The news window shows what its page reader sent before it went wrong, its last words ending in
+// an ellipsis, and then that the page goes on: a reader killed in the middle of the page, one that
+// crashes, one that writes what is no safe page; a missing reader is said in place of the page.
+// Nothing hangs: each window is closed by the teacher once the page has been read.
+TEST_F(AppTest, TheNewsWindowShowsWhatArrivedWhenItsReaderGoesWrong) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    const QString path = sandbox.Path() + "/news.html";
+    ASSERT_TRUE(SaveTextFileUnicode(path, "<h2>Neuigkeiten</h2><p>" + QString(100000, 'x') + "</p>"));
+    const QByteArray records = StandInRecords(StandInBlocks());
+    const QStringList arrived = {
+        "Neuigkeiten", QString("Was vor dem Ende kam und ein Verweis") + QChar(0x200B) + QChar(0x2026),
+        GetText(CRemoteTextBrowser::kTextPageCut)};
+    const struct {
+        const char* name;
+        QString program;
+        QStringList shown;
+    } cases[] = {
+        {"killed", PageReaderStandIn(sandbox.Path(), "killed", records, "kill -KILL $$"), arrived},
+        {"crashed", PageReaderStandIn(sandbox.Path(), "crashed", records, "kill -SEGV $$"), arrived},
+        {"garbage",
+         PageReaderStandIn(sandbox.Path(), "garbage", records + "\x01\xff\xff\xff\xff",
+                           "exec /bin/sleep 600"),
+         arrived},
+        {"missing", sandbox.Path() + "/missing", {GetText(CRemoteTextBrowser::kTextNoPageReader)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        bool cut = false;
+        bool italicNote = false;
+        CNewsDlg news;
+        news.Browser()->SetReaderProgram(c.program);
+        news.SetPage(path, 400, 300);
+        AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
+            CRemoteTextBrowser* browser = dialog.Browser();
+            WaitUntilPageRead(*browser);
+            for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+                shown << block.text();
+            cut = browser->WasCut();
+            italicNote = QTextCursor(browser->document()->lastBlock()).charFormat().fontItalic();
+            dialog.EndDialog(IDOK);
+        });
+        news.DoModal();
+        ASSERT_TRUE(answer.answered);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(cut);
+        EXPECT_TRUE(italicNote);
+    }
+}
+
+// Closed while its reader still reads, the news window ends the reader with it: the exit does not
+// wait for the reader, and no reader is left running.
+TEST_F(AppTest, ClosingTheNewsWindowEndsItsReader) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    const QString path = sandbox.Path() + "/news.html";
+    ASSERT_TRUE(SaveTextFileUnicode(path, QStringLiteral("<p>Anfang</p>")));
+    const QString pidFile = sandbox.Path() + "/reader.pid";
+    const QString busy = PageReaderStandIn(sandbox.Path(), "busy", StandInRecords(StandInBlocks()),
+                                           "echo $$ > '" + pidFile + "'\nwhile :; do :; done");
+    int blocks = 0;
+    {
+        CNewsDlg news;
+        news.Browser()->SetReaderProgram(busy);
+        news.Browser()->SetReaderLimits({std::chrono::hours(1), std::chrono::hours(1)});
+        news.SetPage(path, 400, 300);
+        AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
+            CRemoteTextBrowser* browser = dialog.Browser();
+            PumpUntil([&] { return browser->document()->blockCount() == 2 && QFile::exists(pidFile); });
+            blocks = browser->document()->blockCount();
+            EXPECT_TRUE(browser->IsReading());
+            dialog.EndDialog(IDOK);
+        });
+        news.DoModal();
+        ASSERT_TRUE(answer.answered);
+    }
+    EXPECT_EQ(blocks, 2);
+    const pid_t reader = ReadFileBytes(pidFile).trimmed().toInt();
+    ASSERT_GT(reader, 0);
+    errno = 0;
+    EXPECT_EQ(::kill(reader, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "the reader " << reader << " still runs";
 }
 
 // An ordinary page is shown whole: a commented-out block of 300 indented lines, a picture drawn
@@ -291,6 +386,7 @@ TEST_F(AppTest, TheNewsWindowShowsAnOrdinaryPageWithLongCommentsWhole) {
     QString shown;
     bool cut = true;
     AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+        WaitUntilPageRead(*news.Browser());
         shown = news.Browser()->toPlainText();
         cut = news.Browser()->WasCut();
         news.EndDialog(IDOK);
@@ -323,6 +419,7 @@ TEST_F(AppTest, TheNewsWindowKeepsNoTitleOfThePage) {
     QStringList kept; // where a title was found
     int positions = 0;
     AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+        WaitUntilPageRead(*news.Browser());
         QTextDocument& document = *news.Browser()->document();
         shown = document.toPlainText();
         for (const QTextFormat& format : document.allFormats()) {
@@ -365,6 +462,7 @@ TEST_F(AppTest, TheNewsWindowHandsTheDesktopOnlyWebAndPlainMailLinks) {
     remote_pages::Desk desk;
     AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
         CRemoteTextBrowser* browser = news.Browser();
+        WaitUntilPageRead(*browser);
         for (const char* text : {"Schreiben", "Datei", "Pfad", "Neu"}) {
             const QTextCursor found = browser->document()->find(QString::fromLatin1(text));
             ASSERT_FALSE(found.isNull()) << text;

@@ -2,6 +2,7 @@
 #include "platform/FrameworkTestSupport.h"
 #include "services/TextFiles.h"
 #include "services/TextHelpers.h"
+#include "support/PageRead.h"
 #include "support/TestSupport.h"
 #include "ui/AboutDlg.h"
 #include "ui/MouseHook.h"
@@ -111,7 +112,10 @@ TEST(SmallWindows, SplashNewsAboutAndProgress) {
     ASSERT_TRUE(SaveTextFileUnicode(page, QString::fromUtf8("<p>Neuigkeiten für alle</p>")));
     CNewsDlg news;
     news.SetPage(page, 333, 222);
-    QTimer::singleShot(0, &news, [&] { news.EndDialog(IDOK); });
+    QTimer::singleShot(0, &news, [&] {
+        WaitUntilPageRead(*news.Browser());
+        news.EndDialog(IDOK);
+    });
     news.DoModal();
     EXPECT_EQ(news.size(), QSize(333, 222));
     EXPECT_EQ(news.windowTitle(), "Zephkora News");

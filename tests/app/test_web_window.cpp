@@ -168,6 +168,7 @@ TEST_F(WebWindow, WithoutAServiceTheWindowAndTheWelcomePaneSaySo) {
     app.OnNewWebWindow();
     CWebView* view = WebView(app);
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitForPage(view));
     EXPECT_TRUE(view->findChild<QTextBrowser*>()->toPlainText().contains(GetText(kTextNoWebService)));
     CWelcomePane* pane = app.GetMainFrame()->GetWelcomePane();
     EXPECT_EQ(pane->GetTaskCount(1), 0) << "no task that does nothing";

@@ -1,25 +1,29 @@
 #pragma once
-// One fuzz case for a page of outside HTML on its way to the news window: read into its safe page,
-// the document built from that and laid out. The libFuzzer target and the corpus replay of the
-// platform tests both run it, so every corpus file is checked in every run.
+// One fuzz case for a page of outside HTML on its way to the news window, as the page reader and
+// the program handle it: read into its safe page part by part, each part written as the reader
+// writes it and read back with the program's checks, the document built from that and laid out.
+// The libFuzzer target and the corpus replay of the platform tests both run it, so every corpus
+// file is checked in every run. The reading's time is bounded by the reader's process, not here:
+// libFuzzer's own time-out and memory limit stand for it.
 //
-// Input: the page's bytes, as UTF-8 (any bytes). Checks: the reading costs no more processor time
-// than its budget and one piece's allowance, measured here on the reading thread whatever the
-// reading counted, and stays within its other bounds (the parser's work, the kept text, the depth);
-// the page holds only its few kinds of block and run, each well formed (a heading's level, a list
-// item's list, a link that may leave the program); the document holds nothing outside what a safe
-// page makes (support/SafeDocumentCheck.h: no tooltip, no long word, no long run of marks, no
-// control of direction). SafePageFuzzFault names the first check that fails.
+// Input: the page's bytes, as UTF-8 (any bytes). Checks: the reading stays within the bounds of
+// what is shown (the kept text, the depth); every part it hands on passes the program's checks of
+// what the reader sends, and the parts joined are the page; the page holds only its few kinds of
+// block and run, each well formed (a heading's level, a list item's list, a link that may leave
+// the program); the document holds nothing outside what a safe page makes
+// (support/SafeDocumentCheck.h: no tooltip, no long word, no long run of marks, no control of
+// direction). SafePageFuzzFault names the first check that fails.
 
 #include "platform/SafePage.h"
 #include "platform/SafePageDocument.h"
+#include "platform/SafePageStream.h"
+#include "platform/pagereader/SafePageParser.h"
 #include "support/SafeDocumentCheck.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QTextDocument>
 
-#include <chrono>
 #include <cstdint>
 
 // How far a case went: what its safe page holds.
@@ -44,25 +48,49 @@ inline QByteArray SafePageFuzzSeed() {
 // The first check the case fails, or an empty text.
 inline QString SafePageFuzzFault(const uint8_t* data, size_t size, SafePageFuzzReach* reach = nullptr) {
     using namespace safe_page;
-    const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    SafePageReading reading;
-    const std::chrono::nanoseconds before = ThreadCpuTime();
-    const SafePage page =
-        ReadSafePage(html, QUrl(QStringLiteral("http://example.org/news/page.html")), &reading);
-    const std::chrono::nanoseconds spent = ThreadCpuTime() - before;
-    if (spent > kReadingBudget + kPieceAllowance)
-        return QStringLiteral("the reading took %1 ms of processor time (it counted %2 ms, %3 pieces)")
-            .arg(spent.count() / 1e6)
-            .arg(reading.time.count() / 1e6)
-            .arg(reading.pieces);
-    if (page.cut != (reading.cutBy != SafePageCut::None) || reading.deepest >= kMaxDepth)
-        return QStringLiteral("the cut or the depth");
-    // One report of the parser may go past the work's bound, by its depth and a tag's attributes.
-    const qint64 attributes = kMaxUnreadAttributes + kPieceBytes;
-    if (reading.work > kMaxParseWork + kEventWork + reading.deepest + attributes * attributes)
-        return QStringLiteral("the parser's work");
-    if (reading.textChars > kMaxTextChars || reading.bytesRead > 3 * html.size() + 3)
-        return QStringLiteral("the kept text or the bytes read");
+    // As the reader reads: the bytes as they are, each part written as a record.
+    QByteArray records;
+    SafePage page;
+    SafePageParser parser(QUrl(QStringLiteral("http://example.org/news/page.html")),
+                          [&](const SafeBlock& block, bool continues) {
+                              records += SafeBlockRecord(block, continues);
+                              AppendSafeBlockPart(page, block, continues);
+                          });
+    parser.Feed(reinterpret_cast<const char*>(data), qsizetype(size));
+    const SafePageCut cut = parser.Finish();
+    records += SafePageEndRecord(cut);
+    if (parser.Deepest() >= kMaxDepth)
+        return QStringLiteral("the depth");
+    if (parser.TextChars() > kMaxTextChars || parser.BytesGiven() > qint64(size))
+        return QStringLiteral("the kept text or the bytes given");
+    // As the program reads what the reader sent: nothing the reader writes is refused.
+    SafePage received;
+    SafePageStreamReader stream;
+    if (!stream.Read(records, [&](const SafeBlock& block,
+                                  bool continues) { AppendSafeBlockPart(received, block, continues); }) ||
+        !stream.Ended() || stream.EndCut() != cut)
+        return QStringLiteral("the program refused what the reader sent");
+    if (received.blocks.size() != page.blocks.size())
+        return QStringLiteral("the program read other blocks than the reader sent");
+    for (qsizetype i = 0; i < page.blocks.size(); ++i) {
+        const SafeBlock& sent = page.blocks[i];
+        const SafeBlock& got = received.blocks[i];
+        if (!sent.SamePlace(got) || sent.runs.size() != got.runs.size())
+            return QStringLiteral("the program read another block than the reader sent");
+        for (qsizetype r = 0; r < sent.runs.size(); ++r) {
+            // A link is its address as written (an address read back may keep its parts otherwise).
+            const SafeRun& a = sent.runs[r];
+            const SafeRun& b = got.runs[r];
+            if (a.text != b.text || a.bold != b.bold || a.italic != b.italic || a.underline != b.underline ||
+                a.link.toString(QUrl::FullyEncoded) != b.link.toString(QUrl::FullyEncoded))
+                return QStringLiteral("the program read another run than the reader sent");
+        }
+    }
+    if (cut != SafePageCut::None) {
+        page.cut = true;
+        if (!page.blocks.isEmpty())
+            page.blocks.back().runs.append(SafePageCutMark());
+    }
     SafePageFuzzReach found;
     for (const SafeBlock& block : page.blocks) {
         if (block.runs.isEmpty() || block.listDepth < 0 || block.listDepth > kMaxListDepth)

@@ -1,16 +1,18 @@
-// libFuzzer target for pages of outside HTML becoming the news window's document: read into a safe
-// page, the document built and laid out. An input whose reading takes more processor time than its
-// budget (and one piece) fails, so slow inputs are findings, not just slow runs. Built like the
-// other targets (ZK_FUZZ=ON with clang):
+// libFuzzer target for pages of outside HTML becoming the news window's document, as the page
+// reader and the program handle them: read into a safe page part by part, each part written as
+// the reader writes it and read back with the program's checks, the document built and laid out.
+// The reading's time is bounded in the program by the reader's process; here libFuzzer's own
+// time-out stands for that bound (-timeout, a second as the reader's processor limit), so slow
+// inputs are findings, not just slow runs. Built like the other targets (ZK_FUZZ=ON with clang):
 //   cmake --build build-fuzz --target fuzz_safe_page
 //   cp -r tests/fuzz/corpus/safe_page build-fuzz/corpus-safe_page   # it adds what it finds to the folder
 //   export LSAN_OPTIONS=suppressions=tests/support/lsan.supp
-//   ./build-fuzz/fuzz_safe_page -max_total_time=300 -dict=tests/fuzz/safe_page.dict \
+//   ./build-fuzz/fuzz_safe_page -max_total_time=300 -timeout=1 -dict=tests/fuzz/safe_page.dict \
 //       build-fuzz/corpus-safe_page
-// and a second run with inputs up to the web client's reply cap, where the costly constructions
-// cost what they cost in the program (-rss_limit_mb, as the pages kept in memory grow with them):
-//   ./build-fuzz/fuzz_safe_page -max_total_time=300 -dict=tests/fuzz/safe_page.dict -max_len=4194304 \
-//       -len_control=0 -rss_limit_mb=6144 build-fuzz/corpus-safe_page
+// and a second run with inputs up to the web client's reply cap, whose costly constructions cost
+// what they cost in the reader (-rss_limit_mb, as the pages kept in memory grow with them):
+//   ./build-fuzz/fuzz_safe_page -max_total_time=300 -timeout=5 -dict=tests/fuzz/safe_page.dict \
+//       -max_len=4194304 -len_control=0 -rss_limit_mb=6144 build-fuzz/corpus-safe_page
 // At start it stops unless its own seed reaches the code it names (SafePageFuzzSeed: a page with a
 // heading, emphasis, a link, a line break and list items). The platform tests replay
 // tests/fuzz/corpus/safe_page through the same case on every run.

@@ -33,6 +33,13 @@ env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2
 [ -x "$prefix/bin/zephkora" ] || fail "bin/zephkora is missing or not executable"
 # The web engine's browser, loaded by the program the first time it shows a web page.
 [ -f "$prefix/lib/zephkora/libzephkora_webengine.so" ] || fail "lib/zephkora/libzephkora_webengine.so is missing"
+# The page reader, which the program starts (from ../lib/zephkora beside it) for each page of the
+# web service it shows as text: started as the program starts it, with no environment, it reads a
+# page and writes its first block back (a record of kind 1).
+reader=$prefix/lib/zephkora/zephkora-page-reader
+[ -x "$reader" ] || fail "lib/zephkora/zephkora-page-reader is missing or not executable"
+first=$(printf '\n<p>Neu</p>' | env -i "$reader" | od -An -tx1 -N1 | tr -d ' \n')
+[ "$first" = "01" ] || fail "the installed page reader did not read a page (it wrote '$first')"
 data=$prefix/bin/../share/zephkora
 [ -d "$data/language" ] || fail "share/zephkora/language is missing"
 count=0

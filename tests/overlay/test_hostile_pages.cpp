@@ -17,6 +17,7 @@
 #include "services/Registry.h"
 #include "support/AnswerWhenShown.h"
 #include "support/HostilePage.h"
+#include "support/PageRead.h"
 #include "support/RecordingHttpServer.h"
 #include "support/TestSupport.h"
 #include "ui/Explorer.h"
@@ -117,6 +118,9 @@ protected:
         ASSERT_NE(browser, nullptr) << where;
         ASSERT_TRUE(PumpUntil([&] { return browser->toPlainText().contains(kHeading); }))
             << where << ": the page never showed";
+        if (auto* remote = qobject_cast<CRemoteTextBrowser*>(browser)) {
+            ASSERT_TRUE(WaitUntilPageRead(*remote)) << where;
+        }
         const qint64 before = ResidentMemory();
         for (const HostileElement& element : HostileElements(files)) {
             const QPoint at = PointAtText(browser, element.text);
@@ -268,6 +272,7 @@ TEST_F(HostileService, TheNewsWindowOpensNothingWhereverThePointerRests) {
     const auto scan = [&](CNewsDlg& dialog) {
         TakeTheDesktop(&dialog);
         CRemoteTextBrowser* browser = dialog.Browser();
+        ASSERT_TRUE(WaitUntilPageRead(*browser));
         ASSERT_TRUE(browser->toPlainText().contains(kHeading));
         QScrollBar* bar = browser->verticalScrollBar();
         const qint64 before = ResidentMemory();

@@ -1,9 +1,12 @@
 // A page from outside becomes its safe page: the few kinds of block and run it may hold, the text
-// and web links of the page and nothing else it says, read within bounds whatever the page is.
+// and web links of the page and nothing else it says, within the bounds of what is shown whatever
+// the page is. The page reader reads so; here the parser reads in the test's own process.
 #include "platform/SafePage.h"
 #include "platform/SafePageDocument.h"
+#include "platform/pagereader/SafePageParser.h"
 #include "support/HostileNewsPages.h"
 #include "support/SafeDocumentCheck.h"
+#include "support/SafePageText.h"
 
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -14,93 +17,13 @@
 
 // Names the bound that cut a page, in a failure's message.
 void PrintTo(SafePageCut cut, std::ostream* out) {
-    static const char* const kNames[] = {"none", "text", "work", "depth", "time", "unread", "size"};
+    static const char* const kNames[] = {"none", "text", "depth"};
     *out << kNames[int(cut)];
 }
 
 namespace {
 using namespace safe_page;
-
-// The page as a line per block: "h2 " before a heading, "* " or "1. " before a list item (indented
-// by its depth), "> " for each list a paragraph stands in; runs in [b] [i] [u] [a URL] marks.
-QString Described(const SafePage& page) {
-    QStringList lines;
-    for (const SafeBlock& block : page.blocks) {
-        QString line;
-        if (block.kind == SafeBlockKind::Heading)
-            line += QStringLiteral("h%1 ").arg(block.headingLevel);
-        else if (block.kind == SafeBlockKind::ListItem)
-            line += QString(2 * (block.listDepth - 1), ' ') +
-                    (block.numbered ? QString::number(block.number) + ". " : QString("* "));
-        else
-            line += QString("> ").repeated(block.listDepth);
-        for (const SafeRun& run : block.runs) {
-            QString text = run.text;
-            text.replace(QChar(kLineBreak), "<br>");
-            if (run.bold)
-                text = "[b]" + text + "[/b]";
-            if (run.italic)
-                text = "[i]" + text + "[/i]";
-            if (run.underline)
-                text = "[u]" + text + "[/u]";
-            if (run.link.isValid())
-                text = "[a " + run.link.toString() + "]" + text + "[/a]";
-            line += text;
-        }
-        lines << line;
-    }
-    return lines.join('\n');
-}
-
-// The longest stretch of a page's text in which no line may break.
-int LongestUnbroken(const SafePage& page) {
-    int longest = 0;
-    for (const SafeBlock& block : page.blocks) {
-        int run = 0;
-        for (const SafeRun& r : block.runs)
-            for (char32_t c : r.text.toUcs4()) {
-                run = (c == ' ' || c == kWordBreak || c == kLineBreak) ? 0 : run + 1;
-                longest = std::max(longest, run);
-            }
-    }
-    return longest;
-}
-
-// The longest run of marks (letters' accents, enclosing marks) in a page's text, the invisible
-// characters of format between them aside.
-int LongestMarkRun(const SafePage& page) {
-    int longest = 0;
-    for (const SafeBlock& block : page.blocks) {
-        int run = 0;
-        for (const SafeRun& r : block.runs)
-            for (char32_t c : r.text.toUcs4()) {
-                if (QChar::isMark(c))
-                    longest = std::max(longest, ++run);
-                else if (QChar::category(c) != QChar::Other_Format)
-                    run = 0;
-            }
-    }
-    return longest;
-}
-
-QString PlainText(const SafePage& page) {
-    QStringList lines;
-    for (const SafeBlock& block : page.blocks) {
-        QString line;
-        for (const SafeRun& run : block.runs)
-            line += run.text;
-        lines << line;
-    }
-    return lines.join('\n');
-}
-
-qint64 TextChars(const SafePage& page) {
-    qint64 n = 0;
-    for (const SafeBlock& block : page.blocks)
-        for (const SafeRun& run : block.runs)
-            n += run.text.size();
-    return n;
-}
+using namespace safe_page_text;
 } // namespace
 
 // Of what a page says, its text, blocks, lists, emphasis and web links are kept; its attributes
@@ -199,190 +122,99 @@ TEST(SafePage, OnlyWebAndPlainMailAddressesMayLeave) {
         EXPECT_EQ(SafeLinkTarget(QUrl(c.link)).toString(), c.target) << c.link;
 }
 
-// Whatever a page holds, its reading stops within its bounds: the text kept, every word broken
-// where a line may end, lists nested no deeper than they are shown, and the parser's work (deep
-// nesting, end tags that close nothing, attributes without end) counted and stopped. What came
-// before the bound is kept. The reading's time is held still here, as the bounds but time are what
-// this test is about (time has tests of its own): pages whose cost only time bounds are read whole,
-// where the real clock would cut them or not as the machine is fast.
-TEST(SafePage, AnyPageIsReadWithinItsBounds) {
-    const SafePageBudget timeStandsStill{[] { return std::chrono::nanoseconds(0); }};
+// Whatever a page holds, what is kept of it stays within the bounds of what is shown: the text
+// kept, every word broken where a line may end, lists nested no deeper than they are shown,
+// elements nested no deeper than the parser is let go. What came before the bound is kept. (What
+// only time bounds, the page reader's process, has tests of its own: test_page_reader.cpp.)
+TEST(SafePage, AnyPageIsKeptWithinTheBoundsOfWhatIsShown) {
     auto repeated = [](const QString& part, qsizetype times) { return part.repeated(times); };
     const struct {
         const char* name;
         QString html;
         QString first; // the text the page begins with
-        bool cut;
+        SafePageCut cut;
     } cases[] = {
-        {"one long word", "<p>Anfang " + QString(50000, 'w') + " Ende</p>", "Anfang", false},
-        {"4 MB of words", "<p>Anfang " + repeated("Wort ", 800000), "Anfang", true},
-        {"a million line breaks", "<p>Anfang" + repeated("<br>", 1000000), "Anfang", true},
-        {"a million paragraphs", "<p>Anfang" + repeated("<p>x", 1000000), "Anfang", true},
-        {"a million cells", "<p>Anfang</p><table><tr>" + repeated("<td>", 1000000), "Anfang", true},
-        {"a million bold letters", "<p>Anfang" + repeated("<b>x</b>y", 400000), "Anfang", true},
-        {"lists 30 deep", repeated("<ul><li>Anfang", 30), "Anfang", false},
-        {"elements 5000 deep", repeated("<div>", 5000) + "innen", "", true},
+        {"one long word", "<p>Anfang " + QString(50000, 'w') + " Ende</p>", "Anfang", SafePageCut::None},
+        {"4 MB of words", "<p>Anfang " + repeated("Wort ", 800000), "Anfang", SafePageCut::Text},
+        {"a million line breaks", "<p>Anfang" + repeated("<br>", 1000000), "Anfang", SafePageCut::Text},
+        {"a million paragraphs", "<p>Anfang" + repeated("<p>x", 1000000), "Anfang", SafePageCut::Text},
+        {"a million cells", "<p>Anfang</p><table><tr>" + repeated("<td>", 1000000), "Anfang",
+         SafePageCut::None},
+        {"a million bold letters", "<p>Anfang" + repeated("<b>x</b>y", 400000), "Anfang", SafePageCut::Text},
+        {"lists 30 deep", repeated("<ul><li>Anfang", 30), "Anfang", SafePageCut::None},
+        {"elements 5000 deep", repeated("<div>", 5000) + "innen", "", SafePageCut::Depth},
         {"tables 200 deep", repeated("<table><tr><td>", 200) + "Anfang" + repeated("</td></tr></table>", 200),
-         "Anfang", false},
+         "Anfang", SafePageCut::None},
         {"end tags that close nothing", "<p>Anfang" + repeated("<div>", 250) + repeated("</span>x", 500000),
-         "Anfang", true},
-        // Dropped by the parser unreported, some 0.2 to 0.4 s of processor time: time bounds it.
-        {"stray end tags", "<p>Anfang" + repeated("</p>", 1000000), "Anfang", false},
-        {"a tag of a million attributes", "<p>Anfang<p " + repeated("a ", 1000000) + ">x", "Anfang", true},
-        // Each tag within the attributes held back, some 0.3 to 0.6 s in all: time bounds it.
-        {"many tags of many attributes", "<p>Anfang" + repeated("<b " + repeated("a ", 900) + ">x</b>", 2000),
-         "Anfang", false},
-        {"four million ampersands", "<p>Anfang" + QString(4000000, '&'), "Anfang", true},
-        {"a comment never closed", "<p>Anfang<!--" + repeated("x ", 1000000), "Anfang", true},
-        {"misplaced <body> tags under 3800 elements", HostileNewsMisplacedBodies(3800), "Anfang", true},
-        {"a tag of 100,000 different attributes",
-         [] {
-             QString page = QStringLiteral("<p>Anfang<p");
-             for (int i = 0; i < 100000; ++i)
-                 page += QStringLiteral(" a%1").arg(i);
-             return page + '>';
-         }(),
-         "Anfang", true},
+         "Anfang", SafePageCut::Text},
+        {"four million ampersands", "<p>Anfang" + QString(4000000, '&'), "Anfang", SafePageCut::Text},
+        {"a comment never closed", "<p>Anfang<!--" + repeated("x ", 1000000), "Anfang", SafePageCut::None},
+        {"misplaced <body> tags under 3800 elements", HostileNewsMisplacedBodies(3800), "Anfang",
+         SafePageCut::Depth},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SafePageReading reading;
-        const SafePage page = ReadSafePage(c.html, QUrl(), &reading, timeStandsStill);
-        EXPECT_EQ(page.cut, c.cut);
+        const SafePage page = ReadSafePage(c.html, QUrl(), &reading);
+        EXPECT_EQ(reading.cutBy, c.cut);
+        EXPECT_EQ(page.cut, c.cut != SafePageCut::None);
         if (!c.first.isEmpty()) {
             ASSERT_FALSE(page.blocks.isEmpty());
             EXPECT_TRUE(page.blocks.front().runs.front().text.startsWith(c.first))
                 << Described(page).left(100).toStdString();
         }
         EXPECT_LE(reading.textChars, kMaxTextChars);
-        EXPECT_LE(TextChars(page), kMaxTextChars + 1);
+        EXPECT_LE(TextChars(page), kMaxTextChars + 2);
         EXPECT_LE(LongestUnbroken(page), kMaxWordChars);
-        EXPECT_LE(reading.work, kMaxParseWork + kEventWork + reading.deepest + 4 * 1024 * 1024);
         EXPECT_LT(reading.deepest, kMaxDepth);
-        EXPECT_EQ(reading.cutBy != SafePageCut::None, c.cut);
         for (const SafeBlock& block : page.blocks)
             EXPECT_LE(block.listDepth, kMaxListDepth);
     }
 }
 
-namespace {
-// A clock of processor time that moves by a step each time it is read: the reading reads it once
-// before each piece.
-struct ReadingPieceClock {
-    std::chrono::nanoseconds step;
-    std::chrono::nanoseconds now{0};
-    std::chrono::nanoseconds operator()() { return now += step; }
-};
-} // namespace
-
-// The reading is bounded by its processor time, which it asks between pieces: misplaced <body>
-// tags under a thousand elements cost the parser a look at each element open and are dropped
-// without a report, so no count of the reports sees that work. On a clock that moves a
-// millisecond a piece, the page stops after the budget's pieces and shows what came before;
-// an ordinary page within them is read whole.
-TEST(SafePage, TheReadingStopsWhenItsTimeIsSpent) {
-    const SafePageBudget budget{ReadingPieceClock{std::chrono::milliseconds(1)},
-                                std::chrono::milliseconds(40)};
-    const int budgetPieces = 40;
-
-    SafePageReading reading;
-    SafePage page = ReadSafePage(HostileNewsMisplacedBodies(1000), QUrl(), &reading, budget);
-    EXPECT_TRUE(page.cut);
-    EXPECT_EQ(reading.cutBy, SafePageCut::Time);
-    EXPECT_LE(reading.pieces, budgetPieces);
-    EXPECT_LE(reading.bytesRead, qint64(budgetPieces) * kPieceBytes);
-    EXPECT_LT(reading.work, kMaxParseWork);
-    EXPECT_TRUE(PlainText(page).startsWith("Anfang")) << PlainText(page).left(80).toStdString();
-
-    // 39 pieces of paragraphs, and the page's end.
-    QString ordinary;
-    for (int i = 0; ordinary.size() < 39 * kPieceBytes; ++i)
-        ordinary += QStringLiteral("<p>Absatz %1 <!-- %2 --></p>").arg(i).arg(QString(100, 'x'));
-    ordinary += "<p>Ende</p>";
-    page = ReadSafePage(ordinary, QUrl(), &reading, budget);
-    EXPECT_FALSE(page.cut);
-    EXPECT_EQ(reading.cutBy, SafePageCut::None);
-    EXPECT_TRUE(PlainText(page).endsWith("Ende"));
-}
-
-// With the reading thread's own processor time, the same page is cut all the same (its parser's
-// work takes seconds), and what came before shows; nested past the depth allowed, it stops there.
-TEST(SafePage, MisplacedBodyTagsUnderDeepElementsAreCut) {
-    const struct {
-        int depth;
-        SafePageCut cutBy;
-    } cases[] = {{1000, SafePageCut::Time}, {3800, SafePageCut::Depth}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.depth);
+// Ordinary pages up to the web client's reply cap are read whole, whatever they hold beside their
+// text: the editors' comments, scripts, pictures drawn along paths or carried in their addresses,
+// long texts of attributes, a link's address across two of the parser's pieces.
+TEST(SafePage, OrdinaryPagesAreReadWhole) {
+    for (const OrdinaryNewsPage& c : OrdinaryNewsPages()) {
+        SCOPED_TRACE(c.name.toStdString());
         SafePageReading reading;
-        const SafePage page = ReadSafePage(HostileNewsMisplacedBodies(c.depth), QUrl(), &reading);
-        EXPECT_TRUE(page.cut);
-        EXPECT_EQ(reading.cutBy, c.cutBy);
-        EXPECT_EQ(PlainText(page), QString("Anfang") + kWordBreak + QChar(0x2026));
+        const SafePage page = ReadSafePage(c.page, QUrl(), &reading);
+        EXPECT_EQ(reading.cutBy, SafePageCut::None);
+        EXPECT_FALSE(page.cut);
+        const QString text = PlainText(page);
+        EXPECT_TRUE(text.endsWith(c.last)) << text.right(80).toStdString();
     }
 }
 
-// What the parser holds back until a construct ends is paid for at once by the piece that ends
-// it, so it is bounded apart: a tag's attributes (compared each with each), references (each
-// reported as an error), bytes (a megabyte, of a comment too). A page past them shows what came before;
-// ordinary pages with long comments, paths of pictures drawn in the page, pictures in their addresses, long
-// texts of attributes are read whole.
-TEST(SafePage, WhatTheParserHoldsBackIsBoundedAndOrdinaryPagesAreReadWhole) {
-    QString attributes = QStringLiteral("<p>Anfang</p><p");
-    for (int i = 0; i < 20000; ++i)
-        attributes += QStringLiteral(" a%1").arg(i);
-    attributes += '>';
-    QString commented = QStringLiteral("<p>Anfang</p>\n<!--\n");
-    for (int i = 0; i < 300; ++i)
-        commented +=
-            QStringLiteral("        <div class=\"alt\"><a href=\"https://example.org/?a=%1&b=2\">Alte "
-                           "Meldung %1</a> vom 1. M\u00e4rz: \"Sprechstunde\" &amp; mehr</div>\n")
-                .arg(i);
-    commented += QStringLiteral("-->\n<p>Ende</p>");
-    const struct {
-        const char* name;
-        QString html;
-        SafePageCut cutBy;
-    } cases[] = {
-        {"a tag of 20000 different attributes", attributes, SafePageCut::Unread},
-        {"an unquoted attribute of 40000 &a", "<p>Anfang</p><p a=" + QString("&a").repeated(40000) + ">",
-         SafePageCut::Unread},
-        {"an unquoted attribute of 40000 &#1", "<p>Anfang</p><p a=" + QString("&#1").repeated(40000) + ">",
-         SafePageCut::Unread},
-        {"2 MB of text without a tag", "<p>Anfang " + QString("&amp;").repeated(400000), SafePageCut::Unread},
-        {"quotes that do not pair, then misplaced <body> tags under 1000 elements",
-         "<body><p>Anfang</p>" + QString("<div>").repeated(1000) + "<a href9\"x'" +
-             QString("<body>").repeated(100000),
-         SafePageCut::Unread},
-        {"a commented-out block of 300 indented lines", commented + "<p>Ende</p>", SafePageCut::None},
-        {"a picture's path of 60,000 bytes",
-         "<p>Anfang</p><svg><path d=\"M 0 0 " + QString("L 10 20 ").repeated(7500) + "\"/></svg><p>Ende</p>",
-         SafePageCut::None},
-        {"a picture of 300 KB in its address",
-         "<p>Anfang</p><img src=\"data:image/png;base64," + QString(300000, 'A') + "\"><p>Ende</p>",
-         SafePageCut::None},
-        {"a picture's text of 36 KB with 2000 references",
-         "<p>Anfang</p><img alt=\"" + QString("Schule &amp; Haus ").repeated(2000) + "\"><p>Ende</p>",
-         SafePageCut::None},
-        {"quoted values one after the other",
-         "<p>Anfang</p><p" + QString(" a=\"x y z\"").repeated(900) + ">x</p><p>Ende</p>", SafePageCut::None},
-        {"a comment of 900 KB", "<p>Anfang</p><!--" + QString("-- x ").repeated(180000) + "--><p>Ende</p>",
-         SafePageCut::None},
-        {"a comment of 4 MB", "<p>Anfang</p><!--" + QString("-- x ").repeated(800000) + "--><p>Ende</p>",
-         SafePageCut::Unread},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SafePageReading reading;
-        const SafePage page = ReadSafePage(c.html, QUrl(), &reading);
-        EXPECT_EQ(reading.cutBy, c.cutBy);
-        const QString text = PlainText(page);
-        EXPECT_TRUE(text.startsWith("Anfang")) << text.left(80).toStdString();
-        if (c.cutBy == SafePageCut::None) {
-            EXPECT_TRUE(text.endsWith("Ende")) << text.right(80).toStdString();
-        } else {
-            EXPECT_TRUE(page.cut);
-            EXPECT_LE(reading.bytesRead, kMaxUnreadBytes + 2 * kPieceBytes);
+// The reading hands each block on as it ends, and after each piece what the block being read
+// holds so far: joined, the parts are the page read at once, however the page's bytes arrive
+// (a character's bytes apart, a control or a mark of direction across two pieces among them).
+TEST(SafePage, ThePartsHandedOnAreThePageHoweverItsBytesArrive) {
+    QString longParagraph = QStringLiteral("<p>Anfang ");
+    for (int i = 0; longParagraph.size() < 3 * kPieceBytes; ++i)
+        longParagraph +=
+            QStringLiteral("Wort%1 <b>fett</b> <a href='https://example.org/%1'>Verweis</a>  ").arg(i);
+    longParagraph +=
+        QString::fromUtf8("\u00e4\u20ac\U0001F600\u202Edreh\u202C\x0c") + "</p><pre>  a\n\n b </pre>";
+    const QString pages[] = {longParagraph, OrdinaryNewsPage300K(),
+                             "<ul><li>eins<li>" + QStringLiteral("zwei ").repeated(3000) + "</ul><p>x</p>"};
+    for (const QString& html : pages) {
+        SafePageReading whole;
+        const QString expected = Described(ReadSafePage(html, QUrl("https://example.org/"), &whole));
+        EXPECT_GT(whole.parts, 1);
+        const QByteArray bytes = html.toUtf8();
+        for (const qsizetype slice :
+             {qsizetype(1), qsizetype(3), qsizetype(kPieceBytes - 1), qsizetype(65536)}) {
+            SCOPED_TRACE(slice);
+            JoinedPage joined;
+            SafePageParser parser(QUrl("https://example.org/"), [&](const SafeBlock& block, bool continues) {
+                joined.Add(block, continues);
+            });
+            for (qsizetype at = 0; at < bytes.size(); at += slice)
+                parser.Feed(bytes.constData() + at, std::min(slice, bytes.size() - at));
+            EXPECT_EQ(parser.Finish(), SafePageCut::None);
+            EXPECT_EQ(Described(joined.page), expected);
         }
     }
 }

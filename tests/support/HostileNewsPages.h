@@ -5,10 +5,14 @@
 // row of thousands), pages that cost an HTML parser its time (elements nested thousands deep, end
 // tags that close nothing, a tag of endless attributes, misplaced <body> tags under thousands of
 // elements, alone or after quotes that keep the parser from seeing a tag's end, attributes of
-// endless references), pages whose text costs its layout (an endless run
-// of combining accents, 4 MiB of words), and a grid of generated ones: tables nested 0 to 200 deep
-// around text of 2 K to 1 M characters, in words of 6 letters or one of 262,000, in one cell or
-// spread over a row of 2,900. Each names a word it begins with, which the window shows.
+// endless references, a tag of thousands of different attributes or end tags under a thousand
+// elements behind a quote that does not pair and a comment closed by "--!>"), pages whose text
+// costs its layout (an endless run of combining accents, 4 MiB of words), and a grid of generated
+// ones: tables nested 0 to 200 deep around text of 2 K to 1 M characters, in words of 6 letters or
+// one of 262,000, in one cell or spread over a row of 2,900. Each names a word it begins with,
+// which the window shows.
+//
+// Beside them, ordinary pages that must be shown whole (OrdinaryNewsPages).
 #include <QList>
 #include <QString>
 
@@ -70,6 +74,23 @@ inline QString HostileNewsCombiningAccents(int accents) {
     return "<p>Anfang a" + QString(QChar(0x0301)).repeated(accents) + "</p>";
 }
 
+// After a quote that does not pair (the parser then holds the rest of the page back until its end)
+// and a comment closed by "--!>", a tag of different attributes (each compared with each) up to
+// the given length.
+inline QString HostileNewsHiddenAttributes(qsizetype length) {
+    QString page = QStringLiteral("<p>Anfang</p><p \"a><!-- alt --!><p");
+    page.reserve(length + 16);
+    for (int i = 0; page.size() < length - 16; ++i)
+        page += QStringLiteral(" a%1").arg(i, 0, 36);
+    return page + '>';
+}
+
+// Hidden the same way, end tags that close nothing under the given number of open elements.
+inline QString HostileNewsHiddenEndTags(int depth) {
+    return HostileNewsFill("<p>Anfang</p><p \"a><!-- alt --!>" + QStringLiteral("<div>").repeated(depth),
+                           QStringLiteral("</span>"));
+}
+
 inline QList<HostileNewsPage> HostileNewsPages() {
     QList<HostileNewsPage> pages = {
         {"a million cells",
@@ -113,6 +134,14 @@ inline QList<HostileNewsPage> HostileNewsPages() {
         {"30 combining accents and a break, 2000 times",
          "<p>Anfang a" + (QString(QChar(0x0301)).repeated(30) + QChar(0x200B)).repeated(2000), "Anfang"},
         {"4 MiB of six-letter words", HostileNewsFill("Anfang ", "wwwwww "), "Anfang"},
+        {"250 KB of different attributes behind a quote and a comment", HostileNewsHiddenAttributes(250000),
+         "Anfang"},
+        {"500 KB of different attributes behind a quote and a comment", HostileNewsHiddenAttributes(500000),
+         "Anfang"},
+        {"1,040,050 bytes of different attributes behind a quote and a comment",
+         HostileNewsHiddenAttributes(1040050), "Anfang"},
+        {"end tags under 1020 elements behind a quote and a comment", HostileNewsHiddenEndTags(1020),
+         "Anfang"},
     };
     for (const int depth : {0, 1, 4, 11, 200})
         for (const qsizetype length : {qsizetype(2000), qsizetype(250000), qsizetype(1000000)})
@@ -129,4 +158,108 @@ inline QList<HostileNewsPage> HostileNewsPages() {
                                   "Anfang"});
                 }
     return pages;
+}
+
+// A page the service could well send, which is shown whole: its last paragraph is `last`.
+struct OrdinaryNewsPage {
+    QString name;
+    QString page;
+    QString last;
+};
+
+// A news page of some 300 KB: headings, paragraphs, lists, a table, 500 links, the editors'
+// comments, a script, a picture drawn along a path and one of 200 KB carried in its address.
+inline QString OrdinaryNewsPage300K() {
+    QString page = QStringLiteral(
+        "<!DOCTYPE html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Neuigkeiten</title>"
+        "<style>body{font-family:sans-serif} .neu{color:#c00}</style>"
+        "<script>window.dataLayer=window.dataLayer||[];function zaehle(a){dataLayer.push(a);}"
+        "if(document.cookie.indexOf('x')<0){zaehle({\"seite\":\"neu\"});}</script></head><body>"
+        "<h1 class=\"neu\">Neuigkeiten aus der Klasse</h1>\n");
+    for (int i = 0; i < 50; ++i) {
+        page += QStringLiteral(
+                    "<h2 id=\"m%1\">Meldung %1</h2>\n<!-- Redaktion: Meldung %1 am %2. pr\u00fcfen -->\n"
+                    "<p>Die neue Version bringt <b>Quizfragen</b> mit Bildern, <i>Umfragen</i> mit "
+                    "Diagrammen und vieles mehr. Mehr dazu:</p>\n<ul>")
+                    .arg(i)
+                    .arg(i % 28 + 1);
+        for (int j = 0; j < 10; ++j)
+            page += QStringLiteral("<li><a href=\"https://example.org/neu/%1/%2?quelle=news&amp;teil=%2\" "
+                                   "title=\"Beispiel %2\" class=\"verweis\">Beispiel %2</a></li>")
+                        .arg(i)
+                        .arg(j);
+        page += QStringLiteral("</ul>\n");
+    }
+    page += QStringLiteral("<table class=\"termine\"><tr><th>Tag</th><th>Termin</th></tr>");
+    for (const char* day : {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag"})
+        page += QStringLiteral("<tr><td>%1</td><td>Sprechstunde &amp; Fortbildung</td></tr>")
+                    .arg(QLatin1String(day));
+    page += QStringLiteral("</table>\n<svg width=\"200\" height=\"100\"><path d=\"M 0 0 ") +
+            QStringLiteral("L 10 20 ").repeated(4000) +
+            QStringLiteral("Z\" fill=\"none\" stroke=\"#333\"/></svg>\n<p><img alt=\"Logo der Schule\" "
+                           "src=\"data:image/png;base64,") +
+            QString(200000, 'A') + QStringLiteral("\"></p>\n<p>Ihr Team von Zephkora</p></body></html>");
+    return page;
+}
+
+// Some 2 MB: the page above with the rest of the site around its last words, as a page is built:
+// scripts, the editors' comments and pictures in their addresses, a short paragraph for each.
+inline QString OrdinaryNewsPage2M() {
+    QString page = OrdinaryNewsPage300K();
+    page.chop(QStringLiteral("<p>Ihr Team von Zephkora</p></body></html>").size());
+    for (int i = 0; page.size() < 1950000; ++i)
+        page += QStringLiteral("<script>var teil%1={\"bilder\":[%2]};</script>\n<!-- Teil %1: ")
+                    .arg(i)
+                    .arg(QStringLiteral("\"b.jpg\",").repeated(5000)) +
+                QStringLiteral("alte Fassung ").repeated(2000) +
+                QStringLiteral("-->\n<p>Bild %1 der Woche</p><p><img src=\"data:image/jpeg;base64,").arg(i) +
+                QString(120000, 'B') + QStringLiteral("\" alt=\"Foto\"></p>\n");
+    return page + QStringLiteral("<p>Ende der Neuigkeiten</p></body></html>");
+}
+
+// Some 15 KB of paragraphs with one link whose quoted address stands across the parser's pieces
+// of 4 KiB or within one, as `across` says.
+inline QString OrdinaryNewsPageWithLinkAt(bool across) {
+    QString page = QStringLiteral("<p>Anfang</p>");
+    const QString link =
+        QStringLiteral("<a href=\"https://example.org/ein/langer/pfad/zur/seite.html\">Verweis</a>");
+    // The link's address begins 20 bytes before a piece's end, or 200 bytes after its start.
+    const qsizetype at = across ? 4096 - 20 - 9 : 4096 + 200;
+    while (page.size() < at)
+        page += QStringLiteral("x");
+    page += link;
+    while (page.size() < 15000)
+        page += QStringLiteral("<p>Noch ein Absatz mit etwas Text.</p>");
+    return page + QStringLiteral("<p>Schluss</p>");
+}
+
+inline QList<OrdinaryNewsPage> OrdinaryNewsPages() {
+    QString commented = QStringLiteral("<p>Anfang</p>\n<!--\n");
+    for (int i = 0; i < 300; ++i)
+        commented +=
+            QStringLiteral("        <div class=\"alt\"><a href=\"https://example.org/?a=%1&b=2\">Alte "
+                           "Meldung %1</a> vom 1. M\u00e4rz: \"Sprechstunde\" &amp; mehr</div>\n")
+                .arg(i);
+    commented += QStringLiteral("-->\n<p>Ende</p>");
+    return {
+        {"a news page of 300 KB", OrdinaryNewsPage300K(), "Ihr Team von Zephkora"},
+        {"a news page of 2 MB", OrdinaryNewsPage2M(), "Ende der Neuigkeiten"},
+        {"15 KB with a link across two pieces", OrdinaryNewsPageWithLinkAt(true), "Schluss"},
+        {"15 KB with a link within a piece", OrdinaryNewsPageWithLinkAt(false), "Schluss"},
+        {"a commented-out block of 300 indented lines", commented, "Ende"},
+        {"a picture's path of 60,000 bytes",
+         "<p>Anfang</p><svg><path d=\"M 0 0 " + QString("L 10 20 ").repeated(7500) + "\"/></svg><p>Ende</p>",
+         "Ende"},
+        {"a picture of 300 KB in its address",
+         "<p>Anfang</p><img src=\"data:image/png;base64," + QString(300000, 'A') + "\"><p>Ende</p>", "Ende"},
+        {"a picture's text of 36 KB with 2000 references",
+         "<p>Anfang</p><img alt=\"" + QString("Schule &amp; Haus ").repeated(2000) + "\"><p>Ende</p>",
+         "Ende"},
+        {"quoted values one after the other",
+         "<p>Anfang</p><p" + QString(" a=\"x y z\"").repeated(900) + ">x</p><p>Ende</p>", "Ende"},
+        {"a comment of 900 KB", "<p>Anfang</p><!--" + QString("-- x ").repeated(180000) + "--><p>Ende</p>",
+         "Ende"},
+        {"a comment of 4 MB", "<p>Anfang</p><!--" + QString("-- x ").repeated(800000) + "--><p>Ende</p>",
+         "Ende"},
+    };
 }

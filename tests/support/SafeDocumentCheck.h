@@ -60,10 +60,12 @@ inline QString SafeDocumentFault(const QTextDocument& document) {
     qint64 chars = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        chars += text.size() + 1;
+        // Characters, as the reader bounds them: a character of two halves is one.
+        const QList<uint> characters = text.toUcs4();
+        chars += characters.size() + 1;
         int unbroken = 0;
         int marks = 0;
-        for (char32_t c : text.toUcs4()) {
+        for (char32_t c : characters) {
             if (c == 0xFFFC || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0x2029)
                 return QStringLiteral("a character of the document's own: U+%1").arg(uint(c), 4, 16);
             if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
