@@ -8,8 +8,8 @@
 #include "ui/results/AnalysisDoc.h"
 #include "ui/results/AnalysisView.h"
 
-std::unique_ptr<CDocTemplate> CZephkoraApp::MakeAnalysisTemplate() {
-    return CMultiDocTemplate::Make<CAnalysisDoc, CChildFrame, CAnalysisView>(214, QString());
+std::unique_ptr<CDocTemplate> CZephkoraApp::MakeAnalysisTemplate(const CDocHosts& hosts) {
+    return CMultiDocTemplate::Make<CAnalysisDoc, CChildFrame, CAnalysisView>(214, QString(), hosts);
 }
 
 CDocTemplate* CZephkoraApp::SetAnalysisTemplate(std::unique_ptr<CDocTemplate> made) {

@@ -45,16 +45,11 @@ constexpr int kTextLogCutShort = 1869;
 
 // What the application puts in place for the code no owner reaches, for as long as it lives: the
 // application itself (the one way to it, AfxGetApp(), which the lower floors' services and the
-// window's view of the application answer from), its session engine, its tile clipboard and its
-// list of living activities.
+// window's view of the application answer from). Its documents are handed its session engine,
+// tile clipboard and list of living activities by the templates that make them.
 struct CZephkoraApp::Installed {
-    explicit Installed(CZephkoraApp& app)
-        : application(app), session(app.m_session), tileClipboard(*app.m_tileClipboard),
-          liveDocuments(app.m_liveDocuments) {}
+    explicit Installed(CZephkoraApp& app) : application(app) {}
     InstalledSlot<CWinApp>::Installer application;
-    InstalledSlot<CSession>::Installer session;
-    InstalledSlot<CTileClipboard>::Installer tileClipboard;
-    InstalledSlot<CLiveDocuments>::Installer liveDocuments;
 };
 
 const QString kAppRegistryKey = QStringLiteral("Software\\Zephkora\\");
@@ -199,13 +194,9 @@ void CZephkoraApp::LogOsVersion() {
     m_osMajorVersion = qMax(major, 6);
 }
 
-bool CZephkoraApp::NeedsUnicodeFontFallback(const QString& text) const {
-    if (m_osMajorVersion >= 6)
-        return false;
-    for (QChar c : text)
-        if (c.unicode() > 1328)
-            return true;
-    return false;
+bool CZephkoraApp::NeedsWideScriptFont() const {
+    // Unknown until the start recorded the system (0): drawn as here, with the tiles' own fonts.
+    return m_osMajorVersion > 0 && m_osMajorVersion < 6;
 }
 
 bool CZephkoraApp::LogFileExists() const {

@@ -10,9 +10,9 @@
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
 
-std::unique_ptr<CDocTemplate> CZephkoraApp::MakeRegisterTemplate() {
+std::unique_ptr<CDocTemplate> CZephkoraApp::MakeRegisterTemplate(const CDocHosts& hosts) {
     return CMultiDocTemplate::Make<CRegistrationDoc, CChildFrame, CRegistrationView>(
-        9999, QStringLiteral("\n\n\n\n.zcr"));
+        9999, QStringLiteral("\n\n\n\n.zcr"), hosts);
 }
 
 CRegistrationDoc* CZephkoraApp::FindOpenClassRegister() const {

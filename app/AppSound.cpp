@@ -1,14 +1,16 @@
 // The application's entry for every sound the program plays.
 
 #include "app/ZephkoraApp.h"
-#include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/framework/MDIFrameWnd.h"
 
 namespace {
 
-// The active document when it is an activity document.
-CZephkoraDoc* ActiveActivityDocument() {
-    return dynamic_cast<CZephkoraDoc*>(CDocumentHost::Instance().GetActiveChildDocument());
+// The activity document in front in the application's main window (the window it registered with
+// the framework as it made it), if any.
+CZephkoraDoc* ActivityInFront() {
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    return main ? dynamic_cast<CZephkoraDoc*>(main->GetActiveDocument()) : nullptr;
 }
 
 } // namespace
@@ -22,7 +24,7 @@ void CZephkoraApp::PlaySound(int number, int volume, int pan, int frequency) {
     }
     // Numbers from 100 up are the active activity document's own sounds (number - 100), played
     // at their own volume, pan and rate; with no activity document active nothing plays.
-    if (CZephkoraDoc* document = ActiveActivityDocument())
+    if (CZephkoraDoc* document = ActivityInFront())
         document->PlayCustomSound(number - 100);
 }
 
@@ -31,7 +33,7 @@ QString CZephkoraApp::GetSoundName(int number) const {
     // with no activity document active there are none.
     const int count = m_soundEngine.GetCount();
     if (number > count) {
-        const CZephkoraDoc* document = ActiveActivityDocument();
+        const CZephkoraDoc* document = ActivityInFront();
         return document ? document->GetSoundName(number - count - 1) : QString();
     }
     return m_soundEngine.GetName(number);

@@ -119,7 +119,9 @@ bool CZephkoraApp::InitInstance() {
             m_mainFrame->RefreshWebWizardLinks();
     });
 
-    SetActivityTemplate(AddDocTemplate(MakeActivityTemplate()));
+    // The main window comes before the templates, which make its documents with its hosts.
+    m_mainFrame = std::make_unique<CMainFrame>();
+    SetActivityTemplate(AddDocTemplate(MakeActivityTemplate(DocumentHosts())));
 
     auto recentFiles =
         std::make_unique<CZKFileList>(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 7, 30);
@@ -128,8 +130,8 @@ bool CZephkoraApp::InitInstance() {
     SetWebDocument(nullptr);
 
     // Only activities and class records open as files; the other windows open through commands.
-    SetRegisterTemplate(AddDocTemplate(MakeRegisterTemplate()));
-    SetAnalysisTemplate(MakeAnalysisTemplate());
+    SetRegisterTemplate(AddDocTemplate(MakeRegisterTemplate(DocumentHosts())));
+    SetAnalysisTemplate(MakeAnalysisTemplate(DocumentHosts()));
     SetRegistryKey(QStringLiteral("Zephkora"));
     WriteLog(QStringLiteral("Documents Intialised"));
     WriteLog(QStringLiteral("SCKT Managers Intialised"));
@@ -153,7 +155,8 @@ const CWizardSources& CZephkoraApp::GetWizardSources() const {
 }
 
 bool CZephkoraApp::CreateMainFrame() {
-    m_mainFrame = std::make_unique<CMainFrame>();
+    if (!m_mainFrame)
+        m_mainFrame = std::make_unique<CMainFrame>();
     m_mainFrame->SetBankPanes(m_bankPanes);
     WriteLog(QStringLiteral("mainframe created"));
     if (!m_mainFrame->LoadFrame()) {
@@ -255,9 +258,21 @@ CMainFrame* CZephkoraApp::GetMainFrame() const {
     return m_mainFrame.get();
 }
 
-std::unique_ptr<CDocTemplate> CZephkoraApp::MakeActivityTemplate() {
-    return CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, CZephkoraView>(187,
-                                                                             QStringLiteral("\n\n\n\n.zkf"));
+std::unique_ptr<CDocTemplate> CZephkoraApp::MakeActivityTemplate(const CDocHosts& hosts) {
+    return CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, CZephkoraView>(
+        187, QStringLiteral("\n\n\n\n.zkf"), hosts);
+}
+
+CDocHosts CZephkoraApp::DocumentHostsFor(const CMainFrame& frame) {
+    return frame.DocumentHosts(*m_tileClipboard, m_liveDocuments, &m_session);
+}
+
+CDocHosts CZephkoraApp::DocumentHosts() {
+    if (m_mainFrame)
+        return DocumentHostsFor(*m_mainFrame);
+    CDocHosts hosts = m_plainHosts->With(*m_tileClipboard, m_liveDocuments, &m_session);
+    hosts.keptAlive = m_plainHosts;
+    return hosts;
 }
 
 QString CZephkoraApp::GetVersionLabel() const {

@@ -3,7 +3,9 @@
 
 #include "app/SoundEngine.h"
 #include "app/TextBank.h"
+#include "document/DocHosts.h"
 #include "document/LiveDocuments.h"
+#include "document/PlainDocHosts.h"
 #include "platform/Geometry.h"
 #include "platform/QtTranslations.h"
 #include "platform/Types.h"
@@ -98,12 +100,21 @@ public:
     bool IsDesktopCompositionEnabled() const { return false; }
     void EnableDesktopComposition(bool) {}
 
+    // The templates make their documents with the hosts given (DocumentHosts(): those of the main
+    // window the documents are shown in).
     // The activity template: activity documents in child frames with an activity view.
-    virtual std::unique_ptr<CDocTemplate> MakeActivityTemplate();
+    virtual std::unique_ptr<CDocTemplate> MakeActivityTemplate(const CDocHosts& hosts);
     // The class register's template (app/AppRegister.cpp): registers in child frames, ".zcr".
-    virtual std::unique_ptr<CDocTemplate> MakeRegisterTemplate();
+    virtual std::unique_ptr<CDocTemplate> MakeRegisterTemplate(const CDocHosts& hosts);
     // The analysis window's template (app/AppAnalysis.cpp; not registered for opening files).
-    virtual std::unique_ptr<CDocTemplate> MakeAnalysisTemplate();
+    virtual std::unique_ptr<CDocTemplate> MakeAnalysisTemplate(const CDocHosts& hosts);
+    // The hosts the documents shown in a main window are made with: the window's own, with the
+    // application's session engine, tile clipboard and list of living activities.
+    CDocHosts DocumentHostsFor(const CMainFrame& frame);
+    // Those of the application's own main window; without one, the application's plain hosts.
+    CDocHosts DocumentHosts();
+    // Every living activity document made with the application's hosts, in order of construction.
+    const QList<CZephkoraDoc*>& GetLiveActivities() const override { return m_liveDocuments.Documents(); }
     // The application keeps the analysis window's template it is given (null lets it go) and
     // answers it.
     CDocTemplate* SetAnalysisTemplate(std::unique_ptr<CDocTemplate> made);
@@ -288,7 +299,7 @@ public:
     bool PreviousRunNeedsReport() const;
     void CheckPreviousExit();
     void LogOsVersion();
-    bool NeedsUnicodeFontFallback(const QString& text) const override;
+    bool NeedsWideScriptFont() const override;
     int GetSpinSpeed() const override { return m_spinSpeed; }
     QString GetReceiverName() const override { return m_receiverName; }
     int GetHandsetChannel() const override { return m_handsetChannel; }
@@ -466,8 +477,10 @@ private:
     // The application's parts put in place for the code no owner reaches, while it lives.
     struct Installed;
     std::unique_ptr<Installed> m_installed;
-    // Every living activity document, installed while the application lives.
+    // Every living activity document made with the application's hosts.
     CLiveDocuments m_liveDocuments;
+    // The hosts its documents are made with while it has no main window, shared with them.
+    std::shared_ptr<CPlainDocHosts> m_plainHosts = std::make_shared<CPlainDocHosts>();
 
 public:
     // The bank panes its main window is to fill in place of its own, handed over as the window is

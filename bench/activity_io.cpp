@@ -46,6 +46,7 @@
 #include "BenchSupport.h"
 #include "CountingAllocator.h"
 #include "ZlibBaseline.h"
+#include "tests/support/TestDocHosts.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ struct LargeActivity {
         stream = WriteStream();
 
         // The same activity in a document, saved once to a file on disk.
-        document = std::make_unique<CZephkoraDoc>();
+        document = std::make_unique<CZephkoraDoc>(docHosts);
         document->m_pages.clear();
         for (int w = 0; w < kWalls; ++w)
             document->m_pages.push_back(MakeWall(document->m_strTempFolder, pictureFiles[w]));
@@ -149,6 +150,7 @@ struct LargeActivity {
     ActivityContent content;
     QStringList pictureFiles;
     QByteArray stream;
+    TestDocHosts docHosts;
     std::unique_ptr<CZephkoraDoc> document;
     QString file;
     QByteArray fileStream;
@@ -257,12 +259,13 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
     std::vector<double> freshMemory;
     double peak = 0.0;
     int64_t faults = 0;
+    TestDocHosts hosts;
     std::unique_ptr<CZephkoraDoc> doc;
     std::optional<AllocatorKeepsMemory> keeps;
     if (memory == OpenMemory::Kept) {
         // An open untimed first leaves the memory every timed one takes up again.
         keeps.emplace();
-        doc = std::make_unique<CZephkoraDoc>();
+        doc = std::make_unique<CZephkoraDoc>(hosts);
         doc->OnOpenDocument(a.file);
     }
     for (auto _ : state) {
@@ -276,7 +279,7 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
         } else {
             baselines.push_back(inflates.back());
         }
-        doc = std::make_unique<CZephkoraDoc>();
+        doc = std::make_unique<CZephkoraDoc>(hosts);
         const int64_t before = g_live.load();
         g_peak.store(before);
         const int64_t faultsBefore = MinorFaults();
@@ -344,7 +347,8 @@ void BM_MakeEveryTileOnKeptMemory(benchmark::State& state) {
     std::vector<double> makings;
     std::vector<double> inflates;
     const AllocatorKeepsMemory keeps;
-    auto doc = std::make_unique<CZephkoraDoc>();
+    TestDocHosts hosts;
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     // An open with every tile made, untimed, leaves the memory every timed one takes up again.
     bool opened = doc->OnOpenDocument(a.file);
     if (opened)
@@ -352,7 +356,7 @@ void BM_MakeEveryTileOnKeptMemory(benchmark::State& state) {
             benchmark::DoNotOptimize(wall->GetTile(0));
     for (auto _ : state) {
         doc.reset();
-        doc = std::make_unique<CZephkoraDoc>();
+        doc = std::make_unique<CZephkoraDoc>(hosts);
         opened = doc->OnOpenDocument(a.file);
         if (!opened) {
             state.SkipWithError("the activity did not open");

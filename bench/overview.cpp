@@ -31,6 +31,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
+#include "tests/support/TestDocHosts.h"
 #include "ui/MainFrame.h"
 #include "ui/ThumbsView.h"
 #include "ui/ZephkoraView.h"
@@ -130,7 +131,8 @@ struct LongActivity {
     LongActivity() {
         const QString photos = dir.path() + "/photos";
         BenchEnvironment::MakeFolder(photos);
-        auto doc = std::make_unique<CZephkoraDoc>();
+        TestDocHosts hosts;
+        auto doc = std::make_unique<CZephkoraDoc>(hosts);
         doc->m_pages.clear();
         for (int n = 0; n < kLongPages; ++n)
             doc->m_pages.push_back(MakeLongPage(doc->m_strTempFolder, MakePhoto(photos, n), n));
@@ -414,8 +416,8 @@ std::unique_ptr<CWall> MakeWall(const QString& folder, int page) {
     return wall;
 }
 
-std::unique_ptr<CZephkoraDoc> MakeActivity() {
-    auto doc = std::make_unique<CZephkoraDoc>();
+std::unique_ptr<CZephkoraDoc> MakeActivity(const CDocHosts& hosts) {
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     doc->DeleteAllPages();
     for (int i = 0; i < kPages; ++i)
         doc->m_pages.push_back(MakeWall(doc->m_strTempFolder, i));
@@ -452,7 +454,8 @@ void FrameCopyBaseline(benchmark::State& state) {
 }
 
 void WarmOverviewRedraw(benchmark::State& state) {
-    auto doc = MakeActivity();
+    TestDocHosts hosts;
+    auto doc = MakeActivity(hosts);
     QImage screen = MakeScreen();
     DrawEveryThumbnail(*doc, screen, true);
     if (doc->m_thumbRects.size() != kPages || Blank(screen)) {
@@ -468,7 +471,8 @@ void WarmOverviewRedraw(benchmark::State& state) {
 }
 
 void OverviewDragStep(benchmark::State& state) {
-    auto doc = MakeActivity();
+    TestDocHosts hosts;
+    auto doc = MakeActivity(hosts);
     QImage screen = MakeScreen();
     DrawEveryThumbnail(*doc, screen, true);
     const CRect first = doc->m_thumbRects[0];
@@ -487,7 +491,8 @@ void OverviewDragStep(benchmark::State& state) {
 }
 
 void ColdOverviewRebuild(benchmark::State& state) {
-    auto doc = MakeActivity();
+    TestDocHosts hosts;
+    auto doc = MakeActivity(hosts);
     QImage screen = MakeScreen();
     QElapsedTimer clock;
     qint64 total = 0;

@@ -63,8 +63,8 @@ struct Stage {
         app.LoadLanguage();
         app.ReadSettings();
         app.RegisterCommands();
-        app.SetActivityTemplate(app.AddDocTemplate(app.MakeActivityTemplate()));
         frame = new CMainFrame();
+        app.SetActivityTemplate(app.AddDocTemplate(app.MakeActivityTemplate(app.DocumentHostsFor(*frame))));
         frame->LoadFrame();
         AfxSetMainWnd(frame);
         frame->InitWelcomePanes();

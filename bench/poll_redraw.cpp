@@ -19,6 +19,7 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "tests/handsets/ProgramSession.h"
+#include "tests/support/TestDocHosts.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameHosts.h"
 #include "wall/PixelRatio.h"
@@ -73,15 +74,17 @@ void FillPollPage(CWall& wall) {
 struct PollPage {
     ProgramSession session;
     WindowHost sessionHost;
-    CFrameDocumentHost documentHost{nullptr};
-    const InstalledSlot<CSession>::Installer sessionInstalled{session};
-    const InstalledSlot<CDocumentHost>::Installer documentHostInstalled{documentHost};
+    // The main window's document host as the page's document asks it, working with the session.
+    CFrameDocumentHost documentHost{session};
+    TestDocHosts hosts;
     std::unique_ptr<CZephkoraDoc> doc;
     QImage screen = MakeDrawingImage(kScreen.Width(), kScreen.Height());
 
     explicit PollPage(GameDisplay mode) {
         session.SetHost(&sessionHost);
-        doc = std::make_unique<CZephkoraDoc>();
+        hosts.document = &documentHost;
+        hosts.session = &session;
+        doc = std::make_unique<CZephkoraDoc>(hosts);
         FillPollPage(*doc->m_pWall);
         CWall* wall = doc->m_pWall;
         for (int id = 1; id <= kHandsets && !HollowInput("no_handsets"); ++id)

@@ -21,6 +21,7 @@
 #include "ClassRecordFixture.h"
 #include "document/DocHost.h"
 #include "tests/handsets/ProgramSession.h"
+#include "tests/support/TestDocHosts.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
@@ -59,8 +60,8 @@ struct Register {
     CClass pupils;
     ProgramSession session{pupils};
     // The register's document works with the application's session, as the program's does.
-    const InstalledSlot<CSession>::Installer sessionInstalled{session};
-    CRegistrationDoc doc;
+    TestDocHosts hosts{session};
+    CRegistrationDoc doc{hosts};
     QWidget window;
     std::unique_ptr<CRegistrationView> view;
     const RegisterCase& shape;

@@ -19,6 +19,7 @@
 #include "results/Record.h"
 #include "session/Interactive.h"
 #include "tests/support/ListedSet.h"
+#include "tests/support/TestDocHosts.h"
 #include "ui/results/AnalysisDoc.h"
 #include "ui/results/AnalysisView.h"
 
@@ -55,8 +56,10 @@ struct Analysis {
     CQuestionSet& quiz = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
     // The same questions, answered by nobody.
     CQuestionSet& unanswered = ListedSet<CQuestionSet>(session, QStringLiteral("Quiz"));
+    // The analysis windows work with the session, as the application's template makes them.
+    TestDocHosts hosts{session};
     std::unique_ptr<CDocTemplate> made{
-        CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString())};
+        CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString(), hosts.Hosts())};
     CAnalysisDoc* doc = nullptr;
     // The view before any set was bound.
     QImage empty;

@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Random.h"
+#include "tests/support/TestDocHosts.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"
 
@@ -48,7 +49,8 @@ void FillWall(CWall& wall) {
 
 // A document with a laid-out full page, drawn once onto the screen image.
 struct Page {
-    CZephkoraDoc doc;
+    TestDocHosts hosts;
+    CZephkoraDoc doc{hosts};
     QImage screen{1920, 1080, QImage::Format_ARGB32_Premultiplied};
 
     Page() {

@@ -1,5 +1,6 @@
 #include "document/ActivityStream.h"
 
+#include "document/DocHost.h"
 #include "document/OldActivityReader.h"
 #include "document/ReadFailure.h"
 #include "document/StreamRecords.h"
@@ -137,6 +138,10 @@ int ActivityStreamHost::CollectMedia(ActivityContent& content) {
     for (const std::unique_ptr<CWall>& wall : content.pages)
         ForEachWallPicture(*wall, [&](CwImage& picture) { AddMediaFile(content, picture); });
     return int(content.media.size());
+}
+
+const CScheme* ActivityStreamHost::RandomScheme() const {
+    return CDocumentHost().GetRandomScheme();
 }
 
 QString ActivityStreamHost::MakeActivityId() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CScheme;
 class CWall;
 class CwImage;
 
@@ -69,6 +70,9 @@ public:
     // The line that ends the message about a damaged stream: what becomes of what was read
     // (pagesKept: at least one page). The plain reader keeps what it read and says nothing more.
     virtual QString PartReadNote(bool pagesKept) const { return QString(); }
+    // The colour scheme an old activity's pages take when they are converted: a random one of the
+    // presets. The plain reader draws from the built-in presets, as a plain document host does.
+    virtual const CScheme* RandomScheme() const;
 
     char* Buffer();
 

@@ -1,13 +1,12 @@
 #pragma once
 // What the activity document's formatting commands read from the main window's format tab: the
 // chosen shape, border and styles, the colour buttons, the font boxes, the picture placement, the
-// wall's colour, shading and colour scheme. The main window installs its own host; until it does,
-// a plain host answers as a ribbon with nothing chosen would.
+// wall's colour, shading and colour scheme. A document is handed the main window's host by the
+// template that makes it; the plain host answers as a ribbon with nothing chosen would.
 //
 // The other direction, the selection's formatting shown on those controls, is the record below:
 // the document fills it and the main window shows it (CDocumentHost::SyncRibbonToSelection).
 
-#include "platform/InstalledSlot.h"
 #include "platform/Types.h"
 
 #include <QString>
@@ -54,7 +53,4 @@ public:
     virtual int GetFontSizeBox() const { return -1; }
     // The scheme chosen in the scheme gallery; null when none is.
     virtual const CScheme* GetSelectedScheme() const { return nullptr; }
-
-    // The host installed (InstalledSlot<CDocFormatHost>); the plain one while none is.
-    static CDocFormatHost& Instance();
 };

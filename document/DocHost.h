@@ -1,14 +1,14 @@
 #pragma once
 // What the activity document needs of the main window, the application and the session engine
 // beyond their own objects: the status bar's grid text, the mouse hook, the text-style gallery, the
-// open documents' titles, the sharing question, the upload after a save, and the session's chips
-// and games around the page. The main window installs its own host; until it does, a plain host
-// answers with what a program without a main window and without a running session would.
+// sharing question, the upload after a save, and the session's chips and games around the page. A
+// document is handed the main window's host by the template that makes it; the plain host answers
+// with what a program without a main window and without a running session would, and keeps
+// nothing.
 
 #include "document/GameDisplay.h"
 #include "document/PlayMode.h"
 #include "platform/Geometry.h"
-#include "platform/InstalledSlot.h"
 #include "wall/DrawMode.h"
 #include "wall/WallDrawContext.h"
 #include "wall/WizardKind.h"
@@ -24,7 +24,6 @@ class CDocument;
 class CGame;
 class CRecordSet;
 class CScheme;
-class CSession;
 class CVoteDoc;
 class CWall;
 class CWizardSettings;
@@ -37,8 +36,7 @@ public:
 
     // --- main window ---
     // The status bar's grid button.
-    virtual void SetGridText(const QString& text) { m_gridText = text; }
-    QString GridText() const { return m_gridText; }
+    virtual void SetGridText(const QString& text) {}
     virtual void UpdateMouseHook() {}
     // The floating toolbar's tile and session buttons follow whether the wall has tiles.
     virtual void UpdateFloatBarButtons(bool wallHasTiles) {}
@@ -80,8 +78,6 @@ public:
     virtual COLORREF GetBackgroundColour() const { return RGB(255, 255, 255); }
 
     // --- application ---
-    // True when an open activity document has this title (compared without its extension).
-    virtual bool IsDocumentTitleOpen(const QString& title) const;
     virtual bool IsClosing() const { return false; }
     // A random entry of the application's tile scheme presets; null when there are none. The
     // plain host draws from a library of the built-in presets of its own.
@@ -229,16 +225,10 @@ public:
     // The analysis window of the set in a view (0 per question: at the page's question).
     virtual void ShowAnalysis(CRecordSet* set, int view, int page) {}
 
-    // The host installed (InstalledSlot<CDocumentHost>); the plain one while none is.
-    static CDocumentHost& Instance();
-
-    // The application's session engine, which documents made from now on take part in: the one
-    // installed by the application object (InstalledSlot<CSession>), null without one.
-    static CSession* GetSession();
-
-    // The numbers the titles of new activities and class registers count on from, for as long as
-    // this host lives: untitled documents, copies, titles made from the page's kind (one counter
-    // per kind) and untitled class registers.
+    // The numbers the titles of new activities and class registers count on from, kept by the
+    // owner of the hosts (the main window's document host) for as long as it lives and handed to
+    // its documents with them (CDocHosts): untitled documents, copies, titles made from the page's
+    // kind (one counter per kind) and untitled class registers.
     // The names of the activities' temporary folders and of the files copied into them count on
     // from the last ones too, so that no two of this host's activities or copies share a name.
     struct Numbering {
@@ -257,9 +247,4 @@ public:
         // The number last given to an untitled class register.
         int lastUntitledRegister = 0;
     };
-    Numbering& GetNumbering() { return m_numbering; }
-
-private:
-    QString m_gridText;
-    Numbering m_numbering;
 };

@@ -12,12 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-CDocInputHost& CDocInputHost::Instance() {
-    static CDocInputHost plain;
-    CDocInputHost* installed = InstalledSlot<CDocInputHost>::Get();
-    return installed ? *installed : plain;
-}
-
 void CDocInputHost::PlaySound(int number, int volume, int pan, int frequency) {
     CAppServices::Instance().PlaySound(number, volume, pan, frequency);
 }
@@ -31,6 +25,10 @@ bool CDocInputHost::ConfirmOpenLink(const QString& question) {
 }
 
 bool CDocInputHost::OpenUrl(const QUrl& url) {
+    return OpenUrlOnDesktop(url);
+}
+
+bool OpenUrlOnDesktop(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 

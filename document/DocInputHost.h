@@ -3,11 +3,11 @@
 // the session engine, the side panes and the desktop: help pages, the hook's cursor, the style
 // cycling of the drawing tools, the context menus and mini toolbars, the search boxes of the panes,
 // the chips of a running game, the Shift key, links, downloads and the special-character window.
-// The main window installs its own host; until it does, a plain host answers as a program without
-// a main window and without a running session would, and opens links and downloads for real.
+// A document is handed the main window's host by the template that makes it; the plain host
+// answers as a program without a main window and without a running session would, keeps nothing,
+// and opens links and downloads for real.
 
 #include "platform/Geometry.h"
-#include "platform/InstalledSlot.h"
 #include "platform/Types.h"
 
 #include <QString>
@@ -89,10 +89,10 @@ public:
     // Downloads an http or https address into a file; false when it failed or was cancelled. The
     // plain host shows nothing while it waits; the main window's shows the progress dialog.
     virtual bool DownloadToFile(const QString& url, const QString& file);
-
-    // The host installed (InstalledSlot<CDocInputHost>); the plain one while none is.
-    static CDocInputHost& Instance();
 };
+
+// Hands a checked link to the desktop, as the plain host does; false when it could not.
+bool OpenUrlOnDesktop(const QUrl& url);
 
 // The link of a tile as it may leave the program: an http, https or mailto address, or an
 // existing local file that is not executable. Anything else gives an empty (invalid) address.

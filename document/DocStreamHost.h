@@ -18,6 +18,8 @@ public:
     // A document shown in a window says what became of the file; one read for its words alone
     // (with no template) keeps what it read without opening anything.
     QString PartReadNote(bool pagesKept) const override;
+    // A preset of the document's hosts (the application's, through its main window).
+    const CScheme* RandomScheme() const override;
 
     // The stream's plain id maker, for the document's own.
     QString NewActivityId() { return ActivityStreamHost::MakeActivityId(); }

@@ -1,6 +1,5 @@
 #include "document/OldActivityReader.h"
 
-#include "document/DocHost.h"
 #include "document/OldWallConversion.h"
 #include "document/StreamRecords.h"
 #include "document/WizardSettingsRecord.h"
@@ -148,8 +147,7 @@ void OldActivityReader::Read() {
         if (!ar.Charge(pages, kQuestionPageMemory, "question pages"))
             return;
     }
-    ConvertOldWalls(*m_first, m_quiz, m_settings, CDocumentHost::Instance().GetRandomScheme(),
-                    m_content.pages);
+    ConvertOldWalls(*m_first, m_quiz, m_settings, m_host.RandomScheme(), m_content.pages);
     m_first.reset();
     m_quiz.clear();
 

@@ -23,13 +23,13 @@ void ForEachTilePicture(tile& t, const std::function<void(CwImage&)>& visit) {
             layer->ForEachCollectMedia(visit);
 }
 
-// A copy of the file in the folder under a name not yet taken; empty when it could not be made.
-QString CopyUnderNewName(const QString& file, const QString& folder, const QString& stem) {
+// A copy of the file in the folder under a name not yet taken, numbered on from last; empty when
+// it could not be made.
+QString CopyUnderNewName(const QString& file, const QString& folder, const QString& stem, int& last) {
     if (file.isEmpty() || !QFileInfo::exists(file))
         return QString();
     QString suffix = QFileInfo(file).suffix();
     suffix = suffix.isEmpty() ? QStringLiteral(".dat") : u'.' + suffix;
-    int& last = CDocumentHost::Instance().GetNumbering().lastClipboardFile;
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const QString target = folder + stem + QString::number(++last) + suffix;
         if (QFileInfo::exists(target))
@@ -41,12 +41,12 @@ QString CopyUnderNewName(const QString& file, const QString& folder, const QStri
 
 // Gives every picture of the tile a file of its own in the folder. A picture whose file cannot
 // be copied keeps the name it had.
-void MovePictures(tile& t, const QString& folder, const QString& stem) {
+void MovePictures(tile& t, const QString& folder, const QString& stem, int& last) {
     ForEachTilePicture(t, [&](CwImage& picture) {
         if (!picture.HasImage() || picture.IsUnopened())
             return;
         picture.ResolvePath();
-        const QString copy = CopyUnderNewName(picture.GetFileName(), folder, stem);
+        const QString copy = CopyUnderNewName(picture.GetFileName(), folder, stem, last);
         picture.SetFolder(folder);
         if (!copy.isEmpty())
             picture.SetFile(copy);
@@ -59,15 +59,10 @@ BYTE* SoundSlots(tile& t, int i) {
 
 } // namespace
 
+CTileClipboard::CTileClipboard() = default;
+
 CTileClipboard::~CTileClipboard() {
     Forget();
-}
-
-CTileClipboard& CTileClipboard::Instance() {
-    if (CTileClipboard* installed = InstalledSlot<CTileClipboard>::Get())
-        return *installed;
-    static CTileClipboard own;
-    return own;
 }
 
 QString CTileClipboard::Folder() const {
@@ -82,7 +77,8 @@ void CTileClipboard::Store(const tile* source, const CZephkoraDoc& from) {
     auto copy = std::make_unique<tile>();
     copy->CopyFrom(*source);
     const QString folder = Folder();
-    MovePictures(*copy, folder, QStringLiteral("~zktileclip"));
+    int& last = from.Hosts().numbering.lastClipboardFile;
+    MovePictures(*copy, folder, QStringLiteral("~zktileclip"), last);
 
     std::map<int, Sound> sounds;
     for (int i = 0; i < 3; ++i) {
@@ -91,7 +87,7 @@ void CTileClipboard::Store(const tile* source, const CZephkoraDoc& from) {
         if (number < 100 || index >= from.m_soundFiles.size() || sounds.count(number))
             continue;
         const QString file =
-            CopyUnderNewName(from.m_soundFiles[index], folder, QStringLiteral("~zktileclip"));
+            CopyUnderNewName(from.m_soundFiles[index], folder, QStringLiteral("~zktileclip"), last);
         const QString name = index < from.m_soundNames.size() ? from.m_soundNames[index] : QString();
         sounds[number] = {file.isEmpty() ? from.m_soundFiles[index] : file, name};
     }
@@ -125,7 +121,8 @@ void CTileClipboard::PasteInto(tile& target, CZephkoraDoc& doc) const {
     if (!m_tile)
         return;
     target.CopyFrom(*m_tile);
-    MovePictures(target, doc.m_strTempFolder, QStringLiteral("~zkpasted"));
+    int& last = doc.Hosts().numbering.lastClipboardFile;
+    MovePictures(target, doc.m_strTempFolder, QStringLiteral("~zkpasted"), last);
     if (doc.m_strTempFolder == m_sourceFolder)
         return; // the same activity: its sound numbers still hold
     std::map<int, int> renumbered;
@@ -141,8 +138,8 @@ void CTileClipboard::PasteInto(tile& target, CZephkoraDoc& doc) const {
         if (!renumbered.count(*slot)) {
             int number = 0;
             if (doc.m_soundFiles.size() < CZephkoraDoc::kMaxSounds) {
-                const QString copy =
-                    CopyUnderNewName(found->second.file, doc.m_strTempFolder, QStringLiteral("~zksfxclip"));
+                const QString copy = CopyUnderNewName(found->second.file, doc.m_strTempFolder,
+                                                      QStringLiteral("~zksfxclip"), last);
                 if (!copy.isEmpty()) {
                     doc.m_soundFiles.append(copy);
                     doc.m_soundNames.append(found->second.name);

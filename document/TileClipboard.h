@@ -1,10 +1,10 @@
 #pragma once
-// The tile that Copy and Cut keep for Paste Tile, one for the whole program so that a tile can go
-// to another page or another open activity. The stored tile has its own copies of its picture and
-// sound files in a folder of the clipboard's, so it stays whole after its activity is closed; a
-// paste brings copies of them into the receiving activity's folder.
+// The tile that Copy and Cut keep for Paste Tile, one for every activity made with the same hosts
+// (the application's, handed with CDocHosts) so that a tile can go to another page or another open
+// activity. The stored tile has its own copies of its picture and sound files in a folder of the
+// clipboard's, so it stays whole after its activity is closed; a paste brings copies of them into
+// the receiving activity's folder.
 
-#include "platform/InstalledSlot.h"
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -15,15 +15,11 @@ class tile;
 
 class CTileClipboard {
 public:
-    CTileClipboard() = default;
+    CTileClipboard();
     // Removes the stored tile's files.
     ~CTileClipboard();
     CTileClipboard(const CTileClipboard&) = delete;
     CTileClipboard& operator=(const CTileClipboard&) = delete;
-
-    // The application's tile clipboard, installed while it lives (InstalledSlot<CTileClipboard>); a
-    // program without an application object has one of its own.
-    static CTileClipboard& Instance();
 
     // Replaces the stored tile by a copy of the tile of that document (null: nothing happens).
     void Store(const tile* source, const CZephkoraDoc& from);

@@ -4,14 +4,12 @@
 #include "services/AppServices.h"
 #include "services/Log.h"
 
-CVoteDoc::CVoteDoc() {
-    m_pSession = CDocumentHost::GetSession();
-}
+CVoteDoc::CVoteDoc(const CDocHosts& hosts) : m_pSession(hosts.session), m_hosts(hosts) {}
 
 CVoteDoc::~CVoteDoc() = default;
 
 bool CVoteDoc::IsVoting() const {
-    return CDocumentHost::Instance().IsSessionFreeFor(this);
+    return m_hosts.document.IsSessionFreeFor(this);
 }
 
 void CVoteDoc::OnCloseDocument() {
@@ -26,7 +24,7 @@ void CVoteDoc::OnCloseDocument() {
     if (IsVoting())
         kind += QStringLiteral("/voting");
     AppendToLog(QStringLiteral("closing document [") + kind + QStringLiteral("]"));
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = m_hosts.document;
     if (host.GetActiveChildDocument() == this)
         host.ForgetActiveView(this);
     // The framework's close may delete this document: nothing of it is touched afterwards.

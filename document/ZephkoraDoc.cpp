@@ -36,12 +36,20 @@ constexpr int kTextCloseSidePaneToStart = 1996;
 
 } // namespace
 
-const QList<CZephkoraDoc*>& CZephkoraDoc::LiveDocuments() {
-    return CLiveDocuments::Living();
+const QList<CZephkoraDoc*>& CZephkoraDoc::LivingActivities() const {
+    static const QList<CZephkoraDoc*> none;
+    return m_liveList ? m_liveList->Documents() : none;
 }
 
-CZephkoraDoc::CZephkoraDoc() {
-    CLiveDocuments::Joined(this);
+bool CZephkoraDoc::IsTitleOpen(const QString& title) const {
+    for (const CZephkoraDoc* document : LivingActivities())
+        if (document->GetTitleStem() == title)
+            return true;
+    return false;
+}
+
+CZephkoraDoc::CZephkoraDoc(const CDocHosts& hosts) : CVoteDoc(hosts), m_liveList(&hosts.liveDocuments) {
+    m_liveList->Join(this);
     CreateTempFolder();
     m_streamHost = std::make_unique<CDocStreamHost>(*this, m_strTempFolder);
 
@@ -81,7 +89,7 @@ CZephkoraDoc::CZephkoraDoc() {
 CZephkoraDoc::~CZephkoraDoc() {
     // No worker may be drawing a page that goes now.
     StopThumbnails();
-    CDocumentHost::Instance().ForgetGameDocument(this, &m_gamePages);
+    Hosts().document.ForgetGameDocument(this, &m_gamePages);
     m_bmpFrame = QImage();
     m_bmpOverview = QImage();
     m_bmpTool = QImage();
@@ -90,7 +98,8 @@ CZephkoraDoc::~CZephkoraDoc() {
     m_pWall = nullptr;
     m_pages.clear();
     ClearUndoRedo();
-    CLiveDocuments::Left(this);
+    if (m_liveList)
+        m_liveList->Leave(this);
 }
 
 void CZephkoraDoc::AppendPage(std::unique_ptr<CWall> wall) {
@@ -122,7 +131,7 @@ void CZephkoraDoc::RegisterCommands() {
     // step with the wall's tiles while this activity is active.
     OnUpdate(ID_GAME_START, [this](CCmdUI* ui) {
         const CWall* wall = GetWall();
-        CDocumentHost& host = CDocumentHost::Instance();
+        CDocumentHost& host = Hosts().document;
         host.UpdateFloatBarButtons(wall && wall->GetTileCount() > 0);
         ui->Enable(CanStartGame());
         // A pinned side pane greys the button: its tip says what to do about it.
@@ -138,7 +147,7 @@ void CZephkoraDoc::CreateTempFolder() {
     // or later deleted. A folder that cannot be made is not reported; the writes into it fail
     // later with their own messages.
     const QString root = PrivateTempRoot();
-    int& next = CDocumentHost::Instance().GetNumbering().nextTempFolder;
+    int& next = Hosts().numbering.nextTempFolder;
     for (int attempt = 0; attempt < kTempFolderAttempts; ++attempt) {
         const QString folder = root + QStringLiteral("zktemp") + QString::number(next) + u'/';
         ++next;
@@ -167,9 +176,9 @@ void CZephkoraDoc::RemoveTempFolder() {
 
 // --- new documents and path names ---
 
-bool CZephkoraDoc::MayStartNewActivity() {
+bool CZephkoraDoc::MayStartNewActivity() const {
     AppendToLog(QStringLiteral("New ZKF"));
-    if (auto* active = dynamic_cast<CZephkoraDoc*>(CDocumentHost::Instance().GetActiveChildDocument())) {
+    if (auto* active = dynamic_cast<CZephkoraDoc*>(Hosts().document.GetActiveChildDocument())) {
         if (active->m_pSession && !active->m_pSession->IsMode(SessionMode::Idle) &&
             active->ConfirmStopSession())
             return false;
@@ -180,13 +189,13 @@ bool CZephkoraDoc::MayStartNewActivity() {
 bool CZephkoraDoc::OnNewDocument() {
     if (!MayStartNewActivity())
         return false;
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     if (!CVoteDoc::OnNewDocument())
         return false;
 
     TakeNewActivityName();
 
-    m_pWall->ResetToEmpty(CDocumentHost::Instance().GetRandomScheme());
+    m_pWall->ResetToEmpty(Hosts().document.GetRandomScheme());
     for (const std::unique_ptr<CWall>& wall : m_pages) {
         wall->UpdateAllShades();
         wall->m_folder = m_strTempFolder;
@@ -204,16 +213,15 @@ bool CZephkoraDoc::OnNewDocument() {
 }
 
 void CZephkoraDoc::TakeNewActivityName() {
-    CDocumentHost& host = CDocumentHost::Instance();
     // The title the template gave this document for now names no other open activity: it must
     // not make the first new activity skip its number.
     SetTitle(QString());
     QString name;
-    int& next = host.GetNumbering().nextUntitled;
+    int& next = Hosts().numbering.nextUntitled;
     do {
         name = GetText(147) + QString::number(next);
         ++next;
-    } while (host.IsDocumentTitleOpen(name));
+    } while (IsTitleOpen(name));
     SetPathName(name, true);
 }
 
@@ -253,7 +261,7 @@ QString CDocStreamHost::MakeActivityId() {
 
 bool CZephkoraDoc::IsVoting() const {
     // The mode shown: a moment's wait for the receiver leaves the game's page as it is.
-    return m_pSession && m_pSession->ShowsGame() && CDocumentHost::Instance().IsSessionFreeFor(this);
+    return m_pSession && m_pSession->ShowsGame() && Hosts().document.IsSessionFreeFor(this);
 }
 
 void CZephkoraDoc::SetSessionMode(SessionMode mode) {
@@ -304,7 +312,7 @@ void CZephkoraDoc::ShowOverlayMessage(const QString& text) {
 
 void CZephkoraDoc::OnCloseDocument() {
     StopThumbnails();
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     if (m_pSession && m_pSession->GetCurrentGame() && host.IsSessionFreeFor(this)) {
         if (host.IsClosing()) {
             if (!StopGame(0))
@@ -357,9 +365,9 @@ void CZephkoraDoc::ResetSequences() {
 }
 
 void CZephkoraDoc::SyncMarginSlider() {
-    CDocumentHost::Instance().SyncMarginSlider(*this);
+    Hosts().document.SyncMarginSlider(*this);
 }
 
 void CZephkoraDoc::SyncRibbonToSelection() {
-    CDocumentHost::Instance().SyncRibbonToSelection(*this);
+    Hosts().document.SyncRibbonToSelection(*this);
 }

@@ -49,6 +49,7 @@ class QPainter;
 class tile;
 struct ActivityContent;
 class CDocStreamHost;
+class CLiveDocuments;
 
 // The document template's string: the activity files' extension is ".zkf".
 extern const QString kActivityDocString;
@@ -63,7 +64,8 @@ public:
     static constexpr int kSessionMarginX = 20;
     static constexpr int kSessionMarginY = 2;
 
-    CZephkoraDoc();
+    // Joins the hosts' list of living activities.
+    explicit CZephkoraDoc(const CDocHosts& hosts);
     ~CZephkoraDoc() override;
 
     // --- CVoteDoc ---
@@ -730,13 +732,19 @@ public:
     bool m_bInputGuardArmed = false;
     QStringList m_soundFiles;
 
-    // Every activity document alive, in order of construction.
-    static const QList<CZephkoraDoc*>& LiveDocuments();
+    // Every activity document alive with this one's hosts (this one too), in order of
+    // construction; none once their list has gone.
+    const QList<CZephkoraDoc*>& LivingActivities() const;
 
 private:
+    friend class CLiveDocuments;
+    // The list of living activities went before this document: it leaves none.
+    void ListGone() { m_liveList = nullptr; }
+    // True when a living activity of this one's hosts has this title (without its extension).
+    bool IsTitleOpen(const QString& title) const;
     // Logs a new activity; false when the active activity's running session is kept and the new
     // one must not start.
-    static bool MayStartNewActivity();
+    bool MayStartNewActivity() const;
     // Names the document as a new activity: the untitled text and the next number no open
     // activity has, made its path as for every new activity.
     void TakeNewActivityName();
@@ -782,6 +790,8 @@ private:
     void ApplyUndo(std::vector<std::unique_ptr<CUndo>>& from, std::vector<std::unique_ptr<CUndo>>& to);
     void Push(std::unique_ptr<CUndo> record);
 
+    // The list this document joined, while it lasts.
+    CLiveDocuments* m_liveList = nullptr;
     std::unique_ptr<CDocStreamHost> m_streamHost;
     bool m_bTempFolderMade = false;
     bool m_bOpenedPartly = false;

@@ -75,17 +75,17 @@ bool CZephkoraDoc::IsGameWall() const {
 }
 
 void CZephkoraDoc::PlaySoundPlain(int number) {
-    CDocInputHost::Instance().PlaySound(number, 0, 0, 22050);
+    Hosts().input.PlaySound(number, 0, 0, 22050);
 }
 
 void CZephkoraDoc::PlaySoundPitched(int number, int row) {
     // A semitone lower for every row down the page.
-    CDocInputHost::Instance().PlaySound(number, 0, 0, int(22050.0 * std::pow(2.0, -double(row) / 12.0)));
+    Hosts().input.PlaySound(number, 0, 0, int(22050.0 * std::pow(2.0, -double(row) / 12.0)));
 }
 
 void CZephkoraDoc::PlaySoundPanned(int number, int column) {
     const int columns = m_pWall && m_pWall->m_columns > 0 ? m_pWall->m_columns : 1;
-    CDocInputHost::Instance().PlaySound(number, 0, (column - columns / 2) * 5000 / columns, 22050);
+    Hosts().input.PlaySound(number, 0, (column - columns / 2) * 5000 / columns, 22050);
 }
 
 void CZephkoraDoc::SortTilesForRun() {
@@ -103,7 +103,7 @@ void CZephkoraDoc::OnSelectAllTiles() {
         return;
     PushSelectUndo();
     m_mode = DrawMode::Select;
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
     m_pWall->m_focusTile = nullptr;
     PlaySoundPlain(kSoundSelect);
     CWallSelectionOps(*m_pWall).SelectAllTiles();
@@ -155,7 +155,7 @@ void CZephkoraDoc::OnRandomPick() {
         return;
     CWall& wall = *m_pWall;
     m_mode = DrawMode::Select;
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
     wall.m_focusTile = nullptr;
     if (m_nPickSteps > 0) {
         // Stopped at once, on the tile highlighted now.
@@ -190,7 +190,7 @@ void CZephkoraDoc::OnShuffleTiles() {
     CWall& wall = *m_pWall;
     if (IsToolMode(m_mode))
         m_mode = DrawMode::Select;
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
     wall.m_focusTile = nullptr;
     SetModifiedFlag();
     // A text passage keeps its words in reading order.

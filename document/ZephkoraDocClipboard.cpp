@@ -48,7 +48,7 @@ bool Exists(CwImage& picture) {
 
 void CZephkoraDoc::RegisterClipboardCommands() {
     const auto oneTile = [this] { return m_pWall ? m_pWall->GetSingleSelectedTile() : nullptr; };
-    const auto stored = [] { return CTileClipboard::Instance().Get() != nullptr; };
+    const auto stored = [this] { return Hosts().tileClipboard.Get() != nullptr; };
     const auto picture = [] { return CClipboardFormats::Instance().HasPicture(); };
     const auto text = [] { return CClipboardFormats::Instance().HasText(); };
 
@@ -94,7 +94,7 @@ void CZephkoraDoc::OnEditCopy() {
             break;
         }
     }
-    CTileClipboard::Instance().Store(t, *this);
+    Hosts().tileClipboard.Store(t, *this);
 }
 
 void CZephkoraDoc::OnEditCut() {
@@ -104,7 +104,7 @@ void CZephkoraDoc::OnEditCut() {
     CopyShownText(*t);
     if (CwImage* shown = t->GetFaceImage(); Exists(*shown))
         shown->CopyToClipboard();
-    CTileClipboard::Instance().Store(t, *this);
+    Hosts().tileClipboard.Store(t, *this);
     if (m_pDragTile == t)
         m_pDragTile = nullptr;
     if (m_pNewTile == t)
@@ -142,7 +142,7 @@ void CZephkoraDoc::OnPasteText() {
 }
 
 tile* CZephkoraDoc::OnPasteTile() {
-    const tile* stored = CTileClipboard::Instance().Get();
+    const tile* stored = Hosts().tileClipboard.Get();
     if (!stored || !m_pWall)
         return nullptr;
     PushTileListUndo();
@@ -173,7 +173,7 @@ tile* CZephkoraDoc::OnPasteTile() {
     }
     tile* added = m_pWall->AddTile(column, row, w, h);
     SyncMarginSlider();
-    CTileClipboard::Instance().PasteInto(*added, *this);
+    Hosts().tileClipboard.PasteInto(*added, *this);
     added->m_column = column;
     added->m_row = row;
     m_pWall->InvalidateTiles();

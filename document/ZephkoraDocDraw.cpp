@@ -76,7 +76,7 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target, const CWallDrawCo
     if (!m_pWall)
         return;
     m_viewContext = context;
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     const bool voting = IsVoting();
     CRect r = target;
     if (voting)
@@ -153,7 +153,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
                                 const CWallDrawContext& context) {
     if (!m_pWall)
         return;
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     CWall& wall = *m_pWall;
     QImage& back = wall.m_wallBuffer;
     if (back.isNull() || m_bmpFrame.isNull())
@@ -350,9 +350,9 @@ void CZephkoraDoc::UpdateStatus() {
     m_bDragPending = 0;
     m_bDragFloating = 0;
     if (m_pWall) {
-        CDocumentHost::Instance().SetGridText(GetText(708) + QStringLiteral(": ") +
-                                              QString::number(m_pWall->m_columns) + QChar(0x00D7) +
-                                              QString::number(m_pWall->m_rows));
+        Hosts().document.SetGridText(GetText(708) + QStringLiteral(": ") +
+                                     QString::number(m_pWall->m_columns) + QChar(0x00D7) +
+                                     QString::number(m_pWall->m_rows));
     }
     if (m_bImmediateDraw)
         RedrawNow();
@@ -371,11 +371,11 @@ void CZephkoraDoc::LeavePage() {
     EndSequences();
     m_pWall->ReleaseBuffers();
     if (IsVoting())
-        CDocumentHost::Instance().RecordWallQuestion(m_pWall, m_nPage);
+        Hosts().document.RecordWallQuestion(m_pWall, m_nPage);
 }
 
 void CZephkoraDoc::ApplyPageChange() {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     m_pWall = m_pages[size_t(m_nPage)].get();
     for (tile* t : m_pWall->Tiles())
         t->m_marked = 0;

@@ -19,9 +19,9 @@
 
 namespace {
 
-// The name of the next picture a drop takes into the folder.
-QString NextDroppedPictureFile(const QString& folder) {
-    const int number = ++CDocumentHost::Instance().GetNumbering().lastDroppedPicture;
+// The name of the next picture a drop takes into the folder, numbered on from last.
+QString NextDroppedPictureFile(const QString& folder, int& last) {
+    const int number = ++last;
     return folder + QStringLiteral("~zkres") + QString::number(number) + QStringLiteral(".dat");
 }
 
@@ -98,7 +98,7 @@ bool CZephkoraDoc::IsImageLink(QString& text) {
 bool CZephkoraDoc::DownloadUrlToFile(const QString& url, const QString& file) {
     if (url.isEmpty())
         return false;
-    return CDocInputHost::Instance().DownloadToFile(url, file);
+    return Hosts().input.DownloadToFile(url, file);
 }
 
 void CZephkoraDoc::OnDragOverText(QPainter& dc, const QString& text, int x, int y) {
@@ -164,7 +164,7 @@ void CZephkoraDoc::OnDropText(const QString& dropped, int x, int y) {
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     if (IsImageLink(text)) {
-        const QString file = NextDroppedPictureFile(folder);
+        const QString file = NextDroppedPictureFile(folder, Hosts().numbering.lastDroppedPicture);
         if (!DownloadUrlToFile(text, file))
             return; // a partly written file stays until the document's folder goes
         DropPictureFile(file, t, x, y);
@@ -173,7 +173,7 @@ void CZephkoraDoc::OnDropText(const QString& dropped, int x, int y) {
     const QString local = LocalPictureFile(text);
     if (!local.isEmpty()) {
         // A picture file is only read: its bytes are copied into the activity's folder.
-        const QString file = NextDroppedPictureFile(folder);
+        const QString file = NextDroppedPictureFile(folder, Hosts().numbering.lastDroppedPicture);
         QFile::remove(file);
         if (!QFile::copy(local, file))
             return;
@@ -199,7 +199,7 @@ void CZephkoraDoc::OnDropText(const QString& dropped, int x, int y) {
         t->UpdateShades();
         SyncMarginSlider();
     }
-    if (CDocInputHost::Instance().IsJoypadTextGameCurrent()) {
+    if (Hosts().input.IsJoypadTextGameCurrent()) {
         t->m_shown = 1;
         t->m_marked = 1;
         t->m_markedText = text;
@@ -234,7 +234,7 @@ void CZephkoraDoc::DropPictureFile(const QString& file, tile* t, int x, int y) {
         // A picture made smaller is written beside the activity's other media.
         picture->SetFolder(wall.m_folder);
         picture->LoadFile(file);
-        CDocInputHost::Instance().AskPictureAspect(*this, *picture, oldName);
+        Hosts().input.AskPictureAspect(*this, *picture, oldName);
         if (picture->GetFileName() == oldName) {
             // Cancelled: the former picture (or none) stays, with its own fit rather than the one
             // tried in the question.

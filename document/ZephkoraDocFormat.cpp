@@ -15,10 +15,6 @@
 
 namespace {
 
-CDocFormatHost& Format() {
-    return CDocFormatHost::Instance();
-}
-
 // A colour button that shows no colour hands out -1: there is nothing to paint with.
 bool HasColour(COLORREF colour) {
     return colour != COLORREF(-1);
@@ -28,28 +24,27 @@ bool HasColour(COLORREF colour) {
 
 void CZephkoraDoc::RegisterFormatCommands() {
     const auto selected = [this] { return m_pWall && !m_pWall->m_selectedTiles.isEmpty(); };
-    const auto shapeSet = [selected] { return selected() && Format().GetTileStyleSelection() > 0; };
-    const auto shapeAbove2 = [selected] { return selected() && Format().GetTileStyleSelection() > 2; };
+    const CDocFormatHost& format = Hosts().format;
+    const auto shapeSet = [&format, selected] { return selected() && format.GetTileStyleSelection() > 0; };
+    const auto shapeAbove2 = [&format, selected] { return selected() && format.GetTileStyleSelection() > 2; };
 
     // Gallery choices on every selected tile.
     const struct {
         UINT id;
-        int (*read)();
+        int (CDocFormatHost::*read)() const;
         int (CWallSelectionOps::*set)(int);
         bool needsShape;
     } galleries[] = {
-        {ID_FORMAT_SHAPE, [] { return Format().GetTileStyleSelection(); },
-         &CWallSelectionOps::SetSelectionShape, false},
-        {ID_FORMAT_BORDER, [] { return Format().GetBorderSelection(); },
-         &CWallSelectionOps::SetSelectionBorder, true},
-        {ID_FORMAT_STYLE, [] { return Format().GetStyleSelection(); }, &CWallSelectionOps::SetSelectionEdge,
-         true},
-        {ID_FORMAT_OTHER_STYLE, [] { return Format().GetOtherStyleSelection(); },
+        {ID_FORMAT_SHAPE, &CDocFormatHost::GetTileStyleSelection, &CWallSelectionOps::SetSelectionShape,
+         false},
+        {ID_FORMAT_BORDER, &CDocFormatHost::GetBorderSelection, &CWallSelectionOps::SetSelectionBorder, true},
+        {ID_FORMAT_STYLE, &CDocFormatHost::GetStyleSelection, &CWallSelectionOps::SetSelectionEdge, true},
+        {ID_FORMAT_OTHER_STYLE, &CDocFormatHost::GetOtherStyleSelection,
          &CWallSelectionOps::SetSelectionOtherEdge, false},
     };
     for (const auto& g : galleries) {
-        OnCommand(g.id, [this, g] {
-            const int item = g.read();
+        OnCommand(g.id, [this, &format, g] {
+            const int item = (format.*g.read)();
             // A gallery without a chosen item has nothing to give the tiles.
             if (item < 0)
                 return;
@@ -73,7 +68,7 @@ void CZephkoraDoc::RegisterFormatCommands() {
     };
     for (const auto& c : colours) {
         OnCommand(c.id, [this, c] {
-            const COLORREF colour = Format().GetColourButton(c.id);
+            const COLORREF colour = Hosts().format.GetColourButton(c.id);
             if (!HasColour(colour))
                 return;
             FormatSelection([&](CWall& wall) { (CWallSelectionOps(wall).*c.set)(colour); });
@@ -113,12 +108,12 @@ void CZephkoraDoc::RegisterFormatCommands() {
 
     // The font boxes, the wall colour, the shading and the schemes work with or without a selection.
     OnCommand(ID_FORMAT_FONT_NAME, [this] {
-        const QString name = Format().GetFontName();
+        const QString name = Hosts().format.GetFontName();
         FormatSelection([&](CWall& w) { CWallSelectionOps(w).SetSelectionFontName(name); });
     });
     OnUpdate(ID_FORMAT_FONT_NAME, [](CCmdUI* ui) { ui->Enable(true); });
     OnCommand(ID_FORMAT_FONT_SIZE, [this] {
-        const int size = Format().GetFontSizeBox();
+        const int size = Hosts().format.GetFontSizeBox();
         if (size < 0)
             return;
         FormatSelection([&](CWall& w) { CWallSelectionOps(w).SetSelectionFontSize(size); });
@@ -126,14 +121,14 @@ void CZephkoraDoc::RegisterFormatCommands() {
     OnUpdate(ID_FORMAT_FONT_SIZE, [](CCmdUI* ui) { ui->Enable(true); });
 
     OnCommand(ID_FORMAT_WALL_COLOUR, [this] {
-        const COLORREF colour = Format().GetWallColourButton();
+        const COLORREF colour = Hosts().format.GetWallColourButton();
         if (!HasColour(colour))
             return;
         FormatSelection([colour](CWall& w) { w.m_colour.SetColorRef(colour); });
     });
     OnUpdate(ID_FORMAT_WALL_COLOUR, [](CCmdUI* ui) { ui->Enable(true); });
     OnCommand(ID_FORMAT_SHADING, [this] {
-        const int item = Format().GetShadingSelection();
+        const int item = Hosts().format.GetShadingSelection();
         if (item < 0)
             return;
         FormatSelection([item](CWall& w) { w.m_gradient = BYTE(item); });
@@ -162,17 +157,17 @@ void CZephkoraDoc::FormatSelection(const std::function<void(CWall&)>& change) {
 }
 
 void CZephkoraDoc::OnFormatScheme() {
-    const CScheme* scheme = Format().GetSelectedScheme();
+    const CScheme* scheme = Hosts().format.GetSelectedScheme();
     if (!m_pWall || !scheme)
         return;
     FormatSelection([scheme](CWall& w) { w.ApplyScheme(scheme); });
-    CDocumentHost::Instance().SelectTextStyle(scheme->m_shape);
+    Hosts().document.SelectTextStyle(scheme->m_shape);
 }
 
 void CZephkoraDoc::OnFormatPicturePlacement() {
     if (!m_pWall || m_pWall->m_selectedTiles.isEmpty())
         return;
-    const int item = Format().GetPicturePlacement();
+    const int item = Hosts().format.GetPicturePlacement();
     if (item < 0)
         return;
     // No undo record: placing the picture is not an editing step that can be taken back.

@@ -148,10 +148,10 @@ void CZephkoraDoc::OnGridMargin() {
     CWall& wall = *m_pWall;
     // The page's drawing moves with the cells: it is recorded with them.
     Push(std::make_unique<CMarginUndo>(&wall));
-    const int position = std::clamp(CDocumentHost::Instance().GetMarginSliderPosition(), 0, kSliderMax);
+    const int position = std::clamp(Hosts().document.GetMarginSliderPosition(), 0, kSliderMax);
     const int columns = wall.m_columns, rows = wall.m_rows;
     CWallGridOps(wall).AddMargin(kSliderMax - position);
-    CDocumentHost::Instance().ReplaceChips(&wall);
+    Hosts().document.ReplaceChips(&wall);
     if (wall.m_columns != columns || wall.m_rows != rows) {
         SetModifiedFlag();
         m_bRenderWall = 1;

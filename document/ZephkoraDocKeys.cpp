@@ -47,13 +47,13 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
     const bool newTileAlive = m_pNewTile && wall.Tiles().contains(m_pNewTile);
     if (m_mode == DrawMode::Text && (newTileAlive || wall.m_focusTile)) {
         m_mode = DrawMode::ObjectSelect;
-        CDocumentHost::Instance().UpdateMouseHook();
+        Hosts().document.UpdateMouseHook();
         selection.SelectTile(wall.m_focusTile ? wall.m_focusTile : m_pNewTile, false);
         RedrawNow();
         m_pNewTile = nullptr;
     } else if (IsToolMode(m_mode) && wall.m_focusTile && !wall.GetSingleSelectedTile()) {
         m_mode = DrawMode::ObjectSelect;
-        CDocumentHost::Instance().UpdateMouseHook();
+        Hosts().document.UpdateMouseHook();
         selection.SelectTile(wall.m_focusTile, false);
         RedrawNow();
     }

@@ -163,7 +163,7 @@ void CZephkoraDoc::OnSetCursor(int x, int y) {
     m_bOverLink = 0;
     if (!m_pWall)
         return;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     if (m_pSession && (m_pSession->IsMode(SessionMode::Paused) || m_pSession->IsMode(SessionMode::Running)) &&
         m_pSession->GetCurrentGame() && input.ShowsChipGrabCursor()) {
         SetModeCursor(CursorChipGrab);
@@ -283,7 +283,7 @@ bool CZephkoraDoc::ClearDrawingSelection() {
 // --- mode commands ---
 
 void CZephkoraDoc::OnModeSelect() {
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     input.CloseNewTileMiniToolBar();
     input.ShowHelpPage(QStringLiteral("mode_select.html"));
     AppendToLog(QStringLiteral("Select Mode"));
@@ -296,7 +296,7 @@ void CZephkoraDoc::OnModeSelect() {
         m_pWall->m_modeGrid = 0;
     }
     UpdateStatus();
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
 }
 
 void CZephkoraDoc::OnModeTile(DrawMode mode) {
@@ -316,7 +316,7 @@ void CZephkoraDoc::OnModeTile(DrawMode mode) {
             chosen = &candidate;
     if (!chosen)
         return;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     input.CloseNewTileMiniToolBar();
     input.ShowHelpPage(QString::fromLatin1(chosen->page));
     AppendToLog(QString::fromLatin1(chosen->line));
@@ -330,12 +330,12 @@ void CZephkoraDoc::OnModeTile(DrawMode mode) {
     }
     if (!ClearDrawingSelection())
         UpdateStatus();
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
 }
 
 void CZephkoraDoc::OnModeObjectSelect() {
-    CDocInputHost::Instance().CloseNewTileMiniToolBar();
-    CDocInputHost::Instance().ShowHelpPage(QStringLiteral("mode_obselect.html"));
+    Hosts().input.CloseNewTileMiniToolBar();
+    Hosts().input.ShowHelpPage(QStringLiteral("mode_obselect.html"));
     AppendToLog(QStringLiteral("Mode Drawing Select"));
     m_mode = DrawMode::ObjectSelect;
     if (m_pWall) {
@@ -346,7 +346,7 @@ void CZephkoraDoc::OnModeObjectSelect() {
     DeselectTileForTool();
     m_nGrabHandle = 0;
     UpdateStatus();
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
 }
 
 void CZephkoraDoc::OnModeDrawingTool(DrawMode mode) {
@@ -370,7 +370,7 @@ void CZephkoraDoc::OnModeDrawingTool(DrawMode mode) {
             tool = &candidate;
     if (!tool)
         return;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     input.CloseNewTileMiniToolBar();
 
     // Pressed again, a tool steps its style first; the shape command writes its log line before.
@@ -395,11 +395,11 @@ void CZephkoraDoc::OnModeDrawingTool(DrawMode mode) {
     DeselectTileForTool();
     if (!ClearDrawingSelection())
         UpdateStatus();
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
 }
 
 void CZephkoraDoc::OnModeText() {
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     input.CloseNewTileMiniToolBar();
     input.ShowHelpPage(QStringLiteral("mode_text.html"));
     AppendToLog(QStringLiteral("Mode Drawing Text"));
@@ -413,5 +413,5 @@ void CZephkoraDoc::OnModeText() {
     DeselectTileForTool();
     if (!ClearDrawingSelection())
         UpdateStatus();
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
 }

@@ -107,7 +107,7 @@ CPoint CZephkoraDoc::ToScreen(int x, int y) const {
 }
 
 void CZephkoraDoc::PlayTileSound(int number, tile* t) {
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     if (!t || !m_pWall || m_pWall->m_columns <= 0) {
         input.PlaySound(number, 0, 0, 22050);
         return;
@@ -139,7 +139,7 @@ void CZephkoraDoc::OnLButtonDown(QPainter& dc, int x, int y) {
     }
     if (!m_pWall || !PageHasWidth() || IsInputSuspended())
         return;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     if (input.GrabChipAt(x, y))
         return;
 
@@ -289,7 +289,7 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
     }
 
     // A poll of a numbered question runs on to the next question's snapshot.
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     const int question = input.CurrentQuestionIndex();
     if (m_pSession && !m_pSession->IsMode(SessionMode::Idle) && wall->m_type == WizardKind::Columns &&
         question >= 0 && t->m_marked && t->m_number > 0 && wall->m_rows > 0 &&
@@ -300,7 +300,7 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
 bool CZephkoraDoc::OnMouseDrag(QPainter& dc, int x, int y) {
     if (!m_pWall || !PageHasWidth() || IsInputSuspended() || m_bOverLink)
         return false;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     if (input.IsPaneDragActive())
         return false;
     if (input.IsChipGrabbed() && IsVoting())
@@ -441,7 +441,7 @@ void CZephkoraDoc::OnLButtonUp(QPainter& dc, int x, int y) {
     m_nGrabHandle = 0;
     if (IsToolMode(m_mode) && ToolRelease(dc, x, y))
         return;
-    if (CDocInputHost::Instance().DropChipAt(p.x, p.y))
+    if (Hosts().input.DropChipAt(p.x, p.y))
         return;
     if (m_mode == DrawMode::Select && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked) {
         if (FinishTileDrag(dc, x, y))
@@ -454,7 +454,7 @@ void CZephkoraDoc::ClickSelect(QPainter& dc) {
     tile* t = m_pDragTile;
     CWallSelectionOps selection(*m_pWall);
     const bool several = m_pWall->m_selectedTiles.size() > 1;
-    const bool shift = CDocInputHost::Instance().IsShiftDown();
+    const bool shift = Hosts().input.IsShiftDown();
     const bool wasSelected = m_pWall->IsTileSelected(t);
     PushSelectUndo();
     if (shift) {
@@ -578,7 +578,7 @@ void CZephkoraDoc::ShowTrackPicture(QPainter& dc, tile* t) {
 void CZephkoraDoc::UpdateSearchFromSelection() {
     if (!m_pWall)
         return;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     tile* single = m_pWall->GetSingleSelectedTile();
     if (single) {
         QString text = single->m_marked ? single->m_markedText : single->m_faceText;
@@ -594,7 +594,7 @@ void CZephkoraDoc::UpdateSearchFromSelection() {
 }
 
 void CZephkoraDoc::OpenPendingLink() {
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     if (!input.ConfirmOpenLink(GetText(136) + QStringLiteral("\r\n\r\n") + m_strLink))
         return;
     // Only web and mail addresses and plain local files that cannot be run leave the program.
@@ -608,13 +608,13 @@ void CZephkoraDoc::OpenPendingLink() {
 void CZephkoraDoc::OnRButtonDown(QPainter& dc, int x, int y) {
     Q_UNUSED(dc);
     if (m_pWall && PageHasWidth() && !IsInputSuspended())
-        CDocInputHost::Instance().OnRightButtonDown(x, y);
+        Hosts().input.OnRightButtonDown(x, y);
 }
 
 void CZephkoraDoc::OnRButtonUp(QPainter& dc, int x, int y) {
     if (!m_pWall || !PageHasWidth() || IsInputSuspended())
         return;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     if (input.OnRightButtonUp(x, y) || IsVoting())
         return;
     if (input.IsPaneDragActive()) {
@@ -629,7 +629,7 @@ void CZephkoraDoc::OnRButtonUp(QPainter& dc, int x, int y) {
     tile* t = m_pWall->TileFromPoint(x, y);
     if (t) {
         m_mode = DrawMode::ObjectSelect;
-        CDocumentHost::Instance().UpdateMouseHook();
+        Hosts().document.UpdateMouseHook();
         m_pWall->m_modeGrid = 0;
         m_pWall->m_focusTile = nullptr;
         if (!m_pWall->IsTileSelected(t))
@@ -651,7 +651,7 @@ bool CZephkoraDoc::OnMouseMoveRight(QPainter& dc, int x, int y) {
 }
 
 void CZephkoraDoc::OnMouseHover(QPainter& dc, int x, int y) {
-    CDocInputHost::Instance().OnChipHover(x, y);
+    Hosts().input.OnChipHover(x, y);
     m_bDragPending = 0;
     m_nGrabHandle = 0;
     if (IsDrawingTool(m_mode))

@@ -39,7 +39,7 @@ void CZephkoraDoc::RegisterNotesCommands() {
     OnCommand(ID_DUPLICATE_ACTIVITY, [this] { DuplicateActivity(*this); });
     OnUpdate(ID_DUPLICATE_ACTIVITY, [](CCmdUI* ui) { ui->Enable(true); });
     // The handsets' predictive text options; the main window's host shows the dialog.
-    OnCommand(ID_PREDICTIVE_TEXT_OPTIONS, [] { CDocumentHost::Instance().EditPredictiveTextOptions(); });
+    OnCommand(ID_PREDICTIVE_TEXT_OPTIONS, [this] { Hosts().document.EditPredictiveTextOptions(); });
     OnUpdate(ID_PREDICTIVE_TEXT_OPTIONS, [](CCmdUI* ui) { ui->Enable(true); });
 }
 
@@ -47,7 +47,7 @@ void CZephkoraDoc::OnActivityNotes() {
     const QString subject = m_wizard.subject;
     const QString ageRange = m_wizard.target;
     const QString notes = m_wizard.notes;
-    if (CDocumentHost::Instance().EditNotes(m_wizard)) {
+    if (Hosts().document.EditNotes(m_wizard)) {
         SetModifiedFlag();
         return;
     }
@@ -61,8 +61,7 @@ void CZephkoraDoc::NameNewActivity() {
     int kind = m_pWall ? StoredValue(m_pWall->GetType()) : 0;
     // A free page and kind 0 share the first counter; a kind beyond the table (a damaged file)
     // is counted there too.
-    CDocumentHost& host = CDocumentHost::Instance();
-    std::array<int, 24>& counters = host.GetNumbering().titleCounters;
+    std::array<int, 24>& counters = Hosts().numbering.titleCounters;
     if (kind < 1 || kind >= int(counters.size()))
         kind = 0;
     QString stem = GetText(201 + kind);
@@ -71,7 +70,7 @@ void CZephkoraDoc::NameNewActivity() {
     do {
         ++counters[size_t(kind)];
         title = stem + QString::number(counters[size_t(kind)]);
-    } while (host.IsDocumentTitleOpen(title));
+    } while (IsTitleOpen(title));
     SetTitle(title);
 }
 
@@ -95,8 +94,11 @@ CZephkoraDoc* CZephkoraDoc::DuplicateActivity(CZephkoraDoc& source) {
     if (!docTemplate)
         return nullptr;
     // The copy is filled here: it skips the set-up of an empty activity.
-    auto* copy = dynamic_cast<CZephkoraDoc*>(docTemplate->OpenDocumentFile(
-        QString(), true, true, [](CDocument&) { return MayStartNewActivity(); }));
+    auto* copy =
+        dynamic_cast<CZephkoraDoc*>(docTemplate->OpenDocumentFile(QString(), true, true, [](CDocument& made) {
+            const auto* activity = dynamic_cast<const CZephkoraDoc*>(&made);
+            return activity && activity->MayStartNewActivity();
+        }));
     if (!copy)
         return nullptr;
 
@@ -109,13 +111,12 @@ CZephkoraDoc* CZephkoraDoc::DuplicateActivity(CZephkoraDoc& source) {
     copy->m_wizard.CopyFrom(source.m_wizard);
     copy->m_bNewDocument = source.m_bNewDocument;
 
-    CDocumentHost& host = CDocumentHost::Instance();
-    int& next = host.GetNumbering().nextDuplicate;
+    int& next = copy->Hosts().numbering.nextDuplicate;
     QString title;
     do {
         title = GetText(147) + QString::number(next);
         ++next;
-    } while (host.IsDocumentTitleOpen(title));
+    } while (copy->IsTitleOpen(title));
     copy->SetTitle(title);
 
     // Not offered to the web until the teacher allows it, and a new identity at its first save.

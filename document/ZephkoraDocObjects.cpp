@@ -95,9 +95,7 @@ void CZephkoraDoc::RegisterObjectCommands() {
     }
 
     // The candidate shapes of a finished stroke, and taking the stroke away.
-    const auto hasContext = [](CCmdUI* ui) {
-        ui->Enable(CDocObjectHost::Instance().GetSketchContext() != nullptr);
-    };
+    const auto hasContext = [this](CCmdUI* ui) { ui->Enable(Hosts().object.GetSketchContext() != nullptr); };
     for (int n = 0; n < kCandidateCount; ++n) {
         OnCommand(ID_CONVERT_STROKE_FIRST + UINT(n), [this, n] { ConvertContextStroke(n); });
         OnUpdate(ID_CONVERT_STROKE_FIRST + UINT(n), hasContext);
@@ -138,7 +136,7 @@ bool CZephkoraDoc::IsObjectStyleEnabled(UINT id) const {
 void CZephkoraDoc::OnObjectStyle(UINT id) {
     if (m_mode != DrawMode::ObjectSelect || !m_pWall || m_pWall->m_selectedObjects.isEmpty())
         return;
-    const CDocObjectHost& controls = CDocObjectHost::Instance();
+    const CDocObjectHost& controls = Hosts().object;
     std::function<void(CSketchObject*)> apply;
     switch (id) {
     case ID_OBJECT_LINE_COLOUR: {
@@ -176,7 +174,7 @@ void CZephkoraDoc::OnObjectStyle(UINT id) {
 }
 
 void CZephkoraDoc::SyncStyleFromSelection() {
-    CDocObjectHost& controls = CDocObjectHost::Instance();
+    CDocObjectHost& controls = Hosts().object;
     if (!m_pWall) {
         controls.SetTransparency(0);
         controls.SetFillColour(COLORREF(kNoColour));
@@ -309,7 +307,7 @@ bool CZephkoraDoc::IsLayerOfDocument(const CSketchArea* layer) const {
 }
 
 void CZephkoraDoc::ConvertContextStroke(int n) {
-    CDocObjectHost& host = CDocObjectHost::Instance();
+    CDocObjectHost& host = Hosts().object;
     CSketchArea* layer = host.GetSketchContextLayer();
     CSketchObject* stroke = host.GetSketchContext();
     // The context may name a stroke of another activity, or one no longer on its layer.
@@ -338,7 +336,7 @@ void CZephkoraDoc::ConvertContextStroke(int n) {
 }
 
 void CZephkoraDoc::OnRemoveContextStroke() {
-    CDocObjectHost& host = CDocObjectHost::Instance();
+    CDocObjectHost& host = Hosts().object;
     CSketchArea* layer = host.GetSketchContextLayer();
     CSketchObject* stroke = host.GetSketchContext();
     if (!layer || !stroke || !IsLayerOfDocument(layer))
@@ -352,7 +350,7 @@ void CZephkoraDoc::OnRemoveContextStroke() {
 }
 
 void CZephkoraDoc::ApplyRecentColour(int n) {
-    CSketchObject* obj = CDocObjectHost::Instance().GetColourContext();
+    CSketchObject* obj = Hosts().object.GetColourContext();
     if (!obj || !m_pWall)
         return;
     // Only an object still drawn on this activity's current page takes the colour.
@@ -361,7 +359,7 @@ void CZephkoraDoc::ApplyRecentColour(int n) {
     if (!shown)
         return;
     CPenStyle style = obj->m_style;
-    CDocObjectHost::Instance().GetRecentColourEntry(n, style);
+    Hosts().object.GetRecentColourEntry(n, style);
     obj->m_style = style;
     obj->AdoptArrowEnds();
     obj->CreatePen();
@@ -384,7 +382,7 @@ void CZephkoraDoc::ForgetDepartedContexts() {
         }
         return owned && !shown;
     };
-    CDocObjectHost& host = CDocObjectHost::Instance();
+    CDocObjectHost& host = Hosts().object;
     if (const CSketchObject* stroke = host.GetSketchContext(); stroke && departed(stroke))
         CSketchHost::Instance().ClearSketchContext();
     if (const CSketchObject* coloured = host.GetColourContext(); coloured && departed(coloured))

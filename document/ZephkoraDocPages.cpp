@@ -94,7 +94,7 @@ void CZephkoraDoc::OnPageAdd() {
         return;
     }
     auto wall = std::make_unique<CWall>(m_strTempFolder);
-    wall->ResetToEmpty(CDocumentHost::Instance().GetRandomScheme());
+    wall->ResetToEmpty(Hosts().document.GetRandomScheme());
     wall->m_background.SetFolder(m_strTempFolder);
     wall->UpdateAllShades();
     InsertPageAfterCurrent(std::move(wall));
@@ -388,7 +388,7 @@ void CZephkoraDoc::OverviewDoubleClick(int x, int y) {
     StopThumbnails();
     m_nPage = j;
     m_pWall = m_pages[size_t(j)].get();
-    CDocumentHost::Instance().LeaveOverview();
+    Hosts().document.LeaveOverview();
     UpdateStatus();
 }
 

@@ -204,7 +204,7 @@ void CZephkoraDoc::OnRemoveBackgroundPicture() {
 void CZephkoraDoc::OnBackgroundColour() {
     if (!m_pWall)
         return;
-    const COLORREF chosen = CDocumentHost::Instance().GetBackgroundColour();
+    const COLORREF chosen = Hosts().document.GetBackgroundColour();
     if (chosen == m_pWall->m_colour.GetColorRef())
         return;
     if (m_pWall->m_background.HasImage())
@@ -253,7 +253,7 @@ CSketchObject* CZephkoraDoc::InsertFloatingPicture() {
     const QString chosen = dialog.GetPathName();
 
     CWaitCursor wait;
-    const int k = ++CDocumentHost::Instance().GetNumbering().lastFloatingPicture;
+    const int k = ++Hosts().numbering.lastFloatingPicture;
     // A file of that name already there (an earlier picture of this activity) is kept: the copy
     // goes to the next free name, so no picture loses its file.
     QString copy =
@@ -281,7 +281,7 @@ CSketchObject* CZephkoraDoc::InsertFloatingPicture() {
 }
 
 CSketchObject* CZephkoraDoc::PasteFloatingPicture() {
-    const int k = ++CDocumentHost::Instance().GetNumbering().lastPastedPicture;
+    const int k = ++Hosts().numbering.lastPastedPicture;
     if (!m_pWall || !m_pWall->m_sketch)
         return nullptr;
     CSketchArea* layer = m_pWall->m_sketch.get();

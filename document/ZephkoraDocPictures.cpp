@@ -56,7 +56,7 @@ bool CZephkoraDoc::OpenPictureFile(CwImage* picture) {
             return false;
         // Each choice gets a copy of its own; a name already taken (a file of an earlier copy)
         // is never overwritten, the next number is used.
-        int& last = CDocumentHost::Instance().GetNumbering().lastPictureCopy;
+        int& last = Hosts().numbering.lastPictureCopy;
         for (int attempt = 0; attempt < kCopyNameAttempts; ++attempt) {
             ++last;
             const QString candidate =
@@ -115,7 +115,7 @@ void CZephkoraDoc::AskPictureAspect(CwImage* picture, const QString& oldName) {
     if (!picture)
         return;
     // The question and the remembered answer belong to the main window's side.
-    CDocInputHost::Instance().AskPictureAspect(*this, *picture, oldName);
+    Hosts().input.AskPictureAspect(*this, *picture, oldName);
 }
 
 void CZephkoraDoc::ChangePictureAspect(CwImage* picture) {

@@ -86,6 +86,10 @@ QString CDocStreamHost::PartReadNote(bool pagesKept) const {
     return m_document.GetDocTemplate() ? PartReadOutcome(pagesKept) : QString();
 }
 
+const CScheme* CDocStreamHost::RandomScheme() const {
+    return m_document.Hosts().document.GetRandomScheme();
+}
+
 // --- open ---
 
 namespace {
@@ -192,7 +196,7 @@ bool CZephkoraDoc::FinishOpen() {
 
     SyncMarginSlider();
     UpdateStatus();
-    CDocumentHost::Instance().SelectTextStyle(m_pWall->m_scheme.m_shape);
+    Hosts().document.SelectTextStyle(m_pWall->m_scheme.m_shape);
     m_mode = m_wizard.GetInitialMode();
     SyncRibbonToSelection();
     SuspendInput();
@@ -405,7 +409,7 @@ bool CZephkoraDoc::OnFileSave() {
     EnsureExtension();
     if (!SaveAndPack(GetPathName()))
         return false;
-    CDocumentHost::Instance().PrepareUpload(*this);
+    Hosts().document.PrepareUpload(*this);
     ClearUndoRedo();
     return true;
 }
@@ -462,7 +466,7 @@ bool CZephkoraDoc::OnFileSaveAs() {
     if (m_pWall && m_pWall->m_type == WizardKind::RegionBoard)
         m_bShareDenied = 1; // a seating plan is never shared
     else
-        m_bShareDenied = CDocumentHost::Instance().AskSharingPermission(m_wizard) ? 0 : 1;
+        m_bShareDenied = Hosts().document.AskSharingPermission(m_wizard) ? 0 : 1;
 
     const QString name = QFileInfo(chosen).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -477,7 +481,7 @@ bool CZephkoraDoc::OnFileSaveAs() {
     }
     ForgetReplacedSource();
     SetPathName(target, true);
-    CDocumentHost::Instance().PrepareUpload(*this);
+    Hosts().document.PrepareUpload(*this);
     SuspendInput();
     ClearUndoRedo();
     return true;

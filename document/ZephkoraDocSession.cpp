@@ -45,7 +45,7 @@ void CZephkoraDoc::RegisterSessionCommands() {
     OnCommand(ID_GAME_START, [this] { StartGame(1); });
     OnCommand(ID_GAME_STOP, [this] { StopGame(0); });
     OnUpdate(ID_GAME_STOP, [this](CCmdUI* ui) {
-        ui->Enable(!IsSessionMode(SessionMode::Idle) && CDocumentHost::Instance().IsSessionFreeFor(this));
+        ui->Enable(!IsSessionMode(SessionMode::Idle) && Hosts().document.IsSessionFreeFor(this));
     });
 
     const std::pair<UINT, GameDisplay> views[] = {{ID_ANSWERS_HIDDEN, GameDisplay::Hidden},
@@ -56,24 +56,24 @@ void CZephkoraDoc::RegisterSessionCommands() {
     for (const auto& [id, mode] : views) {
         OnUpdate(id, [this, mode = mode](CCmdUI* ui) {
             ui->Enable(AreAnswerViewsEnabled());
-            ui->SetCheck(CDocumentHost::Instance().GetGameMode() == mode);
+            ui->SetCheck(Hosts().document.GetGameMode() == mode);
         });
     }
 
     // The game dialog sets the first two options itself; no control sends these.
-    OnCommand(ID_QUIZ_OPTION, [] { CDocumentHost::Instance().ToggleQuizOption(); });
-    OnUpdate(ID_QUIZ_OPTION, [](CCmdUI* ui) {
+    OnCommand(ID_QUIZ_OPTION, [this] { Hosts().document.ToggleQuizOption(); });
+    OnUpdate(ID_QUIZ_OPTION, [this](CCmdUI* ui) {
         ui->Enable(true);
-        ui->SetCheck(CDocumentHost::Instance().GetQuizOption());
+        ui->SetCheck(Hosts().document.GetQuizOption());
     });
-    OnCommand(ID_MOVE_OPTION, [] { CDocumentHost::Instance().ToggleMoveOption(); });
-    OnUpdate(ID_MOVE_OPTION, [](CCmdUI* ui) {
+    OnCommand(ID_MOVE_OPTION, [this] { Hosts().document.ToggleMoveOption(); });
+    OnUpdate(ID_MOVE_OPTION, [this](CCmdUI* ui) {
         ui->Enable(true);
-        ui->SetCheck(CDocumentHost::Instance().GetMoveOption());
+        ui->SetCheck(Hosts().document.GetMoveOption());
     });
-    OnCommand(ID_GRAB_OPTION, [] { CDocumentHost::Instance().ToggleGrabAllowed(); });
-    OnUpdate(ID_GRAB_OPTION, [](CCmdUI* ui) {
-        const CDocumentHost& host = CDocumentHost::Instance();
+    OnCommand(ID_GRAB_OPTION, [this] { Hosts().document.ToggleGrabAllowed(); });
+    OnUpdate(ID_GRAB_OPTION, [this](CCmdUI* ui) {
+        const CDocumentHost& host = Hosts().document;
         ui->Enable(true);
         ui->SetCheck(host.HasReceiver() && host.IsGrabAllowed());
     });
@@ -94,7 +94,7 @@ void CZephkoraDoc::RegisterSessionCommands() {
 
     OnCommand(ID_GAME_PAUSE, [this] { OnPause(); });
     OnUpdate(ID_GAME_PAUSE, [this](CCmdUI* ui) {
-        const CDocumentHost& host = CDocumentHost::Instance();
+        const CDocumentHost& host = Hosts().document;
         ui->Enable((IsSessionMode(SessionMode::Running) || IsSessionMode(SessionMode::Paused)) &&
                    host.IsSessionFreeFor(this) && host.CanPause());
         ui->SetCheck(IsSessionMode(SessionMode::Paused));
@@ -102,7 +102,7 @@ void CZephkoraDoc::RegisterSessionCommands() {
 
     OnCommand(ID_CHANGE_VIEW, [this] { OnChangeView(); });
     OnUpdate(ID_CHANGE_VIEW, [this](CCmdUI* ui) {
-        const CDocumentHost& host = CDocumentHost::Instance();
+        const CDocumentHost& host = Hosts().document;
         ui->Enable(!IsSessionMode(SessionMode::Idle) && host.IsPrivateGame() && host.IsSessionFreeFor(this));
     });
 
@@ -111,17 +111,17 @@ void CZephkoraDoc::RegisterSessionCommands() {
     OnCommand(ID_ANALYSIS_CLASS, [this] { ShowVotedSetAnalysis(2); });
     OnCommand(ID_ANALYSIS, [this] { ShowVotedSetAnalysis(2); });
     OnUpdate(ID_ANALYSIS, [this](CCmdUI* ui) {
-        const CDocumentHost& host = CDocumentHost::Instance();
+        const CDocumentHost& host = Hosts().document;
         ui->Enable(m_pVotedSet && host.HasAnswers(m_pVotedSet) && host.CanAnalyse(m_pVotedSet));
     });
 }
 
 bool CZephkoraDoc::CanStartGame() const {
-    return CDocumentHost::Instance().CanStartGameOn(m_pWall);
+    return Hosts().document.CanStartGameOn(m_pWall);
 }
 
 bool CZephkoraDoc::AreAnswerViewsEnabled() const {
-    const CDocumentHost& host = CDocumentHost::Instance();
+    const CDocumentHost& host = Hosts().document;
     return host.IsReceiverConnected() && IsVoting() && host.IsPrivateGame();
 }
 
@@ -138,7 +138,7 @@ void CZephkoraDoc::ClearTileNumbers(CWall& wall) {
 // --- starting and stopping ---
 
 bool CZephkoraDoc::StartGame(int ask) {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     if (!host.CanRunGames() || !m_pWall)
         return false;
     if (IsToolMode(m_mode)) {
@@ -208,7 +208,7 @@ bool CZephkoraDoc::StartGame(int ask) {
 }
 
 bool CZephkoraDoc::StopGame(int ask) {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     // The answers of the game's page go into its set before the game ends; that never refuses.
     if (auto* owner = dynamic_cast<CZephkoraDoc*>(host.GetGameDocument());
         owner && owner->m_pVotedSet && owner->IsVoting())
@@ -240,7 +240,7 @@ bool CZephkoraDoc::StopGame(int ask) {
 }
 
 bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     // A game that records nothing (the joypad games) changes no set: with none current, its chips
     // are neither placed from the answers of the game before it nor written over them when it
     // stops, and the page keeps the set it is linked to.
@@ -274,7 +274,7 @@ QString CZephkoraDoc::NextResultSetName() {
     const int pages = GetPageCount();
     if (m_pWall && m_pWall->GetType() != WizardKind::Quiz && pages > 1)
         stem += QStringLiteral("(%1/%2)").arg(m_nPage + 1).arg(pages);
-    const CDocumentHost& host = CDocumentHost::Instance();
+    const CDocumentHost& host = Hosts().document;
     QString name;
     do {
         name = stem + QLatin1Char('-') + QString::number(m_nResultSetBase);
@@ -286,7 +286,7 @@ QString CZephkoraDoc::NextResultSetName() {
 void CZephkoraDoc::RecordQuizPages() {
     if (!m_pWall || m_pWall->GetType() != WizardKind::Quiz)
         return;
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     for (int i = 0; i < int(m_pages.size()); ++i) {
         CWall* page = m_pages[size_t(i)].get();
         host.RecordWallQuestion(page, i);
@@ -298,7 +298,7 @@ void CZephkoraDoc::RecordQuizPages() {
 // --- the session's tick ---
 
 void CZephkoraDoc::OnSessionTick() {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     if (!m_pWall)
         return;
     host.StepTeamRelay(m_rcWall, m_pWall);
@@ -325,13 +325,13 @@ void CZephkoraDoc::OnSessionTick() {
 }
 
 void CZephkoraDoc::UpdateReceiver() {
-    CDocumentHost::Instance().RefreshHandsets(*this);
+    Hosts().document.RefreshHandsets(*this);
 }
 
 // --- display of the answers ---
 
 void CZephkoraDoc::OnShowAnswers(GameDisplay mode) {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     const GameDisplay current = host.GetGameMode();
     if (current == mode)
         return;
@@ -343,7 +343,7 @@ void CZephkoraDoc::OnShowAnswers(GameDisplay mode) {
 }
 
 void CZephkoraDoc::OnChangeView() {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     if (host.GetGameMode() == GameDisplay::Hidden)
         host.RecordWallQuestion(m_pWall, m_nPage);
     host.CycleGameView(m_pWall);
@@ -358,7 +358,7 @@ void CZephkoraDoc::OnChangeView() {
 // --- pausing and play variants ---
 
 void CZephkoraDoc::OnPause() {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     if (!host.HasReceiver())
         return;
     host.TouchAllChips();
@@ -379,7 +379,7 @@ void CZephkoraDoc::OnPause() {
 }
 
 void CZephkoraDoc::OnPlayMode(PlayMode mode) {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     host.SetPlayMode(mode);
     if (IsVoting())
         host.StartSessionGame(m_pWall);
@@ -390,7 +390,7 @@ void CZephkoraDoc::OnPlayMode(PlayMode mode) {
 void CZephkoraDoc::OnSetPollButtons() {
     if (!m_pWall)
         return;
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     AppendToLog(QStringLiteral("Set Poll Buttons"));
     m_pWall->InvalidateTiles();
     if (m_pSession && m_pSession->GetCurrentGame())
@@ -404,7 +404,7 @@ void CZephkoraDoc::OnSetPollButtons() {
 }
 
 void CZephkoraDoc::PollSnapshot() {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     CRecordSet* set = host.GetPollSet();
     if (!set || !m_pWall)
         return;
@@ -423,7 +423,7 @@ void CZephkoraDoc::PollSnapshot() {
 // --- analysis ---
 
 void CZephkoraDoc::ShowVotedSetAnalysis(int view) {
-    CDocumentHost& host = CDocumentHost::Instance();
+    CDocumentHost& host = Hosts().document;
     if (!m_pVotedSet || !host.HasAnswers(m_pVotedSet))
         return;
     AppendToLog(QStringLiteral("Show Analysis (from ZKF)"));

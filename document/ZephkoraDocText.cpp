@@ -91,7 +91,7 @@ bool CZephkoraDoc::InsertSpecialChar() {
     if (!single || !single->m_shown)
         return false;
     // Only a typed character changes the activity; a closed picker leaves it as it was.
-    if (!CDocInputHost::Instance().InsertSpecialChar(*this))
+    if (!Hosts().input.InsertSpecialChar(*this))
         return false;
     SetModifiedFlag();
     return true;

@@ -142,7 +142,7 @@ void CZephkoraDoc::OnSortTiles(bool byText) {
 
 bool CZephkoraDoc::CanSetLink() const {
     const tile* t = m_pWall ? m_pWall->GetSingleSelectedTile() : nullptr;
-    if (!t || CDocumentHost::Instance().GetLinkText().isEmpty())
+    if (!t || Hosts().document.GetLinkText().isEmpty())
         return false;
     // The link is shown in place of the cover text: a tile with its own cover text keeps it.
     return t->HasLink() || t->m_coverText.isEmpty();
@@ -152,7 +152,7 @@ void CZephkoraDoc::OnLinkSet() {
     if (!CanSetLink())
         return;
     tile* t = m_pWall->GetSingleSelectedTile();
-    const QString link = CDocumentHost::Instance().GetLinkText();
+    const QString link = Hosts().document.GetLinkText();
     if (t->m_link != link)
         SetModifiedFlag();
     t->m_link = link;

@@ -85,7 +85,7 @@ QImage GrabOwnWindow(CView* view, const CRect& screenRect) {
 
 void CZephkoraDoc::ToolPress(QPainter& dc, int x, int y, tile* t) {
     CWall& wall = *m_pWall;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     CWallSelectionOps tiles(wall);
     CWallDrawingOps drawing(wall);
     switch (m_mode) {
@@ -94,7 +94,7 @@ void CZephkoraDoc::ToolPress(QPainter& dc, int x, int y, tile* t) {
             // Clicking a tile with the text tool goes on to edit it.
             tiles.SelectTile(t, false);
             m_mode = DrawMode::ObjectSelect;
-            CDocumentHost::Instance().UpdateMouseHook();
+            Hosts().document.UpdateMouseHook();
             wall.m_focusTile = nullptr;
             wall.m_modeGrid = 0;
             UpdateStatus();
@@ -472,7 +472,7 @@ bool CZephkoraDoc::RubberBandRelease(QPainter& dc) {
             CWallSelectionOps(wall).ClearTileSelection();
             wall.m_selectedObjects = {picture};
             m_mode = DrawMode::ObjectSelect;
-            CDocumentHost::Instance().UpdateMouseHook();
+            Hosts().document.UpdateMouseHook();
             wall.m_modeGrid = 0;
             // The new picture is part of the activity now.
             SetModifiedFlag();
@@ -506,7 +506,7 @@ bool CZephkoraDoc::ToolRelease(QPainter& dc, int x, int y) {
             PushTileListUndo();
             m_pNewTile = wall.AddTile(cells.left, cells.top, cells.Width(), cells.Height());
             if (m_pNewTile) {
-                CDocInputHost& input = CDocInputHost::Instance();
+                CDocInputHost& input = Hosts().input;
                 m_pNewTile->m_shape = BYTE(input.GetTextStyleSelection());
                 m_pNewTile->UpdateShades();
                 SyncMarginSlider();
@@ -540,12 +540,12 @@ bool CZephkoraDoc::ToolRightRelease(QPainter& dc, int x, int y) {
     if (!obj)
         return false;
     CWall& wall = *m_pWall;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = Hosts().input;
     CWallDrawingOps drawing(wall);
     if (!drawing.IsSketchObjectSelected(obj))
         drawing.SelectSketchObject(obj, input.IsShiftDown());
     m_mode = DrawMode::ObjectSelect;
-    CDocumentHost::Instance().UpdateMouseHook();
+    Hosts().document.UpdateMouseHook();
     wall.m_focusTile = nullptr;
     wall.m_modeGrid = 0;
     input.SyncStyleFromSelection(*this);

@@ -146,7 +146,7 @@ bool CZephkoraDoc::CreateWithWizard(WizardOpenMode mode, WizardKind firstKind) {
         wall->SetType(m_pWall->GetType());
     }
     std::vector<std::unique_ptr<CWall>> generated;
-    if (!CDocumentHost::Instance().RunCreationWizard(*this, *wall, firstKind, mode, generated)) {
+    if (!Hosts().document.RunCreationWizard(*this, *wall, firstKind, mode, generated)) {
         // Cancelled, or no wizard to run: the document keeps its pages.
         SuspendInput();
         return false;
@@ -169,7 +169,7 @@ bool CZephkoraDoc::CreateWithWizard(WizardOpenMode mode, WizardKind firstKind) {
         page->m_folder = m_strTempFolder;
     }
     m_mode = m_wizard.GetInitialMode();
-    CDocumentHost::Instance().SelectTextStyle(m_pWall->m_scheme.m_shape);
+    Hosts().document.SelectTextStyle(m_pWall->m_scheme.m_shape);
     SyncMarginSlider();
     SetModifiedFlag();
     SyncRibbonToSelection();

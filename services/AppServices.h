@@ -44,8 +44,9 @@ public:
     // Plays a sound file attached to an activity, stopping the one playing before; false with the
     // reason when it cannot be played.
     virtual bool PlaySoundFile(const QString& path, QString* error = nullptr);
-    // True when the text needs the font with the wide character set.
-    virtual bool NeedsUnicodeFontFallback(const QString& /*text*/) const { return false; }
+    // True when text of the scripts beyond U+0530 needs the font with the wide character set
+    // (fonts without glyph fallback); false until the application's start recorded its system.
+    virtual bool NeedsWideScriptFont() const { return false; }
     // The colour scheme a new wizard record takes: a random one of the application's second list
     // (not owned); none without an application, or while its schemes are not built.
     virtual CScheme* GetRandomListScheme() const { return nullptr; }

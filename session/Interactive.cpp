@@ -174,10 +174,10 @@ void CInteractive::StartFirmwareUpdate() {
     receiver->SetFirmwareUpdateRunning(true);
     const bool captionHidden =
         m_receiverWindows.RunFirmwareUpdate(*this, *receiver, m_host && !m_host->IsSidePanelShown());
-    CDocumentHost& host = CDocumentHost::Instance();
+    CSessionHost& host = GetHost();
     // The receiver may have gone while the window was open.
     if (m_currentReceiver == receiver)
-        receiver->RefreshAllHandsets(host.GetActiveChildDocument());
+        receiver->RefreshAllHandsets(host.GetActiveDocument());
     receiver->SetFirmwareUpdateRunning(false);
     host.ShowCaptionBar(!captionHidden);
 }
@@ -241,7 +241,7 @@ ReceiverState CInteractive::GetReceiverState() const {
 }
 
 bool CInteractive::IsReadyFor(CVoteDoc* document) {
-    if (CDocumentHost::Instance().IsClosing())
+    if (GetHost().IsClosing())
         return true;
     if (!document || !IsReceiverConnected())
         return false;

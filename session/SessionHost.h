@@ -40,6 +40,9 @@ public:
     virtual bool IsSidePanelShown() const { return true; }
     // The chips are drawn only in the main window.
     virtual bool HasMainWindow() const { return false; }
+    // The main window is closing: its documents are being settled, and nothing waits for a
+    // receiver any more.
+    virtual bool IsClosing() const { return false; }
     // The document of the active view, or null.
     virtual CDocument* GetActiveDocument() const { return nullptr; }
     // The text-bank pane: filled from the session's answers and brought up, and its list mode.

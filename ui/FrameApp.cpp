@@ -66,6 +66,11 @@ CFrameApp::~CFrameApp() = default;
 
 void CFrameApp::AddTextBankEntry(std::unique_ptr<CTextResource>) {}
 
+const QList<CZephkoraDoc*>& CFrameApp::GetLiveActivities() const {
+    static const QList<CZephkoraDoc*> none;
+    return none;
+}
+
 const CWindowSettings& CFrameApp::GetWindowSettings() const {
     static const CWindowSettings defaults;
     return defaults;

@@ -29,6 +29,7 @@ class CDocTemplate;
 class CDocument;
 class CScheme;
 class CTextResource;
+class CZephkoraDoc;
 class QPrinter;
 
 // The settings the window shows and the application keeps between runs.
@@ -158,6 +159,9 @@ public:
     virtual CDocTemplate* GetWebTemplate() const { return nullptr; }
     virtual CDocTemplate* GetAnalysisTemplate() const { return nullptr; }
     virtual CDocTemplate* GetRegisterTemplate() const { return nullptr; }
+    // Every living activity made with the application's hosts, in order of construction (one no
+    // template has shown yet among them); the stand-in knows none.
+    virtual const QList<CZephkoraDoc*>& GetLiveActivities() const;
 
     // --- the window's settings ---
     // The application's settings; the stand-in answers the defaults.

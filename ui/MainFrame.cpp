@@ -1,10 +1,12 @@
 #include "ui/MainFrame.h"
 
+#include "document/DocHosts.h"
 #include "document/ReadFailure.h"
 #include "handsets/HidReceiver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/framework/Document.h"
+#include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/VirtualKeys.h"
 #include "services/Log.h"
@@ -49,37 +51,44 @@
 #include <algorithm>
 
 CMainFrame::CMainFrame()
-    : m_framePanes(MakeFramePanes(this)), m_mouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
+    : m_framePanes(MakeFramePanes(this)), m_mouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()),
+      m_docHosts(std::make_shared<CFrameDocHosts>(this)) {
     setObjectName(QStringLiteral("128"));
     setWindowTitle(QStringLiteral("Zephkora"));
     COverlaySurface::PrepareFrame(this);
 }
 
-// The window's hosts put in place for the drawing objects, the documents and the results, while
-// it lives.
+// The window's hosts put in place for the drawing objects and the results, which no owner hands
+// them, while it lives.
 struct CMainFrame::HostsInstalled {
     explicit HostsInstalled(CMainFrame& frame)
-        : sketch(*frame.m_sketchHost), sketchEdit(*frame.m_sketchEditHost), document(*frame.m_documentHost),
-          format(*frame.m_formatHost), object(*frame.m_objectHost), input(*frame.m_inputHost),
-          results(*frame.m_resultsHost) {}
+        : sketch(*frame.m_sketchHost), sketchEdit(*frame.m_sketchEditHost), results(*frame.m_resultsHost) {}
     InstalledSlot<CSketchHost>::Installer sketch;
     InstalledSlot<CSketchEditHost>::Installer sketchEdit;
-    InstalledSlot<CDocumentHost>::Installer document;
-    InstalledSlot<CDocFormatHost>::Installer format;
-    InstalledSlot<CDocObjectHost>::Installer object;
-    InstalledSlot<CDocInputHost>::Installer input;
     InstalledSlot<CResultsHost>::Installer results;
 };
 
 void CMainFrame::InstallHosts() {
     m_sketchHost = std::make_unique<CFrameSketchHost>(this);
     m_sketchEditHost = std::make_unique<CFrameSketchEditHost>(this);
-    m_documentHost = std::make_unique<CFrameDocumentHost>(this);
-    m_formatHost = std::make_unique<CFrameFormatHost>(this);
-    m_objectHost = std::make_unique<CFrameObjectHost>(this);
-    m_inputHost = std::make_unique<CFrameDocInputHost>(this);
     m_resultsHost = std::make_unique<CFrameResultsHost>(this);
     m_hostsInstalled = std::make_unique<HostsInstalled>(*this);
+    m_docHosts->input.RegisterFrameCommands();
+}
+
+CDocHosts CMainFrame::DocumentHosts(CTileClipboard& tileClipboard, CLiveDocuments& liveDocuments,
+                                    CSession* session) const {
+    CFrameDocHosts& hosts = *m_docHosts;
+    return {hosts.document, hosts.format,  hosts.input, hosts.object, hosts.numbering,
+            tileClipboard,  liveDocuments, session,     m_docHosts};
+}
+
+CFrameDocInputHost& CMainFrame::GetInputHost() const {
+    return m_docHosts->input;
+}
+
+CDocumentHost& CMainFrame::GetDocumentHost() const {
+    return m_docHosts->document;
 }
 
 CMainFrame::~CMainFrame() {
@@ -89,7 +98,9 @@ CMainFrame::~CMainFrame() {
     if (m_mouseHook)
         m_mouseHook->clearMyHook();
     m_hostsInstalled.reset();
-    m_inputHost.reset();
+    // Documents still open (closing as the views among the window's children go, or later) are
+    // answered as without a window.
+    m_docHosts->FrameGone();
     m_resultsHost.reset();
     AttachSession(nullptr);
 }
@@ -228,6 +239,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 CWallDrawContext CMainFrame::PageDrawContext() const {
     CWallDrawContext context;
     context.desktopOverlay = IsDesktopOverlay();
+    context.wideScriptFont = CFrameApp::Instance().NeedsWideScriptFont();
     if (m_session) {
         context.sessionIdle = m_session->GetShownMode() == SessionMode::Idle;
         context.chipsHangBelowTiles = HangsChipsBelowTiles(m_session->GetCurrentGameType());
@@ -235,13 +247,9 @@ CWallDrawContext CMainFrame::PageDrawContext() const {
     return context;
 }
 
-CWallDrawContext MainWindowDrawContext() {
-    const auto* frame = dynamic_cast<const CMainFrame*>(AfxGetMainWnd());
-    return frame ? frame->PageDrawContext() : CWallDrawContext::Plain();
-}
-
-CWallDrawContext MainWindowPictureContext() {
-    return PictureContextOf(MainWindowDrawContext());
+CMainFrame* MainFrameOf(const CView& view) {
+    const CMDIChildWnd* child = view.GetParentFrame();
+    return child ? dynamic_cast<CMainFrame*>(child->GetMDIFrame()) : nullptr;
 }
 
 void CMainFrame::AttachSession(CInteractive* session) {

@@ -25,8 +25,12 @@ class CAnalysisDoc;
 class CCaptionBar;
 class CDeviceMonitor;
 class CFloatBar;
+class CFrameDocHosts;
 class CFrameDocInputHost;
 class CFrameResultsHost;
+class CLiveDocuments;
+class CTileClipboard;
+struct CDocHosts;
 class CMouseHook;
 class COverlaySurface;
 class CTimerDlg;
@@ -36,6 +40,7 @@ class CDocFormatHost;
 class CDocObjectHost;
 class CDocumentHost;
 class CInteractive;
+class CSession;
 class CSessionHost;
 class CSketchEditHost;
 class CSketchHost;
@@ -110,6 +115,16 @@ public:
     // never faster than kSessionPollMs.
     void SchedulePoll();
     CInteractive* GetSession() const { return m_session; }
+    // The hosts the documents shown in this window are made with (handed to the templates that make
+    // them): this window's document, format, input and drawing-object hosts and the numbering of
+    // new names, with the application's tile clipboard, list of living activities and session
+    // engine (null: none) it is given. The documents share the window's hosts, which answer as
+    // without a window once the window has gone.
+    CDocHosts DocumentHosts(CTileClipboard& tileClipboard, CLiveDocuments& liveDocuments,
+                            CSession* session) const;
+    // The window's own hosts of the documents.
+    CFrameDocInputHost& GetInputHost() const;
+    CDocumentHost& GetDocumentHost() const;
     // What the creation wizard and the game dialog take from the program (not owned; the plain
     // ones when none is given): its owner hands them over.
     void SetWizardSources(const CWizardSources* sources) { m_wizardSources = sources; }
@@ -447,15 +462,14 @@ private:
     // The document of the view last activated (not owned).
     CDocument* m_activeDocument = nullptr;
     RibbonDocKind m_activeKind = RibbonDocKind::None;
-    // What the drawing objects, the documents and the results ask of this window: made and
-    // installed together as the window is built (InstallHosts), taken out together before it goes.
-    // The input host is also the frame's child, so that it goes before the frame's own members.
+    // What the documents shown here ask of this window, made with the window and shared with the
+    // documents made with them (DocumentHosts); they stop reaching the window as it goes.
+    std::shared_ptr<CFrameDocHosts> m_docHosts;
+    // What the drawing objects and the results ask of this window, which no owner hands them: made
+    // and installed together as the window is built (InstallHosts), taken out together before it
+    // goes.
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
-    std::unique_ptr<CDocumentHost> m_documentHost;
-    std::unique_ptr<CDocFormatHost> m_formatHost;
-    std::unique_ptr<CDocObjectHost> m_objectHost;
-    std::unique_ptr<CFrameDocInputHost> m_inputHost;
     std::unique_ptr<CFrameResultsHost> m_resultsHost;
     struct HostsInstalled;
     std::unique_ptr<HostsInstalled> m_hostsInstalled;
@@ -479,9 +493,5 @@ private:
     void RememberStrokeOffer(CRibbonMiniToolBar* bar);
 };
 
-// How the program's main window draws its pages (CMainFrame::PageDrawContext); plainly while there
-// is none. The views of the activities draw their pages so.
-CWallDrawContext MainWindowDrawContext();
-// How a picture of a page apart from the program's main window is drawn
-// (CMainFrame::PictureDrawContext); plainly while there is none.
-CWallDrawContext MainWindowPictureContext();
+// The main window a view lies in, through its own child frame; null while it lies in none.
+CMainFrame* MainFrameOf(const CView& view);

@@ -77,7 +77,7 @@ bool DrawsChips(const CInteractive& session) {
 
 void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRect>& present,
                                    QList<CRect>& restore) {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     if (!session)
         return;
     const int count = session->GetChipCount();
@@ -203,7 +203,7 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
 }
 
 void CFrameDocumentHost::TouchChips(const QList<CRect>& present, bool full) {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     if (!session)
         return;
     const int count = session->GetChipCount();
@@ -227,6 +227,6 @@ void CFrameDocumentHost::TouchChips(const QList<CRect>& present, bool full) {
 
 void CFrameDocumentHost::DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall,
                                   const CWallDrawContext& context) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->DrawGame(frame, wallRect, wall, context);
 }

@@ -12,9 +12,11 @@ class CZephkoraDoc;
 
 class CFrameFormatHost : public CDocFormatHost {
 public:
-    // The window owns it and installs it with its other hosts.
+    // The window shares it with its documents, with its other hosts (CFrameDocHosts).
     explicit CFrameFormatHost(CMainFrame* frame);
     ~CFrameFormatHost() override;
+    // The window is going: the documents are answered as without a window from now on.
+    void FrameGone() { m_frame = nullptr; }
 
     int GetTileStyleSelection() const override;
     int GetBorderSelection() const override;

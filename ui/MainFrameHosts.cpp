@@ -66,13 +66,11 @@ void CFrameSketchHost::ClearSketchContext() {
 }
 
 void CFrameSketchEditHost::SetProgress(const QString& text, int position, int total) {
-    CSketchEditHost::SetProgress(text, position, total);
     if (m_frame)
         m_frame->SetProgress(text, position, total);
 }
 
 void CFrameDocumentHost::SetGridText(const QString& text) {
-    CDocumentHost::SetGridText(text);
     if (m_frame)
         m_frame->SetGridText(text);
 }
@@ -154,22 +152,36 @@ QString CFrameDocumentHost::GetLinkText() const {
     return m_frame ? m_frame->GetLinkText() : QString();
 }
 
-CInteractive* FrameSession() {
-    return dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
+CInteractive* FrameSession(const CMainFrame* frame) {
+    return frame ? frame->GetSession() : nullptr;
+}
+
+CInteractive* CFrameDocumentHost::Session() const {
+    return m_frame ? m_frame->GetSession() : m_alone;
+}
+
+CFrameDocHosts::CFrameDocHosts(CMainFrame* frame)
+    : document(frame), format(frame), input(frame), object(frame) {}
+
+void CFrameDocHosts::FrameGone() {
+    document.FrameGone();
+    format.FrameGone();
+    input.FrameGone();
+    object.FrameGone();
 }
 
 bool CFrameDocumentHost::IsSessionFreeFor(const CVoteDoc* document) const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return !session || session->IsFreeForDoc(document);
 }
 
 void CFrameDocumentHost::SetWallArea(const CRect& wallRect) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->SetWallArea(wallRect);
 }
 
 void CFrameDocumentHost::AlignChipColumn() {
-    if (CInteractive* session = FrameSession()) {
+    if (CInteractive* session = Session()) {
         session->LayoutChipColumn();
         // The side stack follows the wall's right edge when the page was laid out anew.
         session->AlignChipColumn();
@@ -177,22 +189,22 @@ void CFrameDocumentHost::AlignChipColumn() {
 }
 
 void CFrameDocumentHost::ReplaceChips(CWall* wall) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->RefileChips(wall);
 }
 
 void CFrameDocumentHost::SetWallRedrawNeeded() {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->SetWallRedrawNeeded();
 }
 
 void CFrameDocumentHost::RecordWallQuestion(CWall* wall, int page) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->StoreWallAnswers(wall, page);
 }
 
 void CFrameDocumentHost::SetPage(CWall* wall, int page) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->RestoreWallAnswers(wall, page);
 }
 
@@ -242,6 +254,10 @@ bool CFrameSessionHost::IsSidePanelShown() const {
     return pane && pane->isVisibleTo(m_frame);
 }
 
+bool CFrameSessionHost::IsClosing() const {
+    return m_frame && m_frame->IsClosing();
+}
+
 CDocument* CFrameSessionHost::GetActiveDocument() const {
     return m_frame ? m_frame->GetActiveDocument() : nullptr;
 }
@@ -275,7 +291,7 @@ void CFrameSessionHost::UpdateMouseHook() {
 
 void CFrameSessionHost::NotifyResultSetDeleted(CRecordSet* set) {
     // A document letting go may stop its game: walk a copy of the list.
-    const QList<CZephkoraDoc*> documents = CZephkoraDoc::LiveDocuments();
+    const QList<CZephkoraDoc*> documents = CFrameApp::Instance().GetLiveActivities();
     // Pages point at their question records without owning them: none may keep pointing at a
     // record that goes with its set.
     if (const auto* choices = dynamic_cast<const CChoiceSet*>(set))
@@ -294,19 +310,19 @@ void CFrameSessionHost::NotifyResultSetDeleted(CRecordSet* set) {
 
 namespace {
 
-CGame* CurrentGame() {
-    const CInteractive* session = FrameSession();
+// The running game of the session, null without one.
+CGame* CurrentGame(const CInteractive* session) {
     return session ? session->GetCurrentGame() : nullptr;
 }
 
 } // namespace
 
 bool CFrameDocumentHost::CanRunGames() const {
-    return m_frame && FrameSession();
+    return m_frame && Session();
 }
 
 bool CFrameDocumentHost::CanStartGameOn(CWall* wall) const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     if (!m_frame || !session || !wall || !session->IsReceiverConnected() || IsSidePaneShown())
         return false;
     const CGame* game = session->GetDefaultGame(wall->GetType());
@@ -319,38 +335,38 @@ bool CFrameDocumentHost::IsSidePaneShown() const {
 }
 
 bool CFrameDocumentHost::HasReceiver() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && session->GetCurrentReceiver();
 }
 
 bool CFrameDocumentHost::IsReceiverConnected() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && session->IsReceiverConnected();
 }
 
 CVoteDoc* CFrameDocumentHost::GetGameDocument() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session ? session->GetGameDocument() : nullptr;
 }
 
 void CFrameDocumentHost::SetGameDocument(CVoteDoc* document) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->SetGameDocument(document);
 }
 
 void CFrameDocumentHost::PrepareGameChoice() {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->ReactivateReceivers();
 }
 
 void CFrameDocumentHost::SetCurrentGame(CGame* game) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->SetCurrentGame(game);
 }
 
 void CFrameDocumentHost::BindGame(CWall* wall, const CRect& area, const QList<CWall*>* pages) {
-    CInteractive* session = FrameSession();
-    CGame* game = CurrentGame();
+    CInteractive* session = Session();
+    CGame* game = CurrentGame(Session());
     if (!session || !game)
         return;
     game->Attach(session);
@@ -360,7 +376,11 @@ void CFrameDocumentHost::BindGame(CWall* wall, const CRect& area, const QList<CW
 }
 
 void CFrameDocumentHost::ForgetGameDocument(CVoteDoc* document, const QList<CWall*>* pages) {
-    CInteractive* session = FrameSession();
+    // The session the document took part in forgets it, whether or not the window still holds
+    // that session: none may keep pointing into pages that go.
+    CInteractive* session = document ? dynamic_cast<CInteractive*>(document->m_pSession) : nullptr;
+    if (!session)
+        session = Session();
     if (!session)
         return;
     if (session->GetGameDocument() == document)
@@ -383,7 +403,7 @@ void CFrameDocumentHost::ForgetGameDocument(CVoteDoc* document, const QList<CWal
 }
 
 void CFrameDocumentHost::ShowAnswerPane(bool on) {
-    const CGame* game = CurrentGame();
+    const CGame* game = CurrentGame(Session());
     if (!m_frame || !game || !game->ShowsAnswerPane())
         return;
     if (on)
@@ -392,12 +412,12 @@ void CFrameDocumentHost::ShowAnswerPane(bool on) {
 }
 
 QString CFrameDocumentHost::GetGameTitle() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session ? session->GetGameTitle() : QString();
 }
 
 DrawMode CFrameDocumentHost::GetGameStartMode(WizardKind wallKind) const {
-    const CGame* game = CurrentGame();
+    const CGame* game = CurrentGame(Session());
     return game ? game->GetStartMode(wallKind) : DrawMode::None;
 }
 
@@ -407,30 +427,30 @@ void CFrameDocumentHost::EncodeQuizPage(CWall* wall) {
 }
 
 void CFrameDocumentHost::ResendQuizData() {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     if (session && session->IsColourReceiver())
         ColourReceiverOf(*session).ClearQuizSentFlag();
 }
 
 void CFrameDocumentHost::BuildItemLists(CWall* wall) {
-    CInteractive* session = FrameSession();
-    if (const CGame* game = CurrentGame(); session && game)
+    CInteractive* session = Session();
+    if (const CGame* game = CurrentGame(Session()); session && game)
         session->BuildItemLists(wall, game->GetType());
 }
 
 bool CFrameDocumentHost::GameRecordsResults() const {
-    const CGame* game = CurrentGame();
+    const CGame* game = CurrentGame(Session());
     return game && IsRecordingCategory(game->GetCategory());
 }
 
 void CFrameDocumentHost::ClearSessionResultSet() {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->ClearCurrentResultSet();
 }
 
 CRecordSet* CFrameDocumentHost::MakeGameResultSet(const QString& name, bool mayContinue) {
-    CInteractive* session = FrameSession();
-    const CGame* game = CurrentGame();
+    CInteractive* session = Session();
+    const CGame* game = CurrentGame(Session());
     if (!session || !game)
         return nullptr;
     std::unique_ptr<CRecordSet> made = CreateGameResultSet(game->GetCategory());
@@ -452,12 +472,12 @@ CRecordSet* CFrameDocumentHost::MakeGameResultSet(const QString& name, bool mayC
 }
 
 bool CFrameDocumentHost::HasResultSetNamed(const QString& name) const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && session->HasResultSetNamed(name);
 }
 
 bool CFrameDocumentHost::StopSessionGame(CVoteDoc& document, int flag) {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     if (!session)
         return CDocumentHost::StopSessionGame(document, flag);
     session->SetMode(SessionMode::Idle);
@@ -467,19 +487,19 @@ bool CFrameDocumentHost::StopSessionGame(CVoteDoc& document, int flag) {
 }
 
 void CFrameDocumentHost::StartSessionGame(CWall* wall) {
-    if (CInteractive* session = FrameSession(); session && session->GetCurrentGame())
+    if (CInteractive* session = Session(); session && session->GetCurrentGame())
         session->StartGame(wall);
 }
 
 void CFrameDocumentHost::RefreshHandsets(CVoteDoc& document) {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     CInterface* receiver = session ? session->GetCurrentReceiver() : nullptr;
     if (receiver && session->IsReceiverConnected())
         receiver->RefreshAllHandsets(&document);
 }
 
 void CFrameDocumentHost::ReturnChips(CWall* wall) {
-    if (CInteractive* session = FrameSession()) {
+    if (CInteractive* session = Session()) {
         session->PlaceChips(wall, false);
         session->ReturnAllChipsToColumn();
     }
@@ -491,12 +511,12 @@ void CFrameDocumentHost::SetProgress(const QString& text, int position, int tota
 }
 
 void CFrameDocumentHost::StepTeamRelay(const CRect& area, CWall* wall) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->StepTeamRelay(area, wall);
 }
 
 bool CFrameDocumentHost::IsAutoAdvanceDue() {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     return session && session->IsAutoAdvanceDue();
 }
 
@@ -504,19 +524,19 @@ void CFrameDocumentHost::ServiceGameReceiver() {
     // The session's poll hands the game its keys just before it runs this tick (so a game keeps
     // them while another activity is active); dispatching here again would press each key twice.
     // What the game queued since then goes out.
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     CInterface* receiver = session ? session->GetCurrentReceiver() : nullptr;
     if (receiver && session->GetCurrentGame())
         receiver->ServiceOutput();
 }
 
 void CFrameDocumentHost::StepCelebration() {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->StepCelebration();
 }
 
 bool CFrameDocumentHost::TakeWallRedraw() {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     if (!session)
         return false;
     // Both requests are read, so that neither is left for the next tick.
@@ -526,17 +546,17 @@ bool CFrameDocumentHost::TakeWallRedraw() {
 }
 
 bool CFrameDocumentHost::TakeResultsChanged() {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     return session && session->TakeResultsChanged();
 }
 
 void CFrameDocumentHost::ShowGameStatus(CWall* wall) {
-    if (CGame* game = CurrentGame())
-        game->ShowStatus(FrameSession(), wall);
+    if (CGame* game = CurrentGame(Session()))
+        game->ShowStatus(Session(), wall);
 }
 
 bool CFrameDocumentHost::TakeGameTick(uint32_t now) {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     return session && session->TakeGameTick(now);
 }
 
@@ -557,79 +577,79 @@ void CFrameDocumentHost::ComposeOnView(CZephkoraDoc& document) {
 }
 
 GameDisplay CFrameDocumentHost::GetGameMode() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session ? session->GetGameMode() : GameDisplay::Hidden;
 }
 
 void CFrameDocumentHost::SetGameMode(GameDisplay mode, CWall* wall) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->SetGameMode(mode, wall);
 }
 
 void CFrameDocumentHost::CycleGameView(CWall* wall) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->CycleGameView(wall);
 }
 
 bool CFrameDocumentHost::IsPrivateGame() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && session->IsPrivateGame();
 }
 
 void CFrameDocumentHost::ToggleQuizOption() {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->ToggleQuizOption();
 }
 
 bool CFrameDocumentHost::GetQuizOption() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && session->GetQuizOption();
 }
 
 void CFrameDocumentHost::ToggleMoveOption() {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->ToggleMoveOption();
 }
 
 bool CFrameDocumentHost::GetMoveOption() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && session->GetMoveOption();
 }
 
 void CFrameDocumentHost::ToggleGrabAllowed() {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->ToggleGrabAllowed();
 }
 
 bool CFrameDocumentHost::IsGrabAllowed() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && session->IsGrabAllowed();
 }
 
 void CFrameDocumentHost::SetPlayMode(PlayMode mode) {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = Session())
         session->SetPlayMode(mode);
 }
 
 bool CFrameDocumentHost::CanPause() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && session->CanPause();
 }
 
 void CFrameDocumentHost::TouchAllChips() {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     for (int i = 0; session && i < session->GetChipCount(); ++i)
         session->GetChip(i)->Touch();
 }
 
 void CFrameDocumentHost::ShowPaused(bool paused) {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     if (CInterface* receiver = session ? session->GetCurrentReceiver() : nullptr)
         receiver->SignalAllHandsets(paused ? 1 : 0);
 }
 
 void CFrameDocumentHost::PrepareGameWall(CWall* wall) {
-    if (CGame* game = CurrentGame())
+    if (CGame* game = CurrentGame(Session()))
         game->PrepareWall(wall);
 }
 
@@ -642,7 +662,7 @@ void CFrameDocumentHost::RunPollButtonDialog(CZephkoraDoc& document, CWall* wall
 }
 
 CRecordSet* CFrameDocumentHost::GetPollSet() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     if (!session || !session->GetCurrentGame())
         return nullptr;
     CRecordSet* set = session->GetResultSet();
@@ -650,8 +670,8 @@ CRecordSet* CFrameDocumentHost::GetPollSet() const {
 }
 
 void CFrameDocumentHost::StartNextPollQuestion(CRecordSet* set, CWall* wall, int page) {
-    CInteractive* session = FrameSession();
-    CGame* game = CurrentGame();
+    CInteractive* session = Session();
+    CGame* game = CurrentGame(Session());
     if (!session || !game || !set)
         return;
     set->NextItem();
@@ -663,28 +683,28 @@ void CFrameDocumentHost::StartNextPollQuestion(CRecordSet* set, CWall* wall, int
 }
 
 int CFrameDocumentHost::GetItemCount(const CRecordSet* set) const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && set ? set->GetItemCount() : 0;
 }
 
 bool CFrameDocumentHost::HasAnswers(const CRecordSet* set) const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && set && set->HasAnyAnswers();
 }
 
 bool CFrameDocumentHost::CanAnalyse(const CRecordSet* set) const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = Session();
     return session && set && set->SupportsAnalysis();
 }
 
 void CFrameDocumentHost::ShowAnalysis(CRecordSet* set, int view, int page) {
     // The activity's commands name the grouping by its number.
-    if (CInteractive* session = FrameSession(); session && set)
+    if (CInteractive* session = Session(); session && set)
         GetResultsHost().ShowAnalysis(set, GroupingFromNumber(view), page);
 }
 
 bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
-    CInteractive* session = FrameSession();
+    CInteractive* session = Session();
     if (!m_frame || !session)
         return false;
     // The main window is the parent: it is also the desktop overlay.
@@ -696,7 +716,7 @@ bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
     dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : WizardKind::None));
     // The page behind the dialog follows the tile numbers the dialog changes.
     dialog.SetWallChangedHandler([wall] {
-        for (CZephkoraDoc* document : CZephkoraDoc::LiveDocuments()) {
+        for (CZephkoraDoc* document : CFrameApp::Instance().GetLiveActivities()) {
             if (document->m_pWall != wall)
                 continue;
             wall->InvalidateTiles();

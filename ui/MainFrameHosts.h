@@ -7,6 +7,9 @@
 
 #include "document/DocHost.h"
 #include "session/SessionHost.h"
+#include "ui/MainFrameFormat.h"
+#include "ui/MainFrameInput.h"
+#include "ui/MainFrameObjects.h"
 #include "wall/SketchEdit.h"
 #include "wall/SketchHost.h"
 #include "wall/Wall.h"
@@ -47,6 +50,10 @@ private:
 class CFrameDocumentHost : public CDocumentHost {
 public:
     explicit CFrameDocumentHost(CMainFrame* frame) : m_frame(frame) {}
+    // A host without a window that works with the session given (a benchmark's page).
+    explicit CFrameDocumentHost(CInteractive& session) : m_alone(&session) {}
+    // The window is going: its documents are answered as without a window from now on.
+    void FrameGone() { m_frame = nullptr; }
     void SetGridText(const QString& text) override;
     void SelectTextStyle(int item) override;
     CDocument* GetActiveChildDocument() const override;
@@ -160,8 +167,11 @@ public:
 private:
     // How the window draws its pages (plainly once it is gone).
     CWallDrawContext PageContext() const;
+    // The session the window was handed, or the one this host works with alone; null without.
+    CInteractive* Session() const;
 
     QPointer<CMainFrame> m_frame;
+    CInteractive* m_alone = nullptr;
 };
 
 // The session engine's view of the main window: progress and status on the status bar, the caption
@@ -180,6 +190,7 @@ public:
     void ShowClassRegister() override;
     bool IsSidePanelShown() const override;
     bool HasMainWindow() const override { return !m_frame.isNull(); }
+    bool IsClosing() const override;
     CDocument* GetActiveDocument() const override;
     void FillTextBank() override;
     void SetTextBankMode(int mode) override;
@@ -196,5 +207,26 @@ private:
     QPointer<CMainFrame> m_frame;
 };
 
-// The application's session engine as the main window's hosts reach it; null without one.
-CInteractive* FrameSession();
+// The session engine the window was handed, as its hosts reach it; null without a window or a
+// session.
+CInteractive* FrameSession(const CMainFrame* frame);
+
+// What the window hands the documents shown in it (CDocHosts): its document, format, input and
+// drawing-object hosts, and the numbering their new names count on from. The window shares them
+// with those documents, so that one the window outlives, or one closing while the window's
+// children go, finds them answering as without a window once the window let go of them.
+class CFrameDocHosts {
+public:
+    explicit CFrameDocHosts(CMainFrame* frame);
+    CFrameDocHosts(const CFrameDocHosts&) = delete;
+    CFrameDocHosts& operator=(const CFrameDocHosts&) = delete;
+
+    // The window is going: no host reaches it any more, and the input host closes what it showed.
+    void FrameGone();
+
+    CFrameDocumentHost document;
+    CFrameFormatHost format;
+    CFrameDocInputHost input;
+    CFrameObjectHost object;
+    CDocumentHost::Numbering numbering;
+};

@@ -49,12 +49,17 @@ CSketchObject* SingleSelectedObject(const CZephkoraDoc& document) {
 
 } // namespace
 
-CFrameDocInputHost::CFrameDocInputHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+CFrameDocInputHost::CFrameDocInputHost(CMainFrame* frame) : m_frame(frame) {
     setObjectName(QStringLiteral("frameInputHost"));
-    RegisterFrameCommands();
 }
 
 CFrameDocInputHost::~CFrameDocInputHost() = default;
+
+void CFrameDocInputHost::FrameGone() {
+    CloseMiniToolBar();
+    qApp->removeEventFilter(this);
+    m_frame = nullptr;
+}
 
 void CFrameDocInputHost::RegisterFrameCommands() {
     if (!m_frame)
@@ -66,14 +71,14 @@ void CFrameDocInputHost::RegisterFrameCommands() {
     frame->OnCommand(ID_TILE_MINI_BUTTON, [frame] {
         if (CZephkoraDoc* document = ActiveActivity(frame)) {
             const QPoint at = QCursor::pos();
-            CDocInputHost::Instance().ShowTileMenu(*document, CPoint(at.x(), at.y()));
+            document->Hosts().input.ShowTileMenu(*document, CPoint(at.x(), at.y()));
         }
     });
     frame->OnCommand(ID_OBJECT_MINI_BUTTON, [frame] {
         if (CZephkoraDoc* document = ActiveActivity(frame)) {
             const QPoint at = QCursor::pos();
-            CDocInputHost::Instance().ShowObjectMenu(*document, SingleSelectedObject(*document),
-                                                     CPoint(at.x(), at.y()));
+            document->Hosts().input.ShowObjectMenu(*document, SingleSelectedObject(*document),
+                                                   CPoint(at.x(), at.y()));
         }
     });
 }
@@ -426,7 +431,7 @@ bool CFrameDocInputHost::OpenUrl(const QUrl& url) {
 }
 
 bool CFrameDocInputHost::DownloadToFile(const QString& url, const QString& file) {
-    return DownloadWithProgress(AfxGetMainWnd(), url, file, kMaxOtherDownload);
+    return DownloadWithProgress(m_frame, url, file, kMaxOtherDownload);
 }
 
 bool CFrameDocInputHost::InsertSpecialChar(CZephkoraDoc& document) {
@@ -434,18 +439,18 @@ bool CFrameDocInputHost::InsertSpecialChar(CZephkoraDoc& document) {
 }
 
 bool CFrameDocInputHost::IsJoypadTextGameCurrent() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = FrameSession(m_frame);
     return session && session->IsJoypadTextGameCurrent();
 }
 
 void CFrameDocInputHost::ShowTextAnswers(tile* t) {
-    CSessionHost::Of(FrameSession()).RefillTextBankPane(t);
+    CSessionHost::Of(FrameSession(m_frame)).RefillTextBankPane(t);
 }
 
 namespace {
-// The session with chips on show (its handset mode or a game), else null.
-CInteractive* ChipSession() {
-    CInteractive* session = FrameSession();
+// The window's session with chips on show (its handset mode or a game), else null.
+CInteractive* ChipSession(const CMainFrame* frame) {
+    CInteractive* session = FrameSession(frame);
     return session && (session->IsMode(SessionMode::Paused) || session->IsMode(SessionMode::Running))
                ? session
                : nullptr;
@@ -453,29 +458,29 @@ CInteractive* ChipSession() {
 } // namespace
 
 bool CFrameDocInputHost::GrabChipAt(int x, int y) {
-    CInteractive* session = ChipSession();
+    CInteractive* session = ChipSession(m_frame);
     CZephkoraDoc* document = ActiveActivity(m_frame);
     return session && document && session->GrabChipAt(document->m_pWall, x, y);
 }
 
 bool CFrameDocInputHost::DropChipAt(int x, int y) {
-    CInteractive* session = ChipSession();
+    CInteractive* session = ChipSession(m_frame);
     CZephkoraDoc* document = ActiveActivity(m_frame);
     return session && document && session->DropChipAt(document->m_pWall, x, y);
 }
 
 bool CFrameDocInputHost::IsChipGrabbed() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = FrameSession(m_frame);
     return session && session->GetDraggedChip() != nullptr;
 }
 
 void CFrameDocInputHost::OnChipHover(int x, int y) {
-    CInteractive* session = ChipSession();
+    CInteractive* session = ChipSession(m_frame);
     if (CZephkoraDoc* document = ActiveActivity(m_frame); session && document)
         session->OnChipHover(document->m_pWall, x, y);
 }
 
 bool CFrameDocInputHost::ShowsChipGrabCursor() const {
-    const CInteractive* session = FrameSession();
+    const CInteractive* session = FrameSession(m_frame);
     return session && session->CanDragChips();
 }

@@ -27,10 +27,15 @@ class CFrameDocInputHost : public QObject, public CDocInputHost {
 public:
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // Installs itself as the document's input host and gives the frame its keys and the commands
-    // of the tile and object mini buttons; lives as a child of the frame.
+    // The window shares it with its documents, with its other hosts (CFrameDocHosts).
     explicit CFrameDocInputHost(CMainFrame* frame);
     ~CFrameDocInputHost() override;
+    // Gives the frame its keys and the commands of the tile and object mini buttons, as the frame
+    // builds itself.
+    void RegisterFrameCommands();
+    // The window is going: what this host showed closes, and the documents are answered as
+    // without a window from now on.
+    void FrameGone();
 
     // The mode's page in the help pane.
     void ShowHelpPage(const QString& page) override;
@@ -84,7 +89,6 @@ private:
     void CloseMiniToolBar();
     // A press outside the open mini toolbar that is not a passing one closes it.
     void CloseMiniToolBarOnPressElsewhere(QEvent* press);
-    void RegisterFrameCommands();
     // The tile's mini toolbar is a window of its own, above everything of the frame: a side pane
     // that comes out over it closes it, as the pane would cover it.
     void WatchSidePanes();

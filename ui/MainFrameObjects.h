@@ -10,9 +10,11 @@ class CMainFrame;
 
 class CFrameObjectHost : public CDocObjectHost {
 public:
-    // The window owns it and installs it with its other hosts.
+    // The window shares it with its documents, with its other hosts (CFrameDocHosts).
     explicit CFrameObjectHost(CMainFrame* frame);
     ~CFrameObjectHost() override;
+    // The window is going: the documents are answered as without a window from now on.
+    void FrameGone() { m_frame = nullptr; }
 
     COLORREF GetLineColour() const override;
     COLORREF GetFillColour() const override;

@@ -10,6 +10,7 @@
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
 #include "ui/FrameApp.h"
+#include "ui/MainFrameInput.h"
 #include "ui/PaneBrowser.h"
 #include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"
@@ -83,8 +84,8 @@ bool CMainFrame::CreatePanes() {
     m_welcomePane = new CWelcomePane(this);
     m_imageBank = new CSearchBar(8267, CBankPanes::ImageBank, ID_SEARCH_IMAGE_BANK, this);
     m_textBank = new CSearchBar(8314, CBankPanes::TextBank, ID_SEARCH_TEXT_BANK, this);
-    m_activityBank = new CWebBar(8313, false, this);
-    m_helpBank = new CWebBar(8284, true, this);
+    m_activityBank = new CWebBar(8313, false, GetInputHost(), this);
+    m_helpBank = new CWebBar(8284, true, GetInputHost(), this);
     const QList<QDockWidget*> panes = {m_welcomePane, m_imageBank, m_textBank, m_activityBank, m_helpBank};
     if (m_welcomePane->objectName().isEmpty())
         m_welcomePane->setObjectName(QString::number(CWelcomePane::ID_PANE));

@@ -83,7 +83,8 @@ bool CFrameResultsHost::PostFileToWeb(const QString& page, const QString& localF
 }
 
 bool CFrameResultsHost::OpenFile(const QString& path) {
-    return CDocInputHost::Instance().OpenUrl(QUrl::fromLocalFile(path));
+    const QUrl file = QUrl::fromLocalFile(path);
+    return m_frame ? m_frame->GetInputHost().OpenUrl(file) : OpenUrlOnDesktop(file);
 }
 
 QString CFrameResultsHost::GetInstallationNumber() const {

@@ -127,7 +127,7 @@ void CMainFrame::OnViewActivated() {
     // own again (the answers so far), as it did before another tab came in front of it.
     if (auto* activity = dynamic_cast<CZephkoraDoc*>(doc);
         activity && m_session && m_session->GetGameDocument() == activity)
-        CDocumentHost::Instance().ShowGameStatus(activity->GetWall());
+        activity->Hosts().document.ShowGameStatus(activity->GetWall());
     // The overlay needs an activity; the hook follows the view now active.
     if (m_windowMode == WindowMode::DesktopOverlay && kind != RibbonDocKind::Activity)
         OnWindowNormal();
@@ -155,7 +155,7 @@ void CMainFrame::OnViewActivated() {
         return;
     // The menus and the tile and object buttons of the page in front until now belong to that
     // page: they go with it.
-    CDocInputHost::Instance().ClosePopupMenu();
+    GetInputHost().ClosePopupMenu();
     CZephkoraRibbonBar* bar = m_ribbon.Bar();
     if (!doc) {
         m_ribbon.ShowCategoriesFor(RibbonDocKind::None);

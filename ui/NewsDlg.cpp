@@ -42,7 +42,7 @@ CNewsDlg::CNewsDlg(QWidget* parent)
     connect(m_browser, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
         const QUrl target = SafeLinkTarget(url);
         if (target.isValid())
-            CDocInputHost::Instance().OpenUrl(target);
+            OpenUrlOnDesktop(target);
     });
 }
 

@@ -2,7 +2,6 @@
 // active tab, the link box, the accessors of galleries, colour buttons, boxes and slider, the
 // connection message and the mini toolbars.
 
-#include "document/DocHost.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/CommandUI.h"
@@ -340,13 +339,9 @@ int CZephkoraRibbon::GetTeamCountBox() {
     const int n = box ? StringToInt(box->GetEditText()) : 0;
     if (n >= 1 && n <= 8)
         return n;
-    // The session's number of teams: the frame's own answer once it attached the session, else the
-    // application's session's.
-    int t = 0;
-    if (m_services.teamCount)
-        t = m_services.teamCount();
-    else if (const auto* session = dynamic_cast<const CInteractive*>(CDocumentHost::GetSession()))
-        t = session->GetTeamCount();
+    // The session's number of teams, as the frame answers it once it attached the session; none
+    // before.
+    const int t = m_services.teamCount ? m_services.teamCount() : 0;
     if (box)
         box->SetEditText(IntToString(t));
     return t;

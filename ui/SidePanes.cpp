@@ -130,7 +130,8 @@ void CPaneTitleBar::paintEvent(QPaintEvent*) {
 
 // --- help pane and activity bank ---
 
-CWebBar::CWebBar(int paneId, bool help, QWidget* parent) : QDockWidget(parent) {
+CWebBar::CWebBar(int paneId, bool help, CDocInputHost& links, QWidget* parent)
+    : QDockWidget(parent), m_links(links) {
     setObjectName(QString::number(paneId));
     // Panes move, float and auto-hide but have no close button.
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -189,7 +190,7 @@ void CWebBar::ShowPage(const QString& page) {
             // Web pages never load in the help pane: the desktop's browser shows them.
             const QUrl url = CheckedLinkUrl(page);
             if (url.isValid())
-                CDocInputHost::Instance().OpenUrl(url);
+                m_links.OpenUrl(url);
         }
         return;
     }
@@ -239,7 +240,7 @@ void CWebBar::OnHelpLink(const QUrl& url) {
     if (web) {
         const QUrl checked = CheckedLinkUrl(address);
         if (checked.isValid())
-            CDocInputHost::Instance().OpenUrl(checked);
+            m_links.OpenUrl(checked);
         else
             SayCannotOpen();
         return;

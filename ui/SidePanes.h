@@ -17,6 +17,7 @@
 #include <QString>
 #include <memory>
 
+class CDocInputHost;
 class CInteractive;
 class CPaneBrowser;
 class CTextResource;
@@ -51,7 +52,9 @@ class CWebBar : public QDockWidget {
 public:
     enum { IDC_BROWSER = 1024 };
 
-    CWebBar(int paneId, bool help, QWidget* parent);
+    // Web pages the pane does not show itself leave the program through the input host of its
+    // window, which the window keeps as long as the pane can be used.
+    CWebBar(int paneId, bool help, CDocInputHost& links, QWidget* parent);
     ~CWebBar() override;
 
     // A web address ("http:" or "https:", as written) is navigated, in the help pane through the
@@ -80,6 +83,7 @@ private:
     bool OnBeforeNavigate(const QString& url);
     void UpdateBackButton();
 
+    CDocInputHost& m_links;
     QTextBrowser* m_help = nullptr;
     std::unique_ptr<CPaneBrowser> m_browser;
     QToolButton* m_back = nullptr;

@@ -53,10 +53,6 @@ private:
     QPrinter* m_printer;
 };
 
-CMainFrame* MainFrame() {
-    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-}
-
 // Dragged data offers text when it carries a plain-text format of its own; a file list that Qt
 // could also show as text does not count.
 bool OffersText(const QMimeData* data) {
@@ -208,12 +204,12 @@ void CZephkoraView::OnActivateView(bool activate, CView* activated, CView* deact
     CZephkoraDoc* doc = GetDocument();
     if (activated) {
         if (activate) {
-            if (CMainFrame* frame = MainFrame())
+            if (CMainFrame* frame = MainFrameOf(*this))
                 frame->OnViewActivated();
             if (activated != deactivated && doc)
                 doc->SuspendInput();
         } else if (doc && doc->IsVoting()) {
-            CDocumentHost::Instance().RecordWallQuestion(doc->m_pWall, doc->m_nPage);
+            doc->Hosts().document.RecordWallQuestion(doc->m_pWall, doc->m_nPage);
         }
     }
     CView::OnActivateView(activate, activated, deactivated);
@@ -243,11 +239,20 @@ void CZephkoraView::RedrawNow() {
     UpdateStatusPanes();
 }
 
+CWallDrawContext CZephkoraView::MainWindowDrawContext() const {
+    const CMainFrame* frame = MainFrameOf(*this);
+    return frame ? frame->PageDrawContext() : CWallDrawContext::Plain();
+}
+
+CWallDrawContext CZephkoraView::MainWindowPictureContext() const {
+    return PictureContextOf(MainWindowDrawContext());
+}
+
 bool CZephkoraView::IsActiveDocumentView() const {
     CDocument* doc = CView::GetDocument();
     if (!doc)
         return false;
-    CMDIFrameWnd* main = AfxGetMainWnd();
+    const CMainFrame* main = MainFrameOf(*this);
     CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
     return child && child->GetActiveDocument() == doc;
 }
@@ -269,7 +274,7 @@ void CZephkoraView::UpdateStatusPanes() {
     if (!IsActiveDocumentView())
         return;
     CZephkoraDoc* doc = GetDocument();
-    CMainFrame* frame = MainFrame();
+    CMainFrame* frame = MainFrameOf(*this);
     if (!doc || !frame)
         return;
     frame->SetPageStatus(GetText(705), doc->m_nPage + 1, doc->GetPageCount());
@@ -473,7 +478,7 @@ void CZephkoraView::OnChar(UINT ch, UINT, UINT) {
         return;
     doc->SetViewRect(GetClientRect());
     if (ch == VK_ESCAPE) {
-        if (CMainFrame* frame = MainFrame())
+        if (CMainFrame* frame = MainFrameOf(*this))
             frame->LeaveModeOnEscape();
     }
     ClientDC dc(*this);
@@ -629,7 +634,8 @@ void CZephkoraView::paintEvent(QPaintEvent* event) {
     screen.setCompositionMode(QPainter::CompositionMode_Source);
     // The see-through desktop overlay shows the key colour as nothing at all, and takes the
     // pointer only where the page painted something.
-    if (COverlaySurface* overlay = MainFrame() ? MainFrame()->GetOverlaySurface() : nullptr) {
+    const CMainFrame* frame = MainFrameOf(*this);
+    if (COverlaySurface* overlay = frame ? frame->GetOverlaySurface() : nullptr) {
         if (overlay->IsActive()) {
             if (overlay->IsTranslucent())
                 COverlaySurface::PresentKeyed(screen, m_surface, event->rect());

@@ -13,6 +13,7 @@
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "platform/framework/View.h"
+#include "wall/WallDrawContext.h"
 
 #include <QImage>
 #include <QPainter>
@@ -77,8 +78,14 @@ public:
 
     // The page status and the grid size in the status bar, when this view's document is active.
     void UpdateStatusPanes();
-    // True when the view has a document and it is the main window's active child document.
+    // True when the view has a document and it is the active child document of the main window
+    // the view lies in.
     bool IsActiveDocumentView() const;
+    // How the main window the view lies in draws its pages (CMainFrame::PageDrawContext); plainly
+    // while the view lies in none.
+    CWallDrawContext MainWindowDrawContext() const;
+    // How a picture of a page apart from the window is drawn: plainly, whatever the window shows.
+    CWallDrawContext MainWindowPictureContext() const;
 
     // --- messages ---
     void OnLButtonDown(UINT flags, CPoint point) override;

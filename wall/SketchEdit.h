@@ -51,17 +51,12 @@ bool HandleContains(const Gdiplus::RectF& r, float x, float y);
 BYTE HitTestRectHandle(const CRect& tileRect, int x, int y);
 
 // Where an editing step reports the angle or size it reached (the main window's status bar: the
-// text with position -1 and total 100). The plain host keeps the last text.
+// text with position -1 and total 100). The plain host shows it nowhere and keeps nothing.
 class CSketchEditHost {
 public:
     virtual ~CSketchEditHost() = default;
-    virtual void SetProgress(const QString& text, int position, int total) { m_lastText = text; }
-    const QString& LastText() const { return m_lastText; }
-    void ClearLastText() { m_lastText.clear(); }
+    virtual void SetProgress(const QString& text, int position, int total) {}
 
     // The host installed (InstalledSlot<CSketchEditHost>); the plain one while none is.
     static CSketchEditHost& Instance();
-
-private:
-    QString m_lastText;
 };

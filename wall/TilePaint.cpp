@@ -9,7 +9,6 @@
 #include "platform/drawing/ImageFill.h"
 #include "platform/drawing/PathCoverage.h"
 #include "platform/drawing/TextFormat.h"
-#include "services/AppServices.h"
 #include "wall/DrawMode.h"
 #include "wall/PixelRatio.h"
 #include "wall/RenderThreads.h"
@@ -31,6 +30,12 @@
 #include <vector>
 
 namespace {
+
+// Whether the text has a character of the scripts beyond U+0530 (Armenian onwards), which a
+// system without glyph fallback draws only in the font with the wide character set.
+bool HasWideScript(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 1328; });
+}
 
 // The tile shapes' masks kept between drawings: a full-screen page's take about 1 MB.
 constexpr size_t kMostShapeMaskBytes = size_t(8) << 20;
@@ -531,9 +536,8 @@ void CWall::DrawTileText(QPainter& g, tile* t, const QRect& kept) {
     format.alignment = align == 2   ? StringAlignment::Near
                        : align == 3 ? StringAlignment::Far
                                     : StringAlignment::Center;
-    const QString family = CAppServices::Instance().NeedsUnicodeFontFallback(text)
-                               ? QStringLiteral("Arial Unicode MS")
-                               : t->m_fontName;
+    const QString family =
+        m_wideScriptFont && HasWideScript(text) ? QStringLiteral("Arial Unicode MS") : t->m_fontName;
     const QFont font = MakePixelFont(family, size, bold, italic);
     const QRectF layout(t->m_textRect.left, t->m_textRect.top, t->m_textRect.Width(), t->m_textRect.Height());
     const QColor textColour(colour.GetRed(), colour.GetGreen(), colour.GetBlue());

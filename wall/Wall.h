@@ -177,6 +177,8 @@ public:
     // mode), the background layer black. Buffer pixel (0, 0) is the rectangle's top-left corner.
     // The buffers hold ratio device pixels per logical pixel (the screen's device pixel ratio);
     // tile renders follow the same ratio.
+    // The tiles' text follows the context's font rule for wide scripts; their renders are made
+    // again when it changes.
     // paintedNext is what the caller paints over next, in the same drawing and context: the
     // background there by RenderToDC(paintedNext), the wall there by BlitBuffer and DrawTiles.
     // When it is the whole rectangle, the buffers are not filled first where that painting covers
@@ -404,4 +406,6 @@ private:
     CPoint m_bufferOrigin;
     bool m_backgroundFramed = false; // the background buffer holds selection frames
     qreal m_pixelRatio = 1.0;
+    // The context's font rule for wide scripts, as the buffers were last made for (CreateBuffers).
+    bool m_wideScriptFont = false;
 };

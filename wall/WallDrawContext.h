@@ -11,6 +11,10 @@ struct CWallDrawContext {
     // The main window is the desktop overlay: the page's background is the overlay grey
     // (CWall::kOverlayGrey, wall/Wall.h), which the window makes see-through.
     bool desktopOverlay = false;
+    // Text of scripts beyond U+0530 is drawn in the font with the wide character set, on a system
+    // whose fonts need it (the application's answer, fixed once it has started; never here, where
+    // fontconfig falls back glyph by glyph).
+    bool wideScriptFont = false;
 
     // No game shown, no overlay.
     static constexpr CWallDrawContext Plain() { return {}; }

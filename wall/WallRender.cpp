@@ -119,12 +119,13 @@ void CWall::CreateBuffers(const CRect& r, const CWallDrawContext& context, qreal
     const int w = std::max(0, int(r.Width()));
     const int h = std::max(0, int(r.Height()));
     m_bufferOrigin = r.TopLeft();
-    if (m_pixelRatio != ratio) {
-        // The tiles' renders are made again at the new ratio.
+    if (m_pixelRatio != ratio || m_wideScriptFont != context.wideScriptFont) {
+        // The tiles' renders are made again at the new ratio, or in the other font.
         for (tile* t : Tiles())
             t->ReleaseCache();
     }
     m_pixelRatio = ratio > 0 ? ratio : 1.0;
+    m_wideScriptFont = context.wideScriptFont;
     m_wallLayer = WallLayerRecord();
     m_backgroundBuffer = TakeBuffer(w, h, m_pixelRatio);
     m_wallBuffer = TakeBuffer(w, h, m_pixelRatio);

@@ -93,10 +93,13 @@ class CMultiDocTemplate : public CDocTemplate {
 public:
     using CDocTemplate::CDocTemplate;
 
-    template <class Document, class Frame, class View>
-    static std::unique_ptr<CMultiDocTemplate> Make(UINT resourceId, const QString& docString) {
+    // Each document is made with what the template is handed here (kept by the template): what its
+    // maker gives the documents of the kind, such as the hosts of the window they are shown in.
+    template <class Document, class Frame, class View, class... Handed>
+    static std::unique_ptr<CMultiDocTemplate> Make(UINT resourceId, const QString& docString,
+                                                   const Handed&... handed) {
         return std::make_unique<CMultiDocTemplate>(
-            resourceId, docString, [] { return new Document; }, [] { return new Frame; },
+            resourceId, docString, [handed...] { return new Document(handed...); }, [] { return new Frame; },
             [] { return new View; });
     }
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the activity document tests: an application object with the English texts, message
-// boxes and file dialogs answered without windows, a host that writes down what the document asks
-// of the main window, and small pictures, sounds and drawing objects.
+// boxes and file dialogs answered without windows, the hosts the documents are made with (a host
+// that writes down what the document asks of the main window, and the application's session), and
+// small pictures, sounds and drawing objects.
 
 #include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
@@ -12,6 +13,7 @@
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
+#include "support/TestDocHosts.h"
 #include "support/TestSupport.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
@@ -43,6 +45,10 @@ inline bool SaysDamaged(const QString& message) {
 
 class RecordingHost : public CDocumentHost {
 public:
+    void SetGridText(const QString& text) override { gridText = text; }
+    QString GridText() const { return gridText; }
+
+    QString gridText;
     int uploads = 0;
     int sharingAsked = 0;
     bool allowSharing = false;
@@ -60,13 +66,15 @@ public:
 
 class DocTest : public ::testing::Test {
 public:
-    std::optional<InstalledSlot<CDocumentHost>::Installer> hostInstalled;
     void SetUp() override {
         app = std::make_unique<CZephkoraApp>();
         app->WriteLog(QStringLiteral("test"), LogStart::NewLog);
         ASSERT_TRUE(app->LoadLanguage());
         ASSERT_EQ(GetText(147), QStringLiteral("Untitled"));
-        hostInstalled.emplace(host);
+        // The documents take part in the application's session, and ask their main window's part
+        // of the recording host.
+        hosts.document = &host;
+        hosts.session = &app->m_session;
         SetMessageBoxHandler([this](const QString& text, UINT type) {
             messages.append(text);
             types.append(type);
@@ -83,7 +91,6 @@ public:
     void TearDown() override {
         CFileDialog::SetHandler({});
         SetMessageBoxHandler({});
-        hostInstalled.reset();
         app.reset();
     }
 
@@ -97,6 +104,8 @@ public:
     TestSandbox sandbox;
     std::unique_ptr<CZephkoraApp> app;
     RecordingHost host;
+    // What the documents of a test are made with.
+    TestDocHosts hosts;
     QStringList messages;
     QList<UINT> types;
     int answer = IDOK;

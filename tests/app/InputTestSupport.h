@@ -62,6 +62,16 @@ public:
     }
     void SetBankSearchText(const QString& text) override { searchText = text; }
     void AskPictureAspect(CZephkoraDoc&, CwImage&, const QString&) override { ++aspectQuestions; }
+    // The special-character window types this character into the one selected tile; none: the
+    // window is cancelled.
+    QChar specialChar;
+    bool InsertSpecialChar(CZephkoraDoc& document) override {
+        tile* t = document.m_pWall ? document.m_pWall->GetSingleSelectedTile() : nullptr;
+        if (specialChar.isNull() || !t)
+            return false;
+        t->m_faceText += specialChar;
+        return true;
+    }
     void PlaySound(int number, int, int pan, int frequency) override {
         sounds.append({number, pan, frequency});
     }
@@ -88,15 +98,14 @@ public:
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 600;
 
-    std::optional<InstalledSlot<CDocInputHost>::Installer> inputInstalled;
     // The drawing host a window would be: the shape gallery's first shape selected.
     std::optional<TestSketchHost> sketchHost;
     void SetUp() override {
         DocTest::SetUp();
-        inputInstalled.emplace(input);
+        hosts.input = &input;
         sketchHost.emplace();
         sketchHost->SetShapeGalleryIndex(0);
-        doc = std::make_unique<CZephkoraDoc>();
+        doc = std::make_unique<CZephkoraDoc>(hosts);
         wall = doc->m_pWall;
         wall->m_columns = 10;
         wall->m_rows = 6;
@@ -107,7 +116,6 @@ public:
     }
     void TearDown() override {
         doc.reset();
-        inputInstalled.reset();
         sketchHost.reset();
         DocTest::TearDown();
     }

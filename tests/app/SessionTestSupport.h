@@ -124,9 +124,7 @@ public:
         sounds << QStringLiteral("%1 %2 %3 %4").arg(number).arg(volume).arg(pan).arg(frequency);
     }
     bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString& text) const override {
-        return m_app.NeedsUnicodeFontFallback(text);
-    }
+    bool NeedsWideScriptFont() const override { return m_app.NeedsWideScriptFont(); }
     CScheme* GetRandomListScheme() const override { return m_app.GetRandomListScheme(); }
     QString GetTempFolder() const override { return m_app.GetTempFolder(); }
     int GetManualChannel() const override { return m_app.GetManualChannel(); }
@@ -183,7 +181,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
         // for the new session that stopping starts, whatever clock is left in place (the fixture's
         // stands, and a test's own clock has ended before its fixture).
         const SteppingClock stopping(5);
-        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+        for (CZephkoraDoc* d : app.GetLiveActivities())
             if (d->IsVoting() && app.m_session.GetGameDocument() == d)
                 d->StopGame(0);
         app.m_session.SetCurrentReceiver(nullptr);

@@ -17,7 +17,7 @@
 
 class TestApp : public CZephkoraApp {
 public:
-    std::unique_ptr<CDocTemplate> MakeActivityTemplate() override {
+    std::unique_ptr<CDocTemplate> MakeActivityTemplate(const CDocHosts&) override {
         return CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
     }
 };

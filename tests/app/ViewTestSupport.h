@@ -25,6 +25,7 @@
 // view's client area so that a test sees that the painter reached the screen.
 class InputDoc : public CZephkoraDoc {
 public:
+    explicit InputDoc(const CDocHosts& hosts) : CZephkoraDoc(hosts) {}
     // Out of line, so that the class's table of functions is made once (support/ViewTestSupport.cpp).
     ~InputDoc() override;
     QStringList events;
@@ -67,13 +68,30 @@ struct ViewFixture {
     // The application's colour driver, watched by a test's stepping clock.
     const ColourLinkWatch colourLinkWatch{app.m_session};
     CMainFrame* frame = nullptr;
+    // A test's own document or input host, in place of the window's, for the activities made from
+    // then on (null: the window's). It must outlive them: CloseDocuments() ends them first.
+    CDocumentHost* documentHost = nullptr;
+    CDocInputHost* inputHost = nullptr;
 
-    // With input documents unless the real template is asked for; in the language of the code
-    // given (a first start after the language was chosen), else as the settings say.
+    // With input documents unless the real activity documents are asked for; in the language of
+    // the code given (a first start after the language was chosen), else as the settings say.
     explicit ViewFixture(bool realTemplate = false, const char* language = nullptr);
     ~ViewFixture();
 
+    // What the activity template makes its documents with: the window's hosts as the application
+    // hands them, with the test's own in their place where it set them.
+    CDocHosts Hosts();
+    // Closes every document of the application's templates.
+    void CloseDocuments();
+
     CZephkoraView* ViewOf(CDocument* doc) const { return dynamic_cast<CZephkoraView*>(doc->GetFirstView()); }
+};
+
+// Declared after a test's own host (ViewFixture::documentHost, inputHost), ends the documents
+// made with it before it goes.
+struct DocumentsClosedAtEnd {
+    ViewFixture& fixture;
+    ~DocumentsClosedAtEnd() { fixture.CloseDocuments(); }
 };
 
 // True when the colours differ by at most the tolerance in every channel: tile faces are shaded.

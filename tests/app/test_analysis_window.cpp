@@ -75,7 +75,7 @@ std::unique_ptr<Set> MakeChoiceSet(const QString& name, int items, int pupils, i
 struct AnalysisWindow : ViewFixture {
     AnalysisWindow() : ViewFixture(true) {
         frame->AttachSession(&app.m_session);
-        app.SetAnalysisTemplate(app.MakeAnalysisTemplate());
+        app.SetAnalysisTemplate(app.MakeAnalysisTemplate(app.DocumentHostsFor(*frame)));
         const QStringList names{"Ada", "Ben", "Cleo", "Dev", "Eli", "Fay", "Gus", "Hana"};
         for (int i = 0; i < names.size(); ++i) {
             app.m_classList.GetStudent(i)->SetForename(names.at(i));
@@ -143,11 +143,11 @@ TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
     EXPECT_EQ(CAnalysisDoc::LiveDocuments().size(), 1);
 
     // The activity's page change shows that page's question; another set's page does not.
-    CDocumentHost::Instance().FollowPage(quiz, 2);
+    f.frame->GetDocumentHost().FollowPage(quiz, 2);
     EXPECT_EQ(doc->GetGrouping(), AnalysisGrouping::ByItem);
     EXPECT_EQ(doc->GetQuestionIndex(), 2);
     auto* other = f.Add(MakeChoiceSet<CQuestionSet>("Other", 4, 8));
-    CDocumentHost::Instance().FollowPage(other, 3);
+    f.frame->GetDocumentHost().FollowPage(other, 3);
     EXPECT_EQ(doc->GetQuestionIndex(), 2);
 
     // By item from a page it goes to the page's question, the first one included.
@@ -676,7 +676,8 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
     const QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/analysis-register-XXXXXX"));
     const QString path = dir.path() + QStringLiteral("/lesson.zcr");
     ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
-    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
+    f.app.SetRegisterTemplate(
+        f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
     f.app.OpenClassRecord(path);
     CRegistrationDoc* reg = f.app.FindOpenClassRegister();
     ASSERT_NE(reg, nullptr);
@@ -710,7 +711,8 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
 TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     AnalysisWindow f;
     SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
-    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
+    f.app.SetRegisterTemplate(
+        f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
     CRegistrationDoc* reg = f.app.ShowClassRegister(RegisterLayout::NamesAndResults);
     ASSERT_NE(reg, nullptr);
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
@@ -765,16 +767,18 @@ TEST(AnalysisWindow, TheMainWindowAnswersTheResultsSide) {
     teams->SetEditText("9");
     EXPECT_EQ(host.GetTeamCountBox(), 3);
     EXPECT_EQ(teams->GetEditText(), "3");
-    // Also before the window attached the session: the class's session answers.
+    // Before the window is handed its session it knows no teams: the box shows none.
     f.frame->AttachSession(nullptr);
     f.app.m_session.SetTeamCount(4);
     teams->SetEditText("");
-    EXPECT_EQ(host.GetTeamCountBox(), 4);
-    EXPECT_EQ(teams->GetEditText(), "4");
+    EXPECT_EQ(host.GetTeamCountBox(), 0);
+    EXPECT_EQ(teams->GetEditText(), "0");
     f.frame->AttachSession(&f.app.m_session);
+    teams->SetEditText("");
+    EXPECT_EQ(host.GetTeamCountBox(), 4);
 
     // Files are opened through the window's opener of links.
-    auto* input = f.frame->findChild<CFrameDocInputHost*>();
+    auto* input = &f.frame->GetInputHost();
     ASSERT_NE(input, nullptr);
     QList<QUrl> opened;
     input->SetUrlOpener([&](const QUrl& url) {

@@ -127,7 +127,7 @@ TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
     // Only the stream's opening tag is looked at before the test documents take the bytes.
     server.Set("/a.zkf", {200, QByteArray("\x0F") + "ZEPHKORADATA011" + "tiles"});
     TestApp app;
-    app.SetActivityTemplate(app.AddDocTemplate(app.MakeActivityTemplate()));
+    app.SetActivityTemplate(app.AddDocTemplate(app.MakeActivityTemplate(app.DocumentHosts())));
 
     app.OpenActivityFromUrl(server.Base() + "a.zkf");
     app.OpenActivityFromUrl(server.Base() + "a.zkf");

@@ -65,12 +65,11 @@ QList<QList<int>> Snapshot(const CWall& wall) {
 struct Arrange : ActivityInView {
     SoundLog input;
 
-    std::optional<InstalledSlot<CDocInputHost>::Installer> inputInstalled;
     void SetUp() override {
-        inputInstalled.emplace(input);
+        f.inputHost = &input;
         OpenNewActivity();
     }
-    void TearDown() override { inputInstalled.reset(); }
+    void TearDown() override { f.CloseDocuments(); }
 
     // A tile whose marked face differs from its face, so that marking shows.
     tile* Tile(int column, int row, int columnSpan = 1, int rowSpan = 1) {
@@ -652,7 +651,7 @@ TEST_F(Arrange, TheMarginSliderAsksForSixMinusItsPositionAndAnOpenMovesItQuietly
     // An activity opened from disk moves the slider to its margin without changing anything.
     const QString path = f.sandbox.Path() + "/margin.zkf";
     {
-        CZephkoraDoc source;
+        CZephkoraDoc source(f.Hosts());
         source.m_pWall->m_columns = 12;
         source.m_pWall->m_rows = 12;
         source.m_pWall->AddTile(5, 5, 2, 2); // free margin 5

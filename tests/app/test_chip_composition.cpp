@@ -38,7 +38,7 @@ struct ChipFrame : ViewFixture {
         game.Attach(&app.m_session);
         app.m_session.SetCurrentGame(&game, GameType::PrivatePoll);
         app.m_session.SetMode(SessionMode::Running);
-        doc = std::make_unique<CZephkoraDoc>();
+        doc = std::make_unique<CZephkoraDoc>(Hosts());
         FillSamplePage(*doc->m_pWall);
         screen.fill(Qt::black);
     }

@@ -12,6 +12,8 @@
 #include "platform/framework/RecentFileList.h"
 #include "services/TextHelpers.h"
 #include "ui/MainFrame.h"
+#include "ui/MainFrameInput.h"
+#include "ui/results/RegistrationDoc.h"
 #include "wall/Wall.h"
 
 #include <QAction>
@@ -56,6 +58,49 @@ protected:
 };
 
 } // namespace
+
+// The program's documents are made with what their templates hand them: the main window's hosts
+// and the numbering of new names, the application's session, tile clipboard and list of living
+// activities. A document the window outlives keeps those hosts, which answer as without a window
+// once it has gone, and goes without reaching for it.
+TEST_F(CloseExit, TheDocumentsAreMadeWithTheWindowsHostsWhichAnswerPlainlyOnceItHasGone) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CZephkoraDoc* activity = ActiveActivity(app);
+    ASSERT_NE(activity, nullptr) << "the start opens a new activity";
+    const CDocHosts& hosts = activity->Hosts();
+    EXPECT_EQ(&hosts.document, &frame->GetDocumentHost());
+    EXPECT_EQ(&hosts.input, static_cast<CDocInputHost*>(&frame->GetInputHost()));
+    EXPECT_EQ(hosts.session, &app.m_session);
+    EXPECT_EQ(activity->m_pSession, &app.m_session);
+    EXPECT_EQ(&hosts.tileClipboard, app.m_tileClipboard.get());
+    EXPECT_EQ(app.GetLiveActivities(), QList<CZephkoraDoc*>{activity});
+    auto* registration =
+        dynamic_cast<CRegistrationDoc*>(app.GetRegisterTemplate()->OpenDocumentFile(QString(), false, true));
+    ASSERT_NE(registration, nullptr);
+    EXPECT_EQ(&registration->Hosts().document, &hosts.document);
+    EXPECT_EQ(&registration->Hosts().numbering, &hosts.numbering);
+    EXPECT_EQ(registration->m_pSession, &app.m_session);
+
+    // One made with the window's hosts that lives on past the window.
+    auto kept = std::make_unique<CZephkoraDoc>(app.DocumentHosts());
+    EXPECT_EQ(&kept->Hosts().document, &frame->GetDocumentHost());
+    EXPECT_TRUE(frame->close());
+    app.ExitInstance();
+    ASSERT_EQ(app.GetMainFrame(), nullptr);
+    CDocumentHost& gone = kept->Hosts().document;
+    EXPECT_FALSE(gone.IsClosing());
+    EXPECT_EQ(gone.GetActiveChildDocument(), nullptr);
+    EXPECT_FALSE(gone.CanRunGames());
+    kept->Hosts().input.CloseNewTileMiniToolBar();
+    kept->UpdateStatus();
+    EXPECT_EQ(app.GetLiveActivities(), QList<CZephkoraDoc*>{kept.get()});
+    kept.reset();
+    EXPECT_TRUE(app.GetLiveActivities().isEmpty());
+}
 
 TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestart) {
     TestSandbox sandbox;
@@ -117,9 +162,9 @@ TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestar
         answers = {IDCANCEL};
         // While the window closes, the documents' host answers that it does.
         auto closingWhenAsked = std::make_shared<bool>(false);
-        SetMessageBoxHandler([this, closingWhenAsked](const QString& text, UINT) {
+        SetMessageBoxHandler([this, frame, closingWhenAsked](const QString& text, UINT) {
             asked << text;
-            *closingWhenAsked = CDocumentHost::Instance().IsClosing();
+            *closingWhenAsked = frame->GetDocumentHost().IsClosing();
             return answers.isEmpty() ? IDOK : answers.takeFirst();
         });
         Trigger(ID_APP_EXIT);
@@ -127,7 +172,7 @@ TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestar
         EXPECT_TRUE(*closingWhenAsked);
         EXPECT_TRUE(frame->isVisible());
         EXPECT_FALSE(frame->IsClosing());
-        EXPECT_FALSE(CDocumentHost::Instance().IsClosing());
+        EXPECT_FALSE(frame->GetDocumentHost().IsClosing());
         EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), open - 1);
         // No leaves without saving, and every document closes.
         asked.clear();

@@ -8,6 +8,7 @@
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestDocHosts.h"
 #include "ui/MainFrame.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/ZephkoraView.h"
@@ -30,7 +31,8 @@ namespace {
 // Saves a two-page activity through the document's own save: 6 x 4 cells on the first page, one
 // tile reading "first"; 3 x 3 on the second. The second page is the current one when it is saved.
 void SaveTwoPages(const QString& path) {
-    CZephkoraDoc doc;
+    TestDocHosts hosts;
+    CZephkoraDoc doc(hosts);
     doc.m_pWall->m_columns = 6;
     doc.m_pWall->m_rows = 4;
     doc.m_pWall->AddTile(0, 0, 2, 1)->m_faceText = QStringLiteral("first");
@@ -265,7 +267,8 @@ TEST_F(AppCommands, ADownloadedActivityIsKeptUnderItsTitleMadeAPlainName) {
         maker.LoadLanguage();
         SaveTwoPages(lesson);
         // A file whose stored title would lead a rename out of the document's folder.
-        CZephkoraDoc doc;
+        TestDocHosts hosts;
+        CZephkoraDoc doc(hosts);
         doc.m_strTitle = QStringLiteral("../../escape");
         ASSERT_TRUE(doc.DoSave(crafted, false));
     }

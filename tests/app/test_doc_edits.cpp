@@ -338,7 +338,7 @@ TEST_F(DocEdits, APictureFileIsCopiedUnderANewNumberAndTheAspectQuestionDecides)
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
     ASSERT_TRUE(doc->OpenPictureFile(&t->m_markedPicture));
     const QString secondCopy = t->m_markedPicture.GetFileName();
-    const int n = CDocumentHost::Instance().GetNumbering().lastPictureCopy;
+    const int n = doc->Hosts().numbering.lastPictureCopy;
     EXPECT_EQ(firstCopy, doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(n - 1));
     EXPECT_EQ(secondCopy, doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(n));
     EXPECT_EQ(ReadFileBytes(firstCopy), ReadFileBytes(red));
@@ -360,7 +360,7 @@ TEST_F(DocEdits, APictureFileIsCopiedUnderANewNumberAndTheAspectQuestionDecides)
     EXPECT_FALSE(doc->IsModified());
 
     // A name already taken is passed over, never overwritten.
-    const int m = CDocumentHost::Instance().GetNumbering().lastPictureCopy;
+    const int m = doc->Hosts().numbering.lastPictureCopy;
     const QString taken = doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(m + 1);
     WriteFileBytes(taken, "someone's file");
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);

@@ -108,7 +108,7 @@ TEST_F(DocFiles, SaveOfAnUntitledActivityAsksWhereInGermanToo) {
     ASSERT_TRUE(app->LoadLanguage());
     ASSERT_EQ(GetText(147), QStringLiteral("Unbenannt")) << "a word longer than eight letters";
 
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     const QString path = doc->GetPathName();
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("Unbenannt"))) << path.toStdString();
@@ -128,7 +128,7 @@ TEST_F(DocFiles, SaveOfAnUntitledActivityAsksWhereInGermanToo) {
 TEST_F(DocFiles, AFailedSaveAsLeavesPathTitleRecentListAndSharingAsTheyWere) {
     SetRecentList(*app);
     const QString folder = Folder("keep");
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     doc->m_pWall->AddTile(0, 0, 2, 2)->m_faceText = QStringLiteral("kept");
     chosenPath = folder + "/Keep.zkf";
@@ -186,7 +186,7 @@ TEST_F(DocFiles, ASaveCutShortWhilePackingKeepsThePreviousFile) {
     const QByteArray noise = Noise(3000000, 7);
     wave.replace(wave.size() - noise.size(), noise.size(), noise);
     WriteFileBytes(sound, wave);
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     tile* t = doc->m_pWall->AddTile(0, 0, 2, 2);
     t->m_faceText = QStringLiteral("before");
@@ -220,7 +220,7 @@ TEST_F(DocFiles, ASaveCutShortWhilePackingKeepsThePreviousFile) {
     doc->OnFileSave();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_NE(ReadFileBytes(chosenPath), saved);
-    CZephkoraDoc back;
+    CZephkoraDoc back(hosts);
     ASSERT_TRUE(back.OnOpenDocument(chosenPath));
     EXPECT_EQ(back.m_pWall->GetTile(0)->m_faceText, QStringLiteral("after!"));
 }
@@ -229,7 +229,7 @@ TEST_F(DocFiles, ASaveCutShortWhilePackingKeepsThePreviousFile) {
 // whole stream. The activity file is not replaced by the packing of an incomplete scratch copy.
 TEST_F(DocFiles, AScratchCopyThatIsNotWrittenWholeKeepsThePreviousFile) {
     const QString folder = Folder("scratch");
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     // A stream of several megabytes that packs into a few kilobytes.
     tile* t = doc->m_pWall->AddTile(0, 0, 2, 2);
@@ -278,7 +278,7 @@ TEST_F(DocFiles, AScratchCopyThatIsNotWrittenWholeKeepsThePreviousFile) {
     messages.clear();
     doc->OnFileSave();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
-    CZephkoraDoc back;
+    CZephkoraDoc back(hosts);
     ASSERT_TRUE(back.OnOpenDocument(chosenPath));
     EXPECT_EQ(back.m_pWall->GetTile(0)->m_faceText, QStringLiteral("after"));
     EXPECT_EQ(back.m_pWall->GetTile(0)->m_markedText.size(), 1500000);
@@ -286,7 +286,7 @@ TEST_F(DocFiles, AScratchCopyThatIsNotWrittenWholeKeepsThePreviousFile) {
 
 TEST_F(DocFiles, APictureCopyThatCannotBeWrittenFailsTheSave) {
     const QString folder = Folder("copy");
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     tile* t = doc->m_pWall->AddTile(0, 0, 2, 2);
     ASSERT_TRUE(t->m_facePicture.LoadFile(WritePicture(folder + "/small.png", 40, 30, false, "PNG")));
@@ -327,7 +327,7 @@ TEST_F(DocFiles, ALongPathIsSavedAndReopenedWhereItWas) {
     const QString path = folder + "/Long activity.zkf";
     ASSERT_GE(path.size(), 300);
 
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     tile* t = doc->m_pWall->AddTile(0, 0, 2, 2);
     t->m_faceText = QStringLiteral("first");
@@ -337,7 +337,7 @@ TEST_F(DocFiles, ALongPathIsSavedAndReopenedWhereItWas) {
     EXPECT_EQ(doc->GetPathName(), path);
     doc.reset();
 
-    auto back = std::make_unique<CZephkoraDoc>();
+    auto back = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(back->OnOpenDocument(path));
     back->SetPathName(path); // as the framework does after an open
     EXPECT_EQ(back->GetPathName(), path);
@@ -349,7 +349,7 @@ TEST_F(DocFiles, ALongPathIsSavedAndReopenedWhereItWas) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     back.reset();
 
-    CZephkoraDoc third;
+    CZephkoraDoc third(hosts);
     ASSERT_TRUE(third.OnOpenDocument(path));
     EXPECT_EQ(third.m_pWall->GetTile(0)->m_faceText, QStringLiteral("second"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Long activity.zkf"}));
@@ -370,7 +370,7 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     ASSERT_LT(QFileInfo(path).size(), 40 * 1024);
 
     // Nothing but the header was read: no page stays open in the file's place.
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_FALSE(doc->OnOpenDocument(path));
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith(Named(path, GetText(139)) + "\r\n" + GetText(1946) + "\r\n"))
@@ -381,7 +381,7 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     // The same claim with a stream too short for it stops at the header too.
     messages.clear();
     WriteFileBytes(folder + "/Short.zkf", Header(0, 100000) + wizard + wall + wall);
-    CZephkoraDoc shortDoc;
+    CZephkoraDoc shortDoc(hosts);
     ASSERT_FALSE(shortDoc.OnOpenDocument(folder + "/Short.zkf"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Short.zkf", GetText(139)) + "\r\n") &&
@@ -391,7 +391,7 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
 
 TEST_F(DocFiles, ADamagedCountAfterTheWallsKeepsTheWalls) {
     const QString folder = Folder("counts");
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     tile* t = doc->m_pWall->AddTile(0, 0, 2, 2);
     t->m_faceText = QStringLiteral("page one");
@@ -434,7 +434,7 @@ TEST_F(DocFiles, ADamagedCountAfterTheWallsKeepsTheWalls) {
         const QString path = folder + "/Damaged.zkf";
         WriteFileBytes(path, damaged);
         messages.clear();
-        CZephkoraDoc back;
+        CZephkoraDoc back(hosts);
         ASSERT_TRUE(back.OnOpenDocument(path)) << c.what;
         back.SetPathName(path);
         ASSERT_EQ(messages.size(), 1) << c.what;
@@ -506,7 +506,7 @@ TEST_F(DocFiles, PictureReferencesKeepWhatTheFileHoldsThroughOpenAndSave) {
         EXPECT_EQ(tb->m_facePicture.GetAspectMode(), 4) << when;
     };
 
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnOpenDocument(path));
     doc->SetPathName(path);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -527,7 +527,7 @@ TEST_F(DocFiles, PictureReferencesKeepWhatTheFileHoldsThroughOpenAndSave) {
     expectReferences(*doc, "after the save, in memory");
     doc.reset();
 
-    CZephkoraDoc back;
+    CZephkoraDoc back(hosts);
     ASSERT_TRUE(back.OnOpenDocument(chosenPath));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     expectReferences(back, "after saving and opening again");

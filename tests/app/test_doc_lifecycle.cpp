@@ -10,19 +10,19 @@ using DocLifecycle = DocTest;
 
 TEST_F(DocLifecycle, EachDocumentMakesItsOwnTemporaryFolderAndRemovesOnlyThat) {
     const QString root = PrivateTempRoot();
-    const int first = host.GetNumbering().nextTempFolder;
+    const int first = hosts.numbering->nextTempFolder;
     // A folder of the next number already exists (left by another run): it is passed over and
     // neither used nor emptied.
     const QString foreign = root + QStringLiteral("zktemp%1/").arg(first + 1);
     QDir().mkpath(foreign);
     WriteFileBytes(foreign + "keep.txt", "theirs");
 
-    auto a = std::make_unique<CZephkoraDoc>();
-    auto b = std::make_unique<CZephkoraDoc>();
+    auto a = std::make_unique<CZephkoraDoc>(hosts);
+    auto b = std::make_unique<CZephkoraDoc>(hosts);
     EXPECT_EQ(a->m_strTempFolder, root + QStringLiteral("zktemp%1/").arg(first));
     EXPECT_EQ(b->m_strTempFolder, root + QStringLiteral("zktemp%1/").arg(first + 2));
     EXPECT_TRUE(QFileInfo(a->m_strTempFolder).isDir());
-    EXPECT_EQ(host.GetNumbering().nextTempFolder, first + 3);
+    EXPECT_EQ(hosts.numbering->nextTempFolder, first + 3);
 
     // Every page resolves its pictures in the document's folder.
     ASSERT_EQ(a->GetPageCount(), 1);
@@ -37,21 +37,21 @@ TEST_F(DocLifecycle, EachDocumentMakesItsOwnTemporaryFolderAndRemovesOnlyThat) {
     EXPECT_EQ(ReadFileBytes(foreign + "keep.txt"), QByteArray("theirs"));
 
     // A closed document's number is not used again.
-    auto c = std::make_unique<CZephkoraDoc>();
+    auto c = std::make_unique<CZephkoraDoc>(hosts);
     EXPECT_EQ(c->m_strTempFolder, root + QStringLiteral("zktemp%1/").arg(first + 3));
 }
 
 TEST_F(DocLifecycle, NewDocumentsTakeTheFirstFreeUntitledNameAndStartEmptyInPenMode) {
-    auto one = std::make_unique<CZephkoraDoc>();
-    auto two = std::make_unique<CZephkoraDoc>();
+    auto one = std::make_unique<CZephkoraDoc>(hosts);
+    auto two = std::make_unique<CZephkoraDoc>(hosts);
     one->SetTitle(QStringLiteral("Untitled1"));
     two->SetTitle(QStringLiteral("Untitled2.zkf"));
 
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("Untitled3"));
     EXPECT_TRUE(doc->GetPathName().endsWith(QStringLiteral("/Untitled3.zkf")));
-    EXPECT_EQ(host.GetNumbering().nextUntitled, 4);
+    EXPECT_EQ(hosts.numbering->nextUntitled, 4);
     EXPECT_EQ(doc->m_mode, DrawMode::Pen);
     EXPECT_EQ(doc->m_bNewDocument, 1);
     EXPECT_TRUE(doc->m_strActivityId.isEmpty());
@@ -66,11 +66,11 @@ TEST_F(DocLifecycle, NewDocumentsTakeTheFirstFreeUntitledNameAndStartEmptyInPenM
 }
 
 TEST_F(DocLifecycle, NewIsRefusedWhileTheTeacherKeepsAnotherActivitysSessionRunning) {
-    auto running = std::make_unique<CZephkoraDoc>();
+    auto running = std::make_unique<CZephkoraDoc>(hosts);
     host.activeDocument = running.get();
     app->m_session.SetMode(SessionMode::Running);
     answer = IDNO;
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     EXPECT_FALSE(doc->OnNewDocument());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], GetText(1775));
@@ -94,7 +94,7 @@ TEST_F(DocLifecycle, PathNamesGetTheActivityExtension) {
         {folder + "/b.zkf", folder + "/b.zkf"},
         {folder + "/b.Zkf", folder + "/b.Zkf.zkf"},
     };
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     for (const Case& c : cases) {
         doc.SetPathName(c.given, false);
         EXPECT_EQ(doc.GetPathName(), c.expected) << c.given.toStdString();
@@ -116,7 +116,7 @@ TEST_F(DocLifecycle, PathNamesGetTheActivityExtension) {
 TEST_F(DocLifecycle, ActivityIdsBeginWithTheSecondsOfTheMonth) {
     FakeClock clock;
     clock.localTime = QDateTime(QDate(2026, 3, 5), QTime(10, 20, 30));
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     doc.MakeActivityId();
     const QString seconds = QString::number(30 + 60 * 20 + 3600 * 10 + 86400 * 5 + 2592000 * 3);
     EXPECT_TRUE(doc.m_strActivityId.startsWith(seconds)) << doc.m_strActivityId.toStdString();
@@ -127,7 +127,7 @@ TEST_F(DocLifecycle, ActivityIdsBeginWithTheSecondsOfTheMonth) {
 }
 
 TEST_F(DocLifecycle, ClosingLogsTheDocumentKind) {
-    auto* doc = new CZephkoraDoc;
+    auto* doc = new CZephkoraDoc(hosts);
     doc->OnCloseDocument(); // deletes the document
     const QString log = Log();
     EXPECT_TRUE(log.contains("closing document [zephkora]\r\n")) << log.toStdString();
@@ -135,14 +135,14 @@ TEST_F(DocLifecycle, ClosingLogsTheDocumentKind) {
 
     // A document in a game display is voting.
     app->m_session.SetMode(SessionMode::Paused);
-    auto* voting = new CZephkoraDoc;
+    auto* voting = new CZephkoraDoc(hosts);
     voting->OnCloseDocument();
     EXPECT_TRUE(Log().contains("closing document [zephkora/voting]"));
     app->m_session.SetMode(SessionMode::Idle);
 }
 
 TEST_F(DocLifecycle, SaveModifiedAsksWithTheTitleAndSavesOnYes) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     doc.SetPathName(Folder("m") + "/Notes.zkf", false);
     EXPECT_TRUE(doc.SaveModified()) << "an unmodified document asks nothing";
     EXPECT_TRUE(messages.isEmpty());
@@ -168,7 +168,7 @@ TEST_F(DocLifecycle, SaveModifiedAsksWithTheTitleAndSavesOnYes) {
 }
 
 TEST_F(DocLifecycle, DeletingTheVotedResultSetClearsEveryLinkToIt) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     int token = 0;
     auto* set = reinterpret_cast<CRecordSet*>(&token);
     int other = 0;
@@ -187,7 +187,7 @@ TEST_F(DocLifecycle, DeletingTheVotedResultSetClearsEveryLinkToIt) {
 }
 
 TEST_F(DocLifecycle, ResetSequencesEndsTheTimedRunsButNotAShuffle) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     doc.m_nShowRow = doc.m_nHideRow = doc.m_nPeekIndex = doc.m_nUnmarkRow = doc.m_nMarkRow = 3;
     doc.m_nPickSteps = 9;
     doc.m_nPickState = 2;
@@ -205,7 +205,8 @@ TEST_F(DocLifecycle, ResetSequencesEndsTheTimedRunsButNotAShuffle) {
 TEST(InputGuard, SuspendsForASecondAcrossTheTickWrapAndNeverWhenUnarmed) {
     TestSandbox sandbox;
     FakeClock clock;
-    CZephkoraDoc doc;
+    TestDocHosts hosts;
+    CZephkoraDoc doc(hosts);
     for (uint32_t now : {0u, 0x7FFFFFFFu, 0x80000001u, 0xFFFFFC00u}) {
         clock.ticks = now;
         EXPECT_FALSE(doc.IsInputSuspended()) << now;

@@ -16,13 +16,13 @@ TEST_F(DocPages, OpeningAFileDropsEveryReferenceIntoTheOldPages) {
     const QString folder = Folder("pages");
     const QString path = folder + "/two.zkf";
     {
-        CZephkoraDoc source;
+        CZephkoraDoc source(hosts);
         ASSERT_TRUE(source.OnNewDocument());
         source.m_pWall->AddTile(0, 0, 2, 2)->m_faceText = QStringLiteral("kept");
         ASSERT_TRUE(source.DoSave(path, true));
     }
 
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     ASSERT_TRUE(doc.OnNewDocument());
     CWall* old = doc.m_pWall;
     tile* t = old->AddTile(1, 1, 2, 2);

@@ -31,7 +31,7 @@ TEST_F(DocPictureRefs, ReferencesThatCannotBeStoredAreWrittenBackAsReadWithoutAQ
     const QString gone = media + "/gone.png";
     const QString read = WritePicture(media + "/read.png", 64, 48, false, "PNG");
 
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     CWall* wall = doc->m_pWall;
     tile* a = wall->AddTile(0, 0, 2, 2);
@@ -63,7 +63,7 @@ TEST_F(DocPictureRefs, ReferencesThatCannotBeStoredAreWrittenBackAsReadWithoutAQ
     // Opened, saved again and opened again: the same references each time.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        auto back = std::make_unique<CZephkoraDoc>();
+        auto back = std::make_unique<CZephkoraDoc>(hosts);
         ASSERT_TRUE(back->OnOpenDocument(chosenPath));
         back->SetPathName(chosenPath);
         EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();

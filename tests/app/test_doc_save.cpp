@@ -32,7 +32,7 @@ QSize PictureSize(const QString& path, QByteArray* format = nullptr) {
 
 // A new activity with two tiles and a picture that does not compress, saved once.
 std::unique_ptr<CZephkoraDoc> SmallActivity(DocTest& test, const QString& folder) {
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(test.hosts);
     EXPECT_TRUE(doc->OnNewDocument());
     tile* t = doc->m_pWall->AddTile(0, 0, 4, 3);
     t->m_faceText = QStringLiteral("one");
@@ -52,7 +52,7 @@ TEST_F(DocSave, AFilledActivityComesBackAfterSaveCloseAndOpen) {
     WriteFileBytes(media + "/a.wav", WaveBytes(800, 1000));
     WriteFileBytes(media + "/b.wav", WaveBytes(1600, 2000));
 
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     CWall* wall = doc->m_pWall;
     tile* apple = wall->AddTile(1, 1, 3, 2);
@@ -112,7 +112,7 @@ TEST_F(DocSave, AFilledActivityComesBackAfterSaveCloseAndOpen) {
     const QString activityId = doc->m_strActivityId;
     doc.reset();
 
-    auto back = std::make_unique<CZephkoraDoc>();
+    auto back = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(back->OnOpenDocument(chosenPath));
     back->SetPathName(chosenPath);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -179,7 +179,7 @@ TEST_F(DocSave, AFilledActivityComesBackAfterSaveCloseAndOpen) {
 // layers that hold ink and no others, saving it again writes the same stream, and its pages draw
 // without making any.
 TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     tile* inked = doc->m_pWall->AddTile(0, 0, 4, 3);
     inked->m_faceText = QStringLiteral("ink");
@@ -192,7 +192,7 @@ TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
     ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
     doc.reset();
 
-    auto back = std::make_unique<CZephkoraDoc>();
+    auto back = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(back->OnOpenDocument(chosenPath));
     back->SetPathName(chosenPath);
     ASSERT_EQ(back->m_pWall->GetTileCount(), 2);
@@ -225,7 +225,7 @@ TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
 }
 
 TEST_F(DocSave, SaveOfAnUntitledActivityAsksWhereAndCancelChangesNothing) {
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     const QString path = doc->GetPathName();
     doc->m_bShareDenied = 0;
@@ -339,7 +339,7 @@ TEST_F(DocSave, ThePlainStreamOfTheCloseQuestionOpensLikeAnActivityFile) {
     EXPECT_FALSE(ReadFileBytes(path).startsWith("PK"));
     doc.reset();
 
-    CZephkoraDoc back;
+    CZephkoraDoc back(hosts);
     ASSERT_TRUE(back.OnOpenDocument(path));
     ASSERT_EQ(back.m_pWall->GetTileCount(), 2);
     EXPECT_EQ(back.m_pWall->GetTile(1)->m_faceText, QStringLiteral("two"));
@@ -347,7 +347,7 @@ TEST_F(DocSave, ThePlainStreamOfTheCloseQuestionOpensLikeAnActivityFile) {
 
     // Only ".zkf" files open, in any case of the name; others are refused without a message.
     WriteFileBytes(folder + "/other.zip", ReadFileBytes(path));
-    CZephkoraDoc refused;
+    CZephkoraDoc refused(hosts);
     EXPECT_FALSE(refused.OnOpenDocument(folder + "/other.zip"));
     EXPECT_FALSE(refused.OnOpenDocument(folder + "/missing.zkf"));
     EXPECT_EQ(messages, QStringList({Named(folder + "/missing.zkf", GetText(139))}));
@@ -367,7 +367,7 @@ TEST_F(DocSave, DamagedFilesAreReportedAndWhatWasReadOpensAsANewActivity) {
     WriteFileBytes(folder + "/Cut.zkf", bytes.left(bytes.size() / 2));
     {
         messages.clear();
-        CZephkoraDoc cut;
+        CZephkoraDoc cut(hosts);
         ASSERT_TRUE(cut.OnOpenDocument(folder + "/Cut.zkf"));
         cut.SetPathName(folder + "/Cut.zkf"); // as the framework does after an open
         ASSERT_EQ(messages.size(), 1);
@@ -393,7 +393,7 @@ TEST_F(DocSave, DamagedFilesAreReportedAndWhatWasReadOpensAsANewActivity) {
     WriteFileBytes(folder + "/Broken.zkf", zip);
     {
         messages.clear();
-        CZephkoraDoc broken;
+        CZephkoraDoc broken(hosts);
         EXPECT_FALSE(broken.OnOpenDocument(folder + "/Broken.zkf"));
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
         EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Broken.zkf", GetText(139)) + "\r\n" +
@@ -412,7 +412,7 @@ TEST_F(DocSave, DamagedFilesAreReportedAndWhatWasReadOpensAsANewActivity) {
         ar.WriteInt(0);
         WriteFileBytes(folder + "/Old.zkf", other);
         messages.clear();
-        CZephkoraDoc old;
+        CZephkoraDoc old(hosts);
         EXPECT_FALSE(old.OnOpenDocument(folder + "/Old.zkf"));
         EXPECT_EQ(messages, QStringList({Named(folder + "/Old.zkf", GetText(138))}));
         EXPECT_EQ(ReadFileBytes(folder + "/Old.zkf"), other);
@@ -427,7 +427,7 @@ TEST_F(DocSave, DamagedFilesAreReportedAndWhatWasReadOpensAsANewActivity) {
             picture.append(char(noise() & 0xFF));
         WriteFileBytes(folder + "/Picture.zkf", picture);
         messages.clear();
-        CZephkoraDoc other;
+        CZephkoraDoc other(hosts);
         EXPECT_FALSE(other.OnOpenDocument(folder + "/Picture.zkf"));
         EXPECT_EQ(messages,
                   QStringList({GetText(1949).arg(QDir::toNativeSeparators(folder + "/Picture.zkf"))}));

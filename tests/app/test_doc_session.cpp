@@ -28,8 +28,8 @@ TEST_F(DocSession, AGameTickRunsAtMostOnceInAQuarterSecondWhicheverDocumentAsks)
     // Each test starts a new application: its session paces its own game from the start.
     FakeClock clock;
     TickingHost ticking(app->m_session);
-    const InstalledSlot<CDocumentHost>::Installer installed(ticking);
-    CZephkoraDoc doc;
+    hosts.document = &ticking;
+    CZephkoraDoc doc(hosts);
     doc.OnSessionTick();
     EXPECT_EQ(ticking.ticks, 0) << "no tick asked for";
     app->m_session.RequestGameTick();
@@ -44,7 +44,7 @@ TEST_F(DocSession, AGameTickRunsAtMostOnceInAQuarterSecondWhicheverDocumentAsks)
     doc.OnSessionTick();
     EXPECT_EQ(ticking.ticks, 2);
     // Another document showing the game keeps the same pace.
-    CZephkoraDoc other;
+    CZephkoraDoc other(hosts);
     app->m_session.RequestGameTick();
     clock.ticks += 100;
     other.OnSessionTick();
@@ -55,7 +55,7 @@ TEST_F(DocSession, AGameTickRunsAtMostOnceInAQuarterSecondWhicheverDocumentAsks)
 }
 
 TEST_F(DocSession, WithoutAMainWindowNoGameStarts) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     ASSERT_EQ(doc.m_pSession, &app->m_session);
     app->m_session.SetMode(SessionMode::Paused);
     EXPECT_FALSE(doc.StartGame(1));
@@ -68,7 +68,7 @@ TEST_F(DocSession, WithoutAMainWindowNoGameStarts) {
 }
 
 TEST_F(DocSession, StopEndsTheGameAndClearsEveryPagesNumbersWithoutAReceiver) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     doc.OnPageAdd();
     ASSERT_EQ(doc.GetPageCount(), 2);
     for (int page = 0; page < 2; ++page) {
@@ -87,7 +87,7 @@ TEST_F(DocSession, StopEndsTheGameAndClearsEveryPagesNumbersWithoutAReceiver) {
 }
 
 TEST_F(DocSession, TheSessionCommandsDoNothingWithoutASession) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     doc.m_pWall->AddTile(0, 0, 1, 1)->m_number = 1;
     const QString before = Log();
     doc.OnPause();
@@ -152,8 +152,8 @@ TEST_F(DocSession, AGamesSetIsNamedAfterTheTitleThePageAndTheFirstNumberNoSetHas
         SCOPED_TRACE(c.what);
         NamedSetsHost naming;
         naming.taken = c.taken;
-        const InstalledSlot<CDocumentHost>::Installer installed(naming);
-        CZephkoraDoc doc;
+        hosts.document = &naming;
+        CZephkoraDoc doc(hosts);
         for (int page = 1; page < c.pages; ++page)
             doc.OnPageAdd();
         ASSERT_EQ(doc.GetPageCount(), c.pages);

@@ -2,6 +2,10 @@
 #include "document/ActivityStream.h"
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/View.h"
 
 #include <QFileInfo>
 
@@ -33,7 +37,7 @@ TEST_F(DocSounds, CompactionKeepsTheSoundsInUseNumberedWithoutGaps) {
         {{102, 100, 102, 7}, {0, 2}, {101, 100, 101, 7}},
     };
     for (const Case& c : cases) {
-        CZephkoraDoc doc;
+        CZephkoraDoc doc(hosts);
         AddSounds(*this, doc, 3);
         const QStringList files = doc.m_soundFiles;
         QList<QByteArray> bytes;
@@ -58,7 +62,7 @@ TEST_F(DocSounds, CompactionKeepsTheSoundsInUseNumberedWithoutGaps) {
 }
 
 TEST_F(DocSounds, ImportsThatASaveCouldNotCarryAreRefused) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     const QString folder = Folder("imp");
     WriteFileBytes(folder + "/SONG.MP3", QByteArray(1000, 'm'));
     EXPECT_EQ(doc.ImportSoundFile(folder + "/SONG.MP3"), 100);
@@ -92,15 +96,26 @@ TEST_F(DocSounds, ImportsThatASaveCouldNotCarryAreRefused) {
 
 TEST_F(DocSounds, TheActivitysSoundsPlayThroughTheSoundEngineFromTheApplication) {
     ASSERT_TRUE(app->m_soundEngine.Init(std::make_unique<COfflineAudioOutput>()));
-    CZephkoraDoc doc;
-    AddSounds(*this, doc, 2);
+    // The application's main window, in which the activity comes to the front.
+    CMDIFrameWnd main;
+    AfxSetMainWnd(&main);
+    const struct MainWindowGone {
+        ~MainWindowGone() { AfxSetMainWnd(nullptr); }
+    } mainWindowGone;
+    main.show();
 
     // Without an active activity document nothing plays and no name is given.
     app->PlaySound(100, 0, 0, 22050);
     EXPECT_FALSE(app->m_soundEngine.IsFilePlaying());
     EXPECT_EQ(app->GetSoundName(22), QString());
 
-    host.activeDocument = &doc;
+    const auto made = CMultiDocTemplate::Make<CZephkoraDoc, CMDIChildWnd, RecordingView>(
+        187, QStringLiteral("\n\n\n\n.zkf"), hosts.Hosts());
+    auto* document = dynamic_cast<CZephkoraDoc*>(made->OpenDocumentFile(QString(), false, true));
+    ASSERT_NE(document, nullptr);
+    CZephkoraDoc& doc = *document;
+    AddSounds(*this, doc, 2);
+    ASSERT_TRUE(PumpUntil([&] { return main.GetActiveDocument() == &doc; }));
     EXPECT_EQ(app->GetSoundName(21), app->m_soundEngine.GetName(21));
     EXPECT_EQ(app->GetSoundName(22), QStringLiteral("s0.wav"));
     EXPECT_EQ(app->GetSoundName(23), QStringLiteral("s1.wav"));

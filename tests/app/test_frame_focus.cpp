@@ -54,7 +54,7 @@ struct FrameFocus : ::testing::Test {
     QStringList saveDialogs;
 
     void SetUp() override {
-        host = f.frame->findChild<CFrameDocInputHost*>();
+        host = &f.frame->GetInputHost();
         ASSERT_NE(host, nullptr);
         f.app.OnFileNew();
         doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
@@ -236,7 +236,7 @@ TEST_F(FrameFocus, TheTileMenuOpensOverThePageDrawnWithTheTileSelected) {
     QImage fresh(view->size(), QImage::Format_RGB32);
     {
         QPainter p(&fresh);
-        doc->DrawPage(p, view->GetClientRect(), MainWindowDrawContext());
+        doc->DrawPage(p, view->GetClientRect(), view->MainWindowDrawContext());
     }
     ASSERT_EQ(shown.size(), fresh.size());
     int differing = 0;
@@ -268,7 +268,7 @@ TEST_F(FrameFocus, TheTileMenuFromTheTilesButtonOpensOverAPageWithoutTheButton) 
     QImage fresh(view->size(), QImage::Format_RGB32);
     {
         QPainter p(&fresh);
-        doc->DrawPage(p, view->GetClientRect(), MainWindowDrawContext());
+        doc->DrawPage(p, view->GetClientRect(), view->MainWindowDrawContext());
     }
     const QImage expected = fresh.copy(where);
     ASSERT_EQ(shown.size(), expected.size());

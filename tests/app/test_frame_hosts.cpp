@@ -20,7 +20,7 @@ namespace {
 
 // The wall's background with its grid marks asked for, 40 x 30 cells on 800 x 600 pixels, drawn
 // as the program's main window draws its pages.
-QImage MarkedBackground(CWall& wall) {
+QImage MarkedBackground(CWall& wall, const CMainFrame& frame) {
     wall.m_columns = 40;
     wall.m_rows = 30;
     wall.m_colour.SetColorRef(RGB(255, 255, 255));
@@ -28,7 +28,7 @@ QImage MarkedBackground(CWall& wall) {
     wall.UpdateBackgroundShades();
     wall.m_modeGrid = 1;
     const CRect r(0, 0, 800, 600);
-    const CWallDrawContext page = MainWindowDrawContext();
+    const CWallDrawContext page = frame.PageDrawContext();
     wall.CreateBuffers(r, page);
     wall.RenderToDC(r, page);
     return wall.m_backgroundBuffer;
@@ -51,11 +51,11 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
 
     // Grid marks show while the session is idle and not while a handset game runs.
     CWall wall;
-    EXPECT_NE(MarkedBackground(wall).pixelColor(20, 20), white);
+    EXPECT_NE(MarkedBackground(wall, *f.frame).pixelColor(20, 20), white);
     f.app.m_session.SetMode(SessionMode::Unused);
-    EXPECT_EQ(MarkedBackground(wall).pixelColor(20, 20), white);
+    EXPECT_EQ(MarkedBackground(wall, *f.frame).pixelColor(20, 20), white);
     f.app.m_session.SetMode(SessionMode::Idle);
-    EXPECT_NE(MarkedBackground(wall).pixelColor(20, 20), white);
+    EXPECT_NE(MarkedBackground(wall, *f.frame).pixelColor(20, 20), white);
 
     // Game type 14 hangs the chips below their tiles, down to the wall's bottom edge.
     CWall board;
@@ -67,21 +67,29 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
     std::vector<CChip> chips(2);
     for (CChip& chip : chips)
         t->m_chips.append(&chip);
-    board.LayoutAllChips(r, false, MainWindowDrawContext());
+    board.LayoutAllChips(r, false, f.frame->PageDrawContext());
     EXPECT_EQ(chips[0].m_y, 4);
     f.app.m_session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
-    board.LayoutAllChips(r, false, MainWindowDrawContext());
+    board.LayoutAllChips(r, false, f.frame->PageDrawContext());
     EXPECT_EQ(chips[0].m_y, 100 + 4);
     f.app.m_session.SetCurrentGame(nullptr, kIdleGameType);
-    board.LayoutAllChips(r, false, MainWindowDrawContext());
+    board.LayoutAllChips(r, false, f.frame->PageDrawContext());
     EXPECT_EQ(chips[0].m_y, 4);
+
+    // The text of scripts beyond U+0530 takes the wide font only as the application says its
+    // system needs: never before its start recorded the system.
+    EXPECT_FALSE(f.frame->PageDrawContext().wideScriptFont);
+    f.app.m_osMajorVersion = 5;
+    EXPECT_TRUE(f.frame->PageDrawContext().wideScriptFont);
+    f.app.LogOsVersion();
+    EXPECT_FALSE(f.frame->PageDrawContext().wideScriptFont);
 
     // Without its session the window's pages show no game.
     f.app.m_session.SetMode(SessionMode::Unused);
     f.app.m_session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
     f.frame->AttachSession(nullptr);
-    EXPECT_NE(MarkedBackground(wall).pixelColor(20, 20), white);
-    board.LayoutAllChips(r, false, MainWindowDrawContext());
+    EXPECT_NE(MarkedBackground(wall, *f.frame).pixelColor(20, 20), white);
+    board.LayoutAllChips(r, false, f.frame->PageDrawContext());
     EXPECT_EQ(chips[0].m_y, 4);
     f.app.m_session.SetCurrentGame(nullptr, kIdleGameType);
     f.app.m_session.SetMode(SessionMode::Idle);
@@ -94,8 +102,7 @@ TEST(FrameHosts, DownloadsShowTheProgressDialogOnlyInTheMainWindow) {
 
     {
         ViewFixture f;
-        CDocInputHost& host = CDocInputHost::Instance();
-        ASSERT_NE(dynamic_cast<CFrameDocInputHost*>(&host), nullptr);
+        CDocInputHost& host = f.frame->GetInputHost();
         bool shown = false;
         QTimer::singleShot(0, [&shown] { shown = ProgressDialogShown(); });
         const QString target = f.sandbox.Path() + QStringLiteral("/framed.zkf");
@@ -107,8 +114,7 @@ TEST(FrameHosts, DownloadsShowTheProgressDialogOnlyInTheMainWindow) {
 
     // Without a main window the plain host downloads all the same, showing nothing.
     TestSandbox sandbox;
-    CDocInputHost& plain = CDocInputHost::Instance();
-    ASSERT_EQ(dynamic_cast<CFrameDocInputHost*>(&plain), nullptr);
+    CDocInputHost plain;
     bool shown = false;
     QTimer::singleShot(0, [&shown] { shown = ProgressDialogShown(); });
     const QString target = sandbox.Path() + QStringLiteral("/plain.zkf");

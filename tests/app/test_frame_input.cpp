@@ -73,10 +73,10 @@ struct FrameInput : ActivityInView {
     CFrameDocInputHost* host = nullptr;
 
     void SetUp() override {
-        host = f.frame->findChild<CFrameDocInputHost*>();
+        host = &f.frame->GetInputHost();
         ASSERT_NE(host, nullptr);
-        ASSERT_EQ(&CDocInputHost::Instance(), host);
         OpenNewActivity();
+        ASSERT_EQ(&doc->Hosts().input, host) << "the window hands its documents its own input host";
     }
     void TearDown() override {
         if (host)

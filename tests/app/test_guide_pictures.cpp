@@ -190,9 +190,8 @@ struct GuidePictures : ::testing::Test {
     CZephkoraView* view = nullptr;
     CWall* wall = nullptr;
 
-    std::optional<InstalledSlot<CDocInputHost>::Installer> inputInstalled;
     void SetUp() override {
-        inputInstalled.emplace(input);
+        f.inputHost = &input;
         // A projector's size, the window as the program shows it at start.
         f.frame->showNormal();
         f.frame->setGeometry(0, 0, 1280, 800);
@@ -222,7 +221,7 @@ struct GuidePictures : ::testing::Test {
         session.ClearGameDocument();
         session.RemoveAllChips();
         f.frame->AttachSession(nullptr);
-        inputInstalled.reset();
+        f.CloseDocuments();
     }
 
     void Tick() {

@@ -160,16 +160,9 @@ TEST_F(Keys, ShiftAloneAndInsertWithoutATileDoNothing) {
     EXPECT_EQ(doc->GetUndoCount(), 0);
     EXPECT_FALSE(doc->IsModified());
     // Insert opens the special-character window for the one selected tile.
-    struct SpecialHost : RecordingInputHost {
-        bool InsertSpecialChar(CZephkoraDoc& document) override {
-            document.m_pWall->GetSingleSelectedTile()->m_faceText += QChar(0x00E9);
-            return true;
-        }
-    } special;
-    {
-        const InstalledSlot<CDocInputHost>::Installer installed(special);
-        KeyDown(VK_INSERT);
-    }
+    input.specialChar = QChar(0x00E9);
+    KeyDown(VK_INSERT);
+    input.specialChar = QChar();
     EXPECT_EQ(t->m_faceText, QString(QChar(0x00E9)));
     EXPECT_TRUE(doc->IsModified());
 }

@@ -98,7 +98,7 @@ template <class Driver> struct LessonBase : SessionFixture<Driver> {
     using Fixture::doc;
     using Fixture::frame;
 
-    LessonBase() { app.SetAnalysisTemplate(app.MakeAnalysisTemplate()); }
+    LessonBase() { app.SetAnalysisTemplate(app.MakeAnalysisTemplate(app.DocumentHostsFor(*frame))); }
     ~LessonBase() {
         for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
             analysis->OnCloseDocument();
@@ -155,7 +155,7 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
     ~ColourLesson() {
         Colour().SetCommitObserver(nullptr);
         stepClock.step = 5;
-        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+        for (CZephkoraDoc* d : app.GetLiveActivities())
             if (d->IsVoting() && app.m_session.GetGameDocument() == d)
                 d->StopGame(0);
         app.m_session.ShutdownReceiver();
@@ -606,7 +606,8 @@ TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
     TypeParam f;
     SCOPED_TRACE(TypeParam::kFamily);
     LessonSteps<TypeParam> lesson{f};
-    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
+    f.app.SetRegisterTemplate(
+        f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
     CZephkoraDoc* other = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     CZephkoraDoc* poll = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
     ASSERT_TRUE(other && poll);

@@ -232,15 +232,14 @@ TEST_F(AppTest, AnExportedLogThatCannotBeWrittenWholeIsReported) {
     CFileDialog::SetHandler({});
 }
 
-TEST(FontFallback, OnlyOldSystemsWithScriptsBeyondArmenianNeedIt) {
+TEST(FontFallback, OnlyAnOldSystemRecordedAtTheStartNeedsTheWideFont) {
     TestSandbox sandbox;
     CZephkoraApp app;
+    EXPECT_FALSE(app.NeedsWideScriptFont()) << "no system recorded yet: the tiles' own fonts";
+    app.LogOsVersion();
+    EXPECT_FALSE(app.NeedsWideScriptFont()) << "fonts here fall back glyph by glyph";
     app.m_osMajorVersion = 5;
-    EXPECT_TRUE(app.NeedsUnicodeFontFallback(QString::fromUtf8("Shalom שלום")));
-    EXPECT_TRUE(app.NeedsUnicodeFontFallback(QString::fromUtf8("Բարեւ"))); // Armenian, above U+0530
-    EXPECT_FALSE(app.NeedsUnicodeFontFallback(QString::fromUtf8("Latin Ελληνικά Кириллица")));
-    app.m_osMajorVersion = 6;
-    EXPECT_FALSE(app.NeedsUnicodeFontFallback(QString::fromUtf8("שלום")));
+    EXPECT_TRUE(app.NeedsWideScriptFont());
 }
 
 TEST(Log, OsVersionLinesAreWrittenInOrder) {

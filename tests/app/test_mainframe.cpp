@@ -235,7 +235,8 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
 
     // A class record goes to the class register; this one cannot be read, and the teacher is told.
-    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
+    f.app.SetRegisterTemplate(
+        f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
     SetMessageBoxHandler([&](const QString& text, UINT) {
         told << text;
         return IDOK;

@@ -17,6 +17,7 @@
 #include "services/TextHelpers.h"
 #include "ui/CaptionBar.h"
 #include "ui/MainFrame.h"
+#include "ui/MainFrameHosts.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/framework/RibbonControls.h"
 #include "wall/SketchEdit.h"
@@ -182,9 +183,9 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_EQ(status->m_pConnectionPane->text(), GetText(1011));
 
     // The views draw their pages as the window is: over the desktop in the overlay.
-    EXPECT_FALSE(MainWindowDrawContext().desktopOverlay);
+    EXPECT_FALSE(f.frame->PageDrawContext().desktopOverlay);
     f.frame->m_windowMode = WindowMode::DesktopOverlay;
-    EXPECT_TRUE(MainWindowDrawContext().desktopOverlay);
+    EXPECT_TRUE(f.frame->PageDrawContext().desktopOverlay);
     f.frame->m_windowMode = WindowMode::Normal;
     f.frame->m_penStyle.m_width = 7.0f;
     f.frame->m_highlighterStyle.m_alpha = 90;
@@ -197,8 +198,11 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_EQ(status->m_pStatusLabel->text(), "Fitting shapes");
     EXPECT_FALSE(status->m_pProgressBar->isVisible());
 
-    // The activity document reaches the window and the application.
-    CDocumentHost& documents = CDocumentHost::Instance();
+    // The activity document reaches the window and the application through the hosts the window
+    // hands it.
+    const CDocHosts handed = f.app.DocumentHostsFor(*f.frame);
+    CDocumentHost& documents = handed.document;
+    EXPECT_EQ(&documents, &f.frame->GetDocumentHost());
     documents.SetGridText("Tiles: 6 x 4");
     EXPECT_EQ(status->m_pGridButton->text(), "Tiles: 6 x 4");
     documents.SelectTextStyle(0x103); // the low byte
@@ -209,15 +213,21 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     CDocument* doc = f.NewDocument(f.app.GetActivityTemplate());
     EXPECT_EQ(documents.GetActiveChildDocument(), doc);
 
-    // Once the window is gone the plain hosts answer again.
+    // Once the window is gone the hosts it handed out answer as without a window, and the plain
+    // hosts answer the drawing objects again.
     f.app.CloseAllDocuments(false);
     delete f.frame;
     f.frame = nullptr;
     FlushDeletes();
-    EXPECT_FALSE(MainWindowDrawContext().desktopOverlay);
+    documents.SetGridText("gone");
+    documents.SelectTextStyle(2);
+    EXPECT_FALSE(documents.IsClosing());
+    EXPECT_EQ(documents.GetActiveChildDocument(), nullptr);
+    EXPECT_EQ(handed.format.GetTileStyleSelection(), 0);
+    EXPECT_FALSE(handed.input.ClosePopupMenu());
+    EXPECT_EQ(handed.object.GetLineWidth(), 1.0f);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), -1);
-    CSketchEditHost::Instance().SetProgress("after", -1, 100);
-    EXPECT_EQ(CSketchEditHost::Instance().LastText(), "after");
+    EXPECT_EQ(dynamic_cast<CFrameSketchEditHost*>(&CSketchEditHost::Instance()), nullptr);
 }
 
 TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
@@ -301,8 +311,9 @@ TEST(MainFrameRibbon, AnActivityDocumentGetsTheActivityTabsAndIsForgottenWhenItC
     RibbonFrame f;
     f.frame->resize(1400, 900);
     f.frame->show();
-    CDocTemplate* activities = f.app.AddDocTemplate(
-        CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+    CDocTemplate* activities =
+        f.app.AddDocTemplate(CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, RecordingView>(
+            187, "\n\n\n\n.zkf", f.app.DocumentHostsFor(*f.frame)));
     CDocument* reg = f.NewDocument(f.app.GetRegisterTemplate());
     ASSERT_NE(reg, nullptr);
     CDocument* activity = f.NewDocument(activities);

@@ -120,7 +120,7 @@ struct ObjectCommands : ::testing::Test {
         Send(QEvent::MouseButtonRelease, OnLayer(float(last.x()), float(last.y())), Qt::LeftButton,
              Qt::NoButton);
     }
-    CFrameDocInputHost* InputHost() const { return f.frame->findChild<CFrameDocInputHost*>(); }
+    CFrameDocInputHost* InputHost() const { return &f.frame->GetInputHost(); }
     QList<CSketchObject*> Objects() const {
         QList<CSketchObject*> out;
         for (int i = 0; i < layer->GetObjectCount(); ++i)
@@ -476,7 +476,7 @@ TEST_F(ObjectCommands, TakingTheOfferedStrokeAwayKeepsItAliveAndEndsTheOffer) {
 }
 
 TEST_F(ObjectCommands, AnOfferFromAnotherActivityChangesNothingHere) {
-    CZephkoraDoc other;
+    CZephkoraDoc other(f.Hosts());
     FillSamplePage(*other.m_pWall);
     CSketchArea* foreign = other.m_pWall->m_sketch.get();
     CSketchObject* stroke = foreign->AddObject(std::make_unique<CSketchPen>(foreign, 10.0f, 10.0f));

@@ -297,7 +297,7 @@ public:
         } else {
             WriteFileBytes(path, stream);
         }
-        auto doc = std::make_unique<CZephkoraDoc>();
+        auto doc = std::make_unique<CZephkoraDoc>(hosts);
         EXPECT_EQ(doc->OnOpenDocument(path), opens) << name.toStdString();
         if (opens)
             doc->SetPathName(path);
@@ -382,7 +382,7 @@ TEST_F(OldFiles, AKindThisVersionDoesNotKnowOpensWithItsPageAndIsSavedBack) {
 
             const QString saved = Folder("saved") + "/Newer.zkf";
             ASSERT_TRUE(doc->DoSave(saved, false));
-            CZephkoraDoc back;
+            CZephkoraDoc back(hosts);
             ASSERT_TRUE(back.OnOpenDocument(saved));
             EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
             EXPECT_EQ(StoredValue(back.m_wizard.kind), stored);
@@ -421,7 +421,7 @@ TEST_F(OldFiles, OnlyThe010LayoutStoresTheSharingPermission) {
 
         const QString path = Folder(QString("share%1").arg(i)) + "/Saved.zkf";
         ASSERT_TRUE(doc->DoSave(path, false));
-        CZephkoraDoc reopened;
+        CZephkoraDoc reopened(hosts);
         ASSERT_TRUE(reopened.OnOpenDocument(path));
         EXPECT_EQ(reopened.m_bShareDenied, c.expected);
         ++i;
@@ -636,7 +636,7 @@ public:
 
 TEST_F(OldFiles, TheConvertedWallTakesASchemeOfTheListOrKeepsItsOwn) {
     SchemeHost schemes;
-    const InstalledSlot<CDocumentHost>::Installer installed(schemes);
+    hosts.document = &schemes;
     CScheme listed;
     listed.m_fontName = "Listed Font";
     listed.m_faceFill = RGB(1, 2, 3);
@@ -953,7 +953,7 @@ TEST_F(OldFiles, TheGroupsOfConvertedPagesSurviveSaveAndOpen) {
         EXPECT_GT(outsideFirst, 0) << "the conversion gives groups";
         const QString path = Folder("files") + "/saved.zkf";
         ASSERT_TRUE(converted->DoSave(path, true));
-        CZephkoraDoc back;
+        CZephkoraDoc back(hosts);
         ASSERT_TRUE(back.OnOpenDocument(path));
         QStringList groupsBack;
         for (const tile* t : back.GetPage(0)->Tiles())
@@ -1234,7 +1234,7 @@ class OldDamage : public OldFiles {
 public:
     void SetUp() override {
         OldFiles::SetUp();
-        other = std::make_unique<CZephkoraDoc>();
+        other = std::make_unique<CZephkoraDoc>(hosts);
         ASSERT_TRUE(other->OnNewDocument());
         other->m_pWall->AddTile(1, 1, 2, 2)->m_faceText = "open already";
         other->m_strTitle = "other";

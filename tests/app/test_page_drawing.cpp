@@ -43,7 +43,7 @@ bool Enabled(CZephkoraDoc& doc, UINT id) {
 }
 
 TEST_F(PageDrawing, NavigationCommandsMoveBetweenPagesAndFollowTheirEnableRules) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Fill(doc);
     const UINT first = ID_PAGE_FIRST, last = ID_PAGE_LAST;
     const UINT previous = ID_PAGE_PREVIOUS, next = ID_PAGE_NEXT;
@@ -85,7 +85,7 @@ TEST_F(PageDrawing, NavigationCommandsMoveBetweenPagesAndFollowTheirEnableRules)
 }
 
 TEST_F(PageDrawing, StatusRefreshForcesALayoutAndShowsTheGrid) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Fill(doc);
     doc.m_rcWall = CRect(0, 0, 10, 10);
     doc.m_bDragPending = doc.m_bDragFloating = 1;
@@ -115,7 +115,7 @@ TEST_F(PageDrawing, DirtyPairsMergeOnlyWhenThatIsSmaller) {
 }
 
 TEST_F(PageDrawing, APageIsComposedOffScreenWithTilesDrawingsAndAnAnimation) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Fill(doc);
     const CRect view(0, 0, 640, 480);
     QImage screen(640, 480, QImage::Format_ARGB32_Premultiplied);
@@ -174,7 +174,7 @@ TEST_F(PageDrawing, APageIsComposedOffScreenWithTilesDrawingsAndAnAnimation) {
 
 TEST_F(PageDrawing, TheBannerFadesInStaysAndFadesOut) {
     FakeClock clock;
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Fill(doc);
     app->m_session.SetMode(SessionMode::Paused);
     const CWallDrawContext paused{
@@ -225,7 +225,7 @@ int FineBlocks(const QImage& image) {
 }
 
 TEST_F(PageDrawing, AtDevicePixelRatioTwoThePageHasTwiceThePixelsAndSharpEdges) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Fill(doc);
     auto ellipse = std::make_unique<CSketchEllipse>(doc.m_pWall->m_sketch.get(), 420.0f, 420.0f);
     ellipse->Resize(700, 560);
@@ -282,7 +282,7 @@ TEST_F(PageDrawing, PicturesThatCannotBeLoadedAreSavedAgainAndPaintAsNone) {
     const QString damaged = media + "/damaged.png";
     ASSERT_TRUE(QFile::copy(FixturePath("wall/damaged.png"), damaged));
 
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     CWall* wall = doc->m_pWall;
     wall->m_columns = 4;
@@ -307,7 +307,7 @@ TEST_F(PageDrawing, PicturesThatCannotBeLoadedAreSavedAgainAndPaintAsNone) {
     ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
     doc.reset();
 
-    auto back = std::make_unique<CZephkoraDoc>();
+    auto back = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(back->OnOpenDocument(chosenPath));
     CWall* page = back->m_pWall;
     ASSERT_EQ(page->GetTileCount(), 3);

@@ -17,6 +17,7 @@
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "support/HangLimit.h"
+#include "support/TestDocHosts.h"
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -86,7 +87,8 @@ struct RichActivity {
 // sounds of the activity's own, each used by a tile; saved by the program.
 RichActivity SaveRichActivity(const QString& path, const QString& media) {
     RichActivity made;
-    CZephkoraDoc doc;
+    TestDocHosts hosts;
+    CZephkoraDoc doc(hosts);
     doc.m_wizard.kind = WizardKind::WordGrid;
     doc.m_wizard.entryText = QStringLiteral("apple\r\npear\r\n");
     doc.m_wizard.notes = QStringLiteral("fruit");

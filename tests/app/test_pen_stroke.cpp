@@ -74,9 +74,8 @@ struct PenStroke : ::testing::Test {
     CWall* wall = nullptr;
     tile* bigTile = nullptr;
 
-    std::optional<InstalledSlot<CDocInputHost>::Installer> inputInstalled;
     void SetUp() override {
-        inputInstalled.emplace(input);
+        f.inputHost = &input;
         f.app.OnFileNew();
         doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
         ASSERT_NE(doc, nullptr);
@@ -108,7 +107,7 @@ struct PenStroke : ::testing::Test {
         doc->ExecuteCommand(ID_MODE_PEN);
         ASSERT_EQ(doc->m_mode, DrawMode::Pen);
     }
-    void TearDown() override { inputInstalled.reset(); }
+    void TearDown() override { f.CloseDocuments(); }
 
     // A point of a stroke that winds through the area and crosses itself, a few pixels a move.
     static QPoint Winding(const QRect& area, int i, int moves) {

@@ -409,7 +409,7 @@ struct TileClipboardCommands : PictureClipboardCommands {
     void SetUp() override {
         PictureClipboardCommands::SetUp();
         // The application object holds the stored tile: a new one starts without.
-        ASSERT_EQ(CTileClipboard::Instance().Get(), nullptr);
+        ASSERT_EQ(f.app.m_tileClipboard->Get(), nullptr);
     }
 };
 

@@ -53,7 +53,7 @@ struct PollWindow {
         f.frame->AttachSession(&f.app.m_session);
         const QString path = f.sandbox.Path() + QStringLiteral("/poll.zkf");
         {
-            CZephkoraDoc made;
+            CZephkoraDoc made(f.Hosts());
             FillPollPage(*made.m_pWall);
             CFileDialog::SetHandler([path](CFileDialog& dialog) {
                 dialog.SetChosenPath(path);

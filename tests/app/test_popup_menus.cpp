@@ -63,7 +63,7 @@ struct PopupMenusTest : ::testing::Test {
     CZephkoraView* view = nullptr;
 
     void SetUp() override {
-        host = f.frame->findChild<CFrameDocInputHost*>();
+        host = &f.frame->GetInputHost();
         ASSERT_NE(host, nullptr);
         f.app.OnFileNew();
         doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());

@@ -63,7 +63,8 @@ TEST(ReceiverAtRest, WithNoReceiverTheStatusLineNamesNoneAfterAClassRecordIsOpen
     f.sim.present = false;
     f.app.m_session.ConnectReceiver();
     ASSERT_FALSE(f.app.m_session.IsReceiverConnected());
-    f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
+    f.app.SetRegisterTemplate(
+        f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
     const QString path = f.sandbox.Path() + QStringLiteral("/class.zcr");
     ASSERT_TRUE(SaveClassRecordFile(path, f.app.m_classList));
 

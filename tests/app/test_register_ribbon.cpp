@@ -36,8 +36,15 @@ namespace {
 struct RegisterRibbon : ActivityCommands {
     void SetUp() override {
         ActivityCommands::SetUp();
-        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
+        // The window works with the application's session, as the program's start hands it over.
+        f.frame->AttachSession(&f.app.m_session);
+        f.app.SetRegisterTemplate(
+            f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
         ASSERT_NE(f.app.GetRegisterTemplate(), nullptr);
+    }
+    void TearDown() override {
+        f.frame->AttachSession(nullptr);
+        ActivityCommands::TearDown();
     }
     static CRegistrationDoc* Register() { return CRegistrationDoc::LiveDocuments().value(0); }
 

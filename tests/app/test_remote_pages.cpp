@@ -1,7 +1,6 @@
 // What the web service sends is shown as text: the news window and the service's words in a
 // message box never read a file or a resource the page names.
 #include "app/StartupTestSupport.h"
-#include "document/DocInputHost.h"
 #include "services/TextFiles.h"
 #include "services/TextHelpers.h"
 #include "support/AnswerWhenShown.h"
@@ -15,6 +14,7 @@
 #include "ui/RemoteTextBrowser.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -175,17 +175,26 @@ private:
 };
 
 // Records what would leave the program for the desktop, and leaves the desktop alone, while it
-// lives.
-class Desk : public CDocInputHost {
+// lives: the desktop's handler of every scheme a link may have.
+class Desk : public QObject {
+    Q_OBJECT
 public:
-    QList<QUrl> opened;
-    bool OpenUrl(const QUrl& url) override {
-        opened << url;
-        return true;
+    Desk() {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
     }
+    ~Desk() override {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url; }
 
 private:
-    const InstalledSlot<CDocInputHost>::Installer m_installed{*this};
+    const QStringList kSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                               QStringLiteral("file")};
 };
 
 } // namespace remote_pages
@@ -470,3 +479,5 @@ TEST_F(AppTest, TheNewsWindowHandsTheDesktopOnlyWebAndPlainMailLinks) {
         opened << url.toString();
     EXPECT_EQ(opened, QStringList({"mailto:team@example.org", "https://example.org/neu"}));
 }
+
+#include "test_remote_pages.moc"

@@ -9,6 +9,7 @@
 #include "app/support/ColourClassSupport.h"
 #include "handsets/SessionReceivers.h"
 #include "services/CommandIds.h"
+#include "support/TestDocHosts.h"
 
 #include "document/VoteDoc.h"
 #include "handsets/FirstGenHidReceiver.h"
@@ -33,8 +34,9 @@ constexpr int kPupils = 30;
 
 // The analysis window as the review sees it: its tick dispatches the review keys, its refresh
 // sends the review of its set.
-class AnalysisDocument : public CVoteDoc {
+class AnalysisDocument : private OwnDocHosts, public CVoteDoc {
 public:
+    AnalysisDocument() : CVoteDoc(m_ownHosts) {}
     bool IsResultsDocument() const override { return true; }
     bool IsAnalysisDoc() const override { return true; }
     void OnSessionTick() override {

@@ -4,6 +4,7 @@
 // pupil is sent his own choice, and a paging key from a handset the session had not met joins it.
 
 #include "SessionTestSupport.h"
+#include "support/TestDocHosts.h"
 
 #include "document/VoteDoc.h"
 #include "handsets/FirstGenHidReceiver.h"
@@ -34,8 +35,9 @@ public:
     QString title;
 };
 
-class AnalysisDocument : public CVoteDoc {
+class AnalysisDocument : private OwnDocHosts, public CVoteDoc {
 public:
+    AnalysisDocument() : CVoteDoc(m_ownHosts) {}
     bool IsResultsDocument() const override { return true; }
     bool IsAnalysisDoc() const override { return true; }
     void OnSessionTick() override {

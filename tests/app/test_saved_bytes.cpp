@@ -45,7 +45,7 @@ std::unique_ptr<CZephkoraDoc> ReferenceActivity(DocTest& test, const QString& me
 
     // New walls take a random colour scheme: the same sequence every time.
     CrtSrand(1);
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(test.hosts);
     EXPECT_TRUE(doc->OnNewDocument());
     doc->m_strActivityId = QStringLiteral("4242");
     doc->m_bShareDenied = 1;
@@ -98,7 +98,7 @@ std::unique_ptr<CZephkoraDoc> LargeActivity(DocTest& test, const QString& media)
         return path;
     };
     CrtSrand(1);
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(test.hosts);
     EXPECT_TRUE(doc->OnNewDocument());
     doc->m_strActivityId = QStringLiteral("777");
     doc->m_pages.clear();
@@ -152,7 +152,7 @@ TEST_F(SavedBytes, AnActivityOfSeveralMegabytesIsSavedWithTheSameBytesAsBefore) 
     EXPECT_TRUE(ReadFileBytes(doc->m_strTempFolder + "raw.dat") == plain);
     doc.reset();
 
-    auto again = std::make_unique<CZephkoraDoc>();
+    auto again = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(again->OnOpenDocument(out + "/large.zkf"));
     again->SetPathName(out + "/large.zkf");
     again->SetModifiedFlag(true);
@@ -185,7 +185,7 @@ TEST_F(SavedBytes, TheReferenceFileOpensAndSavesBackUnchanged) {
             const QString out = Folder("again");
             const QString path = out + "/reference.zkf";
             WriteFileBytes(path, ReadFileBytes(kFixtures + name));
-            auto doc = std::make_unique<CZephkoraDoc>();
+            auto doc = std::make_unique<CZephkoraDoc>(hosts);
             ASSERT_TRUE(doc->OnOpenDocument(path)) << name;
             doc->SetPathName(path);
             ASSERT_EQ(doc->GetPageCount(), 2) << name;

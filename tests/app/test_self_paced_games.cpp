@@ -137,7 +137,7 @@ struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
         ConnectPupils();
     }
     ~ColourQuiz() {
-        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+        for (CZephkoraDoc* d : app.GetLiveActivities())
             if (d->IsVoting() && app.m_session.GetGameDocument() == d)
                 d->StopGame(0);
         app.m_session.ShutdownReceiver();

@@ -2,6 +2,7 @@
 // device notices reach the session, and the receivers' set-up progress shows on the status bar.
 
 #include "ViewTestSupport.h"
+#include "support/TestDocHosts.h"
 
 #include "app/StartupTestSupport.h"
 #include "document/DocInputHost.h"
@@ -114,8 +115,9 @@ TEST(SessionFrame, SetupProgressAndTheConnectionLineShowOnTheStatusBar) {
 
 namespace {
 // The document a game was started on, counting the session's ticks it takes.
-class GameDoc : public CVoteDoc {
+class GameDoc : private OwnDocHosts, public CVoteDoc {
 public:
+    GameDoc() : CVoteDoc(m_ownHosts) {}
     bool IsResultsDocument() const override { return false; }
     void OnSessionTick() override { ++ticks; }
     int ticks = 0;
@@ -192,7 +194,7 @@ TEST(SessionFrame, TheGamesChipsArePickedUpThroughTheFramesInputHostOnlyWhileSho
     chip->m_x = 10;
     chip->m_y = 10;
     chip->m_size = 20;
-    CDocInputHost& input = CDocInputHost::Instance();
+    CDocInputHost& input = document->Hosts().input;
     CRecordingGame game;
     f.app.m_session.SetCurrentGame(&game, GameType::PrivatePoll);
     f.app.m_session.SetChipDragging(true);

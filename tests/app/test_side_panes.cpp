@@ -152,11 +152,10 @@ struct PaneFixture {
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);
-        if (auto* host = frame->findChild<CFrameDocInputHost*>())
-            host->SetUrlOpener([this](const QUrl& url) {
-                opened.append(url);
-                return true;
-            });
+        frame->GetInputHost().SetUrlOpener([this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
         frame->InitWelcomePanes();
         frame->resize(1100, 800);
     }

@@ -16,6 +16,7 @@
 #include "session/Game.h"
 #include "session/ReceiverMaker.h"
 #include "session/ReceiverWindows.h"
+#include "support/TestDocHosts.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 #include "ui/games/ReceiverDlgWindows.h"
@@ -350,48 +351,31 @@ TEST_F(AppTest, TheApplicationsSessionIsMadeWithTheGamesTheReceiversAndTheirWind
 }
 
 // Deleting a result set and numbering untitled activities look through every living activity: the
-// application lists each one made while it lives until it goes. Without an application no list
-// keeps a document, and a list that stops answering (its application ended, or another installed
-// over it) forgets its documents, so that it never lists one that went meanwhile.
-TEST_F(AppTest, EveryActivityMadeWhileTheApplicationLivesIsListedUntilItGoes) {
+// application lists each one made with its hosts until it goes. A document made with other hosts (a
+// test's own) is listed with those, and a list that goes before its documents lets go of them, which
+// then leave it alone.
+TEST_F(AppTest, EveryActivityMadeWithTheApplicationsHostsIsListedUntilItGoes) {
     TestSandbox sandbox;
     using Listed = QList<CZephkoraDoc*>;
-    auto before = std::make_unique<CZephkoraDoc>();
-    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty()) << "no application: listed nowhere";
+    TestDocHosts own;
+    auto apart = std::make_unique<CZephkoraDoc>(own);
     std::unique_ptr<CZephkoraDoc> during;
     {
         CZephkoraApp app;
-        EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
-        during = std::make_unique<CZephkoraDoc>();
-        auto brief = std::make_unique<CZephkoraDoc>();
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({during.get(), brief.get()}));
+        EXPECT_TRUE(app.GetLiveActivities().isEmpty());
+        during = std::make_unique<CZephkoraDoc>(app.DocumentHosts());
+        auto brief = std::make_unique<CZephkoraDoc>(app.DocumentHosts());
+        EXPECT_EQ(app.GetLiveActivities(), Listed({during.get(), brief.get()}));
+        EXPECT_EQ(during->LivingActivities(), Listed({during.get(), brief.get()}));
+        EXPECT_EQ(own.LivingActivities(), Listed({apart.get()})) << "made with other hosts: listed there";
         brief.reset();
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({during.get()}));
-        // One made before the application goes while it lives: the list stays as it was.
-        before.reset();
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({during.get()}));
+        EXPECT_EQ(app.GetLiveActivities(), Listed({during.get()}));
+        apart.reset();
+        EXPECT_EQ(app.GetLiveActivities(), Listed({during.get()}));
+        EXPECT_TRUE(own.LivingActivities().isEmpty());
     }
-    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty()) << "the application's list went with it";
+    EXPECT_TRUE(during->LivingActivities().isEmpty()) << "the application's list went with it";
     during.reset();
-    auto after = std::make_unique<CZephkoraDoc>();
-    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
-
-    // An application made while another lives answers with its own list; a document of the first
-    // that goes meanwhile is never listed again when the first answers once more.
-    CZephkoraApp first;
-    auto firsts = std::make_unique<CZephkoraDoc>();
-    {
-        CZephkoraApp second;
-        EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
-        auto seconds = std::make_unique<CZephkoraDoc>();
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({seconds.get()}));
-        firsts.reset();
-        after.reset();
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({seconds.get()}));
-    }
-    EXPECT_TRUE(CZephkoraDoc::LiveDocuments().isEmpty());
-    auto again = std::make_unique<CZephkoraDoc>();
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments(), Listed({again.get()}));
 }
 
 // The application is reached one way: the lower floors' services and the window's view of the

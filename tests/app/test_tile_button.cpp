@@ -31,7 +31,7 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     CZephkoraApp app;
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.GetMainFrame();
-    auto* host = frame->findChild<CFrameDocInputHost*>();
+    auto* host = &frame->GetInputHost();
     ASSERT_NE(host, nullptr);
     auto* doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
     ASSERT_NE(doc, nullptr);
@@ -92,7 +92,7 @@ TEST_F(AppTest, LeavingWithTheTilesButtonShownClosesThePageAndTheProgram) {
     CZephkoraApp app;
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.GetMainFrame();
-    auto* host = frame->findChild<CFrameDocInputHost*>();
+    auto* host = &frame->GetInputHost();
     ASSERT_NE(host, nullptr);
     {
         auto* made = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());

@@ -338,7 +338,9 @@ public:
 
 TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     FakeWizard wizard;
-    const InstalledSlot<CDocumentHost>::Installer installed(wizard);
+    f.documentHost = &wizard;
+    const DocumentsClosedAtEnd closed{f};
+    Reopen();
     // Question 3 reads along its row; question 7 has no answer; 120 is out of range. The lists
     // become the crossword's entries: a question and its answer each.
     wall->SetType(WizardKind::Crossword);
@@ -356,7 +358,7 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     tile* far = wall->AddTile(0, 5, 1, 1);
     far->m_faceText = QStringLiteral("120)pear");
     doc->SetModifiedFlag(false);
-    const int documents = CZephkoraDoc::LiveDocuments().size();
+    const int documents = f.app.GetLiveActivities().size();
 
     Trigger(ID_RETURN_TO_WIZARD);
     EXPECT_EQ(wizard.runs, 1);
@@ -365,8 +367,8 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     // tile read once.
     EXPECT_EQ(wizard.entries,
               (QStringList{QStringLiteral("Capital of France|apple"), QStringLiteral("Seven?|")}));
-    ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
-    CZephkoraDoc* copy = CZephkoraDoc::LiveDocuments().back();
+    ASSERT_EQ(f.app.GetLiveActivities().size(), documents + 1);
+    CZephkoraDoc* copy = f.app.GetLiveActivities().back();
     EXPECT_NE(copy, doc);
     EXPECT_TRUE(copy->IsModified());
     ASSERT_EQ(copy->GetPageCount(), 1);
@@ -385,7 +387,7 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     FlushDeletes();
     EXPECT_EQ(wizard.runs, 2);
     EXPECT_EQ(wizard.how, WizardOpenMode::Convert);
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
+    EXPECT_EQ(f.app.GetLiveActivities().size(), documents + 1);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(wall->GetTileCount(), 5);
 
@@ -401,8 +403,8 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     Trigger(ID_CONVERT);
     EXPECT_EQ(wizard.typeSeen, WizardKind::WordGrid);
     EXPECT_EQ(wizard.kindSeen, WizardKind::WordGrid);
-    ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 2);
-    CZephkoraDoc* converted = CZephkoraDoc::LiveDocuments().back();
+    ASSERT_EQ(f.app.GetLiveActivities().size(), documents + 2);
+    CZephkoraDoc* converted = f.app.GetLiveActivities().back();
     ASSERT_EQ(converted->GetPageCount(), 2);
     EXPECT_EQ(converted->GetWall(), converted->GetPage(0));
     EXPECT_EQ(converted->GetWall()->m_folder, converted->m_strTempFolder);
@@ -435,7 +437,9 @@ public:
 
 TEST_F(TileCommands, ALinkSetFromTheBoxOpensOnlyAfterTheQuestionAndTheCheck) {
     LinkDesk desk;
-    const InstalledSlot<CDocInputHost>::Installer installed(desk);
+    f.inputHost = &desk;
+    const DocumentsClosedAtEnd closed{f};
+    Reopen();
     auto* box = Bar()->Find<CRibbonEditBox>(ID_LINK_BOX);
     ASSERT_NE(box, nullptr);
     const auto setAndClick = [&](const QString& link) {

@@ -113,7 +113,7 @@ TEST_F(Undo, EveryRecordKindRestoresItsStateAndRedoBringsTheChangeBack) {
          }},
     };
     for (const Step& step : steps) {
-        CZephkoraDoc doc;
+        CZephkoraDoc doc(hosts);
         Page page(doc);
         step.record(doc, page);
         const QString before = step.state(page);
@@ -135,7 +135,7 @@ TEST_F(Undo, EveryRecordKindRestoresItsStateAndRedoBringsTheChangeBack) {
 }
 
 TEST_F(Undo, FormattingComesBackOpaque) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Page page(doc);
     page.tiles[0]->m_markedFill.SetARGB(100, 10, 20, 30);
     doc.PushWallPropUndo();
@@ -146,7 +146,7 @@ TEST_F(Undo, FormattingComesBackOpaque) {
 }
 
 TEST_F(Undo, DrawingLayerRecordsRestoreListsCopiesAndAttributes) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Page page(doc);
     CSketchArea& layer = *page.tiles[0]->GetFaceLayer();
     CSketchObject* first = AddBox(layer, 1, 1, 10, 10, 0xFF);
@@ -189,7 +189,7 @@ TEST_F(Undo, DrawingLayerRecordsRestoreListsCopiesAndAttributes) {
 }
 
 TEST_F(Undo, TypingRunsMergeAndTheStacksBehave) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Page page(doc);
     tile* a = page.tiles[0];
     tile* b = page.tiles[1];
@@ -242,7 +242,7 @@ TEST_F(Undo, TypingRunsMergeAndTheStacksBehave) {
 }
 
 TEST_F(Undo, RecordsOfARemovedPageRestoreNothingAndTouchNoFreedMemory) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     doc.m_pages.push_back(std::make_unique<CWall>(doc.m_strTempFolder));
     doc.m_nPage = 1;
     doc.m_pWall = doc.GetPage(1);
@@ -284,7 +284,7 @@ TEST_F(Undo, RecordsOfARemovedPageRestoreNothingAndTouchNoFreedMemory) {
 }
 
 TEST_F(Undo, AnObjectUndoWhoseLayerWasReplacedChangesNothing) {
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     Page page(doc);
     CWall* wall = page.wall;
     CSketchObject* box = AddBox(*wall->m_sketch, 1, 1, 10, 10, 0xFF);
@@ -319,7 +319,7 @@ TEST_F(Undo, AnObjectUndoWhoseLayerWasReplacedChangesNothing) {
 }
 
 TEST_F(Undo, SavingEmptiesBothStacks) {
-    auto doc = std::make_unique<CZephkoraDoc>();
+    auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_TRUE(doc->OnNewDocument());
     doc->PushWallUndo();
     doc->PushWallUndo();

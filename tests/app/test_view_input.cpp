@@ -47,12 +47,11 @@ public:
 struct ViewInput : ActivityInView {
     QuietInputHost input;
 
-    std::optional<InstalledSlot<CDocInputHost>::Installer> inputInstalled;
     void SetUp() override {
-        inputInstalled.emplace(input);
+        f.inputHost = &input;
         OpenNewActivity();
     }
-    void TearDown() override { inputInstalled.reset(); }
+    void TearDown() override { f.CloseDocuments(); }
 
     // The shared tile, with a marked face of another colour.
     tile* Tile(int column, int row, int columnSpan = 1, int rowSpan = 1) {

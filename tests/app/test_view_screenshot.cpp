@@ -10,7 +10,7 @@ TEST(ActivityViewScreenshot, TheMainWindowShowsAnOpenedActivitysTiles) {
     ViewFixture f(true);
     const QString path = f.sandbox.Path() + "/sample.zkf";
     {
-        CZephkoraDoc doc;
+        CZephkoraDoc doc(f.Hosts());
         FillSamplePage(*doc.m_pWall);
         CFileDialog::SetHandler([path](CFileDialog& dialog) {
             dialog.SetChosenPath(path);

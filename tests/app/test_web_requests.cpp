@@ -12,6 +12,7 @@
 #include "services/WebService.h"
 #include "support/FakeKeyring.h"
 #include "support/RecordingHttpServer.h"
+#include "support/TestDocHosts.h"
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
 #include "ui/MainFrame.h"
@@ -52,7 +53,8 @@ bool WaitForPage(CWebView* view) {
 QByteArray ActivityTitled(const QString& folder, const QString& title) {
     const QString path = folder + "/made.zkf";
     {
-        CZephkoraDoc doc;
+        TestDocHosts hosts;
+        CZephkoraDoc doc(hosts);
         doc.m_strTitle = title;
         EXPECT_TRUE(doc.DoSave(path, false));
     }

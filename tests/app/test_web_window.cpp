@@ -11,6 +11,7 @@
 #include "services/WebService.h"
 #include "support/FakeKeyring.h"
 #include "support/RecordingHttpServer.h"
+#include "support/TestDocHosts.h"
 #include "ui/Explorer.h"
 #include "ui/MainFrame.h"
 #include "ui/WebDoc.h"
@@ -26,7 +27,8 @@ namespace {
 QByteArray ActivityTitled(const QString& folder, const QString& title) {
     const QString path = folder + "/made.zkf";
     {
-        CZephkoraDoc doc;
+        TestDocHosts hosts;
+        CZephkoraDoc doc(hosts);
         doc.m_strTitle = title;
         EXPECT_TRUE(doc.DoSave(path, false));
     }

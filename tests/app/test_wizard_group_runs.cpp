@@ -141,7 +141,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
         }
 
         // Made through the dialog the ribbon opens.
-        const int documents = CZephkoraDoc::LiveDocuments().size();
+        const int documents = f.app.GetLiveActivities().size();
         WhenWizardOpens([&](CCreateDlg& d) {
             ClickRowOfKind(d, c.kind);
             CWizardSettings& record = d.GetKindSettings(c.kind);
@@ -152,8 +152,8 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
             d.GetOkButton()->click();
         });
         RunCommand(ID_NEW_WITH_WIZARD);
-        ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1) << which;
-        CZephkoraDoc* made = CZephkoraDoc::LiveDocuments().back();
+        ASSERT_EQ(f.app.GetLiveActivities().size(), documents + 1) << which;
+        CZephkoraDoc* made = f.app.GetLiveActivities().back();
         ASSERT_EQ(made->GetWall()->GetType(), c.kind) << which;
         const QStringList tiles = TileLines(*made);
 

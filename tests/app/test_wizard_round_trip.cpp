@@ -242,7 +242,7 @@ using WizardRoundTrip = DocTest;
 
 TEST_F(WizardRoundTrip, EveryKindKeepsTheGroupsOfItsTilesAndEntriesThroughSaveAndOpen) {
     ScriptedWizard wizard;
-    std::optional<InstalledSlot<CDocumentHost>::Installer> wizardInstalled(std::in_place, wizard);
+    hosts.document = &wizard; // the documents made from here on run the scripted wizard
     const QString folder = Folder("round");
     const QString picture = WritePicture(folder + "/picture.png", 40, 30, false, "PNG");
     // 19 kinds x 20 lists: 380 activities made, saved and opened again.
@@ -261,7 +261,7 @@ TEST_F(WizardRoundTrip, EveryKindKeepsTheGroupsOfItsTilesAndEntriesThroughSaveAn
             const std::string which = "kind " + std::to_string(StoredValue(kind)) + " list " +
                                       std::to_string(list) + " with " + std::to_string(n) + " entries";
 
-            CZephkoraDoc doc;
+            CZephkoraDoc doc(hosts);
             ASSERT_TRUE(doc.OnNewDocument());
             ASSERT_TRUE(doc.CreateWithWizard(WizardOpenMode::New, kind)) << which;
             const QStringList tiles = TileLines(Pages(doc));
@@ -269,7 +269,7 @@ TEST_F(WizardRoundTrip, EveryKindKeepsTheGroupsOfItsTilesAndEntriesThroughSaveAn
             const QString path = folder + QStringLiteral("/k%1-%2.zkf").arg(StoredValue(kind)).arg(list);
             ASSERT_TRUE(doc.DoSave(path, true)) << which;
 
-            CZephkoraDoc back;
+            CZephkoraDoc back(hosts);
             ASSERT_TRUE(back.OnOpenDocument(path)) << which;
             ASSERT_EQ(back.GetPageCount(), doc.GetPageCount()) << which;
             const std::string tilesBack = TileLines(Pages(back)).join(u'\n').toStdString();
@@ -287,7 +287,7 @@ TEST_F(WizardRoundTrip, EveryKindKeepsTheGroupsOfItsTilesAndEntriesThroughSaveAn
                 break;
         }
     }
-    wizardInstalled.reset();
+    hosts.document = &host;
     EXPECT_EQ(made, kWizardKindCount * kListsPerKind);
     // The lists do put tiles and entries in groups other than the first.
     EXPECT_GT(groupedTiles, 1000);
@@ -298,7 +298,7 @@ TEST_F(WizardRoundTrip, EveryKindKeepsTheGroupsOfItsTilesAndEntriesThroughSaveAn
 
 TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     ScriptedWizard wizard;
-    std::optional<InstalledSlot<CDocumentHost>::Installer> wizardInstalled(std::in_place, wizard);
+    hosts.document = &wizard; // the documents made from here on run the scripted wizard
     CWizardSettings record;
     record.kind = WizardKind::GroupSort;
     record.groupCount = 3;
@@ -306,10 +306,10 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     for (int i = 0; i < 6; ++i)
         record.AddEntry(QStringLiteral("word%1").arg(i), i % 3);
     wizard.record = &record;
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_TRUE(doc.CreateWithWizard(WizardOpenMode::New, WizardKind::GroupSort));
-    wizardInstalled.reset();
+    hosts.document = &host;
     CWall* page = doc.GetWall();
     const auto groupOf = [](const CWall& wall, const QString& face) {
         for (const tile* t : wall.Tiles())
@@ -329,7 +329,7 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     };
     selectFace(*page, QStringLiteral("word2"));
     ASSERT_TRUE(doc.ExecuteCommand(ID_EDIT_COPY));
-    CZephkoraDoc other;
+    CZephkoraDoc other(hosts);
     ASSERT_TRUE(other.OnNewDocument());
     ASSERT_TRUE(other.ExecuteCommand(ID_PASTE_TILE));
     EXPECT_EQ(groupOf(*other.GetWall(), QStringLiteral("word2")), 2);
@@ -353,7 +353,7 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     const QString folder = Folder("pasted");
     ASSERT_TRUE(doc.DoSave(folder + "/sort.zkf", true));
     ASSERT_TRUE(other.DoSave(folder + "/other.zkf", true));
-    CZephkoraDoc sortBack, otherBack;
+    CZephkoraDoc sortBack(hosts), otherBack(hosts);
     ASSERT_TRUE(sortBack.OnOpenDocument(folder + "/sort.zkf"));
     ASSERT_TRUE(otherBack.OnOpenDocument(folder + "/other.zkf"));
     EXPECT_EQ(TileLines(Pages(sortBack)).join(u'\n').toStdString(), made.join(u'\n').toStdString());
@@ -364,21 +364,21 @@ TEST_F(WizardRoundTrip, ATrackSavedWithoutItsEndTilesGroupLeavesTheEndTileOutOfT
     // Pages saved while tiles lost their groups on the way to the file: the end tile is known by
     // its role.
     ScriptedWizard wizard;
-    std::optional<InstalledSlot<CDocumentHost>::Installer> wizardInstalled(std::in_place, wizard);
+    hosts.document = &wizard; // the documents made from here on run the scripted wizard
     CWizardSettings record;
     record.kind = WizardKind::Track;
     for (const char* word : {"start", "happy", "finish"})
         record.AddEntry(QString::fromLatin1(word));
     wizard.record = &record;
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(hosts);
     ASSERT_TRUE(doc.OnNewDocument());
     ASSERT_TRUE(doc.CreateWithWizard(WizardOpenMode::New, WizardKind::Track));
-    wizardInstalled.reset();
+    hosts.document = &host;
     for (tile* t : doc.GetWall()->Tiles())
         t->m_group = 0;
     const QString path = Folder("track") + "/lost.zkf";
     ASSERT_TRUE(doc.DoSave(path, true));
-    CZephkoraDoc back;
+    CZephkoraDoc back(hosts);
     ASSERT_TRUE(back.OnOpenDocument(path));
     EXPECT_EQ(EntriesBackToWizard(back).join(u'\n').toStdString(),
               "group 0 role 301: start | \ngroup 0 role 301: finish | \ngroup 0 role 301: happy | ");

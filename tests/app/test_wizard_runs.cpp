@@ -57,7 +57,7 @@ CQuestion Question(const QString& text) {
 
 TEST_F(WizardRuns, NewWithWizardMakesTheChosenKindAndUndoAfterwardsChangesNothing) {
     ASSERT_TRUE(Enabled(ID_NEW_WITH_WIZARD));
-    const int documents = CZephkoraDoc::LiveDocuments().size();
+    const int documents = f.app.GetLiveActivities().size();
     int listed = 0;
     WhenWizardOpens([&listed](CCreateDlg& d) {
         listed = d.GetKindRowCount();
@@ -70,8 +70,8 @@ TEST_F(WizardRuns, NewWithWizardMakesTheChosenKindAndUndoAfterwardsChangesNothin
     });
     RunCommand(ID_NEW_WITH_WIZARD);
     EXPECT_EQ(listed, kWizardKindCount);
-    ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
-    CZephkoraDoc* made = CZephkoraDoc::LiveDocuments().back();
+    ASSERT_EQ(f.app.GetLiveActivities().size(), documents + 1);
+    CZephkoraDoc* made = f.app.GetLiveActivities().back();
     ASSERT_EQ(made->GetPageCount(), 1);
     CWall* page = made->GetWall();
     EXPECT_EQ(page->GetType(), WizardKind::WordGrid);
@@ -96,7 +96,7 @@ TEST_F(WizardRuns, NewWithWizardMakesTheChosenKindAndUndoAfterwardsChangesNothin
 TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelClosesTheDocument) {
     CWelcomePane* pane = f.frame->GetWelcomePane();
     ASSERT_NE(pane, nullptr);
-    const int documents = CZephkoraDoc::LiveDocuments().size();
+    const int documents = f.app.GetLiveActivities().size();
     SetMessageBoxHandler([](const QString&, UINT) { return IDYES; });
 
     int listed = -1;
@@ -108,7 +108,7 @@ TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelC
     PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); });
     FlushDeletes();
     EXPECT_EQ(listed, kWizardKindCount);
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents) << "cancelled: the new document closes";
+    EXPECT_EQ(f.app.GetLiveActivities().size(), documents) << "cancelled: the new document closes";
 
     for (int task = 2; task < 2 + kWizardKindCount; ++task) {
         WizardKind chosen = WizardKind::None;
@@ -123,13 +123,13 @@ TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelC
         FlushDeletes();
         EXPECT_EQ(chosen, WizardKindAt(task - 2)) << task;
         EXPECT_EQ(rows, 1) << task;
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents) << task;
+        EXPECT_EQ(f.app.GetLiveActivities().size(), documents) << task;
     }
     SetMessageBoxHandler({});
 }
 
 TEST_F(WizardRuns, AQuizAsksBeforeCancelAndOkGivesOnePagePerQuestionInOrder) {
-    const int documents = CZephkoraDoc::LiveDocuments().size();
+    const int documents = f.app.GetLiveActivities().size();
     QStringList asked;
     int questionsAfterNo = 0;
     WhenWizardOpens([&](CCreateDlg& d) {
@@ -151,8 +151,8 @@ TEST_F(WizardRuns, AQuizAsksBeforeCancelAndOkGivesOnePagePerQuestionInOrder) {
     RunCommand(ID_NEW_WITH_WIZARD);
     EXPECT_EQ(asked, QStringList{GetText(1647)});
     EXPECT_EQ(questionsAfterNo, 3) << "No keeps every question";
-    ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
-    CZephkoraDoc* made = CZephkoraDoc::LiveDocuments().back();
+    ASSERT_EQ(f.app.GetLiveActivities().size(), documents + 1);
+    CZephkoraDoc* made = f.app.GetLiveActivities().back();
     ASSERT_EQ(made->GetPageCount(), 3);
     const QStringList order = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
     for (int i = 0; i < 3; ++i) {
@@ -170,7 +170,7 @@ TEST_F(WizardRuns, AQuizAsksBeforeCancelAndOkGivesOnePagePerQuestionInOrder) {
 TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
     // A free page has nothing to go back to.
     EXPECT_FALSE(Enabled(ID_RETURN_TO_WIZARD));
-    const int documents = CZephkoraDoc::LiveDocuments().size();
+    const int documents = f.app.GetLiveActivities().size();
     // A page of a type no kind has (a newer version's): the wizard says that it cannot rebuild it,
     // and nothing opens.
     wall->SetType(WizardKindFromStored(40));
@@ -190,7 +190,7 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
     FlushDeletes();
     EXPECT_FALSE(opened);
     EXPECT_EQ(asked, QStringList{GetText(1926)});
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents);
+    EXPECT_EQ(f.app.GetLiveActivities().size(), documents);
 
     // A crossword's page: question 3 with the answer "3)apple", and an answer 100 without use.
     wall->SetType(WizardKind::Crossword);
@@ -224,7 +224,7 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(caption, GetText(1416));
     EXPECT_EQ(entries, (QStringList{QStringLiteral("A fruit|apple"), QStringLiteral("No answer|")}));
-    EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents) << "the copy closed";
+    EXPECT_EQ(f.app.GetLiveActivities().size(), documents) << "the copy closed";
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(FaceTexts(*wall), original);
     EXPECT_TRUE(doc->m_wizard.entryText.isEmpty());
@@ -240,7 +240,7 @@ TEST_F(WizardRuns, ConvertingMatchPairsToAWordGridJoinsThePairsOnACopy) {
     ASSERT_TRUE(GenerateFromWizard(*wall, pairs));
     doc->m_wizard.CopyFrom(pairs);
     doc->SetModifiedFlag(false);
-    const int documents = CZephkoraDoc::LiveDocuments().size();
+    const int documents = f.app.GetLiveActivities().size();
 
     QString caption;
     QStringList joined;
@@ -258,8 +258,8 @@ TEST_F(WizardRuns, ConvertingMatchPairsToAWordGridJoinsThePairsOnACopy) {
     EXPECT_EQ(caption, GetText(1418));
     EXPECT_TRUE(listsWordGrid);
     EXPECT_EQ(joined, (QStringList{QStringLiteral("cat|Katze"), QStringLiteral("dog|Hund")}));
-    ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
-    CZephkoraDoc* copy = CZephkoraDoc::LiveDocuments().back();
+    ASSERT_EQ(f.app.GetLiveActivities().size(), documents + 1);
+    CZephkoraDoc* copy = f.app.GetLiveActivities().back();
     ASSERT_EQ(copy->GetPageCount(), 1);
     EXPECT_EQ(copy->GetWall()->GetType(), WizardKind::WordGrid);
     EXPECT_EQ(FaceTexts(*copy->GetWall()), joined);
@@ -273,7 +273,7 @@ TEST_F(WizardRuns, ReturnToWizardWithOkMakesANewActivityFromTheWordsOfThePage) {
     doc->m_wizard.kind = WizardKind::WordGrid;
     doc->SetModifiedFlag(false);
     const QStringList original = FaceTexts(*wall);
-    const int documents = CZephkoraDoc::LiveDocuments().size();
+    const int documents = f.app.GetLiveActivities().size();
     QStringList words;
     WhenWizardOpens([&words](CCreateDlg& d) {
         for (const wiztile& e : d.GetKindSettings(WizardKind::WordGrid).entries)
@@ -282,8 +282,8 @@ TEST_F(WizardRuns, ReturnToWizardWithOkMakesANewActivityFromTheWordsOfThePage) {
     });
     RunCommand(ID_RETURN_TO_WIZARD);
     EXPECT_EQ(words, (QStringList{QStringLiteral("sun"), QStringLiteral("moon"), QStringLiteral("star")}));
-    ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
-    CZephkoraDoc* copy = CZephkoraDoc::LiveDocuments().back();
+    ASSERT_EQ(f.app.GetLiveActivities().size(), documents + 1);
+    CZephkoraDoc* copy = f.app.GetLiveActivities().back();
     ASSERT_EQ(copy->GetPageCount(), 1);
     EXPECT_EQ(copy->GetWall()->GetType(), WizardKind::WordGrid);
     QStringList faces;
@@ -315,11 +315,11 @@ TEST_F(WizardRuns, CancellingTheWizardBringsBackTheTeachersActivityInItsTabs) {
     const UINT commands[] = {ID_NEW_WITH_WIZARD, ID_RETURN_TO_WIZARD, ID_CONVERT};
     for (UINT command : commands) {
         SCOPED_TRACE(command);
-        const int documents = CZephkoraDoc::LiveDocuments().size();
+        const int documents = f.app.GetLiveActivities().size();
         WhenWizardOpens([](CCreateDlg& d) { d.reject(); });
         RunCommand(command);
         QCoreApplication::processEvents();
-        EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents);
+        EXPECT_EQ(f.app.GetLiveActivities().size(), documents);
         EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
         ASSERT_EQ(area->subWindowList().size(), 2);
         EXPECT_EQ(area->activeSubWindow(), teachersFrame);

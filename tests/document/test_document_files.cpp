@@ -11,6 +11,7 @@
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
 #include "services/CommandIds.h"
+#include "support/TestDocHosts.h"
 #include "support/TestSupport.h"
 #include "wall/Wall.h"
 
@@ -51,7 +52,7 @@ protected:
     // Saves an activity of pages pages of 40 x 40 tiles, each with a word of its own, with Save
     // to the path.
     void SaveActivity(const QString& path, int pages) {
-        CZephkoraDoc doc;
+        CZephkoraDoc doc(m_hosts);
         doc.m_pages.clear();
         for (int p = 0; p < pages; ++p) {
             auto wall = std::make_unique<CWall>(doc.m_strTempFolder);
@@ -92,6 +93,8 @@ protected:
     }
 
     TestSandbox m_sandbox;
+    // What the activities are made with: plain hosts, as without a main window.
+    TestDocHosts m_hosts;
     QStringList m_messages;
 };
 
@@ -110,7 +113,7 @@ TEST_F(DocumentFiles, WhatIsSavedOpensWholeAndSavesWholeAgain) {
     ASSERT_GT(stream.size(), 4 * CArchive::kBlockBytes);
 
     {
-        CZephkoraDoc doc;
+        CZephkoraDoc doc(m_hosts);
         ASSERT_TRUE(doc.OnOpenDocument(path)) << m_messages.join('|').toStdString();
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
         doc.SetPathName(path);
@@ -122,7 +125,7 @@ TEST_F(DocumentFiles, WhatIsSavedOpensWholeAndSavesWholeAgain) {
     EXPECT_TRUE(again == stream) << "the stream saved again is " << again.size() << " bytes, not "
                                  << stream.size();
 
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(m_hosts);
     ASSERT_TRUE(doc.OnOpenDocument(path)) << m_messages.join('|').toStdString();
     EXPECT_EQ(DiffersFromSaved(doc, kPages), "");
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
@@ -135,7 +138,7 @@ TEST_F(DocumentFiles, AnEditToAPageShownFirstAfterTheOpenIsSaved) {
     constexpr int kPages = 4;
     SaveActivity(path, kPages);
     {
-        CZephkoraDoc doc;
+        CZephkoraDoc doc(m_hosts);
         ASSERT_TRUE(doc.OnOpenDocument(path)) << m_messages.join('|').toStdString();
         ASSERT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
         doc.SetPathName(path);
@@ -150,7 +153,7 @@ TEST_F(DocumentFiles, AnEditToAPageShownFirstAfterTheOpenIsSaved) {
         doc.SetModifiedFlag();
         ASSERT_TRUE(doc.OnFileSave()) << m_messages.join('|').toStdString();
     }
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(m_hosts);
     ASSERT_TRUE(doc.OnOpenDocument(path)) << m_messages.join('|').toStdString();
     EXPECT_EQ(DiffersFromSaved(doc, kPages, Word(2, 0) + QStringLiteral("\u00e9")), "");
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
@@ -170,7 +173,7 @@ TEST_F(DocumentFiles, AFileWhosePackedDataIsDamagedPartwayIsRefusedAsDamaged) {
     WriteFileBytes(path, ziptest::DeflatedZip(MyCompress::kEntryName, deflated, stream));
     m_messages.clear();
 
-    CZephkoraDoc doc;
+    CZephkoraDoc doc(m_hosts);
     EXPECT_FALSE(doc.OnOpenDocument(path));
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join('|').toStdString();
     EXPECT_TRUE(m_messages[0].contains(QStringLiteral("the entry's data is damaged")))

@@ -32,6 +32,7 @@
 #include "session/ReceiverWindows.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/TestDocHosts.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
@@ -89,9 +90,9 @@ public:
 
 // The activity the game plays on (the session's game document, an activity), or the class
 // register (the buzzer).
-class LessonDocument : public CVoteDoc {
+class LessonDocument : private OwnDocHosts, public CVoteDoc {
 public:
-    explicit LessonDocument(bool registration) : m_registration(registration) {}
+    explicit LessonDocument(bool registration) : CVoteDoc(m_ownHosts), m_registration(registration) {}
     bool IsResultsDocument() const override { return m_registration; }
     bool IsActivityDoc() const override { return !m_registration; }
     bool IsRegistrationDoc() const override { return m_registration; }
@@ -119,7 +120,6 @@ public:
     void WriteLogOnce(const QString&) override {}
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
     QString GetTempFolder() const override { return QDir::tempPath() + QLatin1Char('/'); }
     const CTranslation& GetTranslation() const override { return m_none; }
 

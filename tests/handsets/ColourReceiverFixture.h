@@ -17,6 +17,7 @@
 #include "support/GuardedLog.h"
 #include "support/RecordingGame.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/TestDocHosts.h"
 #include "support/WatchedReceivers.h"
 
 #include <QDir>
@@ -40,7 +41,6 @@ public:
     void WriteLogOnce(const QString& text) override { m_log.AppendOnce(text); }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
     QString GetTempFolder() const override { return QDir::tempPath() + '/'; }
     const CTranslation& GetTranslation() const override { return m_translation; }
     QString GetReceiverName() const override { return receiverName; }
@@ -80,8 +80,9 @@ public:
 };
 
 // The document a game runs on: it hands the session's tick to the game.
-class ReceiverTestDocument : public CVoteDoc {
+class ReceiverTestDocument : private OwnDocHosts, public CVoteDoc {
 public:
+    ReceiverTestDocument() : CVoteDoc(m_ownHosts) {}
     bool IsResultsDocument() const override { return false; }
 };
 

@@ -19,7 +19,6 @@ public:
     void WriteLogOnce(const QString& text) override { lines.AppendOnce(text); }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
     QString GetTempFolder() const override { return QDir::tempPath() + '/'; }
     const CTranslation& GetTranslation() const override { return m_translation; }
 

@@ -4,6 +4,7 @@
 
 #include "handsets/ColourReceiverFixture.h"
 #include "handsets/HandsetTestLog.h"
+#include "support/TestDocHosts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,13 +12,15 @@
 namespace {
 
 // A document of the kind the refreshes tell apart.
-class RegisterDoc : public CVoteDoc {
+class RegisterDoc : private OwnDocHosts, public CVoteDoc {
 public:
+    RegisterDoc() : CVoteDoc(m_ownHosts) {}
     bool IsRegistrationDoc() const override { return true; }
 };
 
-class AnalysisDoc : public CVoteDoc {
+class AnalysisDoc : private OwnDocHosts, public CVoteDoc {
 public:
+    AnalysisDoc() : CVoteDoc(m_ownHosts) {}
     bool IsAnalysisDoc() const override { return true; }
 };
 

@@ -8,6 +8,7 @@
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/Student.h"
+#include "support/TestDocHosts.h"
 
 #include <algorithm>
 #include <optional>
@@ -31,8 +32,9 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-class RegisterDocument : public CVoteDoc {
+class RegisterDocument : private OwnDocHosts, public CVoteDoc {
 public:
+    RegisterDocument() : CVoteDoc(m_ownHosts) {}
     bool IsRegistrationDoc() const override { return true; }
 };
 

@@ -27,7 +27,6 @@ public:
     void WriteLogOnce(const QString& text) override { lines << text; }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
     QString GetTempFolder() const override { return QDir::tempPath() + '/'; }
     const CTranslation& GetTranslation() const override { return m_translation; }
 

@@ -11,6 +11,7 @@
 #include "results/ResultSets.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/TestDocHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,9 @@ constexpr int kAction = 32;
 
 // The analysis window as the review sees it: its tick dispatches the review keys, its refresh
 // sends the review of its set.
-class ReviewDocument : public CVoteDoc {
+class ReviewDocument : private OwnDocHosts, public CVoteDoc {
 public:
+    ReviewDocument() : CVoteDoc(m_ownHosts) {}
     bool IsResultsDocument() const override { return true; }
     bool IsAnalysisDoc() const override { return true; }
     void OnSessionTick() override {

@@ -3,7 +3,6 @@
 // the current set and the class list.
 
 #include "ProgramSession.h"
-#include "document/DocHost.h"
 #include "document/VoteDoc.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
@@ -21,6 +20,7 @@
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/TestDocHosts.h"
 #include "support/WatchedReceivers.h"
 #include "wall/Wall.h"
 
@@ -60,12 +60,16 @@ public:
         messages << QStringLiteral("%1|%2").arg(state).arg(text);
     }
     void NotifyResultSetDeleted(CRecordSet* set) override { deleted << set; }
+    // The main window while the program closes.
+    bool IsClosing() const override { return closing; }
     QStringList messages;
     QList<CRecordSet*> deleted;
+    bool closing = false;
 };
 
-class RefreshingDoc : public CVoteDoc {
+class RefreshingDoc : private OwnDocHosts, public CVoteDoc {
 public:
+    RefreshingDoc() : CVoteDoc(m_ownHosts) {}
     bool IsResultsDocument() const override { return false; }
     void UpdateReceiver() override { ++refreshes; }
     int refreshes = 0;
@@ -298,14 +302,10 @@ TEST_F(SessionEngine, ADocumentIsReadyOnlyWithAConnectedReceiverOrWhileTheProgra
     EXPECT_TRUE(session.IsReadyFor(&document));
     EXPECT_EQ(document.refreshes, 1);
 
-    struct Closing : CDocumentHost {
-        bool IsClosing() const override { return true; }
-    } closing;
-    {
-        const InstalledSlot<CDocumentHost>::Installer installed(closing);
-        EXPECT_TRUE(session.IsReadyFor(&document));
-        EXPECT_EQ(document.refreshes, 1);
-    }
+    host.closing = true;
+    EXPECT_TRUE(session.IsReadyFor(&document));
+    EXPECT_EQ(document.refreshes, 1);
+    host.closing = false;
     session.ShutdownReceiver();
 }
 

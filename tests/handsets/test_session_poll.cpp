@@ -12,6 +12,7 @@
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
+#include "support/TestDocHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ protected:
     CInterface* GetSerialReceiver() override { return &serial; }
 };
 
-class SessionDoc : public CVoteDoc {
+class SessionDoc : private OwnDocHosts, public CVoteDoc {
 public:
-    explicit SessionDoc(bool results) : m_results(results) {}
+    explicit SessionDoc(bool results) : CVoteDoc(m_ownHosts), m_results(results) {}
     bool IsResultsDocument() const override { return m_results; }
     void OnSessionTick() override { ++ticks; }
     bool StopGame(int) override {

@@ -335,7 +335,8 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         SetMessageBoxHandler({});
         CFileDialog::SetHandler({});
         f.frame->SetWizardSources(&f.app.GetWizardSources());
-        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
+        f.app.SetRegisterTemplate(
+            f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
         f.frame->AttachSession(&f.app.m_session);
         const QStringList names{"Ada", "Ben", "Cleo"};
         for (int i = 0; i < names.size(); ++i)
@@ -364,10 +365,7 @@ struct ContextMenuDialogs : DesktopActivityCommands {
         f.frame->AttachSession(nullptr);
         DesktopActivityCommands::TearDown();
     }
-    CFrameDocInputHost* Input() const {
-        return f.frame ? f.frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly)
-                       : nullptr;
-    }
+    CFrameDocInputHost* Input() const { return f.frame ? &f.frame->GetInputHost() : nullptr; }
 
     // The page's state a row needs: a picture on the first tile and on the page, one on the
     // clipboard.

@@ -86,7 +86,8 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
         if (!X11Overlay::IsAvailable())
             GTEST_SKIP() << "no X display (run under xvfb-run)";
         ASSERT_TRUE(X11Overlay::HasWindowManager());
-        f.app.SetRegisterTemplate(f.app.AddDocTemplate(f.app.MakeRegisterTemplate()));
+        f.app.SetRegisterTemplate(
+            f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
         f.frame->AttachSession(&f.app.m_session);
         f.app.OnFileNew();
         doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());

@@ -28,10 +28,7 @@ struct TypingBesideToolbars : DesktopActivityCommands {
             input->ClosePopupMenu();
         DesktopActivityCommands::TearDown();
     }
-    CFrameDocInputHost* Input() const {
-        return f.frame ? f.frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly)
-                       : nullptr;
-    }
+    CFrameDocInputHost* Input() const { return f.frame ? &f.frame->GetInputHost() : nullptr; }
     // The screen point of a grid corner of the page, moved a few pixels inwards by (dx, dy).
     QPoint Corner(int column, int row, int dx, int dy) const {
         const int cw = doc->m_rcWall.Width() / wall->m_columns;

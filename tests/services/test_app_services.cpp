@@ -18,7 +18,7 @@ public:
     void WriteLogOnce(const QString& text) override { lines << "once " + text; }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return true; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return true; }
+    bool NeedsWideScriptFont() const override { return true; }
     QString GetTempFolder() const override { return QStringLiteral("/run/app/"); }
     const CTranslation& GetTranslation() const override { return m_translation; }
 
@@ -40,7 +40,7 @@ TEST(AppServices, WithoutAnApplicationThePlainStandInAnswersNothingThere) {
     QString reason;
     EXPECT_FALSE(plain.PlaySoundFile(QStringLiteral("/no/such.wav"), &reason));
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_FALSE(plain.NeedsUnicodeFontFallback(QStringLiteral("\u4E2D")));
+    EXPECT_FALSE(plain.NeedsWideScriptFont());
     EXPECT_TRUE(plain.GetTempFolder().isEmpty());
     EXPECT_TRUE(plain.GetTranslation().code.isEmpty());
     EXPECT_EQ(GetText(1018), QStringLiteral("<1018>"));

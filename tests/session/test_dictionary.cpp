@@ -23,7 +23,6 @@ public:
     void WriteLogOnce(const QString& text) override { log.append(text); }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
     QString GetTempFolder() const override { return {}; }
     const CTranslation& GetTranslation() const override { return m_translation; }
     bool IsPredictiveTextOn() const override { return on; }

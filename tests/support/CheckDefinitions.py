@@ -9,7 +9,12 @@ Reads the C++ sources of the program's folders and reports:
     (whose code may call it: a higher folder declaring it again does not make it its own);
   - a file global, a class's static data member or a function's static (thread-local ones too)
     that can change, that is anything but a const or constexpr object. The mutable ones that are
-    allowed are named in the allowlist, each with its kind and reason.
+    allowed are named in the allowlist, each with its kind and reason;
+  - a plain stand-in (the object answering for an interface while its run-wide slot is empty)
+    that keeps something: a data member that can change in its class, or in a class between it
+    and the interface it answers for. Every function static of the interface's own class in a
+    function that reads the interface's slot (InstalledSlot<T>::Get()) is such a stand-in, and is
+    listed with that kind.
 
 The cases in the baseline are accepted and printed as still to move; a line of the baseline or of
 the allowlist that matches nothing any more fails, so that both lists only shrink.
@@ -36,7 +41,9 @@ ALLOWED_KINDS = {
     "cache": "results of constant input, or a thread's reused buffers: forgetting them changes only the time",
     "counter": "the run's counters that keep temporary file names apart",
     "installed": "what app/ or a test installs for the whole run: an implementation of an interface a lower "
-    "floor owns, a hook or a setting, and the plain stand-in answering without one",
+    "floor owns (the system's own among them), a hook or a setting",
+    "stand-in": "the plain stand-in answering for an interface while nothing is installed; it keeps nothing: "
+    "no data member that can change, in its class or in those from it up to the interface",
     "guard": "a lock or a once-flag guarding one of the others",
     "process": "what a process has one of by its nature: the application object, the C runtime's random "
     "numbers, the shared thread pool",
@@ -346,6 +353,8 @@ class ClassInfo:
         self.line = line
         self.statics = set()  # its mutable static data members
         self.mutables = set()  # its mutable data members, which a const object of it may change
+        self.fields = []  # its data members that can change: (name, line)
+        self.bases = []  # the last segment of each base class's name
 
 
 class FunctionDecl:
@@ -380,7 +389,9 @@ class Variable:
         self.name = name
         self.owner = owner  # a class static defined outside its class: (namespaces, qualifier)
         self.member = member
-        self.type_name = type_name  # a const object's type, by the last segment of its name
+        self.type_name = type_name  # its declared type, by the last segment of its name
+        self.made_type = type_name  # the class of the object it holds ("new CPlain" gives CPlain)
+        self.slots = frozenset()  # the interfaces whose slots its function reads
 
 
 class Scope:
@@ -406,6 +417,7 @@ class FileScan:
         self.const_objects = []  # const objects, which keep state when their type has a mutable member
         self.namespaces = set()
         self.usings = []
+        self.slot_stack = [frozenset()]  # the slots read by each function body being scanned
 
     def pair_brackets(self):
         match = [0] * len(self.t)
@@ -632,9 +644,23 @@ class FileScan:
                 break
         if self.text(k) == "final":
             k += 1
+        bases = []
         if self.is_op(k, ":"):
+            last = None
             while k < end and not self.is_op(k, "{") and not self.is_op(k, ";"):
-                k = self.match[k] + 1 if self.t[k].kind == "op" and self.t[k].text in "([" else k + 1
+                tok = self.t[k]
+                if tok.kind == "op" and tok.text == "<":
+                    k = self.skip_angles(k)
+                    continue
+                if tok.kind == "op" and tok.text == ",":
+                    if last:
+                        bases.append(last)
+                    last = None
+                elif tok.kind == "id" and tok.text not in ACCESS and tok.text != "virtual":
+                    last = tok.text
+                k = self.match[k] + 1 if tok.kind == "op" and tok.text in "([" else k + 1
+            if last:
+                bases.append(last)
         if not self.is_op(k, "{"):
             return None
         close = self.match[k]
@@ -642,7 +668,9 @@ class FileScan:
         if keyword != "enum":
             key = scope.cls + "::" + label if scope.kind == "class" else "::".join(scope.namespace + [label])
             if name:
-                self.classes.append(ClassInfo(key, self.path, self.t[j].line))
+                info = ClassInfo(key, self.path, self.t[j].line)
+                info.bases = bases
+                self.classes.append(info)
             self.parse_scope(k + 1, close, Scope("class", scope.namespace, key, scope.anonymous))
         return close + 1, label
 
@@ -855,7 +883,9 @@ class FileScan:
             defined = terminator == "{" or (terminator == "=" and self.text(j + 1) in ("default", "delete"))
             self.record_function(d, scope, defined)
             if terminator == "{":
+                self.slot_stack.append(self.slots_read(j + 1, self.match[j]))
                 self.scan_statics(j + 1, self.match[j], context)
+                self.slot_stack.pop()
                 return self.match[j] + 1
             return self.skip_to_semicolon(j, end, context)
         if terminator == "{":
@@ -936,6 +966,12 @@ class FileScan:
             for info in self.classes:
                 if info.key == scope.cls:
                     info.mutables.add(d.name)
+        # (An assignment operator's "=" ends its head early: it is no member.)
+        if scope.kind == "class" and "static" not in d.specifiers and "friend" not in d.specifiers and (
+                not d.is_const or "mutable" in d.specifiers) and not d.name.startswith("operator"):
+            for info in self.classes:
+                if info.key == scope.cls:
+                    info.fields.append((d.name, d.line))
         if d.is_const:
             if d.is_object and d.type_name and scope.kind != "class" and "extern" not in d.specifiers:
                 kind = "class static" if d.qualifier else "file global"
@@ -961,6 +997,30 @@ class FileScan:
 
     def add_variable(self, line, kind, name):
         self.variables.append(Variable(self.path, line, kind, name))
+
+    def slots_read(self, start, stop):
+        """The interfaces T whose slot the tokens read: "InstalledSlot<T>::Get"."""
+        found = set()
+        for i in range(start, stop):
+            if self.t[i].kind != "id" or self.t[i].text != "InstalledSlot" or not self.is_op(i + 1, "<"):
+                continue
+            close = self.skip_angles(i + 1)
+            names = [self.t[x].text for x in range(i + 2, close - 1) if self.t[x].kind == "id"]
+            if names and self.is_op(close, "::") and self.text(close + 1) == "Get":
+                found.add(names[-1])
+        return frozenset(found)
+
+    def made_by_new(self, at):
+        """The class an initialiser "= new T..." at the token makes, by its last segment; else ""."""
+        if not self.is_op(at, "=") or self.text(at + 1) != "new":
+            return ""
+        k = at + 2
+        name = ""
+        while k < len(self.t) and (self.t[k].kind == "id" or self.is_op(k, "::")):
+            if self.t[k].kind == "id":
+                name = self.t[k].text
+            k += 1
+        return name
 
     # --- function bodies
 
@@ -1007,11 +1067,16 @@ class FileScan:
         after = self.skip_to_semicolon(j, stop, context)
         if d.kind != "variable":
             return after
+        made = self.made_by_new(j)
         for each in [d] + self.more_declarators(head, d, after - 1, block_scope=True):
             thread = "thread-local " if "thread_local" in d.specifiers else ""
             name = f"{context}()::{each.name}"
             if not each.is_const:
                 self.add_variable(each.line, thread + "function static", name)
+                variable = self.variables[-1]
+                variable.type_name = each.type_name or d.type_name
+                variable.made_type = made or variable.type_name
+                variable.slots = self.slot_stack[-1]
             elif each.is_object and each.type_name:
                 self.const_objects.append(Variable(self.path, each.line, thread + "function static", name,
                                                    type_name=each.type_name))
@@ -1023,10 +1088,11 @@ class FileScan:
 
 
 class Case:
-    def __init__(self, path, line, text):
+    def __init__(self, path, line, text, variable=None):
         self.path = path
         self.line = line
         self.text = text
+        self.variable = variable  # the variable of a case of state
 
     @property
     def key(self):
@@ -1163,9 +1229,61 @@ def find_cases(scans, floors=()):
                     continue  # named where its class declares it
                 if owners:
                     v.name = owners[0].key + "::" + v.member
-            cases.append(Case(scan.path, v.line, f"{v.kind} {v.name} holds state"))
+            cases.append(Case(scan.path, v.line, f"{v.kind} {v.name} holds state", v))
     cases.sort(key=lambda c: (c.path, c.line, c.text))
     return cases, problems
+
+
+def classes_by_name(scans):
+    """Each class by the last segment of its name: {name: [ClassInfo]}."""
+    found = {}
+    for scan in scans:
+        for info in scan.classes:
+            found.setdefault(info.key.split("::")[-1], []).append(info)
+    return found
+
+
+def kept_by(name, interface, path, classes, seen=None):
+    """What an object of the class keeps: the data members that can change of the class and of the
+    classes from it up to the interface (its own file's class first), as "Class::member"; None when
+    the program defines no such class."""
+    seen = set() if seen is None else seen
+    infos = classes.get(name)
+    if not infos:
+        return None
+    own = [info for info in infos if info.path == path]
+    kept = []
+    for info in own or infos:
+        if info.key in seen:
+            continue
+        seen.add(info.key)
+        kept += [f"{info.key}::{field}" for field, _ in info.fields]
+        if name == interface:
+            continue
+        for base in info.bases:
+            kept += kept_by(base, interface, info.path, classes, seen) or []
+    return kept
+
+
+def stand_in_problems(cases, allowed, classes):
+    """What is wrong with the stand-ins: one that keeps something, and one listed as another kind."""
+    problems = []
+    for case in cases:
+        v = case.variable
+        key = variable_key(case)
+        if v is None or key not in allowed:
+            continue
+        kind = allowed[key][0]
+        if kind == "stand-in":
+            kept = kept_by(v.made_type, v.type_name, v.path, classes)
+            if kept is None:
+                problems.append(f"{case}: a stand-in, but the program defines no class {v.made_type!r}")
+            elif kept:
+                problems.append(f"{case}: a stand-in that keeps {', '.join(kept)}")
+        elif v.type_name and v.type_name in v.slots:
+            problems.append(f"{case}: the plain stand-in of InstalledSlot<{v.type_name}>, listed as {kind!r}: "
+                            f"list it as a stand-in")
+    return problems
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1221,7 +1339,7 @@ def check(source_dir, folders, allowed_path, baseline_path, out):
         print(f"cannot scan the sources: {e}", file=out)
         return 1
     allowed, list_problems = read_allowed(allowed_path)
-    problems = list_problems + problems
+    problems = list_problems + problems + stand_in_problems(cases, allowed, classes_by_name(scans))
     used = set()
     remaining = []
     for case in cases:

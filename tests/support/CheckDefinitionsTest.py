@@ -377,5 +377,98 @@ class Constructs(unittest.TestCase):
         self.assertIn("no folder nowhere/", out.getvalue())
 
 
+class StandIns(unittest.TestCase):
+    """A plain stand-in keeps nothing: its class, and those from it up to the interface it answers
+    for, have no data member that can change; a plain object of an interface in a function that
+    reads the interface's slot is listed as a stand-in."""
+
+    TREE = {
+        "low/Slot.h": """
+            #pragma once
+            template <typename T> class InstalledSlot {
+            public:
+                static T* Get();
+            };
+            """,
+        "low/Host.h": """
+            #pragma once
+            class CBase {
+                int m_kept = 0;
+            };
+            class CHost {
+            public:
+                virtual ~CHost() = default;
+                CHost& operator=(const CHost&) = delete;
+                virtual void Show(int value) {}
+                static CHost& Instance();
+            };
+            class CNoting : public CHost {
+            public:
+                void Show(int value) override { m_last = value; }
+            private:
+                int m_last = 0;
+                const int m_fixed = 3;
+                static constexpr int kCount = 0;
+            };
+            class CPanel : public CBase {
+            public:
+                virtual ~CPanel() = default;
+            };
+            """,
+        "low/Host.cpp": """
+            #include "low/Host.h"
+            #include "low/Slot.h"
+            CHost& CHost::Instance() {
+                static CHost plain;
+                CHost* installed = InstalledSlot<CHost>::Get();
+                return installed ? *installed : plain;
+            }
+            CHost& Noting() {
+                static CHost* const noting = new CNoting;
+                return *noting;
+            }
+            class CPlainPanel final : public CPanel {};
+            CPanel& PlainPanel() {
+                static CPanel* const plain = new CPlainPanel;
+                return *plain;
+            }
+            """,
+        "high/Use.cpp": "void Use() {}\n",
+    }
+
+    def check(self, allowed):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, self.TREE)
+            listed = os.path.join(root, "allowed.txt")
+            with open(listed, "w", encoding="utf-8") as f:
+                f.write("".join(line + "\n" for line in allowed))
+            out = io.StringIO()
+            result = checker.check(root, ["low", "high"], listed, None, out)
+            return result, out.getvalue()
+
+    def test_each_stand_in_is_listed_as_one_and_keeps_nothing(self):
+        plain = "low/Host.cpp: CHost::Instance()::plain: stand-in: the plain host"
+        noting = "low/Host.cpp: Noting()::noting: stand-in: a host that notes what it shows"
+        panel = "low/Host.cpp: PlainPanel()::plain: stand-in: the plain panel"
+        cases = [
+            ("the plain host and the plain panel (the interface's own base is not looked into)",
+             [plain, panel, noting.replace("stand-in", "installed")], 0, None),
+            ("the interface's plain object listed as another kind",
+             [plain.replace("stand-in", "installed"), panel, noting.replace("stand-in", "installed")], 1,
+             "the plain stand-in of InstalledSlot<CHost>, listed as 'installed': list it as a stand-in"),
+            ("a stand-in whose own class keeps what it is shown",
+             [plain, panel, noting], 1, "a stand-in that keeps CNoting::m_last"),
+        ]
+        for name, allowed, expected_result, expected in cases:
+            with self.subTest(name):
+                result, out = self.check(allowed)
+                self.assertEqual(result, expected_result, out)
+                if expected:
+                    self.assertIn(expected, out)
+                    self.assertNotIn("m_fixed", out)
+                    self.assertNotIn("kCount", out)
+                    self.assertNotIn("operator", out)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -32,7 +32,6 @@ public:
         sounds << QStringLiteral("%1 %2 %3 %4").arg(number).arg(volume).arg(pan).arg(frequency);
     }
     bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
     QString GetTempFolder() const override { return QDir::tempPath() + '/'; }
     const CTranslation& GetTranslation() const override { return m_translation; }
     QString GetReceiverName() const override { return receiverName; }

@@ -3,6 +3,7 @@
 // shape gallery's selection the test sets, as the main window's host answers them from the
 // window, and the pen's last stroke, which handwriting joins. The plain host keeps none of them.
 
+#include "wall/SketchEdit.h"
 #include "wall/SketchHost.h"
 
 class TestSketchHost : public CSketchHost {
@@ -22,4 +23,16 @@ private:
     int m_galleryIndex = -1;
     CLastPenStroke m_lastPenStroke;
     const InstalledSlot<CSketchHost>::Installer m_installed{*this};
+};
+
+// Where editing steps report, as a test makes and keeps it, installed while it lives: it keeps the
+// text reported last, which the main window would show on its status bar.
+class TestSketchEditHost : public CSketchEditHost {
+public:
+    void SetProgress(const QString& text, int position, int total) override { m_lastText = text; }
+    const QString& LastText() const { return m_lastText; }
+
+private:
+    QString m_lastText;
+    const InstalledSlot<CSketchEditHost>::Installer m_installed{*this};
 };

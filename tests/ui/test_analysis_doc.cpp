@@ -18,6 +18,7 @@
 #include "support/ListedSet.h"
 #include "support/Printers.h"
 #include "support/RecordingDriver.h"
+#include "support/TestDocHosts.h"
 #include "support/TestSupport.h"
 #include "ui/results/AnalysisDoc.h"
 #include "ui/results/AnalysisListCtrl.h"
@@ -112,16 +113,17 @@ template <class Set> void AddQuestions(Set& set, int items, int pupils, int opti
 
 class AnalysisDocTest : public ::testing::Test {
 protected:
-    std::optional<InstalledSlot<CSession>::Installer> sessionInstalled;
+    // The analysis windows are made with the session, as the application's template makes them.
+    TestDocHosts hosts;
     void SetUp() override {
-        sessionInstalled.emplace(session);
-        made = CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString());
+        hosts.session = &session;
+        made =
+            CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString(), hosts.Hosts());
     }
     void TearDown() override {
         made.reset();
         QCoreApplication::processEvents();
         session.SetCurrentReceiver(nullptr);
-        sessionInstalled.reset();
     }
 
     void Name(int count) {

@@ -4,7 +4,6 @@
 
 #include "../handsets/ColourReceiverFixture.h"
 
-#include "document/DocHost.h"
 #include "platform/framework/CommandIds.h"
 #include "support/FirmwareFiles.h"
 #include "ui/games/FirmwareDlg.h"
@@ -23,13 +22,6 @@
 
 namespace {
 
-// The main window's part: the caption bar the session shows or hides after the window.
-class CaptionHost : public CDocumentHost {
-public:
-    void ShowCaptionBar(bool show) override { shown << show; }
-    QList<bool> shown;
-};
-
 // The window the session's command runs, handed to the session as the application hands it its own.
 // It keeps nothing between runs.
 const CReceiverDlgWindows kUpdateWindow;
@@ -38,13 +30,11 @@ class FirmwareDialogTest : public ColourReceiverTest {
 protected:
     FirmwareDialogTest() : ColourReceiverTest(kUpdateWindow) {}
 
-    std::optional<InstalledSlot<CDocumentHost>::Installer> captionInstalled;
     void SetUp() override {
         ColourReceiverTest::SetUp();
         // The update's phases, the driver's waits and the window's watch of the receiver all run
         // on the time that passes: these tests take the system clock, as a lesson does.
         clock.reset();
-        captionInstalled.emplace(caption);
         // The window's texts as the English language file words them.
         const std::pair<int, const char*> texts[] = {{1875, "Kelvane2 Update"},
                                                      {1876, "Wake Up All Handsets"},
@@ -63,8 +53,6 @@ protected:
         images.Write(HexData(0x0C00, CountingBytes(100, 1)) + HexEndRecord(),
                      HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord(), QStringLiteral("2.10"));
     }
-    void TearDown() override { captionInstalled.reset(); }
-
     // Connects, and the receiver reports its firmware version.
     void ConnectAt(int major, int minor) {
         ConnectAndPlay();
@@ -75,7 +63,9 @@ protected:
 
     // Runs the update command; while the window is open, the teacher's steps run on it. False when
     // no window opened.
+    // The main window's caption bar, shown or hidden after the window, is recorded from here on.
     bool RunUpdate(const std::function<void(CFirmwareDlg&)>& steps) {
+        host.captionBar.clear();
         bool opened = false;
         // The window's opening runs the event loop itself (the new handset session): the steps
         // wait until it runs modally.
@@ -119,7 +109,6 @@ protected:
     }
 
     FirmwareDataFolder images;
-    CaptionHost caption;
 };
 
 TEST_F(FirmwareDialogTest, AReceiverAt210OpensInTheHandsetPhaseAndDoneEndsTheUpdate) {
@@ -142,7 +131,7 @@ TEST_F(FirmwareDialogTest, AReceiverAt210OpensInTheHandsetPhaseAndDoneEndsTheUpd
     ASSERT_TRUE(opened);
     EXPECT_FALSE(driver.IsFirmwareUpdateRunning());
     // Done hides the caption bar that offered the update.
-    EXPECT_EQ(caption.shown, QList<bool>({false}));
+    EXPECT_EQ(host.captionBar, QList<bool>({false}));
 }
 
 TEST_F(FirmwareDialogTest, StartProgramsTheReceiverWhileEscapeIsRefusedThenTheHandsetPhaseFollows) {
@@ -216,7 +205,7 @@ TEST_F(FirmwareDialogTest, AReceiverThatNeverAcknowledgesEndsFailedWithCloseAndT
         EXPECT_EQ(dialog.m_flag, 0);
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(caption.shown, QList<bool>({true}));
+    EXPECT_EQ(host.captionBar, QList<bool>({true}));
 }
 
 TEST_F(FirmwareDialogTest, ImagesThatFailTheirCheckOpenFailedAndWriteNothing) {
@@ -304,7 +293,7 @@ TEST_F(FirmwareDialogTest, TheSessionOpensNoWindowWithoutTheColourReceiverOrWhil
     driver.SetFirmwareUpdateRunning(true);
     EXPECT_FALSE(RunUpdate([](CFirmwareDlg&) {}));
     driver.SetFirmwareUpdateRunning(false);
-    EXPECT_TRUE(caption.shown.isEmpty());
+    EXPECT_TRUE(host.captionBar.isEmpty());
 }
 
 } // namespace

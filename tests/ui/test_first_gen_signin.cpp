@@ -15,6 +15,7 @@
 #include "support/ScriptedReceiverWindows.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "support/TestDocHosts.h"
 
 #include <QCoreApplication>
 
@@ -305,9 +306,9 @@ public:
     void SendToHandsets() override { ++shown; }
     int shown = 0;
 };
-class KindDoc : public CVoteDoc {
+class KindDoc : private OwnDocHosts, public CVoteDoc {
 public:
-    explicit KindDoc(bool activity) : m_activity(activity) {}
+    explicit KindDoc(bool activity) : CVoteDoc(m_ownHosts), m_activity(activity) {}
     bool IsActivityDoc() const override { return m_activity; }
     bool IsRegistrationDoc() const override { return !m_activity; }
 

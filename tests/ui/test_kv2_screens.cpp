@@ -11,6 +11,7 @@
 #include "session/Interactive.h"
 #include "support/RecordingGame.h"
 #include "support/ScriptedReceiverWindows.h"
+#include "support/TestDocHosts.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -33,9 +34,9 @@ public:
 };
 
 // A document of each kind the joins and refreshes tell apart.
-class KindDoc : public CVoteDoc {
+class KindDoc : private OwnDocHosts, public CVoteDoc {
 public:
-    explicit KindDoc(int kind) : m_kind(kind) {}
+    explicit KindDoc(int kind) : CVoteDoc(m_ownHosts), m_kind(kind) {}
     bool IsActivityDoc() const override { return m_kind == 1; }
     bool IsRegistrationDoc() const override { return m_kind == 2; }
     bool IsAnalysisDoc() const override { return m_kind == 3; }

@@ -4,6 +4,7 @@
 // receives it, and the set and column commands that ask first or refuse.
 
 #include "session/ClassRecordTestSupport.h"
+#include "support/TestDocHosts.h"
 #include "support/WaitForEvent.h"
 
 #include "document/DocHost.h"
@@ -211,7 +212,8 @@ public:
 
 class RegisterCommands : public ClassRecordTest {
 protected:
-    std::optional<InstalledSlot<CSession>::Installer> sessionInstalled;
+    // What the register and the activities of a test are made with: the session.
+    TestDocHosts hosts;
     std::optional<InstalledSlot<CResultsHost>::Installer> hostInstalled;
     void SetUp() override {
         ClassRecordTest::SetUp();
@@ -242,10 +244,10 @@ protected:
                                                                 {1991, "Spreadsheet"},
                                                                 {1992, "Presentation"}})
             services.SetText(id, QString::fromLatin1(text));
-        sessionInstalled.emplace(session);
+        hosts.session = &session;
         hostInstalled.emplace(host);
         window.resize(1000, 600);
-        doc = std::make_unique<CRegistrationDoc>();
+        doc = std::make_unique<CRegistrationDoc>(hosts);
         doc->m_bAutoDelete = false;
         doc->SetTitle(QStringLiteral("class <4>.zcr"));
         view = new CRegistrationView(&window);
@@ -263,7 +265,6 @@ protected:
         delete view;
         doc.reset();
         hostInstalled.reset();
-        sessionInstalled.reset();
         ClassRecordTest::TearDown();
     }
 
@@ -670,7 +671,7 @@ TEST_F(RegisterCommands, FiveLinesForTwoVacantPupilsFillTwoAndNameTheOtherThree)
 TEST_F(RegisterCommands, AnActivityPageWithGroupsOneAndThreeGivesThreeColumns) {
     const QString path = Path("words.zkf");
     {
-        CZephkoraDoc activity;
+        CZephkoraDoc activity(hosts);
         ASSERT_TRUE(activity.OnNewDocument());
         const struct {
             const char* text;
@@ -930,7 +931,7 @@ TEST_F(RegisterCommands, WhatTheCommandsChangeIsKeptBySaveAndReopen) {
     pupils.m_forenameLock = 0;
     ASSERT_EQ(session.GetResultSetCount(), 0);
 
-    CRegistrationDoc reopened;
+    CRegistrationDoc reopened(hosts);
     reopened.m_bAutoDelete = false;
     ASSERT_TRUE(reopened.OnOpenDocument(chosenPath)) << messages.join('|').toStdString();
     EXPECT_EQ(pupils.m_nameStyle, 5);

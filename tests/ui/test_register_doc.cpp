@@ -14,6 +14,7 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "support/FirstGenSession.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "support/TestDocHosts.h"
 #include "support/WatchedReceivers.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
@@ -32,19 +33,24 @@ QByteArray ReadBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The document host a main window starts with; while the program closes down, it says so.
+class ClosingAppHost : public CDocumentHost {
+public:
+    bool IsClosing() const override { return closing; }
+    bool closing = false;
+};
+
 // Registers made by their template, as the application makes them, with their files kept in a
-// folder that is not the program's temporary folder, under a document host of their own as a
-// main window starts with.
+// folder that is not the program's temporary folder, with a document host of their own as a main
+// window starts with and the session.
 class RegisterDocTest : public ClassRecordTest {
 protected:
-    std::optional<InstalledSlot<CDocumentHost>::Installer> hostInstalled;
-    std::optional<InstalledSlot<CSession>::Installer> sessionInstalled;
     void SetUp() override {
         ClassRecordTest::SetUp();
-        hostInstalled.emplace(host);
-        sessionInstalled.emplace(session);
-        made =
-            CMultiDocTemplate::Make<CRegistrationDoc, CMDIChildWnd, CRegistrationView>(9999, kTemplateString);
+        hosts.document = &host;
+        hosts.session = &session;
+        made = CMultiDocTemplate::Make<CRegistrationDoc, CMDIChildWnd, CRegistrationView>(
+            9999, kTemplateString, hosts.Hosts());
         ASSERT_TRUE(files.isValid());
     }
     void TearDown() override {
@@ -55,8 +61,6 @@ protected:
         }
         made.reset();
         QCoreApplication::processEvents();
-        sessionInstalled.reset();
-        hostInstalled.reset();
         ClassRecordTest::TearDown();
     }
 
@@ -72,7 +76,8 @@ protected:
         ASSERT_TRUE(SaveClassRecordFile(path, pupils)) << path.toStdString();
     }
 
-    CDocumentHost host;
+    ClosingAppHost host;
+    TestDocHosts hosts;
     std::unique_ptr<CDocTemplate> made;
     // Beside the build, away from the temporary folder that marks downloads.
     QTemporaryDir files{QDir::currentPath() + QStringLiteral("/register-files-XXXXXX")};
@@ -249,12 +254,6 @@ TEST_F(RegisterDocTest, ClosingAChangedRegisterAsksAndLeavesAnEmptyClass) {
     EXPECT_EQ(session.GetSavedResultSetCount(), 0);
 }
 
-// The application while it closes down.
-class ClosingHost : public CDocumentHost {
-public:
-    bool IsClosing() const override { return true; }
-};
-
 TEST_F(RegisterDocTest, WhileTheProgramClosesTheQuestionOffersNoCancel) {
     CRegistrationDoc* doc = NewRegister();
     ASSERT_NE(doc, nullptr);
@@ -265,11 +264,9 @@ TEST_F(RegisterDocTest, WhileTheProgramClosesTheQuestionOffersNoCancel) {
         return IDNO;
     });
     EXPECT_TRUE(doc->SaveModified());
-    {
-        ClosingHost closing;
-        const InstalledSlot<CDocumentHost>::Installer installed(closing);
-        EXPECT_TRUE(doc->SaveModified());
-    }
+    host.closing = true; // the application closes down
+    EXPECT_TRUE(doc->SaveModified());
+    host.closing = false;
     ASSERT_EQ(types.size(), 2);
     EXPECT_EQ(types[0] & 0xF, MB_YESNOCANCEL);
     EXPECT_EQ(types[1] & 0xF, MB_YESNO);
@@ -382,8 +379,9 @@ TEST_F(RegisterSortTest, PairsCompareByTheirColumn) {
 
 TEST_F(RegisterSortTest, AscendingThenDescendingKeepsVacantPupilsLast) {
     // The register sorts the class list of the application's session.
-    const InstalledSlot<CSession>::Installer sessionInstalled(session);
-    CRegistrationDoc doc;
+    TestDocHosts hosts;
+    hosts.session = &session;
+    CRegistrationDoc doc(hosts);
     doc.m_bAutoDelete = false;
     // Pupils with gaps between them: vacant slots 1 and 3 among them.
     Pupil(0, QStringLiteral("Cara"), QStringLiteral("12"));
@@ -423,7 +421,7 @@ protected:
     void SetUp() override {
         ClassRecordTest::SetUp();
         services.SetText(171, QStringLiteral("Name"));
-        doc = std::make_unique<CRegistrationDoc>();
+        doc = std::make_unique<CRegistrationDoc>(hosts);
         doc->m_bAutoDelete = false;
         doc->m_pSession = &session;
         view = new CRegistrationView(&window);
@@ -441,6 +439,7 @@ protected:
     QString Cell(int row, int column) { return view->GetListCtrl()->GetItemText(row, column); }
 
     QWidget window;
+    TestDocHosts hosts;
     std::unique_ptr<CRegistrationDoc> doc;
     CRegistrationView* view = nullptr;
 };
@@ -516,7 +515,8 @@ protected:
     CClass pupils;
     WatchedProgramSession session{pupils};
     CInterface_KV1_HID driver;
-    CRegistrationDoc doc;
+    TestDocHosts hosts;
+    CRegistrationDoc doc{hosts};
 };
 
 TEST_F(FirstGenRegisterTest, EveryModeReachesTheHandsetsAndTheSameModeAgainDoesNothing) {
@@ -611,7 +611,8 @@ protected:
 
     SteppingClock* stepClock = nullptr;
     QWidget window;
-    CRegistrationDoc doc;
+    TestDocHosts hosts;
+    CRegistrationDoc doc{hosts};
     CRegistrationView* view = nullptr;
     int commits = 0;
 };

@@ -5,6 +5,7 @@
 // screenshot of each under test-output/results.
 
 #include "session/ClassRecordTestSupport.h"
+#include "support/TestDocHosts.h"
 #include "support/WaitForEvent.h"
 
 #include "document/DocHost.h"
@@ -42,7 +43,8 @@ protected:
             services.SetText(id, QString::fromLatin1(text));
         window.resize(1100, 640);
         window.move(40, 200);
-        doc = std::make_unique<CRegistrationDoc>();
+        hosts.session = &session;
+        doc = std::make_unique<CRegistrationDoc>(hosts);
         doc->m_bAutoDelete = false;
         view = new CRegistrationView(&window);
         view->setGeometry(0, 0, 1100, 640);
@@ -126,7 +128,7 @@ protected:
 
     QWidget window;
     // The register's document works with the application's session, as the program's does.
-    const InstalledSlot<CSession>::Installer sessionInstalled{session};
+    TestDocHosts hosts;
     std::unique_ptr<CRegistrationDoc> doc;
     CRegistrationView* view = nullptr;
 };

@@ -20,10 +20,7 @@ constexpr float kPi = 3.14159265f;
 // A layer shown at (100, 50) so that view and layer coordinates differ.
 class EditTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        layer.SetRect(CRect(100, 50, 500, 350));
-        CSketchEditHost::Instance().ClearLastText();
-    }
+    void SetUp() override { layer.SetRect(CRect(100, 50, 500, 350)); }
     // View coordinates of a layer point.
     static int VX(float x) { return 100 + int(x); }
     static int VY(float y) { return 50 + int(y); }
@@ -48,9 +45,10 @@ protected:
         QPainter g(&canvas);
         layer.DrawSelectionOf(&g, *layer.GetRect(), obj, true);
     }
-    QString Status() const { return CSketchEditHost::Instance().LastText(); }
+    QString Status() const { return edits.LastText(); }
 
     TestSketchHost hosts;
+    TestSketchEditHost edits;
     CSketchArea layer;
 };
 

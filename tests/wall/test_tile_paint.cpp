@@ -480,6 +480,48 @@ TEST(TilePaint, MarkedSharedStyleShowsFaceTextInFaceColour) {
     EXPECT_EQ(CountPixels(wall.m_wallBuffer, QRect(0, 0, 300, 150), IsRed), 0);
 }
 
+// Text of scripts beyond U+0530 takes the font with the wide character set only where the drawing's
+// context says the system needs it: a wall drawn without that word (a test that made no start-up,
+// a gallery) shows the tile's own font, and the tiles are drawn again when the context's rule
+// changes. Latin text never takes the wide font.
+TEST(TilePaint, WideScriptsTakeTheWideFontOnlyWhereTheContextSays) {
+    CWall wall;
+    PrepareWall(wall, 2, 1, RGB(255, 255, 255));
+    tile* hebrew = AddStyled(wall, 0, 0, 3, 0, RGB(255, 255, 255));
+    tile* latin = AddStyled(wall, 1, 0, 3, 0, RGB(255, 255, 255));
+    for (tile* t : {hebrew, latin}) {
+        t->m_faceEdge = 0;
+        t->m_fontName = QStringLiteral("Liberation Serif");
+    }
+    hebrew->m_faceText = QString::fromUtf8("שלום עולם");
+    latin->m_faceText = QStringLiteral("Shalom");
+    const CRect page(0, 0, 600, 150);
+    const QRect left(0, 0, 300, 150);
+    const QRect right(300, 0, 300, 150);
+    CWallDrawContext wide;
+    wide.wideScriptFont = true;
+
+    DrawPage(wall, page);
+    const QImage own = wall.m_wallBuffer.copy();
+    EXPECT_EQ(hebrew->m_faceCacheValid, 1);
+    DrawPage(wall, page, DrawMode::Plain, wide);
+    const QImage widened = wall.m_wallBuffer.copy();
+    DrawPage(wall, page);
+    EXPECT_EQ(wall.m_wallBuffer, own) << "the tiles' own fonts again once the context says so";
+
+    EXPECT_NE(own.copy(left), widened.copy(left)) << "the Hebrew text changes font";
+    EXPECT_EQ(own.copy(right), widened.copy(right)) << "the Latin text keeps its font";
+    // What the tile's own font draws: another wall's tile, never drawn in a wide context.
+    CWall fresh;
+    PrepareWall(fresh, 2, 1, RGB(255, 255, 255));
+    tile* again = AddStyled(fresh, 0, 0, 3, 0, RGB(255, 255, 255));
+    again->m_faceEdge = 0;
+    again->m_fontName = hebrew->m_fontName;
+    again->m_faceText = hebrew->m_faceText;
+    DrawPage(fresh, page);
+    EXPECT_EQ(fresh.m_wallBuffer.copy(left), own.copy(left));
+}
+
 TEST(TilePaint, TextOnAPictureIsOutlined) {
     TestSandbox sandbox;
     QImage green(40, 20, QImage::Format_RGB32);

@@ -54,7 +54,7 @@ int32_t* GrowthSlot(std::vector<int32_t>& values, int index) {
 
 } // namespace
 
-CAnalysisDoc::CAnalysisDoc() {
+CAnalysisDoc::CAnalysisDoc(const CDocHosts& hosts) : CVoteDoc(hosts) {
     RegisterCommands();
 }
 

@@ -33,7 +33,7 @@ public:
     // How much a chart grows per animation step, in percent of its full size.
     static constexpr int kGrowthStep = 3;
 
-    CAnalysisDoc();
+    explicit CAnalysisDoc(const CDocHosts& hosts);
     ~CAnalysisDoc() override;
 
     // The analysis documents open in the template, oldest first; none without a template.

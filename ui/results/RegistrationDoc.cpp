@@ -180,7 +180,7 @@ int CompareSetColumn(CRecordSet* set, CStudent& a, CStudent& b) {
 
 } // namespace
 
-CRegistrationDoc::CRegistrationDoc() {
+CRegistrationDoc::CRegistrationDoc(const CDocHosts& hosts) : CVoteDoc(hosts) {
     RegisterCommands();
 }
 
@@ -210,7 +210,7 @@ bool CRegistrationDoc::OnNewDocument() {
 }
 
 void CRegistrationDoc::MakeDefaultTitle() {
-    const int number = ++CDocumentHost::Instance().GetNumbering().lastUntitledRegister;
+    const int number = ++Hosts().numbering.lastUntitledRegister;
     QString name = GetText(kTextRegister) + QString::number(number);
     name.remove(u' ');
     name = name.toLower();
@@ -274,7 +274,7 @@ bool CRegistrationDoc::SaveModified() {
     // A value still in a cell's editor is part of the class the question is about.
     EndCellEdit();
     // While the program closes there is no going back, so no Cancel is offered.
-    return list->SaveModified(!CDocumentHost::Instance().IsClosing());
+    return list->SaveModified(!Hosts().document.IsClosing());
 }
 
 void CRegistrationDoc::OnCloseDocument() {
@@ -473,11 +473,12 @@ void CRegistrationDoc::SortPupils() {
         return;
     const int count = list->GetStudentCount();
     const bool ascending = GetSortAscending();
+    const CResultSetList* sessionSets = dynamic_cast<const CInteractive*>(m_pSession);
     for (int pass = 0; pass < count; ++pass) {
         bool swapped = false;
         for (int j = 1; j < count; ++j) {
             const int order = ComparePupilRows(list->GetStudent(j - 1), list->GetStudent(j), m_layout,
-                                               m_nSortColumn, ascending);
+                                               m_nSortColumn, ascending, sessionSets);
             if ((ascending && order == 1) || (!ascending && order == -1)) {
                 list->SwapStudents(j - 1, j);
                 swapped = true;
@@ -493,7 +494,7 @@ void CRegistrationDoc::SortPupils() {
 }
 
 int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout layout, int column,
-                                       bool ascending) {
+                                       bool ascending, const CResultSetList* sessionSets) {
     if (!a || !b)
         return 0;
     const bool vacantA = a->IsVacant();
@@ -530,6 +531,6 @@ int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout 
     // The sets of the session the pupils' class works with.
     const CResultSetList* sets = a->m_class ? a->m_class->GetResultSets() : nullptr;
     if (!sets)
-        sets = dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
+        sets = sessionSets;
     return sets ? CompareSetColumn(sets->GetResultSetAt(column - 5), *a, *b) : 0;
 }

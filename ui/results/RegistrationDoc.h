@@ -21,13 +21,14 @@ class CClass;
 class CDocTemplate;
 class CInteractive;
 class CRecordSet;
+class CResultSetList;
 class CRegistrationView;
 class CStudent;
 class QMenu;
 
 class CRegistrationDoc : public CVoteDoc {
 public:
-    CRegistrationDoc();
+    explicit CRegistrationDoc(const CDocHosts& hosts);
     ~CRegistrationDoc() override;
 
     // The register documents open in the template, oldest first; none without a template.
@@ -84,7 +85,10 @@ public:
     // Sorts the class's pupils by the sort column and direction (vacant pupils last).
     void SortPupils();
     // -1, 0 or 1 for two pupils in a layout's column; vacant pupils sort last in both directions.
-    static int ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout layout, int column, bool ascending);
+    // A set's column compares the answers in the set of the pupils' class's session, else in the
+    // sets given (the register's session's).
+    static int ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout layout, int column, bool ascending,
+                                const CResultSetList* sessionSets = nullptr);
 
     // The column's context menu at a screen point (names and results only).
     void ShowColumnMenu(int column, int x, int y);

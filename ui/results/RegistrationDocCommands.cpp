@@ -210,7 +210,7 @@ void ImportFromActivity(CRegistrationDoc& doc) {
     QString text;
     {
         // A document of its own, gone before the dialog opens: only the page's words are kept.
-        CZephkoraDoc activity;
+        CZephkoraDoc activity(doc.Hosts());
         if (!activity.OnOpenDocument(path))
             return;
         text = WallWordListText(activity.GetWall());

@@ -17,7 +17,7 @@ void SendKey(QWidget* w, Qt::Key key) {
 void ActivityCommands::SetUp() {
     path = f.sandbox.Path() + "/sample.zkf";
     {
-        CZephkoraDoc made;
+        CZephkoraDoc made(f.Hosts());
         FillSamplePage(*made.m_pWall);
         CFileDialog::SetHandler([this](CFileDialog& dialog) {
             dialog.SetChosenPath(path);

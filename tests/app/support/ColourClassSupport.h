@@ -28,14 +28,14 @@ inline void ConnectColourClass(CInteractive& session, SteppingClock& clock, int 
         session.ConnectHandset(id, -1, true, 0);
 }
 
-// Stops the game still running on an open document, then shuts the colour link.
+// Stops the game still running on its document (a document that goes lets the session forget
+// it), then shuts the colour link.
 inline void StopColourClass(CInteractive& session, SteppingClock& clock) {
-    for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
-        if (d->IsVoting() && session.GetGameDocument() == d) {
-            clock.step = 5;
-            d->StopGame(0);
-            clock.step = 0;
-        }
+    if (CVoteDoc* d = session.GetGameDocument(); d && d->IsVoting()) {
+        clock.step = 5;
+        d->StopGame(0);
+        clock.step = 0;
+    }
     session.ShutdownReceiver();
 }
 

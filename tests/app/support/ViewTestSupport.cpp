@@ -15,11 +15,16 @@ ViewFixture::ViewFixture(bool realTemplate, const char* language) {
     // The panes wait as tabs: the page keeps the frame's width the tests measure with.
     app.m_windowSettings.hideHelp = true;
     app.RegisterCommands();
-    app.SetActivityTemplate(
-        app.AddDocTemplate(realTemplate ? app.MakeActivityTemplate()
-                                        : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
-                                              187, QStringLiteral("\n\n\n\n.zkf"))));
+    // The window first: the template makes its documents with the window's hosts.
     frame = new CMainFrame();
+    CDocTemplate::DocumentFactory documents;
+    if (realTemplate)
+        documents = [this] { return new CZephkoraDoc(Hosts()); };
+    else
+        documents = [this] { return new InputDoc(Hosts()); };
+    app.SetActivityTemplate(app.AddDocTemplate(std::make_unique<CMultiDocTemplate>(
+        187, QStringLiteral("\n\n\n\n.zkf"), documents, [] { return new CChildFrame; },
+        [] { return new CZephkoraView; })));
     EXPECT_TRUE(frame->LoadFrame());
     AfxSetMainWnd(frame);
     frame->InitWelcomePanes();
@@ -31,6 +36,24 @@ ViewFixture::~ViewFixture() {
     SetMessageBoxHandler({});
     app.CloseAllDocuments(false);
     delete frame;
+    FlushDeletes();
+}
+
+CDocHosts ViewFixture::Hosts() {
+    const CDocHosts window = app.DocumentHostsFor(*frame);
+    return {documentHost ? *documentHost : window.document,
+            window.format,
+            inputHost ? *inputHost : window.input,
+            window.object,
+            window.numbering,
+            window.tileClipboard,
+            window.liveDocuments,
+            window.session,
+            window.keptAlive};
+}
+
+void ViewFixture::CloseDocuments() {
+    app.CloseAllDocuments(false);
     FlushDeletes();
 }
 
