@@ -21,9 +21,9 @@
 #   -j N           build jobs (default: the processors this script may run on, nproc)
 #
 # Options after "--" go to the benchmark program, e.g. --benchmark_filter=BM_SaveActivity. Without
-# them, bench_activity_io runs its open (--benchmark_filter=^BM_OpenActivity/): with the defaults
-# a verdict within 20 minutes on two busy processors, the builds of both commits from the compiler
-# cache included; its other benchmarks take seconds a run each there (the save 10 s).
+# them, bench_activity_io runs its open (--benchmark_filter=^BM_OpenActivity/), whose rounds take
+# about 7 minutes with the defaults on two busy processors (docs/PERFORMANCE.md); its other
+# benchmarks take seconds a repetition there (the save 10 s).
 #
 # The figures of a benchmark are its time and the ratios it reports to a baseline measured in the
 # same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
