@@ -270,7 +270,7 @@ AnalysisTitles TitledFor(const QString& name) {
 // each set's analysis, and again once the class record is saved and opened.
 void NamedSetsOfALesson(HandsetLesson& t) {
     ViewFixture& f = t.f;
-    f.app.SetAnalysisTemplate(f.app.MakeAnalysisTemplate());
+    f.app.SetAnalysisTemplate(f.app.MakeAnalysisTemplate(f.app.DocumentHostsFor(*f.frame)));
     ASSERT_TRUE(t.Ribbon(ID_PAGE_ADD));
     ASSERT_EQ(t.doc->GetPageCount(), 2);
     ASSERT_EQ(t.doc->m_nPage, 1);
