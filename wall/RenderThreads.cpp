@@ -108,15 +108,19 @@ void HelpTogether() {
     }
 }
 
+// What the pool's lock orders for the sanitizer: one key for every job, as the pool hands every job
+// over under the same lock of its own. The pooled thread takes it over before it reads anything of
+// the job, its captures included.
+const char kPoolHandOver = 0;
+
 // Starts job on the pool, which hands it to one of its threads under a lock of Qt's own: the
-// sanitizer is told of that hand-over (platform/HandOver.h).
+// sanitizer is told of that hand-over (platform/HandOver.h) once the job is whole.
 void StartOnPool(std::function<void()> job) {
-    const auto owned = std::make_shared<std::function<void()>>(std::move(job));
-    std::function<void()> run = [owned] {
-        TakeOver(owned.get());
-        (*owned)();
+    std::function<void()> run = [job = std::move(job)] {
+        TakeOver(&kPoolHandOver);
+        job();
     };
-    HandOver(owned.get());
+    HandOver(&kPoolHandOver);
     RenderPool().start(std::move(run));
 }
 
