@@ -77,7 +77,7 @@ bench_activity_io       BM_OpenActivityAndEveryTile           peak_ratio        
 # within 0.13 times a frame's copy. The goals of the cold wall and the typical page on every core
 # (1 and 0.33 times) are for eight cores, and not judged on fewer.
 bench_wall_render       ColdRender/threads:1                  ratio                       2.0    2.28   50
-bench_wall_render       WarmRepaint                           ratio                       0.13   0.0231 60
+bench_wall_render       WarmRepaint                           ratio                       0.13   0.046  50
 # The overview keeps at most a thumbnail and a 640 x 480 picture a page; paging through every
 # page leaves at most 1.5 times the memory after opening.
 bench_overview          LongActivityOverview                  kept_ratio                  1.0    -      10
