@@ -76,7 +76,7 @@ bench_activity_io       BM_OpenActivityAndEveryTile           peak_ratio        
 # The cold full wall on one render thread within 2 times the plain drawing, the warm repaint
 # within 0.13 times a frame's copy. The goals of the cold wall and the typical page on every core
 # (1 and 0.33 times) are for eight cores, and not judged on fewer.
-bench_wall_render       ColdRender/threads:1                  ratio                       2.0    2.28   50
+bench_wall_render       ColdRender/threads:1                  ratio                       2.0    2.61   50
 bench_wall_render       WarmRepaint                           ratio                       0.13   0.046  50
 # The overview keeps at most a thumbnail and a 640 x 480 picture a page; paging through every
 # page leaves at most 1.5 times the memory after opening.
