@@ -1,5 +1,5 @@
 #include "platform/PageReader.h"
-#include "BuildPaths.h"
+#include "platform/BuildFolders.h"
 #include "platform/SafePageStream.h"
 
 #include <QCoreApplication>
@@ -86,7 +86,7 @@ QString PageReaderProgram() {
     if (QCoreApplication::instance())
         candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zephkora/") +
                           QLatin1String(kReaderName);
-    candidates << QStringLiteral(ZK_BUILD_DIR "/") + QLatin1String(kReaderName);
+    candidates << QFile::decodeName(BuildFolder()) + u'/' + QLatin1String(kReaderName);
     for (const QString& candidate : candidates) {
         const QFileInfo file(candidate);
         if (file.isFile() && file.isExecutable())

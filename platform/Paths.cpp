@@ -1,8 +1,9 @@
 #include "platform/Paths.h"
-#include "BuildPaths.h"
+#include "platform/BuildFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
@@ -71,16 +72,17 @@ QString GetAppFolder() {
         if (HasLanguageFolder(installed))
             return installed;
     }
-    if (HasLanguageFolder(ZK_BUILD_DATA_DIR))
-        return QStringLiteral(ZK_BUILD_DATA_DIR);
-    return QStringLiteral(ZK_SOURCE_DATA_DIR);
+    const QString built = QFile::decodeName(BuildDataFolder());
+    if (HasLanguageFolder(built))
+        return built;
+    return QFile::decodeName(SourceDataFolder());
 }
 
 QString GuidePathBeside(const QString& programFolder) {
     QStringList candidates;
     if (!programFolder.isEmpty())
         candidates << programFolder + QStringLiteral("/../share/doc/zephkora/README.md");
-    candidates << QStringLiteral(ZK_SOURCE_DATA_DIR "/../README.md");
+    candidates << QFile::decodeName(SourceDataFolder()) + QStringLiteral("/../README.md");
     for (const QString& candidate : candidates) {
         const QFileInfo guide(candidate);
         if (guide.isFile())
