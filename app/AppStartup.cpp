@@ -6,7 +6,9 @@
 #include "document/ReadFailure.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "platform/Random.h"
+#include "platform/RunFolders.h"
 #include "platform/SingleInstance.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/framework/DocManager.h"
@@ -90,6 +92,12 @@ bool CZephkoraApp::InitInstance() {
     WriteLog(QStringLiteral("Zephkora Start"), LogStart::NewLog);
     WriteLog("Release " + IntToString(m_releaseNumber));
     LogOsVersion();
+    // This run owns the log, so it is the one copy of the program the user runs: what zktemp0
+    // holds besides the log, and the working folders of runs that have ended, were left by runs
+    // killed before they could remove them.
+    DeleteTemporaryFiles();
+    if (const int removed = RemoveFoldersOfEndedRuns(PrivateTempRoot()); removed > 0)
+        WriteLog(QStringLiteral("Removed %1 working folders of ended runs").arg(removed));
 
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();

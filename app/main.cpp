@@ -1,6 +1,8 @@
+#include "app/EndOnRequest.h"
 #include "app/WebEngineLoader.h"
 #include "app/ZephkoraApp.h"
 #include "platform/DisplayCheck.h"
+#include "platform/EndSignals.h"
 #include "ui/ErrorDlg.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <cstdio>
 
 // The program's command line: at most one activity or class-record file to open, and the options
@@ -179,13 +182,19 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("zephkora"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zephkora")));
 
+    // Made before the application and ended after it: a signal that asks the program to end
+    // (logout, shutdown, kill, Ctrl+C) ends it as closing the window does, and one that comes
+    // while it ends is caught too, never ending it halfway.
+    CEndSignals endSignals;
     CZephkoraApp app;
+    CEndOnRequest endOnRequest(app, endSignals);
     // The files after "--", so that none is taken for an option again.
     app.m_commandLine = QStringList{QStringLiteral("--")} + request.files;
     // A previous run that did not end normally offers its log as an error report.
     app.m_showErrorReport = ShowErrorReport;
-    return app.Run([&app, webSandboxOff] {
+    return app.Run([&app, &endOnRequest, webSandboxOff] {
         if (webSandboxOff)
             app.WriteLog(QStringLiteral("Web engine sandbox off (running as root)"));
+        endOnRequest.MainLoopStarts(QThread::currentThread()->loopLevel() + 1);
     });
 }

@@ -44,10 +44,10 @@ inline QString JoinedLines(std::initializer_list<QString> lines) {
 // icon, whichever way the file came and whatever kept it from being read: the open failed.
 inline constexpr UINT kReadFailureBox = MB_OK | MB_ICONERROR;
 
-// A stream that stopped: its cause in words, then the loader's own reason when it gave one.
-// The file's name heads each message when the reader knows it, so that the teacher knows which
-// file is meant (several may be opened at once, or at start-up); a note on what became of the
-// file ends it.
+// A stream that stopped: its cause in words. The file's name heads each message when the reader
+// knows it, so that the teacher knows which file is meant (several may be opened at once, or at
+// start-up); a note on what became of the file ends it. The loader's own reason is technical and
+// worded in no language of the teacher's: it goes to the log (DamagedStreamLogLine).
 inline QString DamagedStreamMessage(const CArchive& ar, const QString& fileName = QString(),
                                     const QString& note = QString()) {
     using namespace read_failure;
@@ -58,12 +58,16 @@ inline QString DamagedStreamMessage(const CArchive& ar, const QString& fileName 
         words = GetText(kTextEndsEarly);
     else
         words = GetText(kTextDoesNotFit);
-    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), words, ar.FailureReason(), note});
+    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), words, note});
 }
 
-// The log's line for a stream that stopped: "EArchive" or "EFile" and the cause number.
+// The log's line for a stream that stopped: "EArchive" or "EFile" and the cause number, then the
+// loader's own reason when it gave one.
 inline QString DamagedStreamLogLine(const CArchive& ar) {
-    return QStringLiteral("stream stopped: ") + ar.ErrorName() + QString::number(ar.ErrorCause());
+    QString line = QStringLiteral("stream stopped: ") + ar.ErrorName() + QString::number(ar.ErrorCause());
+    if (!ar.FailureReason().isEmpty())
+        line += QStringLiteral(": ") + ar.FailureReason();
+    return line;
 }
 
 // What became of a file that could be read only in part: what was read opens as a new, untitled
@@ -73,11 +77,17 @@ inline QString PartReadOutcome(bool pagesKept) {
     return GetText(pagesKept ? kTextOpenedAsNewActivity : kTextNothingOpened);
 }
 
-// A packed file whose contents cannot be unpacked; detail names the entry and what failed.
-inline QString UnpackFailureMessage(const QString& detail, const QString& fileName = QString(),
-                                    const QString& note = QString()) {
+// A packed file whose contents cannot be unpacked, in the teacher's words. What exactly failed
+// (the unpacker's reason, which names the path and the entry) is technical and goes to the log
+// (UnpackFailureLogLine), not into the message.
+inline QString UnpackFailureMessage(const QString& fileName = QString(), const QString& note = QString()) {
     using namespace read_failure;
-    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), detail, note});
+    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), note});
+}
+
+// The log's line for a packed file that could not be unpacked: the unpacker's reason.
+inline QString UnpackFailureLogLine(const QString& detail) {
+    return QStringLiteral("unpack failed: ") + detail;
 }
 
 // A file that could not be opened for reading at all.

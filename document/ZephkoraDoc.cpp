@@ -12,6 +12,7 @@
 #include "document/Undo.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/RunFolders.h"
 #include "platform/framework/MessageBox.h"
 #include "services/AppServices.h"
 #include "services/CommandIds.h"
@@ -154,6 +155,8 @@ void CZephkoraDoc::CreateTempFolder() {
         m_strTempFolder = folder;
         if (QDir().mkdir(folder)) {
             m_bTempFolderMade = true;
+            // Marked as this run's, so that a later start removes it when this run is killed.
+            MarkRunFolder(folder);
             return;
         }
         if (!QFileInfo::exists(folder))

@@ -147,15 +147,15 @@ bool CZephkoraDoc::OpenActivityFile(const QString& path, const QString& fileName
         // what was read from it is not kept.
         if (!unpacking.Finish(&reason)) {
             DeleteContents();
-            AfxMessageBox(UnpackFailureMessage(reason, fileName, m_streamHost->PartReadNote(false)),
-                          kReadFailureBox);
+            AppendToLog(UnpackFailureLogLine(reason));
+            AfxMessageBox(UnpackFailureMessage(fileName, m_streamHost->PartReadNote(false)), kReadFailureBox);
             m_bReadRefused = true;
             return false;
         }
     } else if (LooksLikeZip(path)) {
         // A zip that cannot be unpacked is a damaged activity file, not a plain stream.
-        AfxMessageBox(UnpackFailureMessage(reason, fileName, m_streamHost->PartReadNote(false)),
-                      kReadFailureBox);
+        AppendToLog(UnpackFailureLogLine(reason));
+        AfxMessageBox(UnpackFailureMessage(fileName, m_streamHost->PartReadNote(false)), kReadFailureBox);
         m_bReadRefused = true;
         return false;
     } else {

@@ -87,6 +87,34 @@ QString CGame_Pinball::GetName() const {
 QString CGame_SelfPaced::GetName() const {
     return GetText(1710);
 }
+// The games after the first eleven, named by the texts of our own that follow them.
+QString CGame_PublicQuiz::GetName() const {
+    return GetText(1890);
+}
+QString CGame_PrivateQuiz::GetName() const {
+    return GetText(1891);
+}
+QString CGame_PublicOpinion::GetName() const {
+    return GetText(1892);
+}
+QString CGame_PrivateOpinion::GetName() const {
+    return GetText(1893);
+}
+QString CGame_PublicMatch::GetName() const {
+    return GetText(1894);
+}
+QString CGame_PrivateMatch::GetName() const {
+    return GetText(1895);
+}
+QString CGame_PublicRank::GetName() const {
+    return GetText(1896);
+}
+QString CGame_PrivateRank::GetName() const {
+    return GetText(1897);
+}
+QString CGame_JoypadText::GetName() const {
+    return GetText(1898);
+}
 
 // --- suitability ---
 

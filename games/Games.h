@@ -362,26 +362,26 @@ public:
 class CGame_PublicQuiz : public CGame_Quiz {
 public:
     GameType GetType() const override { return GameType::PublicQuiz; }
-    QString GetName() const override { return QStringLiteral("Public Quiz"); }
+    QString GetName() const override;
 };
 
 class CGame_PrivateQuiz : public CGame_Quiz {
 public:
     GameType GetType() const override { return GameType::PrivateQuiz; }
-    QString GetName() const override { return QStringLiteral("Private Quiz"); }
+    QString GetName() const override;
     bool IsPrivate() const override { return true; }
 };
 
 class CGame_PublicOpinion : public CGame_Opinion {
 public:
     GameType GetType() const override { return GameType::PublicOpinion; }
-    QString GetName() const override { return QStringLiteral("Public Opinion"); }
+    QString GetName() const override;
 };
 
 class CGame_PrivateOpinion : public CGame_Opinion {
 public:
     GameType GetType() const override { return GameType::PrivateOpinion; }
-    QString GetName() const override { return QStringLiteral("Private Opinion"); }
+    QString GetName() const override;
     bool IsPrivate() const override { return true; }
 };
 
@@ -389,13 +389,13 @@ class CGame_PublicMatch : public CGame_Match {
 public:
     CGame_PublicMatch() { m_mode = GameDisplay::Totals; }
     GameType GetType() const override { return GameType::PublicMatch; }
-    QString GetName() const override { return QStringLiteral("Public Match"); }
+    QString GetName() const override;
 };
 
 class CGame_PrivateMatch : public CGame_Match {
 public:
     GameType GetType() const override { return GameType::PrivateMatch; }
-    QString GetName() const override { return QStringLiteral("Private Match"); }
+    QString GetName() const override;
     bool IsPrivate() const override { return true; }
 };
 
@@ -403,13 +403,13 @@ class CGame_PublicRank : public CGame_Rank {
 public:
     CGame_PublicRank() { m_mode = GameDisplay::Totals; }
     GameType GetType() const override { return GameType::PublicRank; }
-    QString GetName() const override { return QStringLiteral("Public Rank"); }
+    QString GetName() const override;
 };
 
 class CGame_PrivateRank : public CGame_Rank {
 public:
     GameType GetType() const override { return GameType::PrivateRank; }
-    QString GetName() const override { return QStringLiteral("Private Rank"); }
+    QString GetName() const override;
     bool IsPrivate() const override { return true; }
 };
 
@@ -428,7 +428,7 @@ public:
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     GameType GetType() const override { return GameType::JoypadText; }
-    QString GetName() const override { return QStringLiteral("Joypad Text"); }
+    QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnHandsetText(CChip* chip, const QString& text) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;

@@ -184,7 +184,8 @@ bool OpenClassRecordFile(const QString& path, CClass& list) {
     if (!MyCompress().DecompressToMemory(path, stream, &reason)) {
         if (LooksLikeZip(path)) {
             // A zip that cannot be unpacked is a damaged record, not a plain stream.
-            AfxMessageBox(UnpackFailureMessage(reason), kReadFailureBox);
+            AppendToLog(UnpackFailureLogLine(reason));
+            AfxMessageBox(UnpackFailureMessage(), kReadFailureBox);
             return false;
         }
         // Not a zip: the plain stream of an older copy.

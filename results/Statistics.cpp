@@ -115,13 +115,18 @@ void CRecordSet::CountListedPupils(CClass& list) {
 }
 
 QString GetOrdinalSuffix(int n) {
-    static const char* const kSuffixes[5] = {"th", "st", "nd", "rd", "th"};
+    // The place's kind by the English rule (1 "st", 2 "nd", 3 "rd", else "th"; 11..13 "th"); the
+    // language file words each kind: German writes every place with a point ("1.", "2.").
+    static constexpr const char* kEnglish[4] = {"th", "st", "nd", "rd"};
+    static constexpr int kText[4] = {kTextOrdinalOther, kTextOrdinalFirst, kTextOrdinalSecond,
+                                     kTextOrdinalThird};
     // Made non-negative without overflowing at the smallest integer.
     const long long value = n < 0 ? -static_cast<long long>(n) : n;
-    int index = 4;
+    int index = 0;
     if (value > 19)
-        index = value % 10 < 5 ? int(value % 10) : 4;
-    else if (value < 5)
+        index = value % 10 < 4 ? int(value % 10) : 0;
+    else if (value < 4)
         index = int(value);
-    return QString::fromLatin1(kSuffixes[index]);
+    // Without a language loaded (or a file that lacks the text) the place is written in English.
+    return IsTextMissing(kText[index]) ? QString::fromLatin1(kEnglish[index]) : GetText(kText[index]);
 }

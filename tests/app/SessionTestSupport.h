@@ -166,7 +166,9 @@ template <class Driver> struct SessionFixture : ViewFixture {
     ServicesSpy spy{app};
     CZephkoraDoc* doc = nullptr;
 
-    SessionFixture() : ViewFixture(true) {
+    // In the language of the code given (a first start after the language was chosen), else as
+    // the settings say.
+    explicit SessionFixture(const char* language = nullptr) : ViewFixture(true, language) {
         frame->AttachSession(&app.m_session);
         driver.Initialise(&app.m_session);
         app.m_session.SetCurrentReceiver(&driver);

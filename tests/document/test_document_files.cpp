@@ -6,6 +6,7 @@
 
 #include "document/Archive.h"
 #include "document/Compress.h"
+#include "document/ReadFailure.h"
 #include "document/ZephkoraDoc.h"
 #include "document/ZipTestSupport.h"
 #include "platform/framework/FileDialog.h"
@@ -159,8 +160,9 @@ TEST_F(DocumentFiles, AnEditToAPageShownFirstAfterTheOpenIsSaved) {
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
 }
 
-// A file whose packed data cannot be unpacked partway is refused with the reason the unpacking
-// found, "damaged", not as a stream that ends early.
+// A file whose packed data cannot be unpacked partway is refused as one that cannot be unpacked,
+// not as a stream that ends early; the unpacking's technical reason ("damaged", with the path)
+// is no line of the message.
 TEST_F(DocumentFiles, AFileWhosePackedDataIsDamagedPartwayIsRefusedAsDamaged) {
     const QString saved = Path("Whole.zkf");
     constexpr int kPages = 6;
@@ -176,7 +178,9 @@ TEST_F(DocumentFiles, AFileWhosePackedDataIsDamagedPartwayIsRefusedAsDamaged) {
     CZephkoraDoc doc(m_hosts);
     EXPECT_FALSE(doc.OnOpenDocument(path));
     ASSERT_EQ(m_messages.size(), 1) << m_messages.join('|').toStdString();
-    EXPECT_TRUE(m_messages[0].contains(QStringLiteral("the entry's data is damaged")))
+    EXPECT_TRUE(m_messages[0].contains(GetText(read_failure::kTextCannotUnpack)))
+        << m_messages[0].toStdString();
+    EXPECT_FALSE(m_messages[0].contains(QStringLiteral("the entry's data is damaged")))
         << m_messages[0].toStdString();
     EXPECT_TRUE(m_messages[0].contains(QDir::toNativeSeparators(path))) << m_messages[0].toStdString();
 }

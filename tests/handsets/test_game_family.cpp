@@ -27,10 +27,12 @@ namespace {
 
 class FamilyTest : public ::testing::Test {
 protected:
-    // The names the language file gives the first eleven games, marked so a test sees which text
-    // was taken.
+    // The names the language file gives the first eleven games and the nine after them, marked
+    // so a test sees which text was taken.
     void SetUp() override {
         for (int id = 1700; id <= 1710; ++id)
+            services.SetText(id, QStringLiteral("text %1").arg(id));
+        for (int id = 1890; id <= 1898; ++id)
             services.SetText(id, QStringLiteral("text %1").arg(id));
     }
     void TearDown() override {
@@ -63,7 +65,7 @@ protected:
 
 struct Values {
     int type;
-    const char* name; // "" for a language text (1700 + type)
+    const char* name; // "" for a language text (1700 + type); the others' texts as marked
     bool isPrivate;
     int limit;
     int category;
@@ -107,60 +109,24 @@ const Values kValues[] = {
      false, false, false, false, false, false,  false,  true, 350},
     {10,    "",    false, 250,   3,     kTotals, kHidden, 0,     false, false, DrawMode::None,
      false, false, false, false, false, false,   false,   false, 350},
-    {11,    "Public Quiz", false, 250,   3,    kTotals, kTotals, 0,     false, false, DrawMode::None,
-     false, false,         false, false, true, false,   false,   false, 350},
-    {12,    "Private Quiz", true,  250,   3,    kTotals, kHidden, 0,     false, false, DrawMode::None,
-     false, false,          false, false, true, false,   false,   false, 350},
-    {13,
-     "Public Opinion",
-     false,
-     250,
-     6,
-     kTotals,
-     kTotals,
-     2,
-     false,
-     false,
-     DrawMode::None,
-     true,
-     false,
-     false,
-     false,
-     true,
-     false,
-     false,
-     false,
-     350},
-    {14,
-     "Private Opinion",
-     true,
-     250,
-     6,
-     kTotals,
-     kHidden,
-     2,
-     false,
-     false,
-     DrawMode::None,
-     true,
-     false,
-     false,
-     false,
-     true,
-     false,
-     false,
-     false,
-     350},
-    {15,    "Public Match", false, 250,   6,     kTotals, kTotals, 4,     false, false, DrawMode::None,
-     false, false,          false, false, false, false,   false,   false, 350},
-    {16,    "Private Match", true,  250,   6,     kHidden, kHidden, 4,     false, false, DrawMode::None,
-     false, false,           false, false, false, false,   false,   false, 350},
-    {17,    "Public Rank", false, 250,   6,     kTotals, kTotals, 2,     false, false, DrawMode::None,
-     false, false,         false, false, false, false,   false,   false, 350},
-    {18,    "Private Rank", true,  250,   6,     kHidden, kHidden, 2,     false, false, DrawMode::None,
-     false, false,          false, false, false, false,   false,   false, 350},
-    {19,    "Joypad Text", false, 40,   4,     kChips, kKept, 2,    true, true, DrawMode::None,
-     false, true,          false, true, false, true,   true,  true, 350},
+    {11,    "text 1890", false, 250,   3,    kTotals, kTotals, 0,     false, false, DrawMode::None,
+     false, false,       false, false, true, false,   false,   false, 350},
+    {12,    "text 1891", true,  250,   3,    kTotals, kHidden, 0,     false, false, DrawMode::None,
+     false, false,       false, false, true, false,   false,   false, 350},
+    {13,   "text 1892", false, 250,   6,    kTotals, kTotals, 2,     false, false, DrawMode::None,
+     true, false,       false, false, true, false,   false,   false, 350},
+    {14,   "text 1893", true,  250,   6,    kTotals, kHidden, 2,     false, false, DrawMode::None,
+     true, false,       false, false, true, false,   false,   false, 350},
+    {15,    "text 1894", false, 250,   6,     kTotals, kTotals, 4,     false, false, DrawMode::None,
+     false, false,       false, false, false, false,   false,   false, 350},
+    {16,    "text 1895", true,  250,   6,     kHidden, kHidden, 4,     false, false, DrawMode::None,
+     false, false,       false, false, false, false,   false,   false, 350},
+    {17,    "text 1896", false, 250,   6,     kTotals, kTotals, 2,     false, false, DrawMode::None,
+     false, false,       false, false, false, false,   false,   false, 350},
+    {18,    "text 1897", true,  250,   6,     kHidden, kHidden, 2,     false, false, DrawMode::None,
+     false, false,       false, false, false, false,   false,   false, 350},
+    {19,    "text 1898", false, 40,   4,     kChips, kKept, 2,    true, true, DrawMode::None,
+     false, true,        false, true, false, true,   true,  true, 350},
 };
 
 TEST_F(FamilyTest, TheSessionListsTheTwentyGamesInTheDialogsOrder) {

@@ -35,6 +35,7 @@ extern char** environ;
 struct ProgramRun {
     int status = -1;
     bool hung = false; // ended by the test at the hang limit
+    int signal = 0;    // the signal that ended it, 0 when it ended by itself
     QByteArray out;
     QByteArray err;
     // Both outputs, the error output after the standard one, for a failure's message.
@@ -47,89 +48,143 @@ struct ProgramStart {
     QStringList environment;
 };
 
-// Runs program (a full path) with args to its end, or to the hang limit, where it is killed.
-inline ProgramRun RunProgram(const QString& program, const QStringList& args,
-                             const ProgramStart& start = {}) {
-    std::vector<QByteArray> words{QFile::encodeName(program)};
-    for (const QString& arg : args)
-        words.push_back(arg.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // The environment: this process's, each variable given replacing its namesake.
-    std::vector<QByteArray> variables;
-    for (const QString& variable : start.environment)
-        variables.push_back(variable.toLocal8Bit());
-    std::vector<QByteArray> kept;
-    for (char** e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        const QByteArray name = entry.left(entry.indexOf('=') + 1);
-        if (std::none_of(variables.begin(), variables.end(),
-                         [&](const QByteArray& v) { return v.startsWith(name); }))
-            kept.push_back(entry);
+// An outside program started and left running, for a test that acts on it while it runs (sends
+// it a signal once it says it is ready) and then takes its end.
+class RunningProgram {
+public:
+    RunningProgram() = default;
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    // A program still running at the end is killed and waited for.
+    ~RunningProgram() {
+        if (m_child > 0 && !m_ended) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+        for (const int fd : m_ends)
+            if (fd >= 0)
+                close(fd);
     }
-    kept.insert(kept.end(), variables.begin(), variables.end());
-    std::vector<char*> envp;
-    for (QByteArray& entry : kept)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    const QByteArray folder = QFile::encodeName(start.folder);
 
-    int out[2] = {-1, -1};
-    int err[2] = {-1, -1};
-    ProgramRun run;
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return run;
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        close(out[0]);
-        close(out[1]);
-        return run;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        // Only what is safe between fork and exec.
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        if (!folder.isEmpty() && chdir(folder.constData()) != 0)
+    // Starts program (a full path) with args; false when it could not be started.
+    bool Start(const QString& program, const QStringList& args, const ProgramStart& start = {}) {
+        std::vector<QByteArray> words{QFile::encodeName(program)};
+        for (const QString& arg : args)
+            words.push_back(arg.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        // The environment: this process's, each variable given replacing its namesake.
+        std::vector<QByteArray> variables;
+        for (const QString& variable : start.environment)
+            variables.push_back(variable.toLocal8Bit());
+        std::vector<QByteArray> kept;
+        for (char** e = environ; *e; ++e) {
+            const QByteArray entry(*e);
+            const QByteArray name = entry.left(entry.indexOf('=') + 1);
+            if (std::none_of(variables.begin(), variables.end(),
+                             [&](const QByteArray& v) { return v.startsWith(name); }))
+                kept.push_back(entry);
+        }
+        kept.insert(kept.end(), variables.begin(), variables.end());
+        std::vector<char*> envp;
+        for (QByteArray& entry : kept)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const QByteArray folder = QFile::encodeName(start.folder);
+
+        int out[2] = {-1, -1};
+        int err[2] = {-1, -1};
+        if (pipe2(out, O_CLOEXEC) != 0)
+            return false;
+        if (pipe2(err, O_CLOEXEC) != 0) {
+            close(out[0]);
+            close(out[1]);
+            return false;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            // Only what is safe between fork and exec.
+            dup2(out[1], STDOUT_FILENO);
+            dup2(err[1], STDERR_FILENO);
+            if (!folder.isEmpty() && chdir(folder.constData()) != 0)
+                _exit(127);
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+        }
+        close(out[1]);
+        close(err[1]);
+        if (child < 0) {
+            close(out[0]);
+            close(err[0]);
+            return false;
+        }
+        m_child = child;
+        m_ends[0] = out[0];
+        m_ends[1] = err[0];
+        return true;
     }
-    close(out[1]);
-    close(err[1]);
-    if (child < 0) {
-        close(out[0]);
-        close(err[0]);
-        return run;
+
+    pid_t Pid() const { return m_child; }
+    // What it has written so far.
+    const ProgramRun& Run() const { return m_run; }
+
+    // Reads its outputs until its standard output holds text; false when it ended first or the
+    // wait hung (the hang limit).
+    bool WaitForOutput(const QByteArray& text) {
+        const QDeadlineTimer limit(HangLimitMs());
+        while (!m_run.out.contains(text)) {
+            if (m_streams == 0 || limit.hasExpired())
+                return false;
+            // Nothing new: it may have ended with its outputs held open by a program it started.
+            siginfo_t ended{};
+            if (!ReadAWhile(limit) &&
+                waitid(P_PID, id_t(m_child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                ended.si_pid == m_child)
+                return m_run.out.contains(text);
+        }
+        return true;
     }
-    // Its outputs are read until both close, or until it has ended and left nothing more to read:
-    // a program it started may keep them open after it ends.
-    pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    QByteArray* into[2] = {&run.out, &run.err};
-    int streams = 2;
-    int status = 0;
-    bool ended = false;
-    const QDeadlineTimer limit(HangLimitMs());
-    while (streams > 0) {
-        const int look = int(std::min<qint64>(limit.remainingTime(), 100));
+
+    // Reads its outputs until it has ended, or to the hang limit, where it is killed; its run.
+    ProgramRun Finish() {
+        const QDeadlineTimer limit(HangLimitMs());
+        int status = 0;
+        while (m_streams > 0) {
+            if (!ReadAWhile(limit)) {
+                if (!m_ended && waitpid(m_child, &status, WNOHANG) == m_child) {
+                    m_ended = true; // one more look at what it left in the pipes
+                    continue;
+                }
+                if (m_ended)
+                    break;
+                if (limit.hasExpired()) {
+                    m_run.hung = true;
+                    kill(m_child, SIGKILL);
+                    break;
+                }
+            }
+        }
+        while (!m_ended && waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_ended = true;
+        m_run.status = !m_run.hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return m_run;
+    }
+
+private:
+    // Waits up to a tenth of a second for output and takes it; false when none came.
+    bool ReadAWhile(const QDeadlineTimer& limit) {
+        pollfd ends[2] = {{m_ends[0], POLLIN, 0}, {m_ends[1], POLLIN, 0}};
+        const int look = int(std::clamp<qint64>(limit.remainingTime(), 0, 100));
         const int ready = poll(ends, 2, look);
         if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            if (!ended && waitpid(child, &status, WNOHANG) == child) {
-                ended = true; // one more look at what it left in the pipes
-                continue;
-            }
-            if (ended)
-                break;
-            if (limit.hasExpired()) {
-                run.hung = true;
-                kill(child, SIGKILL);
-                break;
-            }
-            continue;
-        }
+            return true;
+        if (ready <= 0)
+            return false;
+        QByteArray* into[2] = {&m_run.out, &m_run.err};
         for (int i = 0; i < 2; ++i) {
             if (ends[i].fd < 0 || ends[i].revents == 0)
                 continue;
@@ -141,16 +196,25 @@ inline ProgramRun RunProgram(const QString& program, const QStringList& args,
                 into[i]->append(bytes, qsizetype(n));
                 continue;
             }
-            close(ends[i].fd);
-            ends[i].fd = -1; // poll passes it over
-            --streams;
+            close(m_ends[i]);
+            m_ends[i] = -1; // poll passes it over
+            --m_streams;
         }
+        return true;
     }
-    for (const pollfd& end : ends)
-        if (end.fd >= 0)
-            close(end.fd);
-    while (!ended && waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.status = !run.hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+
+    pid_t m_child = -1;
+    bool m_ended = false;
+    int m_ends[2] = {-1, -1};
+    int m_streams = 2;
+    ProgramRun m_run;
+};
+
+// Runs program (a full path) with args to its end, or to the hang limit, where it is killed.
+inline ProgramRun RunProgram(const QString& program, const QStringList& args,
+                             const ProgramStart& start = {}) {
+    RunningProgram running;
+    if (!running.Start(program, args, start))
+        return ProgramRun();
+    return running.Finish();
 }

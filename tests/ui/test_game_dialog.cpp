@@ -156,9 +156,9 @@ TEST_F(GameDialog, AGameWithOptionsHasThreeTabsAndOneWithoutTwo) {
         second = Tabs(*dialog);
         EXPECT_EQ(dialog->GetTabBar()->currentIndex(), 0);
     });
-    EXPECT_EQ(first, (QStringList{QStringLiteral("Game"), GetText(1111), QStringLiteral("Help")}));
+    EXPECT_EQ(first, (QStringList{GetText(1952), GetText(1111), GetText(1953)}));
     EXPECT_EQ(shownOnTabs, (QStringList{"110001", "001101", "000010"}));
-    EXPECT_EQ(second, (QStringList{QStringLiteral("Game"), QStringLiteral("Help")}));
+    EXPECT_EQ(second, (QStringList{GetText(1952), GetText(1953)}));
     EXPECT_EQ(dialog->GetHelpTab(), 1);
     EXPECT_EQ(dialog->GetOptionsTab(), -1);
 }
@@ -545,7 +545,7 @@ TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
     EXPECT_EQ(title,
               GetText(1752) + QStringLiteral(" - ") + session.GetGameOfType(GameType::PublicRank)->GetName());
     // The rank game has no options page; the public poll is now among the others.
-    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Game"), QStringLiteral("Help")}));
+    EXPECT_EQ(tabs, (QStringList{GetText(1952), GetText(1953)}));
     EXPECT_TRUE(Types(dialog->GetOtherGames()).contains(0));
     EXPECT_FALSE(Types(dialog->GetOtherGames()).contains(17));
 }

@@ -29,6 +29,12 @@
 
 namespace {
 
+// The headings of the two panels and the titles of the first and last tabs.
+constexpr int kTextSelectedGame = 1950;
+constexpr int kTextOtherGames = 1951;
+constexpr int kTextGameTab = 1952;
+constexpr int kTextHelpTab = 1953;
+
 // Places in the dialog's client pixels.
 const QRect kTabRect(5, 5, 367, 24);
 const QRect kPageRect(5, 28, 367, 242);
@@ -307,7 +313,7 @@ void CGameDlg::RebuildTabs() {
     const QSignalBlocker block(m_tabs);
     while (m_tabs->count() > 0)
         m_tabs->removeTab(0);
-    m_tabs->addTab(QStringLiteral("Game"));
+    m_tabs->addTab(GetText(kTextGameTab));
     m_gameTab = 0;
     if (m_selectedGame && m_selectedGame->HasOptionsPage()) {
         m_tabs->addTab(GetText(1111));
@@ -317,7 +323,7 @@ void CGameDlg::RebuildTabs() {
         m_optionsTab = -1;
         m_helpTab = 1;
     }
-    m_tabs->addTab(QStringLiteral("Help"));
+    m_tabs->addTab(GetText(kTextHelpTab));
 }
 
 void CGameDlg::RebuildOtherGames() {
@@ -437,7 +443,7 @@ void CGameDlg::PaintSelectedPanel(QPainter& g) {
     g.setFont(m_smallFont);
     g.setPen(QColor(40, 40, 40));
     g.drawText(QRect(0, 0, 200, 50), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               QStringLiteral("Selected Game"));
+               GetText(kTextSelectedGame));
     g.setFont(m_bigFont);
     g.setPen(Qt::black);
     g.drawText(QRect(77, 20, 300 - 77, 67 - 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -450,7 +456,7 @@ void CGameDlg::PaintOthersPanel(QPainter& g) {
     g.setFont(m_smallFont);
     g.setPen(QColor(40, 40, 40));
     g.drawText(QRect(0, 5, 200, 15), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QStringLiteral("Other Games"));
+               GetText(kTextOtherGames));
     const QColor blue(20, 20, 220);
     g.setPen(blue);
     for (int i = 0; i < m_otherGames.size() && i < m_nameRects.size(); ++i) {
