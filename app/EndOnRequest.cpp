@@ -149,9 +149,10 @@ void CEndOnRequest::Continue() {
 QString CEndOnRequest::KeptCopyPath(const QString& title, const QString& path, const QString& extension) {
     QStringList folders;
     // Beside the document's own file, where the teacher looks for it; a document of no file of
-    // its own (new, or read in part) goes to the documents folder, else the home folder.
+    // its own (a new one is named, but has none yet; one read in part has a new name) goes to the
+    // documents folder, else the home folder.
     const QFileInfo own(path);
-    if (!path.isEmpty() && own.isAbsolute() && !path.startsWith(PrivateTempRoot()))
+    if (!path.isEmpty() && own.isAbsolute() && own.isFile() && !path.startsWith(PrivateTempRoot()))
         folders << own.absolutePath();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir().mkpath(documents))

@@ -15,6 +15,7 @@
 #include "handsets/KV2Receiver.h"
 #include "handsets/SessionReceivers.h"
 #include "platform/EndSignals.h"
+#include "platform/Paths.h"
 #include "platform/RunFolders.h"
 #include "platform/framework/CommandIds.h"
 #include "services/CommandIds.h"
@@ -55,10 +56,41 @@ void Say(const QByteArray& line) {
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text.constData(), size_t(text.size()));
 }
 
+// A user's folders for one run of the program: settings, temporary, runtime and home.
+struct ProgramFolders {
+    QTemporaryDir home;
+    QString Path(const char* name) const { return home.path() + u'/' + QLatin1String(name); }
+    QStringList Environment() const { return EnvironmentIn(home.path()); }
+    static QStringList EnvironmentIn(const QString& home) {
+        const auto path = [&](const char* name) { return home + u'/' + QLatin1String(name); };
+        return {QStringLiteral("XDG_CONFIG_HOME=") + path("config"), QStringLiteral("TMPDIR=") + path("tmp"),
+                QStringLiteral("XDG_RUNTIME_DIR=") + path("runtime"),
+                QStringLiteral("ZEPHKORA_MACHINE_HIVE=") + path("config") + QStringLiteral("/machine.reg"),
+                QStringLiteral("HOME=") + path("home")};
+    }
+    bool Make() const {
+        for (const char* name : {"config", "tmp", "runtime", "home"})
+            if (!QDir().mkpath(Path(name)))
+                return false;
+        return QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The program's temporary root in these folders.
+    QString TempRoot() const {
+        return Path("tmp") + QStringLiteral("/zephkora-") + QString::number(getuid());
+    }
+};
+
 // The program's run as the test's other copy starts it: the application as the program's main
 // makes it, a colour receiver set up, a modified activity of thirty-one pages in the overview.
 void RunAsTheProgram() {
     const QString folder = qEnvironmentVariable(kProgramRun);
+    // The test program's start put its own folders in place of the user's: the run takes back
+    // those the test gave it.
+    for (const QString& variable : ProgramFolders::EnvironmentIn(folder)) {
+        const qsizetype equals = variable.indexOf(u'=');
+        qputenv(variable.left(equals).toLatin1().constData(), QFile::encodeName(variable.mid(equals + 1)));
+    }
+    ResetPrivateTempRoot();
     const bool question = qEnvironmentVariable("ZK_TEST_END_ON_SIGNAL_WITH") == QLatin1String(kQuestionOpen);
     SteppingClock steps{5};
     SerialPortListKept noSerialPorts(",");
@@ -124,28 +156,6 @@ void RunAsTheProgram() {
     Say("status " + QByteArray::number(status));
 }
 
-// A user's folders for one run of the program: settings, temporary, runtime and home.
-struct ProgramFolders {
-    QTemporaryDir home;
-    QString Path(const char* name) const { return home.path() + u'/' + QLatin1String(name); }
-    QStringList Environment() const {
-        return {QStringLiteral("XDG_CONFIG_HOME=") + Path("config"), QStringLiteral("TMPDIR=") + Path("tmp"),
-                QStringLiteral("XDG_RUNTIME_DIR=") + Path("runtime"),
-                QStringLiteral("ZEPHKORA_MACHINE_HIVE=") + Path("config") + QStringLiteral("/machine.reg"),
-                QStringLiteral("HOME=") + Path("home")};
-    }
-    bool Make() const {
-        for (const char* name : {"config", "tmp", "runtime", "home"})
-            if (!QDir().mkpath(Path(name)))
-                return false;
-        return QFile::setPermissions(Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    // The program's temporary root in these folders.
-    QString TempRoot() const {
-        return Path("tmp") + QStringLiteral("/zephkora-") + QString::number(getuid());
-    }
-};
-
 struct SignalCase {
     const char* what;
     std::vector<int> numbers;
@@ -163,7 +173,7 @@ TEST(EndOnSignal, EndsAsClosingTheWindowDoesWithTheGoodbyeTheLogsEndAndNoFolderL
         {"SIGTERM", {SIGTERM}, ""},
         {"SIGINT", {SIGINT}, ""},
         {"SIGHUP", {SIGHUP}, ""},
-        {"three signals at once", {SIGTERM, SIGINT, SIGTERM}, ""},
+        {"three signals at once", {SIGTERM, SIGINT, SIGHUP}, ""},
         {"SIGTERM with a question open", {SIGTERM}, kQuestionOpen},
     };
     for (const SignalCase& c : cases) {

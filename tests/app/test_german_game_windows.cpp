@@ -7,6 +7,8 @@
 
 #include "SessionTestSupport.h"
 
+#include "app/StartupTestSupport.h"
+
 #include "document/Compress.h"
 #include "document/ZipTestSupport.h"
 #include "handsets/KV2Receiver.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QRegularExpression>
@@ -155,7 +158,11 @@ private:
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
         void updateState(const QPaintEngineState&) override {}
+        // Shapes and pictures leave no text: each kind is taken, so that none falls back on another.
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
         void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
         Type type() const override { return User; }
         QStringList texts;
@@ -275,10 +282,14 @@ TEST(GermanGameWindows, TheGameDialogTheRegistersRanksAndTheDamageMessageShowNoE
     // The game dialog as Start Game opens it: every tab of the proposed game, then the public rank
     // chosen among the other games, then started.
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    // Looked for from the dialog's own loop until it is up.
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         auto* dialog = dynamic_cast<CGameDlg*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog || !dialog->isVisible())
             return;
+        look.stop();
         shown = true;
         const auto walk = [&](const QString& game) {
             for (int tab = 0; tab < dialog->GetTabBar()->count(); ++tab) {
@@ -297,7 +308,9 @@ TEST(GermanGameWindows, TheGameDialogTheRegistersRanksAndTheDamageMessageShowNoE
         }
         dialog->GetDlgItem<QPushButton>(IDOK)->click();
     });
+    look.start();
     ASSERT_TRUE(CCommandRouter::Instance().ExecuteIfEnabled(ID_GAME_START));
+    look.stop();
     ASSERT_TRUE(shown) << "no game dialog";
     ASSERT_EQ(f.app.m_session.GetRunningGameType(), GameType::PublicRank);
 
@@ -307,14 +320,19 @@ TEST(GermanGameWindows, TheGameDialogTheRegistersRanksAndTheDamageMessageShowNoE
     f.Tick();
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 
-    // The register shows the rank game's answers: each pupil's place for each tile.
-    ASSERT_TRUE(f.Ribbon(ID_REGISTER_LAYOUT_GAME));
-    ASSERT_TRUE(PumpUntil([&] { return f.app.FindOpenClassRegister() != nullptr; }));
+    // The register shows every set's answers, the rank game's among them: each pupil's place for
+    // each tile. Its template
+    // is the program's own, as the start makes it.
+    f.app.SetRegisterTemplate(
+        f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
+    ASSERT_TRUE(f.Ribbon(ID_REGISTER_LAYOUT_NAMES));
+    ASSERT_TRUE(PumpUntil([&] { return !CRegistrationDoc::LiveDocuments().isEmpty(); }));
     auto* list = f.frame->findChild<CRegListCtrl*>();
     ASSERT_NE(list, nullptr);
     const QStringList cells = ListTexts(*list);
-    EXPECT_TRUE(cells.contains(QStringLiteral("1."))) << cells.join(u'|').toStdString();
-    EXPECT_TRUE(cells.contains(QStringLiteral("6."))) << cells.join(u'|').toStdString();
+    // A pupil's answers to the rank set: the places given to the six tiles, as German writes them.
+    EXPECT_FALSE(cells.filter(QStringLiteral("\"1.\",\"2.\",\"3.\",\"4.\",\"5.\",\"6.\"")).isEmpty())
+        << cells.join(u'|').toStdString();
     see(QStringLiteral("register"), cells);
     see(QStringLiteral("register window"), WindowTexts(*list->parentWidget()));
 
@@ -344,6 +362,13 @@ TEST(GermanGameWindows, TheGameDialogTheRegistersRanksAndTheDamageMessageShowNoE
                      .filter(QStringLiteral("the entry's data is damaged"))
                      .isEmpty())
         << log.join(u'|').toStdString();
+
+    // The walk read what the dialog paints and shows: its headings, tabs and the games' names.
+    QStringList shownTexts;
+    for (const auto& [where, text] : std::as_const(seen))
+        shownTexts << text;
+    for (const int id : {1950, 1951, 1952, 1953, 1896, 1897})
+        EXPECT_TRUE(shownTexts.join(u'|').contains(GetText(id))) << "text " << id << " was not seen";
 
     QStringList found;
     for (const auto& [where, text] : std::as_const(seen))
