@@ -71,7 +71,7 @@ public:
     EnglishOnly() {
         const CTranslation english = LanguageTexts("eng");
         const CTranslation german = LanguageTexts("deu");
-        QSet<QString> germanTexts;
+        QSet<QString>& germanTexts = m_germanTexts;
         QSet<QString> germanWords;
         for (const QString& text : german.texts) {
             germanTexts << Shown(text);
@@ -93,6 +93,8 @@ public:
         }
     }
     bool IsEmpty() const { return m_texts.isEmpty(); }
+    // The text is one of the German language file's.
+    bool IsGermanText(const QString& text) const { return m_germanTexts.contains(Shown(text)); }
     // Why the shown text is English, or empty when it is not.
     QString Find(const QString& shown) const {
         const QString text = Shown(shown);
@@ -112,6 +114,7 @@ public:
     }
 
 private:
+    QSet<QString> m_germanTexts;
     QHash<QString, int> m_texts;
     QHash<QString, int> m_words;
     QHash<QString, int> m_phrases;
@@ -355,7 +358,11 @@ TEST(GermanGameWindows, TheGameDialogTheRegistersRanksAndTheDamageMessageShowNoE
     SetMessageBoxHandler({});
     ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
     EXPECT_TRUE(messages.first().contains(QDir::toNativeSeparators(damaged))) << "the file is not named";
-    see(QStringLiteral("damage message"), messages.first().split(QStringLiteral("\r\n")));
+    const QStringList lines = messages.first().split(QStringLiteral("\r\n"));
+    see(QStringLiteral("damage message"), lines);
+    // Below the file's name every line is a text of the German file: no line of the unpacker's.
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(english.IsGermanText(lines[i])) << "not a German text: " << lines[i].toStdString();
     // What exactly failed is in the log, for whoever looks into it.
     const QStringList log = LogTexts(f.app.LogFilePath());
     EXPECT_FALSE(log.filter(QStringLiteral("unpack failed: "))
