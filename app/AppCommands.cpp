@@ -19,6 +19,7 @@
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
+#include "session/SessionHost.h"
 #include "ui/AboutDlg.h"
 #include "ui/Download.h"
 #include "ui/MainFrame.h"
@@ -98,8 +99,24 @@ void CZephkoraApp::OnAppAbout() {
 }
 
 void CZephkoraApp::OnSettings() {
+    // What the receiver was started with. The channel arrows change the channel at once, so a
+    // Cancel may still have changed it.
+    const QString name = m_receiverName;
+    const int autoJoin = m_autoJoin;
+    const int channel = m_manualChannel;
     CSettingsDlg dialog({&m_receiverName, &m_autoJoin, &m_manualChannel}, m_mainFrame.get());
-    dialog.DoModal();
+    const bool confirmed = dialog.DoModal() == IDOK;
+    // On disk at once, not only at the end of the run: a crash in the lesson keeps them.
+    SaveSettings();
+    const bool changed = m_receiverName != name || m_autoJoin != autoJoin || m_manualChannel != channel;
+    // A Cancel that changed nothing leaves the handsets where they are.
+    if (!m_session.IsReceiverConnected() || (!confirmed && !changed))
+        return;
+    // The receiver takes its name and channel as it starts: it is started again with the new ones.
+    WriteLog(QStringLiteral("hardware reset following settings change"));
+    m_session.ConnectReceiver();
+    // The main window's status line drops what it said of the receiver before.
+    m_session.GetHost().SetStatusMessage(QString(), 0);
 }
 
 CDocument* CZephkoraApp::OpenActivity(const QString& path) {

@@ -12,8 +12,9 @@
 
 #include <memory>
 
-// A first-generation receiver on the master side of a pseudo-terminal: it answers the version
-// request and counts the keep-alive bytes the program sends it.
+// A first-generation receiver on the master side of a pseudo-terminal: it answers every version
+// request, as each start of the receiver sends one, and counts the keep-alive bytes the program
+// sends it.
 class IdleSerialReceiver {
 public:
     IdleSerialReceiver() {
@@ -22,10 +23,14 @@ public:
     }
     void Take() {
         const QByteArray written = pty.TakeWritten();
-        if (!m_answered && written.contains(QByteArray::fromHex("7E0129CE"))) {
-            m_answered = true;
+        const QByteArray request = QByteArray::fromHex("7E0129CE");
+        // A request may come in two reads: the end of what was looked at stays for the next.
+        m_unanswered += written;
+        for (qsizetype at = m_unanswered.indexOf(request); at >= 0; at = m_unanswered.indexOf(request)) {
             pty.Send(QByteArray::fromHex("7E026405CE"));
+            m_unanswered.remove(0, at + request.size());
         }
+        m_unanswered = m_unanswered.right(request.size() - 1);
         m_sent += written;
     }
     // What the program sent since the last call.
@@ -40,7 +45,7 @@ public:
 
 private:
     QByteArray m_sent;
-    bool m_answered = false;
+    QByteArray m_unanswered;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 

@@ -10,6 +10,7 @@
 #include "support/WaitForEvent.h"
 
 #include "platform/framework/MessageBox.h"
+#include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
 #include "services/CommandIds.h"
@@ -461,6 +462,123 @@ TEST_F(RegisterRibbon, CopiedCellsWithTabsOrLineBreaksStayOneCellOfText) {
     // The header line, then one line per pupil: the crafted names are quoted whole.
     EXPECT_TRUE(text.contains("\t\"Lee\t=1+1\"\tBerg\t")) << text.toStdString();
     EXPECT_TRUE(text.contains("\t\"two\nlines\"\t'=2+2\t")) << text.toStdString();
+}
+
+// A quiz of four questions answered by the first pupils: pupil p answered the first rights[p]
+// right and the others wrong.
+std::unique_ptr<CQuestionSet> QuizScoredAs(std::initializer_list<int> rights) {
+    auto quiz = std::make_unique<CQuestionSet>(QStringLiteral("Tables"));
+    for (int q = 0; q < 4; ++q) {
+        auto record = std::make_unique<CRecord>();
+        record->m_handsetCount = int(rights.size());
+        record->m_optionCount = 2;
+        record->m_question = QStringLiteral("Q%1").arg(q + 1);
+        record->m_options = QStringList{QStringLiteral("right"), QStringLiteral("wrong")};
+        record->m_correctIndex = 0;
+        record->m_correctText = record->m_options[0];
+        int pupil = 0;
+        for (int right : rights) {
+            CRecordEntry& entry = record->GetEntry(pupil++);
+            entry.m_answerIndex = q < right ? 0 : 1;
+            entry.m_answerText = record->m_options[entry.m_answerIndex];
+            entry.m_responseTime = 1000;
+        }
+        quiz->AppendRecord(std::move(record));
+    }
+    quiz->SetPupilCount(int(rights.size()));
+    return quiz;
+}
+
+// The named pupils of the class in its order, each as "forename surname code".
+QStringList NamedPupils(const CClass& pupils) {
+    QStringList named;
+    for (int i = 0; i < pupils.GetStudentCount(); ++i)
+        if (const CStudent* pupil = pupils.GetStudent(i); !pupil->GetForename().isEmpty())
+            named << pupil->GetForename() + ' ' + pupil->GetSurname() + ' ' + pupil->GetCode();
+    return named;
+}
+
+// The rows of the register's list whose first cell shows the text.
+QList<int> RowsShowing(const CRegListCtrl& list, const QString& text) {
+    QList<int> rows;
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        if (list.GetItemText(r, 0) == text)
+            rows << r;
+    return rows;
+}
+
+// Remove acts on the pupil the selected row shows, in every layout: in the game results the rows
+// are sorted by score, so a row's number is another pupil's place in the class.
+TEST_F(RegisterRibbon, RemovePupilRemovesThePupilOfTheSelectedRowInEveryLayout) {
+    SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
+    CClass& pupils = f.app.m_classList;
+    const char* const names[][3] = {
+        {"Anna", "Berg", "A1"}, {"Ben", "Cole", "B2"}, {"Cara", "Dunn", "C3"}, {"Dev", "Eke", "D4"}};
+    for (int i = 0; i < 4; ++i) {
+        pupils.GetStudent(i)->SetForename(QString::fromLatin1(names[i][0]));
+        pupils.GetStudent(i)->SetSurname(QString::fromLatin1(names[i][1]));
+        pupils.GetStudent(i)->SetCode(QString::fromLatin1(names[i][2]));
+    }
+    pupils.m_nameStyle = 4; // the forename is the name shown
+    pupils.UpdateAllDisplayNames();
+    // Sorted by score: Ben 3, Dev 2, Anna 1, Cara 0.
+    f.app.m_session.AddResultSet(QuizScoredAs({1, 3, 0, 2}));
+    const QString original = f.sandbox.Path() + "/class 4b.zcr";
+    ASSERT_TRUE(SaveClassRecordFile(original, f.app.m_classList));
+    const QStringList others{"Anna Berg A1", "Ben Cole B2", "Cara Dunn C3"};
+
+    const struct {
+        const char* layout;
+        UINT command;
+        RegisterLayout shown;
+        int devRow;
+    } layouts[] = {{"game results", ID_REGISTER_LAYOUT_GAME, RegisterLayout::GameResults, 1},
+                   {"chips", ID_REGISTER_LAYOUT_CHIPS, RegisterLayout::ChipIcons, 3},
+                   {"names and results", ID_REGISTER_LAYOUT_NAMES, RegisterLayout::NamesAndResults, 3}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.layout);
+        f.app.CloseAllDocuments(false);
+        FlushDeletes();
+        // Each layout starts from the same four pupils, in a file of its own.
+        const QString file = f.sandbox.Path() + "/class 4b " + l.layout + ".zcr";
+        ASSERT_TRUE(QFile::copy(original, file));
+        CRegistrationDoc* registration = OpenClassFile(file);
+        ASSERT_NE(registration, nullptr);
+        ASSERT_EQ(f.app.m_session.GetResultSetCount(), 1);
+        f.app.m_session.SetGameResultSet(f.app.m_session.GetResultSetAt(0));
+        Trigger(l.command);
+        ASSERT_EQ(registration->GetColumnLayout(), l.shown);
+        CRegListCtrl* list = registration->GetRegistrationView()->GetListCtrl();
+        if (l.shown == RegisterLayout::GameResults) {
+            for (const auto& [row, name] : {std::pair{0, "Ben"}, {1, "Dev"}, {2, "Anna"}, {3, "Cara"}})
+                ASSERT_EQ(list->GetItemText(row, 0), QString::fromLatin1(name)) << row;
+        }
+        ASSERT_EQ(RowsShowing(*list, QStringLiteral("Dev")), QList<int>{l.devRow});
+
+        // The teacher clicks Dev's row (on the chip, which opens no cell) and removes the pupil.
+        CRect cell;
+        ASSERT_TRUE(list->GetItemRect(l.devRow, &cell, LVIR_BOUNDS));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.left + 5, cell.top + 5));
+        ASSERT_EQ(list->GetSelectedRow(), l.devRow);
+        ASSERT_EQ(list->GetEditor(), nullptr);
+        Trigger(ID_DELETE_PUPIL);
+
+        // Dev is gone, from the class and from the list; every other pupil keeps names and code.
+        EXPECT_EQ(NamedPupils(pupils), others);
+        EXPECT_TRUE(RowsShowing(*list, QStringLiteral("Dev")).isEmpty());
+        for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("Ben"), QStringLiteral("Cara")})
+            EXPECT_EQ(RowsShowing(*list, name).size(), 1) << name.toStdString();
+        EXPECT_EQ(list->GetItemCount(), pupils.GetStudentCount());
+
+        // And so after Save and reopening the class record.
+        Trigger(ID_FILE_SAVE);
+        f.app.CloseAllDocuments(false);
+        FlushDeletes();
+        ASSERT_NE(OpenClassFile(file), nullptr);
+        EXPECT_EQ(NamedPupils(f.app.m_classList), others);
+    }
+    SetMessageBoxHandler({});
 }
 
 } // namespace

@@ -1,11 +1,19 @@
+#include "ViewTestSupport.h"
+#include "app/SerialRoom.h"
+#include "app/StartupTestSupport.h"
 #include "app/ZephkoraApp.h"
+#include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/SessionReceivers.h"
+#include "platform/framework/CommandRouter.h"
 #include "platform/framework/CommandUI.h"
 #include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
+#include "support/FakeClock.h"
 #include "support/FakeKeyring.h"
 #include "support/TestSupport.h"
 #include "ui/SettingsDlg.h"
+#include "ui/ZephkoraStatusBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,4 +261,132 @@ TEST(SettingsDialog, AKeyringThatNeverAnswersIsGivenUpAndThePasswordAskedFor) {
     LoadWebAccount(email, password);
     EXPECT_EQ(password, "typed-pw");
     EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains("typed-pw"));
+}
+
+// ===== the settings reaching a connected receiver
+
+namespace {
+
+// The main window with a first-generation serial receiver in the room, started by the window's
+// session timer on the real driver, and a keyring that takes the web account.
+struct SettingsSerialWindow : SerialRoom {
+    FakeKeyring keyring;
+    FakeClock clock;
+    ViewFixture f{true};
+
+    SettingsSerialWindow() { f.frame->AttachSession(&f.app.m_session); }
+    ~SettingsSerialWindow() {
+        f.app.m_session.ShutdownReceiver();
+        f.frame->AttachSession(nullptr);
+    }
+    CInterface_KV1_VCOM& Serial() { return FirstGenSerialReceiverOf(f.app.m_session); }
+    // The window's session timer, the clock moving on as the window asks, until the serial receiver
+    // is connected and its set-up has run to the end.
+    bool RunUntilSetUp() {
+        for (int tick = 0; tick < 5000; ++tick) {
+            if (f.app.m_session.GetCurrentReceiver() == &Serial() && !Serial().IsSetupPending())
+                return true;
+            clock.ticks += uint32_t(std::max(f.frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL), 1));
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+        }
+        return false;
+    }
+    // The settings command from its button, the dialog handed to the steps once it shows.
+    void Settings(const std::function<void(CSettingsDlg&)>& steps) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            steps(*dialog);
+        });
+        QAction* button = CCommandRouter::Instance().Action(ID_SETTINGS);
+        CCommandRouter::Instance().UpdateAction(ID_SETTINGS);
+        ASSERT_TRUE(button->isEnabled());
+        button->trigger();
+        EXPECT_TRUE(ran);
+    }
+    int ResetLines() const {
+        return int(
+            LogTexts(f.app.LogFilePath()).count(QStringLiteral("hardware reset following settings change")));
+    }
+    QString ConnectionPane() const { return f.frame->GetStatusBar()->m_pConnectionPane->text(); }
+};
+
+// A frame of the first-generation receivers: start byte, count, command and bytes, end byte.
+QByteArray SettingsReceiverFrame(const QByteArray& commandAndBytes) {
+    return char(0x7E) + QByteArray(1, char(commandAndBytes.size())) + commandAndBytes + char(0xCE);
+}
+
+} // namespace
+
+TEST(SettingsDialogReceiver, TheConnectedReceiverTakesTheNewSettingsAndTheyAreOnDiskAtOnce) {
+    SettingsSerialWindow w;
+    w.f.app.m_receiverName = QStringLiteral("Room 4");
+    w.f.app.m_manualChannel = -1;
+    ASSERT_TRUE(w.RunUntilSetUp()) << "the serial receiver was not set up";
+    const QByteArray versionRequest = SettingsReceiverFrame(QByteArray(1, 0x29));
+    const struct {
+        const char* what;
+        std::function<void(CSettingsDlg&)> steps;
+        bool restarted;
+        int channel;
+        const char* name;
+    } cases[] = {
+        {"OK after one step of the channel and a new name",
+         [](CSettingsDlg& dialog) {
+             QTest::mouseClick(dialog.ForwardArrow(), Qt::LeftButton); // automatic -> channel 1
+             auto* name = dialog.GetDlgItem<QLineEdit>(CSettingsDlg::IDC_NAME);
+             name->selectAll();
+             QTest::keyClicks(name, "Lab 7");
+             QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+         },
+         true, 0, "Lab 7"},
+        {"Cancel after typing a name changes nothing",
+         [](CSettingsDlg& dialog) {
+             QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_NAME), "xyz");
+             QTest::keyClick(&dialog, Qt::Key_Escape);
+         },
+         false, 0, "Lab 7"},
+        {"Cancel after a step of the channel, which the arrows changed at once",
+         [](CSettingsDlg& dialog) {
+             QTest::mouseClick(dialog.ForwardArrow(), Qt::LeftButton); // channel 1 -> channel 2
+             QTest::keyClick(&dialog, Qt::Key_Escape);
+         },
+         true, 1, "Lab 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.receiver.TakeSent();
+        const int resets = w.ResetLines();
+        // A line left from earlier stands in the status bar.
+        w.f.frame->SetStatusMessage(QStringLiteral("earlier line"), true);
+        w.Settings(c.steps);
+
+        // On disk before the run ends.
+        DWORD channel = 99;
+        QString name;
+        EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadDWORD(kAppRegistryKey, "ManualChannel", channel));
+        EXPECT_EQ(int(channel), c.channel);
+        EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadString(kAppRegistryKey, "ReceiverName", name));
+        EXPECT_EQ(name, c.name);
+        const QString pane = w.ConnectionPane();
+
+        ASSERT_TRUE(w.RunUntilSetUp());
+        const QByteArray sent = w.receiver.TakeSent();
+        if (!c.restarted) {
+            EXPECT_EQ(w.ResetLines(), resets);
+            EXPECT_FALSE(sent.contains(versionRequest)) << "the receiver was started again";
+            continue;
+        }
+        EXPECT_EQ(w.ResetLines(), resets + 1);
+        // The status bar no longer holds the earlier line: it names the receiver as it is now.
+        EXPECT_TRUE(pane.startsWith(QString::fromLatin1(c.name))) << pane.toStdString();
+        EXPECT_TRUE(pane.endsWith(QStringLiteral("Channel %1").arg(c.channel + 1))) << pane.toStdString();
+        // The receiver was started again and set up with the name and the channel.
+        EXPECT_TRUE(sent.contains(versionRequest)) << sent.toHex().toStdString();
+        EXPECT_TRUE(sent.contains(char(0x2A) + QByteArray(c.name) + '\0')) << sent.toHex().toStdString();
+        EXPECT_TRUE(sent.contains(SettingsReceiverFrame(QByteArray(1, 0x28) + char(c.channel))))
+            << sent.toHex().toStdString();
+    }
 }

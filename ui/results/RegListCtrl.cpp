@@ -122,10 +122,10 @@ void CRegListCtrl::OnEndLabelEdit(int row, int column, const QString& text, bool
     const int move = m_pendingMove;
     m_pendingMove = MoveNone;
     CRegistrationDoc* doc = m_view ? m_view->GetDocument() : nullptr;
-    // Only a pupil of the register's class is edited.
     CClass* pupils = doc ? doc->Class() : nullptr;
-    auto* pupil = reinterpret_cast<CStudent*>(GetItemData(row));
-    if (cancelled || !pupil || !pupils || pupils->IndexOf(pupil) < 0)
+    // The text goes to the pupil the row shows, and only to a pupil of the register's class.
+    CStudent* pupil = m_view ? m_view->GetRowPupil(row) : nullptr;
+    if (cancelled || !pupil || !pupils)
         return;
 
     bool named = false;

@@ -506,15 +506,23 @@ void CRegistrationDoc::RegisterClassCommands() {
         CClass* pupils = Class();
         if (!view || !view->GetListCtrl() || !pupils)
             return;
-        const int row = view->GetListCtrl()->GetSelectedRow();
-        if (row < 0 || row >= pupils->GetStudentCount())
+        // A cell still being typed goes to its own pupil before any pupil leaves.
+        EndCellEdit();
+        CRegListCtrl* list = view->GetListCtrl();
+        const int row = list->GetSelectedRow();
+        // The pupil shown in the selected row: sorted by score, the row's number is another
+        // pupil's index.
+        const int index = pupils->IndexOf(view->GetRowPupil(row));
+        if (index < 0)
             return;
-        pupils->DeletePupil(row);
+        // The row leaves with its pupil, so that none is left standing for a pupil that is gone.
+        list->DeleteItem(row);
+        pupils->DeletePupil(index);
         RefreshAllRows();
     });
     OnUpdate(ID_DELETE_PUPIL, [this](CCmdUI* ui) {
         CRegistrationView* view = GetRegistrationView();
-        ui->Enable(view && view->GetListCtrl() && view->GetListCtrl()->GetSelectedRow() >= 0);
+        ui->Enable(view && view->GetListCtrl() && view->GetRowPupil(view->GetListCtrl()->GetSelectedRow()));
     });
     OnCommand(ID_CLOSE_PUPIL_GAPS, [this] {
         if (CClass* pupils = Class()) {

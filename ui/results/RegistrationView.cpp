@@ -16,7 +16,9 @@
 #include "ui/results/RegistrationDoc.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QResizeEvent>
+#include <QSet>
 
 #include <vector>
 
@@ -210,10 +212,13 @@ void CRegistrationView::RefreshRows(int row) {
     CClass* pupils = GetClass();
     if (!m_pList || !pupils)
         return;
+    if (GetLayout() == RegisterLayout::GameResults) {
+        RefreshScoreRows(row);
+        return;
+    }
     const int count = pupils->GetStudentCount();
-    // Sorted by score (the game results) a pupil's row is found by its item data; otherwise row i shows
-    // pupil i, and a row showing another pupil (the class was sorted) is filled again.
-    const bool byScore = GetLayout() == RegisterLayout::GameResults;
+    // Row i shows pupil i; a row showing another pupil (the class was sorted, a pupil removed) is
+    // filled again.
     const auto refresh = [&](int i) {
         CStudent* pupil = pupils->GetStudent(i);
         if (!pupil)
@@ -222,17 +227,8 @@ void CRegistrationView::RefreshRows(int row) {
             InsertRow(pupil, i);
             return;
         }
-        const LPARAM data = reinterpret_cast<LPARAM>(pupil);
-        int at = i;
-        if (byScore && m_pList->GetItemData(i) != data) {
-            for (int r = 0; r < m_pList->GetItemCount(); ++r)
-                if (m_pList->GetItemData(r) == data) {
-                    at = r;
-                    break;
-                }
-        }
-        if (pupil->IsChanged() || m_pList->GetItemData(at) != data)
-            FillRow(pupil, at);
+        if (pupil->IsChanged() || m_pList->GetItemData(i) != reinterpret_cast<LPARAM>(pupil))
+            FillRow(pupil, i);
     };
     if (row < 0) {
         if (m_pList->GetItemCount() == 0 && GetLayout() == RegisterLayout::NamesAndResults)
@@ -245,6 +241,55 @@ void CRegistrationView::RefreshRows(int row) {
     } else if (row < count) {
         refresh(row);
     }
+}
+
+void CRegistrationView::RefreshScoreRows(int index) {
+    CClass* pupils = GetClass();
+    // A pupil without a row is added at the end, never written over another pupil's row.
+    const auto refresh = [this](CStudent* pupil, int at) {
+        if (at < 0)
+            InsertRow(pupil, m_pList->GetItemCount());
+        else if (pupil->IsChanged())
+            FillRow(pupil, at);
+    };
+    if (index >= 0) {
+        if (CStudent* pupil = pupils->GetStudent(index))
+            refresh(pupil, FindPupilRow(pupil));
+        return;
+    }
+    QSet<LPARAM> inClass;
+    for (int i = 0; i < pupils->GetStudentCount(); ++i)
+        inClass.insert(reinterpret_cast<LPARAM>(pupils->GetStudent(i)));
+    // Rows of pupils the class no longer has go first, so that no row stands for two pupils.
+    for (int r = m_pList->GetItemCount() - 1; r >= 0; --r)
+        if (!inClass.contains(m_pList->GetItemData(r)))
+            m_pList->DeleteItem(r);
+    QHash<LPARAM, int> rowOf;
+    for (int r = 0; r < m_pList->GetItemCount(); ++r)
+        rowOf.insert(m_pList->GetItemData(r), r);
+    for (int i = 0; i < pupils->GetStudentCount(); ++i)
+        if (CStudent* pupil = pupils->GetStudent(i))
+            refresh(pupil, rowOf.value(reinterpret_cast<LPARAM>(pupil), -1));
+}
+
+CStudent* CRegistrationView::GetRowPupil(int row) const {
+    const CClass* pupils = GetClass();
+    if (!m_pList || !pupils || row < 0 || row >= m_pList->GetItemCount())
+        return nullptr;
+    // The row may still name a pupil the class no longer holds: it is only compared until the class
+    // knows it.
+    auto* pupil = reinterpret_cast<CStudent*>(m_pList->GetItemData(row));
+    return pupil && pupils->IndexOf(pupil) >= 0 ? pupil : nullptr;
+}
+
+int CRegistrationView::FindPupilRow(const CStudent* pupil) const {
+    if (!m_pList || !pupil)
+        return -1;
+    const LPARAM data = reinterpret_cast<LPARAM>(pupil);
+    for (int r = 0; r < m_pList->GetItemCount(); ++r)
+        if (m_pList->GetItemData(r) == data)
+            return r;
+    return -1;
 }
 
 void CRegistrationView::FillAllRows() {
@@ -358,7 +403,7 @@ bool CRegistrationView::CanEditCell(int row, int column) const {
     case 3:
         return true;
     case 4: {
-        const auto* pupil = reinterpret_cast<const CStudent*>(m_pList->GetItemData(row));
+        const CStudent* pupil = GetRowPupil(row);
         return pupil && !pupil->m_chip;
     }
     default:
