@@ -21,6 +21,9 @@ page reader) may report anything with tests/support/tsan.supp in force.
                       a picture of the screen after each step
   --suppressions F    the suppression file (default tests/support/tsan.supp)
 
+Options of the sanitizer's own in TSAN_OPTIONS are kept (print_suppressions=1 lists the lines of
+the file that matched), before the file and the reports' folder the script gives.
+
 Exit status: 0 when every run ended well without a report, 1 otherwise, 2 on a wrong call.
 """
 
@@ -113,7 +116,8 @@ class Run:
         env.update(DISPLAY=self.display.name, XDG_CONFIG_HOME=self.path("config"), TMPDIR=self.path("tmp"),
                    XDG_RUNTIME_DIR=self.path("runtime"), ZEPHKORA_MACHINE_HIVE=self.path("etc", "machine.reg"),
                    XDG_SESSION_TYPE="x11",
-                   TSAN_OPTIONS="suppressions=%s log_path=%s" % (self.args.suppressions, self.path("tsan")))
+                   TSAN_OPTIONS=" ".join(filter(None, (os.environ.get("TSAN_OPTIONS"), "suppressions=%s log_path=%s" % (
+                       self.args.suppressions, self.path("tsan"))))))
         return env
 
     def picture(self, what):
