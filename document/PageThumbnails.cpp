@@ -1,9 +1,11 @@
 #include "document/PageThumbnails.h"
 
+#include "platform/HandOver.h"
 #include "wall/RenderThreads.h"
 #include "wall/Wall.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -25,7 +27,6 @@ struct CPageThumbnails::Shared {
     std::vector<std::shared_ptr<Job>> jobs;
     // Where a finished job is announced; null once the owner is gone.
     QObject* receiver = nullptr;
-    std::function<void()> announce;
     bool announced = false;
     // Threads taking jobs now, and at most how many: one of the shared threads stays free for
     // the work this thread waits for (a page drawn here, Qt's own drawing work), so that the
@@ -45,17 +46,55 @@ struct CPageThumbnails::Shared {
     }
 };
 
+namespace {
+QEvent::Type ReadyEventType() {
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+} // namespace
+
+// A worker announces finished thumbnails with an event posted to this object on the asking thread.
+// Qt's queue orders the event after everything the worker did before posting it, under a lock of
+// Qt's own that ThreadSanitizer does not see: the worker hands over (the thumbnails' shared state
+// as the key) before it posts, and the hand-over is taken over here before anything of the
+// thumbnails is read (platform/HandOver.h). The event carries nothing: the thumbnails are taken
+// under their own lock.
+class CPageThumbnails::Receiver : public QObject {
+public:
+    Receiver(const Shared* key, std::function<void()> onReady) : m_key(key), m_onReady(std::move(onReady)) {}
+
+    static void Announce(QObject* receiver, const Shared* key) {
+        const QEvent::Type type = ReadyEventType();
+        HandOver(key);
+        // The event is Qt's from here, read by Qt and by every event filter on the way here.
+        const QtBooksUnseen books;
+        QCoreApplication::postEvent(receiver, new QEvent(type));
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        TakeOver(m_key);
+        if (event->type() != ReadyEventType())
+            return QObject::event(event);
+        m_onReady();
+        return true;
+    }
+
+private:
+    const Shared* m_key;
+    std::function<void()> m_onReady;
+};
+
 CPageThumbnails::CPageThumbnails(Ready ready)
-    : m_shared(std::make_shared<Shared>()), m_ready(std::move(ready)) {
-    m_shared->receiver = &m_receiver;
-    m_shared->announce = [this] { HandOver(); };
+    : m_shared(std::make_shared<Shared>()), m_ready(std::move(ready)),
+      m_receiver(std::make_unique<Receiver>(m_shared.get(), [this] { HandBack(); })) {
+    m_shared->receiver = m_receiver.get();
 }
 
 CPageThumbnails::~CPageThumbnails() {
     Stop();
     std::lock_guard lock(m_shared->mutex);
     m_shared->receiver = nullptr;
-    m_shared->announce = nullptr;
 }
 
 void CPageThumbnails::Request(CWall* wall, int width, int height, const CWallDrawContext& context) {
@@ -123,7 +162,7 @@ void CPageThumbnails::Run(Shared& shared) {
         // the lock, so the receiver cannot go away meanwhile.
         if (shared.receiver && !shared.announced) {
             shared.announced = true;
-            QMetaObject::invokeMethod(shared.receiver, shared.announce, Qt::QueuedConnection);
+            Receiver::Announce(shared.receiver, &shared);
         }
     }
 }
@@ -146,7 +185,7 @@ void CPageThumbnails::Finish() {
             return !m_shared->Any(Shared::State::Waiting) && !m_shared->Any(Shared::State::Drawing);
         });
     }
-    HandOver();
+    HandBack();
 }
 
 void CPageThumbnails::Stop() {
@@ -157,10 +196,10 @@ void CPageThumbnails::Stop() {
                 job->state = Shared::State::Dropped;
         m_shared->changed.wait(lock, [&] { return !m_shared->Any(Shared::State::Drawing); });
     }
-    HandOver();
+    HandBack();
 }
 
-void CPageThumbnails::HandOver() {
+void CPageThumbnails::HandBack() {
     std::vector<std::shared_ptr<Shared::Job>> done;
     {
         std::lock_guard lock(m_shared->mutex);

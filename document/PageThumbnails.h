@@ -39,11 +39,13 @@ public:
 
 private:
     struct Shared;
+    class Receiver;
     // A worker's loop: takes the next thumbnail asked for until none is left.
     static void Run(Shared& shared);
-    void HandOver();
+    // Hands every finished thumbnail back (m_ready) and forgets it.
+    void HandBack();
 
     std::shared_ptr<Shared> m_shared;
     Ready m_ready;
-    QObject m_receiver; // on the asking thread: where the workers' news arrives
+    std::unique_ptr<Receiver> m_receiver; // on the asking thread: where the workers' news arrives
 };

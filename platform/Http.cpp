@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/HandOver.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -302,7 +304,11 @@ void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOp
             handoff->done = done;
             handoff->total = total;
         }
-        QMetaObject::invokeMethod(self.data(), "TakeProgress", Qt::QueuedConnection);
+        {
+            // The queued call is Qt's books from here (platform/HandOver.h).
+            const QtBooksUnseen books;
+            QMetaObject::invokeMethod(self.data(), "TakeProgress", Qt::QueuedConnection);
+        }
         return true;
     };
     m_thread.reset(QThread::create([self, work, options, handoff] {
@@ -311,6 +317,7 @@ void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOp
             const std::lock_guard lock(handoff->mutex);
             handoff->result = std::move(result);
         }
+        const QtBooksUnseen books;
         QMetaObject::invokeMethod(self.data(), "TakeResult", Qt::QueuedConnection);
     }));
     m_thread->start();

@@ -1,7 +1,9 @@
 #include "wall/RenderThreads.h"
 
 #include "platform/HandOver.h"
+#include "platform/SanitizedPool.h"
 
+#include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -45,7 +47,10 @@ QThreadPool& RenderPool() {
     std::lock_guard lock(g_countMutex);
     QThreadPool& pool = Pool();
     if (g_poolThreads != threads) {
-        pool.setMaxThreadCount(threads);
+        {
+            const QtBooksUnseen books;
+            pool.setMaxThreadCount(threads);
+        }
         g_poolThreads = threads;
     }
     return pool;
@@ -109,19 +114,36 @@ void HelpTogether() {
 }
 
 // What the pool's lock orders for the sanitizer: one key for every job, as the pool hands every job
-// over under the same lock of its own. The pooled thread takes it over before it reads anything of
-// the job, its captures included.
+// over under the same lock of its own.
 const char kPoolHandOver = 0;
 
-// Starts job on the pool, which hands it to one of its threads under a lock of Qt's own: the
-// sanitizer is told of that hand-over (platform/HandOver.h) once the job is whole.
-void StartOnPool(std::function<void()> job) {
-    std::function<void()> run = [job = std::move(job)] {
+// A job as the pool runs it. The job is made whole on the starting thread, and the pooled thread
+// takes the hand-over over before it reads anything of it; a job handed to the pool as a function
+// was first read by Qt's own call of the function, where nothing of ours runs before it. The
+// sanitizer watches the job whole, the end of its captures included (platform/SanitizedPool.h).
+class HandedOverJob final : public QRunnable {
+public:
+    explicit HandedOverJob(std::function<void()> job) : m_job(std::move(job)) {}
+    void run() override {
+        const SanitizedPool::OurJob watched;
         TakeOver(&kPoolHandOver);
-        job();
-    };
+        m_job();
+        m_job = nullptr;
+    }
+
+private:
+    std::function<void()> m_job;
+};
+
+// Starts job on the pool, which hands it to one of its threads under a lock of Qt's own: the
+// sanitizer is told of that hand-over (platform/HandOver.h) once the job is whole. The pool frees
+// the job on its thread once it has run.
+void StartOnPool(std::function<void()> job) {
+    QRunnable* run = new HandedOverJob(std::move(job));
     HandOver(&kPoolHandOver);
-    RenderPool().start(std::move(run));
+    QThreadPool& pool = RenderPool();
+    const QtBooksUnseen books;
+    pool.start(run);
 }
 
 // The drains of one call and what the caller waits for.
@@ -289,7 +311,7 @@ void ForEachTogether(int count, const std::function<void(int)>& work) {
     // Beside drains of its own the caller's drains join as they finish; else threads are asked for.
     if (!t_alongside) {
         for (int k = std::min(Count(), count) - 1; k > 0; --k)
-            RenderPool().start(HelpTogether);
+            StartOnPool(HelpTogether);
     }
     TakeJobs(together);
     std::unique_lock lock(g_togetherMutex);
@@ -305,6 +327,7 @@ void SetUpSharedPool() {
     // Idle threads stay: each keeps the fonts it measured.
     Pool().setExpiryTimeout(-1);
     RenderPool();
+    SanitizedPool::Prepare();
 }
 
 } // namespace RenderThreads

@@ -180,7 +180,7 @@ public:
     bool IsFlaggedUncodedTile() const { return m_code == 0 && m_group == 1; }
 
     // Fields, in about the order of the tile's data model, placed so that no padding lies between
-    // them: a long activity holds a great many tiles.
+    // them (but for m_fitValid's word): a long activity holds a great many tiles.
     QString m_faceText;
     QString m_markedText;
     BYTE m_shown = 1;
@@ -214,6 +214,11 @@ public:
     int32_t m_facePrevSize = 0;
     int32_t m_markedPrevSize = 0;
     int32_t m_badgeHeight = 0;
+    // Whether the texts' sizes are fitted (FitText). The fitting threads set it while the page's
+    // thread reads the render flags below (the background drawn alongside the fitting, which
+    // reads them as one word), so it keeps an aligned word of its own, shared with no field that
+    // another thread reads or writes meanwhile: the only padding among the fields.
+    alignas(8) BYTE m_fitValid = 0;
     // The thread that last fitted the texts: it keeps them shaped, so rendering goes there first.
     std::thread::id m_fittedOn;
     BYTE m_faceAlign = 1;
@@ -238,7 +243,6 @@ public:
     BYTE m_faceCacheValid = 0;
     BYTE m_markedCacheValid = 0;
     BYTE m_coverCacheValid = 0;
-    BYTE m_fitValid = 0;
     BYTE m_faceSizeChanged = 0;
     BYTE m_markedSizeChanged = 0;
     BYTE m_badgeFade = 0;

@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 #include "platform/Keyring.h"
 #include "platform/Paths.h"
+#include "platform/SanitizedPool.h"
 #include "support/FakeClock.h"
 #include "support/HangLimit.h"
 
@@ -274,6 +275,8 @@ int main(int argc, char** argv) {
     QFile::setPermissions(root.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.path() + "/run"));
     QApplication app(argc, argv);
+    // In a ThreadSanitizer build, the threads of Qt's shared pool leave Qt's own work unseen.
+    SanitizedPool::Prepare();
     UnansweredDialogs unansweredDialogs;
     app.installEventFilter(&unansweredDialogs);
     g_reportOverdueWait = FailOverdueWait;
