@@ -77,6 +77,16 @@ struct WizardPictures : ActivityCommands {
     }
 };
 
+// OK as the teacher clicks it. A wizard that stays open (its page could not be made again) is
+// ended without its question, so that the test goes on to say what is missing.
+void PressOk(CCreateDlg& d) {
+    d.GetOkButton()->click();
+    if (d.isVisible()) {
+        ADD_FAILURE() << "OK left the wizard open";
+        d.EndDialog(IDCANCEL);
+    }
+}
+
 void PickPictureFile(CCreateDlg& d, const QString& path) {
     CFileDialog::SetHandler([path](CFileDialog& dialog) {
         dialog.SetChosenPath(path);
@@ -137,7 +147,7 @@ TEST_F(WizardPictures, APictureGridShowsItsPictureAgainInTheWizardAndOkCutsTheSa
         ClickRowOfKind(d, WizardKind::PictureGrid);
         PickPictureFile(d, picked);
         named = d.GetKindSettings(WizardKind::PictureGrid).picturePath;
-        d.GetOkButton()->click();
+        PressOk(d);
     });
     EXPECT_TRUE(IsOwnMediaName(named)) << named.toStdString();
     CZephkoraDoc* made = Newest();
@@ -162,7 +172,7 @@ TEST_F(WizardPictures, APictureGridShowsItsPictureAgainInTheWizardAndOkCutsTheSa
         RunOn(activity, ID_RETURN_TO_WIZARD, [&](CCreateDlg& d) {
             red = PreviewPixelsOf(d.GetPreviewPane()->picture, QColor(250, 20, 20));
             blue = PreviewPixelsOf(d.GetPreviewPane()->picture, QColor(20, 20, 250));
-            d.GetOkButton()->click();
+            PressOk(d);
         });
         EXPECT_GT(red, 500) << "the preview shows the picture";
         EXPECT_GT(blue, 500);
@@ -189,7 +199,7 @@ TEST_F(WizardPictures, AQuizShowsItsQuestionPicturesAgainInTheWizardAndOkMakesTh
         d.OnTimer(101); // the menu's clipboard item follows the clipboard on this timer
         d.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_CLIPBOARD)->trigger();
         QApplication::clipboard()->clear();
-        d.GetOkButton()->click();
+        PressOk(d);
     });
     CZephkoraDoc* made = Newest();
     ASSERT_EQ(made->GetPageCount(), 2);
@@ -218,7 +228,7 @@ TEST_F(WizardPictures, AQuizShowsItsQuestionPicturesAgainInTheWizardAndOkMakesTh
             if (const auto* pages = d.GetKindSettings(WizardKind::Quiz).quizWalls.get())
                 for (const std::unique_ptr<CWall>& page : *pages)
                     previewed += PicturesWithRole(*page, kRoleQuizPicture);
-            d.GetOkButton()->click();
+            PressOk(d);
         });
         EXPECT_GT(yellow, 100) << "the preview shows the first question's picture";
         EXPECT_EQ(previewed, pictures);
@@ -239,7 +249,7 @@ TEST_F(WizardPictures, ATrackShowsItsPicturesAgainInTheWizardAndOkMakesTheSamePa
         ClickRowOfKind(d, WizardKind::Track);
         PickPictureFile(d, first);
         PickPictureFile(d, second);
-        d.GetOkButton()->click();
+        PressOk(d);
     });
     CZephkoraDoc* made = Newest();
     ASSERT_EQ(made->GetWall()->GetType(), WizardKind::Track);
@@ -267,7 +277,7 @@ TEST_F(WizardPictures, ATrackShowsItsPicturesAgainInTheWizardAndOkMakesTheSamePa
         int cyan = 0;
         RunOn(activity, ID_RETURN_TO_WIZARD, [&](CCreateDlg& d) {
             cyan = PreviewPixelsOf(d.GetPreviewPane()->picture, QColor(0, 180, 180));
-            d.GetOkButton()->click();
+            PressOk(d);
         });
         EXPECT_GT(cyan, 100) << "the preview shows the end picture";
         CZephkoraDoc* again = Newest();
