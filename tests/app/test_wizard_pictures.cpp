@@ -17,7 +17,6 @@
 
 #include <QClipboard>
 #include <QMap>
-#include <QMdiArea>
 #include <QPushButton>
 
 namespace {
