@@ -285,3 +285,47 @@ TEST_F(WizardPictures, ATrackShowsItsPicturesAgainInTheWizardAndOkMakesTheSamePa
         EXPECT_EQ(PicturesWithRole(*again->GetWall(), kRoleTrackEnd), QList<QImage>{endPicture});
     }
 }
+
+// Convert works on the activity's own pictures too: a quiz made again as a quiz keeps the
+// picture of its question in the wizard's preview and on the page OK makes, in the same run and
+// after Save and Open, also once the file the teacher picked is gone.
+TEST_F(WizardPictures, AConvertedQuizKeepsItsQuestionPicture) {
+    const QString picked = Picture("fox.png", QColor(230, 110, 20), QColor(250, 250, 250), 60, 40);
+    RunOn(nullptr, ID_NEW_WITH_WIZARD, [&](CCreateDlg& d) {
+        ClickRowOfKind(d, WizardKind::Quiz);
+        d.GetQuestionEdit()->setPlainText(QStringLiteral("Which animal?"));
+        qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_ANSWER_PRESET_A))->click();
+        PickPictureFile(d, picked);
+        PressOk(d);
+    });
+    CZephkoraDoc* made = Newest();
+    ASSERT_EQ(made->GetPageCount(), 1);
+    const QList<QImage> pictures = PicturesWithRole(*made->GetPage(0), kRoleQuizPicture);
+    ASSERT_EQ(pictures.size(), 1);
+    ASSERT_TRUE(EveryPictureShows(pictures));
+
+    CZephkoraDoc* activity = made;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1)
+            activity = SaveCloseAndOpen(activity, "fox.zkf");
+        if (round == 2) {
+            ASSERT_TRUE(QFile::remove(picked));
+            activity = SaveCloseAndOpen(activity, "fox again.zkf");
+        }
+        ASSERT_NE(activity, nullptr);
+        int orange = 0;
+        RunOn(activity, ID_CONVERT, [&](CCreateDlg& d) {
+            ClickRowOfKind(d, WizardKind::Quiz);
+            orange = PreviewPixelsOf(d.GetPreviewPane()->picture, QColor(230, 110, 20));
+            PressOk(d);
+        });
+        EXPECT_GT(orange, 100) << "the preview shows the question's picture";
+        CZephkoraDoc* converted = Newest();
+        ASSERT_NE(converted, activity);
+        ASSERT_EQ(converted->GetPageCount(), 1);
+        EXPECT_EQ(PicturesWithRole(*converted->GetPage(0), kRoleQuizPicture), pictures);
+        EXPECT_TRUE(IsOwnMediaName(converted->m_wizard.questions.value(0).picturePath))
+            << converted->m_wizard.questions.value(0).picturePath.toStdString();
+    }
+}
