@@ -15,8 +15,10 @@
 #include "wall/SketchArea.h"
 #include "wall/Wall.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <chrono>
 #include <cstdlib>
 
@@ -135,8 +137,11 @@ void ActivityStreamHost::AddMediaFile(ActivityContent& content, CwImage& picture
 
 int ActivityStreamHost::CollectMedia(ActivityContent& content) {
     content.media.clear();
-    for (const std::unique_ptr<CWall>& wall : content.pages)
-        ForEachWallPicture(*wall, [&](CwImage& picture) { AddMediaFile(content, picture); });
+    CollectActivityMedia(content, m_tempFolder, [&](CwImage& picture) {
+        const qsizetype before = content.media.size();
+        AddMediaFile(content, picture);
+        return content.media.size() > before;
+    });
     return int(content.media.size());
 }
 
@@ -198,6 +203,48 @@ bool IsStorableMedia(const CwImage& picture, const QString& tempFolder, bool pix
     return info.isFile() && info.isReadable();
 }
 
+namespace {
+// The file a picture names, as one string for every way of naming it: "~" names lie in the
+// temporary folder.
+QString PictureFile(const QString& name, const QString& tempFolder) {
+    const QString file = name.startsWith(u'~') ? tempFolder + name : name;
+    return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+}
+} // namespace
+
+void CollectActivityMedia(ActivityContent& content, const QString& tempFolder,
+                          const std::function<bool(CwImage&)>& store) {
+    // The file each stored page picture came from, and the archive name it was stored under.
+    QHash<QString, QString> stored;
+    for (const std::unique_ptr<CWall>& wall : content.pages)
+        ForEachWallPicture(*wall, [&](CwImage& picture) {
+            const QString file = picture.GetFileName();
+            if (store(picture) && !file.isEmpty())
+                stored.insert(PictureFile(file, tempFolder), picture.GetFileName());
+        });
+    CWizardSettings& wizard = content.wizard;
+    wizard.ForEachPicturePath([&](QString& name, int mode) {
+        // A path that is no own media name is written back as it is, without its file.
+        if (!IsArchiveMediaName(name) || !wizard.MayOpenPicture(name))
+            return;
+        const QString file = PictureFile(name, tempFolder);
+        if (const auto it = stored.constFind(file); it != stored.cend()) {
+            name = it.value();
+            return;
+        }
+        CwImage picture;
+        picture.SetFolder(tempFolder);
+        picture.SetAspectMode(mode);
+        picture.SetFile(name);
+        if (store(picture)) {
+            stored.insert(file, picture.GetFileName());
+            name = picture.GetFileName();
+        } else {
+            name.clear();
+        }
+    });
+}
+
 void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit) {
     visit(wall.m_background);
     ForEachLayerPicture(*wall.m_sketch, visit);
@@ -220,6 +267,10 @@ bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& h
     std::vector<CwImage*> noted;
     for (const std::unique_ptr<CWall>& wall : content.pages)
         ForEachWallPicture(*wall, [&](CwImage& picture) { NotePictureForSave(picture, noted); });
+    // The wizard's record names its pictures by their archive names while it is written, and by
+    // its own names again afterwards, as the pages' pictures do.
+    QStringList recordPictures;
+    content.wizard.ForEachPicturePath([&](QString& path, int) { recordPictures.append(path); });
     const int mediaCount = host.CollectMedia(content);
     if (content.activityId.isEmpty())
         content.activityId = host.MakeActivityId();
@@ -238,6 +289,8 @@ bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& h
 
     for (CwImage* picture : noted)
         RestorePictureAfterSave(*picture);
+    qsizetype next = 0;
+    content.wizard.ForEachPicturePath([&](QString& path, int) { path = recordPictures.value(next++); });
 
     host.CompactSounds(content);
     const int sounds = int(content.soundFiles.size());

@@ -86,6 +86,14 @@ private:
     QByteArray m_buffer;
 };
 
+// The media a save stores: every picture of the pages in media order, then the pictures the
+// wizard's record names as the activity's own media, each through store, which gives a picture it
+// stores its archive name and says whether it did. A record's picture whose file a page's picture
+// has just stored takes that picture's name: one block serves both. An own name whose file cannot
+// be stored names nothing in the written record: under its old name it would name another
+// picture of the file. tempFolder ends with a separator.
+void CollectActivityMedia(ActivityContent& content, const QString& tempFolder,
+                          const std::function<bool(CwImage&)>& store);
 // Every picture of a wall in media order: background, the wall layer's picture objects, then per
 // tile its cover, face and marked-face pictures and the pictures of its face, marked-face and cover
 // layers.

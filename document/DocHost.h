@@ -244,6 +244,8 @@ public:
         int lastPastedPicture = 0;
         int lastClipboardFile = 0;
         int lastDroppedPicture = 0;
+        // The number last given to a picture the wizard keeps as an activity's own media.
+        int lastWizardPicture = 0;
         // The number last given to an untitled class register.
         int lastUntitledRegister = 0;
     };

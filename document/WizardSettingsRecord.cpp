@@ -242,15 +242,15 @@ void WriteWizardSettings(CArchive& ar, const CWizardSettings& settings) {
 
 namespace {
 
-// Reads the kind's block. A picture path the block held is opened later only when it is one of the
-// document's own media names; any other is kept as read but never opened.
+// Reads the kind's block. A picture path the block held, whichever of the record's pictures it
+// names, is opened later only when it is one of the document's own media names; any other is kept
+// as read but never opened.
 void ReadBlock(Mover& m, CWizardSettings& settings) {
     MoveBlock(m, settings);
-    const QString* path = settings.kind == WizardKind::PictureGrid ? &settings.picturePath
-                          : settings.kind == WizardKind::Track     ? &settings.trackEndText
-                                                                   : nullptr;
-    if (path && !path->isEmpty() && !IsArchiveMediaName(*path) && !settings.unopenedPictures.contains(*path))
-        settings.unopenedPictures.append(*path);
+    settings.ForEachPicturePath([&settings](QString& path, int) {
+        if (!path.isEmpty() && !IsArchiveMediaName(path) && !settings.unopenedPictures.contains(path))
+            settings.unopenedPictures.append(path);
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "document/ActivityStream.h"
 #include "document/DocHost.h"
+#include "document/StreamRecords.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/DocTemplate.h"
 #include "services/TextHelpers.h"
@@ -144,6 +145,12 @@ CZephkoraDoc* CZephkoraDoc::DuplicateActivity(CZephkoraDoc& source) {
                 picture.SetFile(moved);
         });
     }
+    // The pictures the wizard's record names as the activity's own media come along under their
+    // names, so that the wizard finds them in the copy.
+    copy->m_wizard.ForEachPicturePath([&](QString& name, int) {
+        if (IsArchiveMediaName(name))
+            CopyIntoFolder(from + name, from, to);
+    });
     copy->m_soundNames = source.m_soundNames;
     copy->m_soundFiles.clear();
     for (const QString& file : source.m_soundFiles) {

@@ -76,8 +76,11 @@ bool WriteRawFile(const QString& raw, const QByteArray& stream) {
 
 int CDocStreamHost::CollectMedia(ActivityContent& content) {
     m_document.m_media.clear();
-    for (const std::unique_ptr<CWall>& wall : content.pages)
-        ForEachWallPicture(*wall, [this](CwImage& picture) { m_document.AddMediaFile(picture); });
+    CollectActivityMedia(content, m_document.m_strTempFolder, [this](CwImage& picture) {
+        const qsizetype before = m_document.m_media.size();
+        m_document.AddMediaFile(picture);
+        return m_document.m_media.size() > before;
+    });
     content.media = m_document.m_media;
     return int(content.media.size());
 }

@@ -1,6 +1,8 @@
 // The main window's answer to the activity document's request for the creation wizard: the
 // wizard's dialog, run modally over the main window on the document's settings and a new page.
 
+#include "document/DocHost.h"
+#include "document/DocHosts.h"
 #include "document/ZephkoraDoc.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameHosts.h"
@@ -18,6 +20,8 @@ bool CFrameDocumentHost::RunCreationWizard(CZephkoraDoc& document, CWall& wall, 
     dialog.m_preselectedKind = firstKind;
     dialog.m_documentSettings = &document.m_wizard;
     dialog.m_newWall = &wall;
+    // The pictures the wizard keeps in the activity's folder are named on the host's count.
+    dialog.m_lastMediaNumber = &document.Hosts().numbering.lastWizardPicture;
     dialog.m_page = m_frame->PictureDrawContext();
     if (dialog.DoModal() != IDOK)
         return false;

@@ -276,7 +276,7 @@ bool CCreateDlg::OnInitDialog() {
                 m_kindSettings[KindIndex(k)].CopyFrom(*m_documentSettings);
                 // Record k builds kind k, also when an older activity's record names another.
                 m_kindSettings[KindIndex(k)].kind = k;
-                HoldForeignPaths(m_kindSettings[KindIndex(k)]);
+                AdmitRecordPictures(m_kindSettings[KindIndex(k)]);
             }
             SelectKind(k);
         }
@@ -424,11 +424,11 @@ void CCreateDlg::CreateControls() {
     connect(m_passageEdit, &QPlainTextEdit::textChanged, this, [this] { OnPassageChange(); });
     const auto firstChar = [](int id) { return GetText(id).left(1); };
     m_answerPresetButtonA = MakeImageButton(IDC_ANSWER_PRESET_A, O(W - 80, 0, W - 50, 20), 0);
-    m_answerPresetButtonA->setText(firstChar(121) + "-" + firstChar(122));
+    m_answerPresetButtonA->setText(firstChar(kTextYes) + "-" + firstChar(kTextNo));
     connect(m_answerPresetButtonA, &QPushButton::clicked, this,
             [this] { OnAnswerPreset(IDC_ANSWER_PRESET_A); });
     m_answerPresetButtonB = MakeImageButton(IDC_ANSWER_PRESET_B, O(W - 45, 0, W - 15, 20), 0);
-    m_answerPresetButtonB->setText(firstChar(1941) + "-" + firstChar(1942));
+    m_answerPresetButtonB->setText(firstChar(kTextTrue) + "-" + firstChar(kTextFalse));
     connect(m_answerPresetButtonB, &QPushButton::clicked, this,
             [this] { OnAnswerPreset(IDC_ANSWER_PRESET_B); });
     m_questionCounter = MakeLabel(GetText(1617) + QStringLiteral(" 1 / 1"), O(15, 10, 230, 40), left);

@@ -139,6 +139,11 @@ public:
     // What the preview says when the chosen kind's generator could not make its activity (the
     // crossword says it in its own words).
     static constexpr int kTextGenerationFailed = 1993;
+    // The answers the quiz's two preset buttons fill in: yes and no, true and false.
+    static constexpr int kTextYes = 1623;
+    static constexpr int kTextNo = 1624;
+    static constexpr int kTextTrue = 121;
+    static constexpr int kTextFalse = 122;
     // The preview's size and place, and the option area, in dialog client pixels.
     static constexpr int kPreviewWidth = 295;
     static constexpr int kPreviewHeight = 225;
@@ -169,6 +174,9 @@ public:
     WizardOpenMode m_openMode = WizardOpenMode::New;
     CWizardSettings* m_documentSettings = nullptr; // not owned
     CWall* m_newWall = nullptr;                    // not owned
+    // The number last given to a picture kept as the activity's own media, counted by the
+    // activity's owner so that no two of its pictures share a name; null: the dialog's own count.
+    int* m_lastMediaNumber = nullptr; // not owned
     // How the window it opens over draws its page: the preview and the kinds' pictures follow it.
     CWallDrawContext m_page = CWallDrawContext::Plain();
 
@@ -306,6 +314,20 @@ private:
     void UpdateClipboardItem(bool has);
     void RemoveStrayQuizWalls();
     void DropForeignPictures();
+    // The activity's media folder: the new page's, where the record's own media names lie. Empty
+    // when the page has none.
+    QString MediaFolder() const;
+    // A copy of a picture file in the media folder under a new own media name (numbered on from the
+    // caller's count); empty when it could not be made.
+    QString KeepPicture(const QString& file);
+    // What the record names for a picture the teacher picked: its copy, else the file itself.
+    QString PickedPicture(const QString& file);
+    // The picture paths of a record the dialog takes from the document (reopened or converted):
+    // the activity's own pictures are kept as its media, the others are held back.
+    void AdmitRecordPictures(CWizardSettings& record);
+    // Paths that name a picture file of the media folder (pages' pictures read back) become own
+    // media names: the file's own when it has one, else that of a copy.
+    void KeepPagePictures(CWizardSettings& record);
     // Picture paths of a record read with an activity open only as the activity's own media
     // names: the others are held back from the generators while the dialog runs and given back
     // to the document's record on OK unless the teacher picked a picture in their place.
@@ -338,9 +360,11 @@ private:
     std::array<CWizardSettings, kRecordCount> m_kindSettings;
     // Each record's own copy of its scheme: turning the hue never changes the application's lists.
     std::array<CScheme, kRecordCount> m_schemes;
-    // Picture files the teacher picked in this dialog; only these, and the document's own media
-    // names, are opened for the picture aspect.
+    // Picture files the teacher picked in this dialog that could not be kept as the activity's
+    // media; only these, and the document's own media names, are opened for the picture aspect.
     QStringList m_pickedPaths;
+    // The count of kept pictures' names when the caller hands none.
+    int m_ownMediaNumber = 0;
     QString m_heldPicturePath;
     QString m_heldTrackEnd;
     QList<std::pair<QString, QString>> m_heldQuestionPaths; // by question: its text and path

@@ -13,15 +13,16 @@
 #include "wizard/SymbolEdit.h"
 #include "wizard/WizListCtrl.h"
 #include "wizard/WizListEdit.h"
+#include "wizard/WizardMedia.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <memory>
 
@@ -511,9 +512,10 @@ void CCreateDlg::OnAnswerPreset(int id) {
         m_entryList->SetItemText(i, 0, QString());
         m_entryList->SetCheck(i, false);
     }
-    const bool a = id == IDC_ANSWER_PRESET_A;
-    m_entryList->SetItemText(0, 0, GetText(a ? 121 : 1941));
-    m_entryList->SetItemText(1, 0, GetText(a ? 122 : 1942));
+    // The first button offers yes and no, the second true and false.
+    const bool yesNo = id == IDC_ANSWER_PRESET_A;
+    m_entryList->SetItemText(0, 0, GetText(yesNo ? kTextYes : kTextTrue));
+    m_entryList->SetItemText(1, 0, GetText(yesNo ? kTextNo : kTextFalse));
     ReadControls();
     RegeneratePreview();
 }
@@ -540,15 +542,15 @@ void CCreateDlg::OnPictureMenu(int id) {
         if (dialog.DoModal() != IDOK)
             return;
         const QString path = dialog.GetPathName();
-        m_pickedPaths << path;
+        const QString picked = PickedPicture(path);
         if (k == WizardKind::PictureGrid) {
-            R.picturePath = path;
+            R.picturePath = picked;
         } else if (k == WizardKind::Quiz) {
-            setQuestionPicture(path);
+            setQuestionPicture(picked);
         } else if (k == WizardKind::Track) {
             auto picture = std::make_unique<CwImage>();
-            picture->SetFolder(TempFolder());
-            if (picture->LoadFile(path) && picture->HasImage()) {
+            picture->SetFolder(picked == path ? TempFolder() : MediaFolder());
+            if (picture->LoadFile(picked) && picture->HasImage()) {
                 wiztile entry;
                 entry.text = QFileInfo(path).completeBaseName();
                 entry.pictures[wiztile::Cover] = picture.get();
@@ -568,14 +570,19 @@ void CCreateDlg::OnPictureMenu(int id) {
         QString name = picture->GetFileName();
         if (QFileInfo(name).isRelative())
             name = TempFolder() + name;
-        m_pickedPaths << name;
+        const QString picked = PickedPicture(name);
         if (k == WizardKind::PictureGrid)
-            R.picturePath = name;
+            R.picturePath = picked;
         else if (k == WizardKind::Quiz)
-            setQuestionPicture(name);
+            setQuestionPicture(picked);
         if (k != WizardKind::Track) {
             picture.reset();
         } else {
+            // The entry shows the pasted pixels and names the activity's copy of them.
+            if (picked != name) {
+                picture->SetFolder(MediaFolder());
+                picture->SetFile(picked);
+            }
             wiztile entry;
             entry.text = GetText(507);
             entry.pictures[wiztile::Cover] = picture.get();
@@ -595,9 +602,9 @@ void CCreateDlg::OnPictureMenu(int id) {
         // A path read with an activity opens only as one of the activity's own media names.
         QString path = q.picturePath;
         if (!m_pickedPaths.contains(path)) {
-            if (!IsOwnMediaName(path) || !m_newWall)
+            if (!IsOwnMediaName(path) || MediaFolder().isEmpty())
                 return;
-            path = m_newWall->m_folder + path;
+            path = MediaFolder() + path;
         }
         CwImage picture;
         if (!picture.Load(path, q.pictureMode) || !picture.HasImage())
@@ -629,8 +636,72 @@ void CCreateDlg::OnPictureMenu(int id) {
 // --- picture paths read with an activity ---
 
 bool CCreateDlg::IsOwnMediaName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^~zk[0-9]{1,9}\\.[A-Za-z0-9]{1,8}$"));
-    return pattern.match(name).hasMatch();
+    return ::IsOwnMediaName(name);
+}
+
+QString CCreateDlg::MediaFolder() const {
+    if (!m_newWall || m_newWall->m_folder.isEmpty())
+        return QString();
+    const QString& folder = m_newWall->m_folder;
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString CCreateDlg::KeepPicture(const QString& file) {
+    const QString folder = MediaFolder();
+    if (folder.isEmpty())
+        return QString();
+    return KeepAsOwnMedia(file, folder, m_lastMediaNumber ? *m_lastMediaNumber : m_ownMediaNumber);
+}
+
+QString CCreateDlg::PickedPicture(const QString& file) {
+    // The picture becomes the activity's own: the record names its copy in the activity's media
+    // folder, which reopening the wizard, converting and the saved file find. A file that cannot
+    // be copied is used as picked, for this run of the dialog only.
+    const QString kept = KeepPicture(file);
+    if (!kept.isEmpty())
+        return kept;
+    m_pickedPaths << file;
+    return file;
+}
+
+void CCreateDlg::AdmitRecordPictures(CWizardSettings& record) {
+    KeepPagePictures(record);
+    HoldForeignPaths(record);
+}
+
+void CCreateDlg::KeepPagePictures(CWizardSettings& record) {
+    const QString folder = MediaFolder();
+    if (folder.isEmpty())
+        return;
+    // The program's own files: the activity's media folder, and the temporary folder where the
+    // word lists and the clipboard put the pictures they take. A path anywhere else may have come
+    // with a file, and is held back.
+    const auto cleaned = [](const QString& path) {
+        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    };
+    const QStringList ownFolders = {cleaned(folder), cleaned(TempFolder())};
+    record.ForEachPicturePath([&](QString& path, int) {
+        if (path.isEmpty() || IsOwnMediaName(path) || !record.MayOpenPicture(path))
+            return;
+        QString file;
+        const QFileInfo info(path);
+        if (IsMediaFolderName(path))
+            file = folder + path;
+        else if (info.isAbsolute() && IsMediaFolderName(info.fileName()) &&
+                 ownFolders.contains(QDir::cleanPath(info.absolutePath())))
+            file = path;
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            return;
+        // A file of the media folder under an own name is named so; any other is copied there.
+        const QFileInfo found(file);
+        if (IsOwnMediaName(found.fileName()) && QDir::cleanPath(found.absolutePath()) == ownFolders.front()) {
+            path = found.fileName();
+            return;
+        }
+        const QString kept = KeepPicture(file);
+        if (!kept.isEmpty())
+            path = kept;
+    });
 }
 
 void CCreateDlg::HoldForeignPaths(CWizardSettings& record) {

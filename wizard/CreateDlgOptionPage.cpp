@@ -50,8 +50,10 @@ void CCreateDlg::SelectKind(WizardKind kind) {
     m_chosenKind = kind;
     if (m_openMode == WizardOpenMode::Convert && m_documentSettings) {
         Chosen().CopyFrom(*m_documentSettings);
-        HoldForeignPaths(Chosen());
+        // The conversion may name pictures of the activity's pages; those are admitted with the
+        // record's own.
         Chosen().ConvertTo(kind);
+        AdmitRecordPictures(Chosen());
         WriteControls();
         RefreshQuestionList();
     }

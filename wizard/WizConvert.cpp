@@ -10,6 +10,7 @@
 #include "wall/Wall.h"
 #include "wall/WordList.h"
 #include "wizard/WizTileOps.h"
+#include "wizard/WizardMedia.h"
 
 #include <QSet>
 #include <algorithm>
@@ -29,12 +30,12 @@ wiztile BlankEntry(int group) {
 }
 
 // A question shows the first picture of its entry that holds one.
-void TakeQuestionPicture(CQuestion& q, const wiztile& entry) {
+void TakeQuestionPicture(CWizardSettings& record, CQuestion& q, const wiztile& entry) {
     CwImage* picture = GetFirstPicture(entry);
     if (!picture || !picture->HasImage())
         return;
     q.layout = 5;
-    q.picturePath = picture->GetFileName();
+    q.picturePath = record.TakePagePicture(*picture);
     q.pictureMode = picture->GetAspectMode();
 }
 
@@ -186,7 +187,7 @@ void CWizardSettings::GroupsToQuestions() {
             q.answers[i] = i < names.size() ? names[i] : QString();
             q.correct[i] = (i == e.group) ? 1 : 0;
         }
-        TakeQuestionPicture(q, e);
+        TakeQuestionPicture(*this, q, e);
         questions.append(q);
     }
 }
@@ -210,7 +211,7 @@ void CWizardSettings::ColumnsToQuestions() {
         }
         if (q.answerCount < 2)
             continue; // a row without partners asks nothing
-        TakeQuestionPicture(q, e);
+        TakeQuestionPicture(*this, q, e);
         q.ShuffleAnswers();
         questions.append(q);
     }
@@ -467,12 +468,19 @@ void CWizardSettings::RebuildColumns() {
     }
 }
 
+QString CWizardSettings::TakePagePicture(const CwImage& picture) {
+    const QString name = RecordPictureName(picture);
+    if (picture.IsUnopened() && !name.isEmpty() && !unopenedPictures.contains(name))
+        unopenedPictures.append(name);
+    return name;
+}
+
 void CWizardSettings::ReadQuizFromWalls(const QList<CWall*>& walls) {
     for (int b = 0; b < walls.size() && b < questions.size(); ++b) {
         CQuestion& q = questions[b];
         tile* pictureTile = walls[b] ? walls[b]->FindTileByCode(34) : nullptr;
         if (pictureTile) {
-            q.picturePath = pictureTile->m_coverPicture.GetFileName();
+            q.picturePath = TakePagePicture(pictureTile->m_coverPicture);
             q.pictureMode = pictureTile->m_coverPicture.GetAspectMode();
         }
         wiztile e;

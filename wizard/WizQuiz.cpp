@@ -180,8 +180,12 @@ bool BuildQuestionPage(CWall& wall, CWizardSettings& settings, int n) {
     wall.m_rows = kPageRows;
     wall.DetachAllTiles();
 
+    // A path read from an activity file that may not be opened is never read, not even for its
+    // shape: it counts as a picture that cannot be read.
+    const bool mayOpen = settings.MayOpenPicture(q.picturePath);
     if (q.layout == 5)
-        q.layout = LayoutForPicture(wall.m_folder, q.picturePath);
+        q.layout =
+            mayOpen ? LayoutForPicture(wall.m_folder, q.picturePath) : (q.picturePath.isEmpty() ? 0 : 2);
     // A layout read from a file may be anything; the plain list is the safe page for it.
     const int layout = (q.layout >= 0 && q.layout <= 4) ? q.layout : 0;
 
@@ -278,8 +282,10 @@ bool BuildQuestionPage(CWall& wall, CWizardSettings& settings, int n) {
         // A picture that cannot be read leaves the tile without picture: its name would only
         // be a reference to nothing in the saved activity.
         picture->m_coverPicture.SetFolder(wall.m_folder);
-        if (!q.picturePath.isEmpty() && q.pictureMode != 0 &&
-            !picture->m_coverPicture.Load(q.picturePath, q.pictureMode))
+        if (!mayOpen)
+            picture->m_coverPicture.SetUnopenedFile(q.pictureMode, q.picturePath);
+        else if (!q.picturePath.isEmpty() && q.pictureMode != 0 &&
+                 !picture->m_coverPicture.Load(q.picturePath, q.pictureMode))
             picture->m_coverPicture.Clear();
         picture->CopyFaceToMarked();
     }

@@ -3,6 +3,7 @@
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "wall/DrawMode.h"
+#include "wall/Image.h"
 #include "wall/Wall.h"
 #include "wizard/WizTileOps.h"
 
@@ -164,6 +165,14 @@ void CWizardSettings::CopyFrom(const CWizardSettings& o) {
     std::copy(std::begin(o.extraText), std::end(o.extraText), extraText);
     std::copy(std::begin(o.extraFlag), std::end(o.extraFlag), extraFlag);
     unopenedPictures = o.unopenedPictures;
+}
+
+void CWizardSettings::ForEachPicturePath(const std::function<void(QString& path, int mode)>& visit) {
+    // The picture grid stretches its picture over the pieces; the track's end tile fits its own.
+    visit(picturePath, CwImage::AspectStretch);
+    visit(trackEndText, CwImage::AspectFit);
+    for (CQuestion& q : questions)
+        visit(q.picturePath, q.pictureMode);
 }
 
 DrawMode CWizardSettings::GetInitialMode() const {

@@ -17,6 +17,7 @@
 
 class CScheme;
 class CWall;
+class CwImage;
 
 // One quiz question.
 class CQuestion {
@@ -69,6 +70,10 @@ public:
     void AddEntry(const QString& text, const QString& text2);
     // workEntries := the entries with a text (and, unless limit is -1, a group below limit).
     void CollectEntries(int limit);
+    // Every picture path the record holds, with the aspect mode it is shown in: the picture the
+    // picture grid cuts, the track's end picture and each question's picture. Whatever treats the
+    // record's pictures treats all of them through this.
+    void ForEachPicturePath(const std::function<void(QString& path, int mode)>& visit);
 
     // --- changing kind (wizard/WizConvert.cpp) ---
     // Whether the activity may become that kind: always from -1 or to its own kind, otherwise the
@@ -99,6 +104,10 @@ public:
     void SortEntriesByGroup();
     void RebuildColumns();
     void ReadQuizFromWalls(const QList<CWall*>& walls);
+    // The path a question takes for a picture of the activity's pages (RecordPictureName); the
+    // name of a picture that may not be opened goes on the list of unopened pictures, so that the
+    // record keeps the rule.
+    QString TakePagePicture(const CwImage& picture);
     void BuildGridText();
     void BuildWordRun();
 
@@ -177,10 +186,10 @@ public:
     QString extraText[3];
     BYTE extraFlag[3] = {0, 1, 1};
 
-    // Picture paths read from an activity file (the picture to cut, the track's end picture) that
-    // are not one of the document's own media names. They stay in the record and are written back
-    // as read, but no generator opens them: such a path could name any file of the user's. A path
-    // chosen anew in the wizard is not in the list and opens.
+    // Picture paths read from an activity file (any of the record's pictures) that are not one of
+    // the document's own media names, and names of page pictures that may not be opened. They stay
+    // in the record and are written back as read, but no generator opens them: such a path could
+    // name any file of the user's. A path chosen anew in the wizard is not in the list and opens.
     QStringList unopenedPictures;
     bool MayOpenPicture(const QString& path) const { return !unopenedPictures.contains(path); }
 };

@@ -11,8 +11,10 @@
 #include "wall/Wall.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -449,4 +451,97 @@ TEST(ActivityStream, PictureNamesFromTheFileStayInTheDocumentsFolder) {
     EXPECT_EQ(third.pages[0]->m_background.GetFileName(), QStringLiteral("../../etc/passwd"));
     EXPECT_EQ(third.pages[0]->GetTile(0)->m_facePicture.GetFileName(),
               QStringLiteral("/home/user/secret.png"));
+}
+
+// The pictures the wizard's record names as the activity's own media travel with its media, each
+// kind's alike: a picture a page shows too is stored once, an own name whose file is gone names
+// no picture, and a path from elsewhere stays a name, without its file.
+TEST(ActivityStream, TheWizardsOwnPicturesAreStoredWithTheActivitysMedia) {
+    Messages messages;
+    Folders folders;
+    const QString a = folders.Path("a");
+    const QString b = folders.Path("b");
+    WritePicture(a, "~zk7.png", qRgb(255, 0, 0));
+    WritePicture(a, "~zk8.png", qRgb(0, 200, 0));
+    const QString elsewhere = WritePicture(folders.Path("source"), "secret.png", qRgb(0, 0, 255));
+    const auto question = [](const QString& path) {
+        CQuestion q;
+        q.question = path;
+        q.picturePath = path;
+        q.pictureMode = CwImage::AspectFit;
+        return q;
+    };
+    const struct {
+        WizardKind kind;
+        std::function<void(CWizardSettings&)> name;
+        QStringList written; // the record's pictures as the file names them
+        QStringList files;   // the pictures of a, by the record's order
+    } cases[] = {
+        {WizardKind::PictureGrid,
+         [](CWizardSettings& s) { s.picturePath = "~zk8.png"; },
+         {"~zk1.dat"},
+         {"~zk8.png"}},
+        {WizardKind::Track,
+         [](CWizardSettings& s) { s.trackEndText = "~zk8.png"; },
+         {"~zk1.dat"},
+         {"~zk8.png"}},
+        {WizardKind::Quiz,
+         [&](CWizardSettings& s) {
+             s.questions = {question("~zk7.png"), question("~zk8.png"), question("~zk9.png"),
+                            question(elsewhere)};
+         },
+         {"~zk0.dat", "~zk1.dat", "", elsewhere},
+         {"~zk7.png", "~zk8.png", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StoredValue(c.kind));
+        ActivityContent content;
+        content.activityId = "7";
+        content.wizard.kind = c.kind;
+        c.name(content.wizard);
+        // The page shows ~zk7.png.
+        auto wall = std::make_unique<CWall>(a);
+        tile* t = wall->AddTile(0, 0, 1, 1);
+        t->m_coverPicture.SetFolder(a);
+        ASSERT_TRUE(t->m_coverPicture.Load("~zk7.png", CwImage::AspectFit));
+        content.pages.push_back(std::move(wall));
+        QStringList before;
+        content.wizard.ForEachPicturePath([&](QString& path, int) { before << path; });
+
+        ActivityStreamHost writer(a);
+        const QByteArray bytes = Written(content, writer);
+        EXPECT_EQ(content.media.size(), 2);
+        QStringList after;
+        content.wizard.ForEachPicturePath([&](QString& path, int) { after << path; });
+        EXPECT_EQ(after, before) << "the record names its own pictures again";
+
+        ActivityContent back;
+        ActivityStreamHost reader(b);
+        LoadingArchive in(bytes);
+        ASSERT_EQ(ReadActivity(in.ar, back, reader), ActivityLoadResult::Read);
+        QStringList read;
+        back.wizard.ForEachPicturePath([&](QString& path, int) { read << path; });
+        // The track's end picture and the grid's picture are the record's first two fields.
+        if (c.kind == WizardKind::PictureGrid)
+            read = read.mid(0, 1);
+        else if (c.kind == WizardKind::Track)
+            read = read.mid(1, 1);
+        else
+            read = read.mid(2);
+        EXPECT_EQ(read, c.written);
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            if (c.files[i].isEmpty())
+                continue;
+            EXPECT_EQ(ReadFileBytes(b + read[i]), ReadFileBytes(a + c.files[i])) << read[i].toStdString();
+            EXPECT_TRUE(back.wizard.MayOpenPicture(read[i]));
+        }
+        if (c.kind == WizardKind::Quiz) {
+            EXPECT_EQ(back.pages[0]->GetTile(0)->m_coverPicture.GetFileName(), "~zk0.dat")
+                << "one block for both";
+            EXPECT_FALSE(back.wizard.MayOpenPicture(elsewhere));
+            EXPECT_FALSE(QFileInfo::exists(b + "~zk2.dat")) << "the file from elsewhere is not stored";
+        }
+        // Written again from the read copy: the same bytes.
+        EXPECT_EQ(Written(back, reader).toHex(), bytes.toHex());
+    }
 }

@@ -120,3 +120,40 @@ TEST(WizardRecordPictures, TheTracksEndPictureFromAFileStaysAName) {
     EXPECT_EQ(end->m_coverPicture.GetFileName(), elsewhere);
     EXPECT_EQ(end->m_coverPicture.GetAspectMode(), CwImage::AspectFit);
 }
+
+TEST(WizardRecordPictures, AQuestionsPictureFromAFileIsKeptButNeverOpened) {
+    TestSandbox sandbox;
+    const QString elsewhere = sandbox.Path() + "/holiday.png";
+    ASSERT_TRUE(Picture().save(elsewhere));
+    const QString media = sandbox.Path() + "/document/";
+    QDir().mkpath(media);
+
+    CWizardSettings written;
+    written.kind = WizardKind::Quiz;
+    CQuestion q;
+    q.question = QStringLiteral("Where?");
+    q.answers[0] = QStringLiteral("Here");
+    q.answers[1] = QStringLiteral("There");
+    q.answerCount = 2;
+    q.layout = 5;
+    q.picturePath = elsewhere;
+    q.pictureMode = CwImage::AspectFit;
+    written.questions = {q};
+    const QByteArray bytes = SettingsBytes(written);
+
+    CWizardSettings read;
+    ASSERT_NO_FATAL_FAILURE(ReadBack(bytes, read));
+    CWizardSettings copy;
+    copy.CopyFrom(read);
+    EXPECT_EQ(SettingsBytes(copy), bytes) << "written back as read";
+    CWall wall(media);
+    ASSERT_TRUE(GenerateFromWizard(wall, copy));
+    const CWizardSettings::QuizWallList pages = copy.TakeQuizWalls();
+    ASSERT_EQ(pages.size(), 1u);
+    const tile* picture = pages[0]->FindTileByCode(34);
+    ASSERT_TRUE(picture) << "the page keeps room for the picture";
+    EXPECT_TRUE(picture->m_coverPicture.IsUnopened());
+    EXPECT_FALSE(picture->m_coverPicture.IsLoaded());
+    EXPECT_EQ(picture->m_coverPicture.GetFileName(), elsewhere);
+    EXPECT_EQ(picture->m_coverPicture.GetAspectMode(), CwImage::AspectFit);
+}

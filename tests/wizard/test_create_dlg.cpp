@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -320,30 +321,60 @@ TEST_F(CreateDlgTest, ChoicePresetsFillTheChoiceList) {
     EXPECT_EQ(lines.size(), 5);
 }
 
-// The quiz's answer presets fill true/false and two group names; the group-sort kind starts on the
-// same two group names. The yes/no texts the handsets use are not the wizard's.
-TEST_F(CreateDlgTest, AnswerPresetsFillTrueFalseAndGroupNames) {
-    CCreateDlg& d = Open(WizardKind::Quiz);
-    EXPECT_EQ(d.GetKindSettings(WizardKind::GroupSort).groupLines, QStringLiteral("Group 1\r\nGroup 2"));
-    CWizListCtrl* answers = d.GetEntryList();
-    answers->CommitEdit();
+// The quiz's answer presets fill yes/no and true/false, each button captioned with the initials of
+// its two answers in the language of the texts; the group-sort kind starts on group names of its
+// own, which are no quiz answers.
+TEST_F(CreateDlgTest, AnswerPresetsFillYesNoAndTrueFalseInEachLanguage) {
     const struct {
-        QString caption;
-        QString first;
-        QString second;
-    } presets[] = {{QStringLiteral("T-F"), QStringLiteral("True"), QStringLiteral("False")},
-                   {QStringLiteral("G-G"), QStringLiteral("Group 1"), QStringLiteral("Group 2")}};
-    for (const auto& preset : presets) {
-        QPushButton* button = nullptr;
-        for (QPushButton* b : d.findChildren<QPushButton*>())
-            if (b->text() == preset.caption)
-                button = b;
-        ASSERT_NE(button, nullptr) << preset.caption.toStdString();
-        button->click();
-        const CQuestion& q = d.GetKindSettings(WizardKind::Quiz).questions[0];
-        EXPECT_EQ(q.answers[0], preset.first);
-        EXPECT_EQ(q.answers[1], preset.second);
-        EXPECT_EQ(q.answerCount, 2);
+        const char* language;
+        QString groups;
+        QString captions[2];
+        QString answers[2][2];
+    } languages[] = {
+        {"english",
+         QStringLiteral("Group 1\r\nGroup 2"),
+         {QStringLiteral("Y-N"), QStringLiteral("T-F")},
+         {{QStringLiteral("Yes"), QStringLiteral("No")}, {QStringLiteral("True"), QStringLiteral("False")}}},
+        {"german",
+         QStringLiteral("Gruppe 1\r\nGruppe 2"),
+         {QStringLiteral("J-N"), QStringLiteral("W-F")},
+         {{QStringLiteral("Ja"), QStringLiteral("Nein")},
+          {QStringLiteral("Wahr"), QStringLiteral("Falsch")}}},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        dialog.reset();
+        services.reset(); // the language's own texts
+        services = std::make_unique<WizardServices>(temp, QString::fromLatin1(language.language));
+        CCreateDlg& d = Open(WizardKind::Quiz);
+        EXPECT_EQ(d.GetKindSettings(WizardKind::GroupSort).groupLines, language.groups);
+        d.GetEntryList()->CommitEdit();
+        const int ids[] = {CCreateDlg::IDC_ANSWER_PRESET_A, CCreateDlg::IDC_ANSWER_PRESET_B};
+        for (int preset = 0; preset < 2; ++preset) {
+            auto* button = qobject_cast<QPushButton*>(d.GetControl(ids[preset]));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), language.captions[preset]);
+            // An earlier answer and its check mark go.
+            d.GetEntryList()->SetItemText(2, 0, QStringLiteral("left over"));
+            d.GetEntryList()->SetCheck(2, true);
+            QTest::mouseClick(button, Qt::LeftButton);
+            const CQuestion& q = d.GetKindSettings(WizardKind::Quiz).questions[0];
+            EXPECT_EQ(q.answers[0], language.answers[preset][0]);
+            EXPECT_EQ(q.answers[1], language.answers[preset][1]);
+            EXPECT_EQ(q.answers[2], QString());
+            EXPECT_EQ(q.answerCount, 2);
+            for (int i = 0; i < CQuestion::kAnswerCount; ++i)
+                EXPECT_EQ(q.correct[i], 0) << i;
+            // The page in the preview shows them.
+            const QStringList faces = [&] {
+                QStringList texts;
+                for (const tile* t : d.GetKindSettings(WizardKind::Quiz).quizWalls->front()->Tiles())
+                    texts << t->m_faceText;
+                return texts;
+            }();
+            EXPECT_TRUE(faces.contains(language.answers[preset][0])) << faces.join(u'|').toStdString();
+            EXPECT_TRUE(faces.contains(language.answers[preset][1])) << faces.join(u'|').toStdString();
+        }
     }
 }
 
@@ -563,7 +594,8 @@ TEST_F(CreateDlgTest, PicturePathsReadWithAnActivityOpenOnlyAsItsOwnMediaNames) 
     d.OnOK();
     EXPECT_EQ(document.picturePath, outside) << "kept as read";
 
-    // A picture the teacher picks in the dialog is used as picked.
+    // A picture the teacher picks in the dialog becomes the activity's own: the record names its
+    // copy in the page's media folder, and the preview shows it.
     document.picturePath = outside;
     CCreateDlg& again = Open(WizardOpenMode::Reopen);
     CFileDialog::SetHandler([&outside](CFileDialog& dialog) {
@@ -572,7 +604,65 @@ TEST_F(CreateDlgTest, PicturePathsReadWithAnActivityOpenOnlyAsItsOwnMediaNames) 
     });
     again.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE)->trigger();
     CFileDialog::SetHandler({});
-    EXPECT_EQ(again.GetKindSettings(WizardKind::PictureGrid).picturePath, outside);
+    const QString kept = again.GetKindSettings(WizardKind::PictureGrid).picturePath;
+    EXPECT_TRUE(CCreateDlg::IsOwnMediaName(kept)) << kept.toStdString();
+    EXPECT_EQ(ReadFileBytes(wall->m_folder + kept), ReadFileBytes(outside));
+    ASSERT_GT(wall->GetTileCount(), 0);
+    EXPECT_TRUE(wall->GetTile(0)->m_coverPicture.IsLoaded());
+    again.OnOK();
+    EXPECT_EQ(document.picturePath, kept) << "the picked picture replaces the one held";
+}
+
+// Converting an activity whose pages show pictures into a quiz: a picture of the program's own
+// (one a word list took) becomes the question's picture, kept as the activity's own media; one
+// that came with a file and may not be opened stays a name, never read, and is written back.
+TEST_F(CreateDlgTest, ConvertingToAQuizKeepsThePagesOwnPicturesAndNeverOpensAFilesPaths) {
+    QImage green(40, 30, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString own = temp + QStringLiteral("~zkwizopen1.dat");
+    ASSERT_TRUE(green.save(own, "PNG"));
+    const QString outside = sandbox.Path() + QStringLiteral("/secret.png");
+    QImage blue(40, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(outside));
+    CwImage listPicture;
+    ASSERT_TRUE(listPicture.Load(own, CwImage::AspectFit));
+    CwImage filePicture;
+    filePicture.SetUnopenedFile(CwImage::AspectFit, outside);
+
+    document.kind = WizardKind::GroupSort;
+    document.groupLines = QStringLiteral("birds\r\nfish");
+    document.groupCount = 2;
+    document.AddEntry(QStringLiteral("owl"), 0);
+    document.entries.back().pictures[wiztile::Cover] = &listPicture;
+    document.AddEntry(QStringLiteral("cod"), 1);
+    document.entries.back().pictures[wiztile::Cover] = &filePicture;
+    CCreateDlg& d = Open(WizardOpenMode::Convert);
+    ClickAndRelease(d.GetKindList()->viewport(), RowCentre(d.GetKindList(), [&] {
+                        for (int row = 0; row < d.GetKindRowCount(); ++row)
+                            if (d.GetKindAtRow()[size_t(row)] == WizardKind::Quiz)
+                                return row;
+                        return -1;
+                    }()));
+    ASSERT_EQ(d.GetChosenKind(), WizardKind::Quiz);
+    const QList<CQuestion>& questions = d.GetKindSettings(WizardKind::Quiz).questions;
+    ASSERT_EQ(questions.size(), 2);
+    const QString kept = questions[0].picturePath;
+    EXPECT_TRUE(CCreateDlg::IsOwnMediaName(kept)) << kept.toStdString();
+    EXPECT_EQ(ReadFileBytes(wall->m_folder + kept), ReadFileBytes(own));
+    const CWizardSettings::QuizWallList* pages = d.GetKindSettings(WizardKind::Quiz).quizWalls.get();
+    ASSERT_TRUE(pages && pages->size() == 2u);
+    const tile* shown = pages->front()->FindTileByCode(34);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->m_coverPicture.IsLoaded());
+    const tile* held = pages->back()->FindTileByCode(34);
+    EXPECT_TRUE(!held || !held->m_coverPicture.IsLoaded()) << "the file's path is never read";
+    for (const QString& name : QDir(wall->m_folder).entryList(QDir::Files))
+        EXPECT_NE(ReadFileBytes(wall->m_folder + name), ReadFileBytes(outside)) << name.toStdString();
+    d.OnOK();
+    ASSERT_EQ(document.questions.size(), 2);
+    EXPECT_EQ(document.questions[0].picturePath, kept);
+    EXPECT_EQ(document.questions[1].picturePath, outside) << "kept as read";
 }
 
 TEST_F(CreateDlgTest, AfterOkNoEntryOfTheDocumentsRecordPointsAtAPictureOfTheDialog) {
