@@ -12,9 +12,13 @@ Reads the C++ sources of the program's folders and reports:
     allowed are named in the allowlist, each with its kind and reason;
   - a plain stand-in (the object answering for an interface while its run-wide slot is empty)
     that keeps something: a data member that can change in its class, or in a class between it
-    and the interface it answers for. Every function static of the interface's own class in a
-    function that reads the interface's slot (InstalledSlot<T>::Get()) is such a stand-in, and is
-    listed with that kind.
+    and the interface it answers for. Every function static of an interface's own class is such a
+    stand-in, and is listed with that kind;
+  - a plain host that keeps something, found without a list: an object of an interface's own class
+    (an interface: a class with a virtual function of its own that another class derives from)
+    held in another class, such as the plain document hosts a set hands to every document made
+    with it; any host a plain set (a class named Plain...) holds; a class named Plain... that
+    derives from an interface; and a constant plain object whose class has a mutable member.
 
 The cases in the baseline are accepted and printed as still to move; a line of the baseline or of
 the allowlist that matches nothing any more fails, so that both lists only shrink.
