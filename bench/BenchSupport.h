@@ -62,10 +62,13 @@ inline double PlantedSlowdownPercent(const char* benchmark) {
     return percent;
 }
 
-// Where a measured section began: its wall clock and the processor time of the thread that runs it.
+// Where a measured section began: its wall clock, the processor time of the thread that runs it and
+// that of the whole process (a section whose work runs on threads of its own, such as the open's
+// unpacking).
 struct SectionStart {
     std::chrono::steady_clock::time_point wall;
     double threadSeconds;
+    double processSeconds;
 };
 
 inline double ThreadSeconds() {
@@ -74,14 +77,21 @@ inline double ThreadSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+inline double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 inline SectionStart StartSection() {
-    return {std::chrono::steady_clock::now(), ThreadSeconds()};
+    return {std::chrono::steady_clock::now(), ThreadSeconds(), ProcessSeconds()};
 }
 
 // Called at the end of a measured section that began at start: under ZK_BENCH_SLOWER naming the
-// benchmark, keeps the processor busy until the section has lasted the planted share longer, both
-// in wall time and in the processor time of its thread, as if its code had become that much slower
-// (busy, so that a loaded machine delays it alike, and so that a figure of processor time sees it).
+// benchmark, keeps the processor busy until the section has lasted the planted share longer, in
+// wall time, in the processor time of its thread and in that of the process, as if its code had
+// become that much slower (busy, so that a loaded machine delays it alike, and so that a figure of
+// processor time sees it).
 inline void PlantSlowdown(const char* benchmark, const SectionStart& start) {
     const double percent = PlantedSlowdownPercent(benchmark);
     if (percent <= 0)
@@ -89,9 +99,11 @@ inline void PlantSlowdown(const char* benchmark, const SectionStart& start) {
     const auto now = std::chrono::steady_clock::now();
     const auto until = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                  (now - start.wall) * (percent / 100.0));
-    const double spent = ThreadSeconds() - start.threadSeconds;
-    const double untilThread = ThreadSeconds() + spent * (percent / 100.0);
-    while (std::chrono::steady_clock::now() < until || ThreadSeconds() < untilThread) {
+    const double untilThread = ThreadSeconds() + (ThreadSeconds() - start.threadSeconds) * (percent / 100.0);
+    const double untilProcess =
+        ProcessSeconds() + (ProcessSeconds() - start.processSeconds) * (percent / 100.0);
+    while (std::chrono::steady_clock::now() < until || ThreadSeconds() < untilThread ||
+           ProcessSeconds() < untilProcess) {
     }
 }
 

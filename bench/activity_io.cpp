@@ -58,10 +58,6 @@ constexpr double kEveryTileInflates = 5.0;
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
 // One noisy PNG per wall: about 500 KB each, 50 MB in all.
 QString MakePicture(const QString& folder, int n, std::mt19937& random) {
     QImage image(410, 410, QImage::Format_RGB32);
@@ -141,8 +137,8 @@ struct LargeActivity {
         return bytes;
     }
 
-    double Inflate() const { return ZlibInflateSeconds(packed, fileStream.size()); }
-    double Deflate() const { return ZlibDeflateSeconds(fileStream); }
+    ZlibTime Inflate() const { return ZlibInflateTimes(packed, fileStream.size()); }
+    ZlibTime Deflate() const { return ZlibDeflateTimes(fileStream); }
 
     BenchFolder dir;
     ActivityStreamHost host;
@@ -162,18 +158,44 @@ LargeActivity& Activity() {
     return activity;
 }
 
-// A section of a benchmark timed beside its baseline, timed right before it: the figure is the
+// A section of a benchmark timed beside its baseline, timed right before it, each on the clock and
+// in processor time: the section's in the processor time of the whole process (the open unpacks
+// and the save packs on threads of their own), zlib's in that of its thread. Each figure is the
 // mean of the fastest fifth of the sections over that of the baselines. A busy machine only ever
 // adds time to a section (another program on its processor, its caches and memory shared), in
 // bursts that seldom meet a section and the baseline beside it alike, so the fastest of many runs
-// are the nearest to each one's own cost. The means of the fastest fifths are shown beside it.
-void Report(benchmark::State& state, const char* baseline, const std::vector<double>& ours,
-            const std::vector<double>& base) {
-    const double fastest = FastestFifth(ours);
-    const double fastestBase = FastestFifth(base);
+// are the nearest to each one's own cost. On the clock (ratio) it adds the other programs' turns
+// on the processors too: inflate's fastest fifth read 44 to 70 ms in four runs of one build on two
+// processors of a machine at a load of 16 to 20, the open's 102 to 128 ms, and the open's ratio
+// 1.6 to 2.3. In processor time (cpu_ratio, the figure the tests' ratio step judges) a section
+// and its baseline count only their own work. The means of the fastest fifths are shown beside it.
+struct Timings {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void Add(double wallSeconds, double cpuSeconds) {
+        wall.push_back(wallSeconds);
+        cpu.push_back(cpuSeconds);
+    }
+    void Add(const ZlibTime& time) { Add(time.wall, time.cpu); }
+};
+
+void Report(benchmark::State& state, const std::string& baseline, const Timings& ours, const Timings& base) {
+    const double fastest = FastestFifth(ours.wall);
+    const double fastestBase = FastestFifth(base.wall);
     state.counters["ms"] = fastest * 1000.0;
     state.counters[baseline] = fastestBase * 1000.0;
     state.counters["ratio"] = fastestBase > 0 ? fastest / fastestBase : 0.0;
+    const double cpu = FastestFifth(ours.cpu);
+    const double cpuBase = FastestFifth(base.cpu);
+    state.counters["cpu_ms"] = cpu * 1000.0;
+    state.counters["cpu_" + baseline] = cpuBase * 1000.0;
+    state.counters["cpu_ratio"] = cpuBase > 0 ? cpu / cpuBase : 0.0;
+}
+
+// The time since start on the clock and in the processor time of the process.
+void AddSection(Timings& timings, const SectionStart& start) {
+    timings.Add(std::chrono::duration<double>(Clock::now() - start.wall).count(),
+                ProcessSeconds() - start.processSeconds);
 }
 
 // The pages of memory the system has handed the process so far.
@@ -187,15 +209,18 @@ int64_t MinorFaults() {
 // open that takes up that much memory must: what the system charges for fresh memory on this
 // machine and at this moment (a page fault, the page's zeroing), which differs many times between
 // machines and with the load. The memory is handed back after, untimed, as an open's is at its end.
-double FreshMemorySeconds(qsizetype bytes) {
-    const auto start = Clock::now();
-    void* memory = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+ZlibTime FreshMemoryTimes(qsizetype bytes) {
+    void* memory = nullptr;
+    const ZlibTime took = ZlibTimed([&] {
+        memory = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        const long page = sysconf(_SC_PAGESIZE);
+        for (qsizetype at = 0; at < bytes; at += page)
+            static_cast<volatile char*>(memory)[at] = 1;
+    });
     if (memory == MAP_FAILED)
-        return 0;
-    const long page = sysconf(_SC_PAGESIZE);
-    for (qsizetype at = 0; at < bytes; at += page)
-        static_cast<volatile char*>(memory)[at] = 1;
-    const double took = Seconds(start);
+        return {};
     munmap(memory, size_t(bytes));
     return took;
 }
@@ -253,10 +278,10 @@ private:
 void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, OpenMemory memory) {
     LargeActivity& a = Activity();
     const bool budgeted = makeTiles && memory == OpenMemory::HandedBack;
-    std::vector<double> opens;
-    std::vector<double> baselines;
-    std::vector<double> inflates;
-    std::vector<double> freshMemory;
+    Timings opens;
+    Timings baselines;
+    Timings inflates;
+    Timings freshMemory;
     double peak = 0.0;
     int64_t faults = 0;
     TestDocHosts hosts;
@@ -269,15 +294,16 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
         doc->OnOpenDocument(a.file);
     }
     for (auto _ : state) {
-        inflates.push_back(a.Inflate());
+        inflates.Add(a.Inflate());
         doc.reset();
         if (memory == OpenMemory::HandedBack)
             malloc_trim(0);
         if (budgeted) {
-            freshMemory.push_back(FreshMemorySeconds(a.fileStream.size() * 3 / 2));
-            baselines.push_back(kEveryTileInflates * inflates.back() + freshMemory.back());
+            freshMemory.Add(FreshMemoryTimes(a.fileStream.size() * 3 / 2));
+            baselines.Add(kEveryTileInflates * inflates.wall.back() + freshMemory.wall.back(),
+                          kEveryTileInflates * inflates.cpu.back() + freshMemory.cpu.back());
         } else {
-            baselines.push_back(inflates.back());
+            baselines.Add(inflates.wall.back(), inflates.cpu.back());
         }
         doc = std::make_unique<CZephkoraDoc>(hosts);
         const int64_t before = g_live.load();
@@ -289,11 +315,10 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
             for (const std::unique_ptr<CWall>& wall : doc->m_pages)
                 benchmark::DoNotOptimize(wall->GetTile(0));
         PlantSlowdown(name, start);
-        const double took = Seconds(start.wall);
+        AddSection(opens, start);
         faults = MinorFaults() - faultsBefore;
         peak = std::max(peak, double(g_peak.load() - before));
-        state.SetIterationTime(took);
-        opens.push_back(took);
+        state.SetIterationTime(opens.wall.back());
         if (!opened)
             state.SkipWithError("the activity did not open");
     }
@@ -304,8 +329,8 @@ void OpenActivity(benchmark::State& state, const char* name, bool makeTiles, Ope
     }
     Report(state, budgeted ? "budget_ms" : "inflate_ms", opens, baselines);
     if (budgeted) {
-        state.counters["inflate_ms"] = FastestFifth(inflates) * 1000.0;
-        state.counters["fresh_memory_ms"] = FastestFifth(freshMemory) * 1000.0;
+        state.counters["inflate_ms"] = FastestFifth(inflates.wall) * 1000.0;
+        state.counters["fresh_memory_ms"] = FastestFifth(freshMemory.wall) * 1000.0;
     }
     state.counters["faults"] = double(faults);
     state.counters["peak_MB"] = peak / (1 << 20);
@@ -344,8 +369,8 @@ void BM_OpenActivityAndEveryTileOnKeptMemory(benchmark::State& state) {
 // paging through the whole activity does.
 void BM_MakeEveryTileOnKeptMemory(benchmark::State& state) {
     LargeActivity& a = Activity();
-    std::vector<double> makings;
-    std::vector<double> inflates;
+    Timings makings;
+    Timings inflates;
     const AllocatorKeepsMemory keeps;
     TestDocHosts hosts;
     auto doc = std::make_unique<CZephkoraDoc>(hosts);
@@ -362,14 +387,13 @@ void BM_MakeEveryTileOnKeptMemory(benchmark::State& state) {
             state.SkipWithError("the activity did not open");
             break;
         }
-        inflates.push_back(a.Inflate());
+        inflates.Add(a.Inflate());
         const SectionStart start = StartSection();
         for (const std::unique_ptr<CWall>& wall : doc->m_pages)
             benchmark::DoNotOptimize(wall->GetTile(0));
         PlantSlowdown("BM_MakeEveryTileOnKeptMemory", start);
-        const double took = Seconds(start.wall);
-        state.SetIterationTime(took);
-        makings.push_back(took);
+        AddSection(makings, start);
+        state.SetIterationTime(makings.wall.back());
     }
     if (opened && !state.error_occurred()) {
         const std::string differs = DiffersFromSaved(*doc);
@@ -382,19 +406,18 @@ void BM_MakeEveryTileOnKeptMemory(benchmark::State& state) {
 // The Save command on the open document, beside zlib's deflate of the same stream.
 void BM_SaveActivity(benchmark::State& state) {
     LargeActivity& a = Activity();
-    std::vector<double> saves;
-    std::vector<double> deflates;
+    Timings saves;
+    Timings deflates;
     for (auto _ : state) {
-        deflates.push_back(a.Deflate());
+        deflates.Add(a.Deflate());
         a.document->SetModifiedFlag(true);
         const SectionStart start = StartSection();
         a.document->OnFileSave();
         PlantSlowdown("BM_SaveActivity", start);
-        const double took = Seconds(start.wall);
+        AddSection(saves, start);
         if (a.document->IsModified())
             state.SkipWithError("the activity was not saved");
-        state.SetIterationTime(took);
-        saves.push_back(took);
+        state.SetIterationTime(saves.wall.back());
     }
     Report(state, "deflate_ms", saves, deflates);
 }

@@ -13,19 +13,19 @@
 #             script's: for the script's own tests
 #
 # Each line of the table below is one figure: the benchmark program, the benchmark (its name up to
-# its options: ColdRender/threads:1 for ColdRender/threads:1/min_time:1.000), the figure (a
+# its options: ColdRender/threads:1 for ColdRender/threads:1/iterations:100), the figure (a
 # counter it reports; time/NAME, its time over that of benchmark NAME of the same run; cpu/NAME,
 # its processor time over NAME's), its goal, MAIN and a margin in per cent. Each benchmark reports
 # the mean of the fastest fifth of its many timed sections; where an "options" line asks a program
 # for repetitions (--benchmark_repetitions), a figure of a run is the median of its repetitions.
 #
 # A time moves with the load of the machine, a figure of memory does not. So a time's line is set
-# by what main measured (MAIN: the highest figure of main's runs on two processors with a busy
-# loop on each, the machine's other cores busy too): MAIN x (1 + margin), the margin at least 50 %
-# (main a third below its line) and less than 100 % (the path twice as slow past it). A memory
-# figure, MAIN "-", is judged against its goal: goal x (1 + margin), the margin at most 25 %. The
-# script refuses a table that breaks either rule. A line "options PROGRAM ..." gives a program's
-# runs options of their own. ZK_BENCH_SLOWER plants a slowdown to see a figure fail
+# by what main measured (MAIN: the highest figure of main's runs on two processors, quiet and with
+# a busy loop on each, the machine's other cores busy too): MAIN x (1 + margin), the margin at
+# least 50 % (main a third below its line) and less than 100 % (the path twice as slow past it). A
+# memory figure, MAIN "-", is judged against its goal: goal x (1 + margin), the margin at most
+# 25 %. The script refuses a table that breaks either rule. A line "options PROGRAM ..." gives a
+# program's runs options of their own. ZK_BENCH_SLOWER plants a slowdown to see a figure fail
 # (bench/BenchSupport.h).
 #
 # What each run printed and wrote stays in BUILD_DIR/ratio-goals/. Exit status: 0 when every
@@ -64,20 +64,23 @@ goals=$(
 # The activity's open within 2 times inflate, its peak heap 1.5 times the stream, its save 1.2
 # times deflate. The open's time is judged on memory the allocator kept, where the system hands it
 # no page; the tiles' making on their own, on kept memory too, against inflate timed beside it.
-bench_activity_io       BM_OpenActivityOnKeptMemory           ratio                       2.0    2.59   50
-bench_activity_io       BM_MakeEveryTileOnKeptMemory          ratio                       1.0    1.64   50
-bench_activity_io       BM_SaveActivity                       ratio                       1.2    1.22   50
+# Each in processor time (cpu_ratio: the process's over zlib's thread's), which the other
+# programs of a busy machine do not lengthen.
+bench_activity_io       BM_OpenActivityOnKeptMemory           cpu_ratio                   2.0    2.75   50
+bench_activity_io       BM_MakeEveryTileOnKeptMemory          cpu_ratio                   1.0    1.5    50
+bench_activity_io       BM_SaveActivity                       cpu_ratio                   1.2    1.21   50
 bench_activity_io       BM_OpenActivity                       peak_ratio                  1.5    -      10
 # The open with every page's tiles made, as a program's first open meets it, on memory fresh from
 # the system: within its budget (5 times inflate and the fresh memory its peak may take, 1.5 times
 # the stream, both timed beside it), and 1.5 times the stream at its peak.
-bench_activity_io       BM_OpenActivityAndEveryTile           ratio                       1.0    0.85   50
+bench_activity_io       BM_OpenActivityAndEveryTile           cpu_ratio                   1.0    0.82   50
 bench_activity_io       BM_OpenActivityAndEveryTile           peak_ratio                  1.5    -      10
-# The cold full wall on one render thread within 2 times the plain drawing, the warm repaint
-# within 0.13 times a frame's copy. The goals of the cold wall and the typical page on every core
-# (1 and 0.33 times) are for eight cores, and not judged on fewer.
+# The cold full wall on one render thread within 2 times the plain drawing. The warm repaint copies
+# the page to the screen: judged against a frame's copy timed right before it (copy_ratio), which
+# waits on memory as the repaint does, its goal one copy. The goals of the cold wall and the typical
+# page on every core (1 and 0.33 times) are for eight cores, and not judged on fewer.
 bench_wall_render       ColdRender/threads:1                  ratio                       2.0    2.61   50
-bench_wall_render       WarmRepaint                           ratio                       0.13   0.046  50
+bench_wall_render       WarmRepaint                           copy_ratio                  1.0    1.5    50
 # The overview keeps at most a thumbnail and a 640 x 480 picture a page; paging through every
 # page leaves at most 1.5 times the memory after opening.
 bench_overview          LongActivityOverview                  kept_ratio                  1.0    -      10
@@ -85,18 +88,19 @@ bench_overview          VisitEveryPage                        heap_ratio        
 bench_overview          VisitEveryPage                        rss_ratio                   1.5    -      10
 # The register's goals are times (opening and rebuilding the school year 1 s, a row 5 ms, the
 # class of 30 and the empty class 100 ms each), here in the processor time of the thread that
-# runs them over a 1024 x 768 frame's copy timed beside them (0.1 ms on two cores).
-bench_register_rebuild  OpenSchoolYear                        x_frame_copy                10000  6840   50
-bench_register_rebuild  RebuildSchoolYear                     x_frame_copy                10000  5760   50
-bench_register_rebuild  RefreshOneRowSchoolYear               x_frame_copy                50     74.6   60
-bench_register_rebuild  OpenClassOf30                         x_frame_copy                1000   350    50
-bench_register_rebuild  OpenEmptyClass                        x_frame_copy                1000   386    50
+# runs them over that of a plain list timed beside them (x_plain_list: a thousand cells' texts laid
+# into an item model, 0.31 ms on two cores).
+bench_register_rebuild  OpenSchoolYear                        x_plain_list                3200   2000   50
+bench_register_rebuild  RebuildSchoolYear                     x_plain_list                3200   1450   50
+bench_register_rebuild  RefreshOneRowSchoolYear               x_plain_list                16     18.7   50
+bench_register_rebuild  OpenClassOf30                         x_plain_list                320    85.2   50
+bench_register_rebuild  OpenEmptyClass                        x_plain_list                320    80.5   50
 # The receivers' goal, well under 1 ms a key press: 500 key presses in the processor time of their
-# thread, over the same packets through a plain queue and the keys handed straight to the game.
-bench_receiver_keys     KeysOnly                              cpu/Baseline_QueueAndCall   1350   0.163  50
-bench_receiver_keys     SerialKeysSixPorts                    cpu/Baseline_QueueAndCall   1350   0.123  50
-# Its cases take many iterations of a few microseconds, each with a class made outside the timing.
-options bench_receiver_keys --benchmark_min_time=0.05
+# thread, over the same packets through a plain queue and the keys handed straight to the game, timed
+# right before them on the same class (x_queue_and_call; the baseline's eight rounds take 45 us on
+# two cores).
+bench_receiver_keys     KeysOnly                              x_queue_and_call            50000  6.2    50
+bench_receiver_keys     SerialKeysSixPorts                    x_queue_and_call            50000  5.9    50
 EOF
 )
 [ -n "$goals_file" ] && goals=$(cat "$goals_file")

@@ -27,7 +27,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,54 +200,104 @@ void WholeClass(benchmark::State& state) {
     state.counters["packets"] = double(phases.Count());
 }
 
+// The same packets through a plain queue, and the same keys handed straight to the game of c, a
+// class whose handsets registered. The queue keeps its memory from one use to the next: memory new
+// to the process made the baseline's time spread twice as wide as the keys' it is the baseline of.
+template <typename Pupils> void QueueAndCall(const Phases& phases, Pupils& c, std::vector<CInCom>& queue) {
+    queue.clear();
+    for (const auto* list : {&phases.registrations, &phases.joins, &phases.texts, &phases.keys})
+        for (const CInCom& packet : *list)
+            queue.push_back(packet);
+    int bytes = 0;
+    for (const CInCom& packet : queue)
+        bytes += packet[0];
+    queue.clear();
+    benchmark::DoNotOptimize(bytes);
+    for (const CInCom& packet : phases.keys) {
+        CKeyCom key;
+        key.m_handset = packet[2];
+        key.m_key = packet[3];
+        if (CChip* chip = c.session.FindChip(key.m_handset))
+            c.game.OnHandsetKey(chip, key);
+    }
+    benchmark::DoNotOptimize(c.game.keys);
+}
+
+// Each section of the key cases is timed in the processor time of its thread right after its
+// baseline (QueueAndCall on the class the section then works on), so that the two meet the machine
+// and the class's memory alike: timed in runs of their own, a moment later, the figure spread over
+// four times from one run to the next on a busy machine. Each is run kRounds times in a row (the
+// class's pupils press their keys again), so that both work on memory they have just used: run
+// once each, the keys' time over the baseline's read 2.1 in one run and 3.6 in the next while other
+// programs of the machine filled its caches. x_queue_and_call is the mean of the fastest fifth of
+// the sections over that of the baselines (FastestFifth); the table shows the sections' processor
+// time. A section gives the keys its game counted of its own.
+class AgainstQueueAndCall {
+public:
+    static constexpr int kRounds = 8;
+
+    // make builds the class a section starts from, untimed.
+    template <typename Make, typename Section>
+    void Time(benchmark::State& state, const Phases& phases, Make make, Section section) {
+        for (auto _ : state) {
+            auto made = make();
+            const double baseFrom = ThreadSeconds();
+            for (int round = 0; round < kRounds; ++round)
+                QueueAndCall(phases, *made, m_queue);
+            m_baselines.push_back(ThreadSeconds() - baseFrom);
+            const int before = made->game.keys;
+            const double from = ThreadSeconds();
+            for (int round = 0; round < kRounds; ++round)
+                section(*made);
+            m_sections.push_back(ThreadSeconds() - from);
+            state.SetIterationTime(m_sections.back());
+            m_keys = made->game.keys - before;
+        }
+        const double baseline = FastestFifth(m_baselines);
+        state.counters["baseline_us"] = baseline * 1e6;
+        state.counters["x_queue_and_call"] = baseline > 0 ? FastestFifth(m_sections) / baseline : 0.0;
+    }
+    // The keys the game counted in one round of the last section.
+    int Keys() const { return m_keys % kRounds == 0 ? m_keys / kRounds : -1; }
+
+private:
+    int m_keys = 0;
+    std::vector<CInCom> m_queue;
+    std::vector<double> m_baselines;
+    std::vector<double> m_sections;
+};
+
 void KeysOnly(benchmark::State& state) {
     const Phases phases = ClassPackets();
-    int keys = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto c = std::make_unique<Class>();
-        Tick(c->driver, phases.registrations);
-        Tick(c->driver, phases.joins);
-        state.ResumeTiming();
-        const SectionStart start = StartSection();
-        Tick(c->driver, phases.keys);
-        keys = c->game.keys;
-        PlantSlowdown("KeysOnly", start);
-        state.PauseTiming();
-        c.reset();
-        state.ResumeTiming();
-    }
-    const std::string missing = KeysMissing(keys, phases.keys.size());
+    AgainstQueueAndCall timed;
+    timed.Time(
+        state, phases,
+        [&] {
+            auto c = std::make_unique<Class>();
+            Tick(c->driver, phases.registrations);
+            Tick(c->driver, phases.joins);
+            return c;
+        },
+        [&](Class& c) {
+            const SectionStart start = StartSection();
+            Tick(c.driver, phases.keys);
+            PlantSlowdown("KeysOnly", start);
+        });
+    const std::string missing = KeysMissing(timed.Keys(), phases.keys.size());
     if (!missing.empty())
         state.SkipWithError(("not every key reached the game:" + missing).c_str());
 }
 
-// The same packets through a plain queue, and the same keys handed straight to the game.
+// The baseline alone, for the summary printed after the table.
 void Baseline_QueueAndCall(benchmark::State& state) {
     const Phases phases = ClassPackets();
+    std::vector<CInCom> queue;
     for (auto _ : state) {
         state.PauseTiming();
         auto c = std::make_unique<Class>();
         Tick(c->driver, phases.registrations);
         state.ResumeTiming();
-        std::deque<CInCom> queue;
-        for (const auto* list : {&phases.registrations, &phases.joins, &phases.texts, &phases.keys})
-            for (const CInCom& packet : *list)
-                queue.push_back(packet);
-        int bytes = 0;
-        while (!queue.empty()) {
-            bytes += queue.front()[0];
-            queue.pop_front();
-        }
-        benchmark::DoNotOptimize(bytes);
-        for (const CInCom& packet : phases.keys) {
-            CKeyCom key;
-            key.m_handset = packet[2];
-            key.m_key = packet[3];
-            if (CChip* chip = c->session.FindChip(key.m_handset))
-                c->game.OnHandsetKey(chip, key);
-        }
-        benchmark::DoNotOptimize(c->game.keys);
+        QueueAndCall(phases, *c, queue);
         state.PauseTiming();
         c.reset();
         state.ResumeTiming();
@@ -282,35 +331,39 @@ SerialKeys SerialKeyStreams() {
     return keys;
 }
 
-void SerialKeysSixPorts(benchmark::State& state) {
-    const SerialKeys sent = SerialKeyStreams();
-    const std::vector<QByteArray>& streams = sent.streams;
-    int keys = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto session = std::make_unique<ProgramSession>();
-        CountingGame game;
-        session->SetMode(SessionMode::Unused);
-        CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(*session);
-        driver.PrepareForParsing(session.get(), kSerialPorts);
-        session->SetCurrentReceiver(&driver);
+// A session with the serial receiver ready to parse its six ports, every handset connected.
+struct SerialClass {
+    ProgramSession session;
+    CountingGame game;
+    CInterface_KV1_VCOM& driver = FirstGenSerialReceiverOf(session);
+    SerialClass() {
+        session.SetMode(SessionMode::Unused);
+        driver.PrepareForParsing(&session, kSerialPorts);
+        session.SetCurrentReceiver(&driver);
         driver.SetListener(&game);
         for (int id = 1; id <= kHandsets; ++id)
-            session->ConnectHandset(id, -1, true, 0);
-        state.ResumeTiming();
-        const SectionStart start = StartSection();
-        for (int port = 0; port < kSerialPorts; ++port)
-            driver.ParseBytes(port, reinterpret_cast<const BYTE*>(streams[size_t(port)].constData()),
-                              int(streams[size_t(port)].size()));
-        driver.DispatchKeys();
-        driver.ClearKeyQueue();
-        keys = game.keys;
-        PlantSlowdown("SerialKeysSixPorts", start);
-        state.PauseTiming();
-        session.reset();
-        state.ResumeTiming();
+            session.ConnectHandset(id, -1, true, 0);
     }
-    const std::string missing = KeysMissing(keys, sent.frames);
+    ~SerialClass() { session.SetCurrentReceiver(nullptr); }
+};
+
+void SerialKeysSixPorts(benchmark::State& state) {
+    const Phases phases = ClassPackets();
+    const SerialKeys sent = SerialKeyStreams();
+    const std::vector<QByteArray>& streams = sent.streams;
+    AgainstQueueAndCall timed;
+    timed.Time(
+        state, phases, [] { return std::make_unique<SerialClass>(); },
+        [&](SerialClass& c) {
+            const SectionStart start = StartSection();
+            for (int port = 0; port < kSerialPorts; ++port)
+                c.driver.ParseBytes(port, reinterpret_cast<const BYTE*>(streams[size_t(port)].constData()),
+                                    int(streams[size_t(port)].size()));
+            c.driver.DispatchKeys();
+            c.driver.ClearKeyQueue();
+            PlantSlowdown("SerialKeysSixPorts", start);
+        });
+    const std::string missing = KeysMissing(timed.Keys(), sent.frames);
     if (!missing.empty())
         state.SkipWithError(("not every serial key reached the game:" + missing).c_str());
 }
@@ -326,8 +379,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Baseline_QueueAndCall", Baseline_QueueAndCall)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WholeClass", WholeClass)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("KeysOnly", KeysOnly)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("SerialKeysSixPorts", SerialKeysSixPorts)->Unit(benchmark::kMicrosecond);
+    // Enough sections for a steady fastest fifth, each beside its baseline: about a second each.
+    for (auto* keys : {benchmark::RegisterBenchmark("KeysOnly", KeysOnly),
+                       benchmark::RegisterBenchmark("SerialKeysSixPorts", SerialKeysSixPorts)})
+        keys->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(MeasuredOrChecked(400, 1));
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

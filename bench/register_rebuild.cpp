@@ -27,6 +27,7 @@
 #include "ui/results/RegistrationView.h"
 
 #include <QApplication>
+#include <QStandardItemModel>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -161,14 +162,30 @@ void FrameCopyBaseline(benchmark::State& state) {
         CopyFrame(screen, frame);
 }
 
-// Each section of a case is timed right after its baseline, a batch of 1024 x 768 frame copies, both
-// in the processor time of the program's thread, which does all of the register's work: what other
-// programs of a busy machine take of its processor then counts in neither (the sections take
-// milliseconds to a second, the copies a tenth of a millisecond, and the wall time of either was
-// mostly the other programs' share). The figure x_frame_copy is the mean of the fastest fifth of
-// the sections over that of one copy (FastestFifth); the section's processor time is the time the
-// table shows.
-class AgainstFrameCopies {
+// The plain list: the work of a list with nothing of the register's own, a thousand cells' texts
+// made, laid into an item model and freed; a millisecond or less of processor time.
+constexpr int kPlainRows = 40;
+constexpr int kPlainColumns = 25;
+
+void FillPlainList() {
+    QStandardItemModel model(kPlainRows, kPlainColumns);
+    for (int row = 0; row < kPlainRows; ++row)
+        for (int column = 0; column < kPlainColumns; ++column)
+            model.setItem(row, column, new QStandardItem(QString::number(row * kPlainColumns + column)));
+    benchmark::DoNotOptimize(model.rowCount());
+}
+
+// Each section of a case is timed right after its baselines, the plain list and a batch of
+// 1024 x 768 frame copies, all in the processor time of the program's thread, which does all of
+// the register's work: what other programs of a busy machine take of its processor then counts in
+// none (the sections take milliseconds to a second, the baselines a tenth of a millisecond to one,
+// and the wall time of either was mostly the other programs' share). The judged figure,
+// x_plain_list, is the mean of the fastest fifth of the sections over that of the plain list
+// (FastestFifth): the register's work is made of the same allocations and texts, and meets the
+// machine's load as the list does. Against the frame copy, which waits on memory where the register
+// computes (x_frame_copy, shown), the class of 30 read 238 and 396 in two runs of one build. The
+// section's processor time is the time the table shows.
+class AgainstBaselines {
 public:
     static constexpr int kCopies = 20;
 
@@ -178,12 +195,16 @@ public:
         QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
         const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
         CopyFrame(screen, frame);
+        FillPlainList();
         for (auto _ : state) {
             prepare();
             const double copiesFrom = ThreadSeconds();
             for (int i = 0; i < kCopies; ++i)
                 CopyFrame(screen, frame);
             m_copies.push_back((ThreadSeconds() - copiesFrom) / kCopies);
+            const double listFrom = ThreadSeconds();
+            FillPlainList();
+            m_lists.push_back(ThreadSeconds() - listFrom);
             const SectionStart start = StartSection();
             section();
             PlantSlowdown(name, start);
@@ -191,12 +212,17 @@ public:
             state.SetIterationTime(m_sections.back());
         }
         const double copy = FastestFifth(m_copies);
+        const double list = FastestFifth(m_lists);
+        const double sections = FastestFifth(m_sections);
         state.counters["copy_ms"] = copy * 1000.0;
-        state.counters["x_frame_copy"] = copy > 0 ? FastestFifth(m_sections) / copy : 0.0;
+        state.counters["x_frame_copy"] = copy > 0 ? sections / copy : 0.0;
+        state.counters["plain_list_ms"] = list * 1000.0;
+        state.counters["x_plain_list"] = list > 0 ? sections / list : 0.0;
     }
 
 private:
     std::vector<double> m_copies;
+    std::vector<double> m_lists;
     std::vector<double> m_sections;
 };
 
@@ -204,7 +230,7 @@ private:
 void OpenRegister(benchmark::State& state, Registers& registers, const RegisterCase& c,
                   const std::string& name) {
     Register& r = registers.Of(c);
-    AgainstFrameCopies().Time(
+    AgainstBaselines().Time(
         state, name.c_str(), [] {}, [&] { r.Open(); });
     Check(state, r);
 }
@@ -213,7 +239,7 @@ void OpenRegister(benchmark::State& state, Registers& registers, const RegisterC
 void RebuildDetails(benchmark::State& state, Registers& registers, const RegisterCase& c,
                     const std::string& name) {
     Register& r = registers.Of(c);
-    AgainstFrameCopies().Time(
+    AgainstBaselines().Time(
         state, name.c_str(), [&] { r.view->Rebuild(RegisterLayout::ChipIcons); },
         [&] {
             r.view->Rebuild(RegisterLayout::NamesAndResults);
@@ -229,7 +255,7 @@ void RefreshOneRow(benchmark::State& state, Registers& registers, const Register
     r.view->Rebuild(RegisterLayout::NamesAndResults);
     CStudent* pupil = r.pupils.GetStudent(7);
     int round = 0;
-    AgainstFrameCopies().Time(
+    AgainstBaselines().Time(
         state, name.c_str(), [] {},
         [&] {
             pupil->SetForename(QStringLiteral("Renamed%1").arg(++round));

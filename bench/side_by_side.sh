@@ -25,6 +25,8 @@
 # about 7 minutes with the defaults on two busy processors (docs/PERFORMANCE.md); its other
 # benchmarks take seconds a repetition there (the save 10 s).
 #
+# A benchmark is paired with its namesake by its name without the iterations it asks for
+# (BM_SaveActivity/iterations:5 with BM_SaveActivity/iterations:8): a time is one iteration's.
 # The figures of a benchmark are its time and the ratios it reports to a baseline measured in the
 # same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
 # repetition, from every round) are compared by their medians and by the Mann-Whitney U test: a
@@ -157,11 +159,15 @@ for ((round = 1; round <= rounds; ++round)); do
 done
 
 # Every round's figures of one build as one file, each repetition of each round one sample for
-# compare.py; a benchmark that reported an error stops the comparison.
+# compare.py; a benchmark that reported an error stops the comparison. A benchmark is named without
+# the iterations it asks for ("BM_SaveActivity/iterations:5/manual_time" is BM_SaveActivity/manual_time,
+# its count kept as "asked_iterations"): its time is one iteration's whatever their number, so a
+# commit that changes the count is compared with the one before.
 merge() {
   "$python" - "$@" <<'EOF'
-import json, sys
+import json, re, sys
 out, inputs = sys.argv[1], sys.argv[2:]
+ITERATIONS = re.compile(r"/iterations:([0-9]+)")
 merged = None
 for name in inputs:
     with open(name) as f:
@@ -169,6 +175,12 @@ for name in inputs:
     for b in data["benchmarks"]:
         if b.get("error_occurred"):
             sys.exit("%s: %s reported an error: %s" % (name, b["name"], b.get("error_message", "")))
+        asked = ITERATIONS.search(b.get("run_name", b["name"]))
+        if asked:
+            b["asked_iterations"] = int(asked.group(1))
+        for key in ("name", "run_name"):
+            if key in b:
+                b[key] = ITERATIONS.sub("", b[key])
     if merged is None:
         # A copy: emptying the first file's own list would drop its round.
         merged = dict(data, benchmarks=[])
@@ -202,6 +214,7 @@ def is_ratio(counter):
 
 
 units = {}
+asked = {}  # (the file, a benchmark): the iterations it asked for
 
 
 def figures(path):
@@ -214,6 +227,8 @@ def figures(path):
         figures = found.setdefault(name, {})
         figures.setdefault("time", []).append(run["real_time"])
         units[name] = run["time_unit"]
+        if "asked_iterations" in run:
+            asked[path, name] = run["asked_iterations"]
         for counter, value in run.items():
             if is_ratio(counter) and isinstance(value, (int, float)):
                 figures.setdefault(counter, []).append(value)
@@ -256,6 +271,9 @@ for name, before in base.items():
         moved = moves[JUDGED_RATIO] if moves[JUDGED_RATIO] == ways["time"] else 0
     verdict = {1: "SLOWER", -1: "faster", 0: "unchanged"}[moved]
     slower += moved > 0
+    iterations = (asked.get((base_file, name)), asked.get((new_file, name)))
+    if iterations[0] != iterations[1]:
+        parts.append("iterations %s -> %s" % tuple("-" if n is None else n for n in iterations))
     print("%-44s %-9s %s; %d and %d samples" % (name, verdict, "; ".join(parts), len(before["time"]),
                                                  len(after["time"])))
 for name in new:

@@ -5,9 +5,9 @@
 //   QPainter drawing of the same 1,600 rounded tiles with their texts at one font size on one
 //   thread. Argument: render threads (0 as many as the machine has, 1 one thread, 2 as on a
 //   two-core laptop).
-// - WarmRepaint: the same wall from warm caches (two buffer copies and one cached render copied
-//   per tile), against the plain drawing and against a full-frame image copy timed right before
-//   each repaint (copy_ratio).
+// - WarmRepaint: the same wall from warm caches (the page's buffer copied to the screen), against the
+//   plain drawing and against a full-frame image copy timed right before each repaint (copy_ratio,
+//   the figure judged).
 // - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches; its
 //   pictures must have been read.
 // Every drawing is timed right after a plain drawing of its own, so that a slow moment of the
@@ -225,11 +225,12 @@ void ColdRender(benchmark::State& state) {
     RenderThreads::SetCount(0);
 }
 
-// A warm repaint copies the page's buffers to the screen: its judged figure is to a frame copy
-// timed right before each repaint (copy_ratio, the mean of the fastest fifth of the repaints over
-// that of the copies), which moves with the memory's load as the repaint does; to the plain
-// drawing, a drawing fifty times as long that moves with the processor's, its ratio measured 0.012
-// to 0.022 in two runs on two busy processors.
+// A warm repaint copies the page's buffers to the screen: its judged figure (bench/ratio_goals.sh)
+// is to a frame copy timed right before each repaint (copy_ratio, the mean of the fastest fifth of
+// the repaints over that of the copies), which waits on memory as the repaint does. Its ratio to
+// the plain drawing (ratio, shown), a drawing fifty times as long that moves with the processor's
+// load instead, read 0.018 to 0.045 in four runs of one build, quiet and on two busy processors:
+// a repaint twice as slow stayed under a line above the quiet figures.
 void WarmRepaint(benchmark::State& state) {
     InterleavedBaseline pairs;
     auto wall = AsMeasured(MakeFullWall(QStringLiteral("Tahoma")));
@@ -322,14 +323,18 @@ void PrintGoals() {
 
 } // namespace
 
+// A drawing and the plain one before it are timed together as many times each run: a minimum time
+// of the drawings alone (the plain ones' time paused) made Google Benchmark's guess of the count
+// run 100 cold walls in one run and 382 in the next, and 1,200 to 1,800 warm repaints, each with
+// its plain drawing of 16 to 50 ms, a minute of the tests' ratio step.
 BENCHMARK(ColdRender)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->ArgName("threads")
     ->Unit(benchmark::kMillisecond)
-    ->Apply(MinTimeOrOnce<1000>);
-BENCHMARK(WarmRepaint)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<1000>);
+    ->Iterations(MeasuredOrChecked(100, 1));
+BENCHMARK(WarmRepaint)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(300, 1));
 BENCHMARK(TypicalPageCold)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<1000>);
 
 int main(int argc, char** argv) {

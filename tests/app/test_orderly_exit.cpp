@@ -4,7 +4,8 @@
 // the overview's workers use the application (its log, its texts): each ends before the
 // application leaves its slot, so that the device is never touched once it has, and the receiver
 // says goodbye in the log before the run's last line. A page the side pane's text view is still
-// reading in its reader process when the program ends: the reader ends with the program. Run under
+// reading in its reader process when the program ends: the reader ends with the program. The
+// overview's workers have stopped once the application has ended its threads. Run under
 // ThreadSanitizer and AddressSanitizer as docs/TESTING.md says, repeated.
 
 #include "app/SerialRoom.h"
@@ -18,7 +19,9 @@
 #include "support/FakeClock.h"
 #include "support/PageReaderStandIns.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/WaitForEvent.h"
 #include "support/WatchedReceivers.h"
+#include "ui/BankPanes.h"
 #include "ui/MainFrame.h"
 #include "ui/RemoteTextBrowser.h"
 #include "ui/SidePanes.h"
@@ -26,8 +29,11 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QWindow>
+
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -48,18 +54,21 @@ protected:
         steps.now += uint32_t(std::max(frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL), 1));
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
-    // A new activity of thirty-one pages of word tiles, then the overview: its workers draw the
-    // pages while the window goes on.
-    void ShowBusyOverview(CZephkoraApp& app) {
+    // A new activity of thirty-one pages of word tiles (or as many as asked, with four times the
+    // tiles, smaller), then the overview: its workers draw the pages while the window goes on.
+    void ShowBusyOverview(CZephkoraApp& app, int pages = 31, bool manyTiles = false) {
         Trigger(ID_FILE_NEW);
         CZephkoraDoc* doc = ActiveActivity(app);
         ASSERT_NE(doc, nullptr);
-        for (int p = 0; p < 30; ++p) {
+        const int tiles = manyTiles ? 48 : 12;
+        const int across = manyTiles ? 8 : 4;
+        const int size = manyTiles ? 1 : 3;
+        for (int p = 1; p < pages; ++p) {
             Trigger(ID_PAGE_ADD);
             CWall* page = doc->GetWall();
-            for (int k = 0; k < 12; ++k) {
-                tile* t = page->AddTile(1 + (k % 4) * 3, 1 + (k / 4) * 3, 3, 3);
-                t->m_faceText = QStringLiteral("word %1 of page %2").arg(k + 1).arg(p + 2);
+            for (int k = 0; k < tiles; ++k) {
+                tile* t = page->AddTile(1 + (k % across) * size, 1 + (k / across) * size, size, size);
+                t->m_faceText = QStringLiteral("word %1 of page %2").arg(k + 1).arg(p + 1);
                 t->m_shape = BYTE(1 + k % 6);
                 t->UpdateShades();
             }
@@ -81,6 +90,19 @@ protected:
     }
 
     SteppingClock steps{5};
+};
+
+// The text bank's panes the main window fills, handed to the application as it makes the window:
+// the application's end empties them right after it has ended its threads, and the test looks at
+// that moment.
+class PanesAtTheEnd : public CBankPanes {
+public:
+    bool HasTextBankPane() const override { return true; }
+    void ClearTextBankList() override {
+        if (onCleared)
+            onCleared();
+    }
+    std::function<void()> onCleared;
 };
 
 } // namespace
@@ -141,6 +163,50 @@ TEST_F(OrderlyExit, TheFirstGenerationReceiverAndTheOverviewsWorkersEndBeforeThe
 
     app.reset();
     ExpectGoodbyeBeforeTheLastLine(LogTexts(logPath));
+}
+
+// The overview of a long activity still at work when the program ends: the application stops its
+// workers as it ends its threads, before anything they use goes. At its next step (the text bank's
+// pane emptied) every page is the application thread's again: nothing is left for a worker to draw,
+// and waiting for the thumbnails on their way brings none.
+TEST_F(OrderlyExit, TheOverviewsWorkersHaveStoppedOnceTheApplicationHasEndedItsThreads) {
+    TestSandbox sandbox;
+    SerialPortListKept noSerialPorts(",");
+    PanesAtTheEnd panes;
+    auto app = std::make_unique<CZephkoraApp>();
+    app->m_bankPanes = &panes;
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(PumpUntil([&] {
+        const QWindow* shown = app->GetMainFrame()->windowHandle();
+        return shown && shown->isExposed();
+    }));
+    // Enough pages that their thumbnails take the workers a while, however quick the machine.
+    ShowBusyOverview(*app, 80, true);
+    CZephkoraDoc* doc = ActiveActivity(*app);
+    ASSERT_NE(doc, nullptr);
+    const auto drawn = [doc] {
+        int pages = 0;
+        for (int i = 0; i < doc->GetPageCount(); ++i)
+            pages += doc->GetPage(i)->GetThumbnailBitmap().isNull() ? 0 : 1;
+        return pages;
+    };
+    // The workers are at it: a thumbnail besides the page shown has arrived, and not every one.
+    ASSERT_TRUE(PumpUntil([&] { return drawn() > 1; }));
+    ASSERT_LT(drawn(), doc->GetPageCount()) << "the overview's workers had nothing left to draw";
+
+    int emptied = 0;
+    int drawnAfterTheEnd = 0;
+    panes.onCleared = [&] {
+        ++emptied;
+        const int before = drawn();
+        doc->FinishThumbnails();
+        drawnAfterTheEnd = drawn() - before;
+    };
+    app.reset();
+    ASSERT_GE(emptied, 1) << "the application's end did not empty the text bank's pane";
+    EXPECT_EQ(drawnAfterTheEnd, 0)
+        << "the overview's workers were still drawing pages after the application had "
+           "ended its threads";
 }
 
 // The text bank's pane shows the service's words while their reader still reads: the program's end

@@ -3,19 +3,23 @@
 // router (layout check marks, the sign-in modes, the team box read by the team commands); a class
 // edited in the register is saved by Ctrl+S, the quick-access button and Save As, and reopened;
 // a value still being typed in a cell is kept by every way of saving and closing; New Class
-// leaves the register without a file; Save As starts in the file's own folder; the register's
-// copy writes cells with tabs or line breaks so that a spreadsheet keeps them whole.
+// leaves the register without a file; Return on a question that can lose answers keeps them; Save
+// As starts in the file's own folder; the register's copy writes cells with tabs or line breaks so
+// that a spreadsheet keeps them whole.
 
 #include "ActivityCommandSupport.h"
+#include "support/AnswerWhenShown.h"
 #include "support/WaitForEvent.h"
 
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
+#include "results/DataSet.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
+#include "ui/results/HeaderCtrls.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegListEdit.h"
 #include "ui/results/RegistrationDoc.h"
@@ -25,6 +29,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -422,6 +428,74 @@ TEST_F(RegisterRibbon, AfterNewClassTheRegisterHasNoFileUntilSavedUnderAName) {
     EXPECT_EQ(StoredForenames(file), (QStringList{"Ada", ""}));
     EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(named));
     SetMessageBoxHandler({});
+}
+
+// The questions that can lose a class's answers (clearing a set's column and removing the set, each
+// from the column's menu, and New Class from the ribbon) keep them when the teacher presses Return:
+// each question is shown and answered by the key.
+TEST_F(RegisterRibbon, ReturnOnEachQuestionThatCanLoseAnswersKeepsThem) {
+    const QString file = ClassFile(QStringLiteral("class 4b.zcr"));
+    CRegistrationDoc* registration = OpenClassFile(file);
+    ASSERT_NE(registration, nullptr);
+    CClass& pupils = f.app.m_classList;
+    CInteractive& session = f.app.m_session;
+    auto made = std::make_unique<CDataSet>(QStringLiteral("Age"), false, CDataSet::Text, 0, QString());
+    CDataSet* age = made.get();
+    session.AddDataQuestion(std::move(made));
+    age->SetAnswer(pupils.GetStudent(0)->GetNumber(), QStringLiteral("9"));
+    Trigger(ID_REGISTER_LAYOUT_NAMES);
+    registration->RebuildView();
+    CRegHeaderCtrl* header = registration->GetRegistrationView()->GetListCtrl()->GetRegHeader();
+    const int column = CRegHeaderCtrl::kFirstSetColumn;
+    ASSERT_EQ(header->GetColumnSet(column), age);
+
+    // The set's column menu from a click on the section's corner, and a click on its entry.
+    const auto fromColumnMenu = [&](UINT id) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        CRect section;
+        ASSERT_TRUE(header->GetItemRect(column, &section));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(section.right - 10, (section.top + section.bottom) / 2));
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->objectName() == QLatin1String("registerColumnMenu");
+        }));
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->data().toUInt() == id)
+                entry = action;
+        ASSERT_NE(entry, nullptr) << id;
+        ASSERT_TRUE(entry->isEnabled()) << id;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    };
+    const struct {
+        const char* step;
+        std::function<void()> ask;
+    } questions[] = {
+        {"clear the set's column", [&] { fromColumnMenu(ID_COLUMN_CLEAR); }},
+        {"remove the set", [&] { fromColumnMenu(ID_SET_DELETE); }},
+        {"New Class", [&] { Trigger(ID_NEW_CLASS); }},
+    };
+    for (const auto& question : questions) {
+        SCOPED_TRACE(question.step);
+        // The real question, shown: Return goes to the button that has the focus, as the key does.
+        QString asked;
+        AnswerWhenShown<QMessageBox> pressReturn([&](QMessageBox& box) {
+            asked = box.text();
+            QWidget* focused = box.focusWidget();
+            QTest::keyClick(focused ? focused : &box, Qt::Key_Return);
+        });
+        question.ask();
+        EXPECT_TRUE(pressReturn.answered) << "no question was shown";
+        EXPECT_FALSE(asked.isEmpty());
+        ASSERT_EQ(session.GetResultSetCount(), 1) << "the set was removed";
+        EXPECT_EQ(session.GetResultSetAt(0), age);
+        EXPECT_EQ(age->Answers().value(pupils.GetStudent(0)->GetNumber()), QStringLiteral("9"))
+            << "the set's answers were cleared";
+        EXPECT_EQ(pupils.GetStudent(0)->GetForename(), QStringLiteral("Ada")) << "the class was emptied";
+        EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(file));
+    }
 }
 
 TEST_F(RegisterRibbon, SaveAsStartsInTheFilesOwnFolder) {

@@ -1,3 +1,4 @@
+#include "SessionTestSupport.h"
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
@@ -7,9 +8,11 @@
 #include "services/WebService.h"
 #include "support/FakeKeyring.h"
 #include "support/HostilePage.h"
+#include "support/RecordingDriver.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/AllowDlg.h"
 #include "ui/MainFrame.h"
+#include "ui/SidePanes.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -20,6 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 struct Shown {
@@ -226,6 +231,99 @@ TEST_F(Upload, TheThumbnailShowsThePageAloneOverTheDesktopToo) {
     EXPECT_TRUE(near(overDesktop, page)) << overDesktop.name().toStdString();
     EXPECT_FALSE(near(overDesktop, grey)) << "the thumbnail holds the overlay's grey";
     Trigger(ID_VIEW_NORMAL);
+}
+
+// Saved while a handset game shows its chips beside the page, the thumbnail holds none of them:
+// where the window shows a chip, the thumbnail shows what the same page saved with no game shown
+// showed there.
+TEST_F(Upload, TheThumbnailHoldsNoChipsOfTheGameShown) {
+    RecordingHttpServer server;
+    Start(server.Base());
+    auto* doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->m_pWall->DeleteAllTiles();
+    FillSamplePage(*doc->m_pWall);
+    doc->m_pWall->SetType(WizardKind::WordGrid);
+    doc->SetPathName(sandbox.Path() + "/Poll.zkf");
+    doc->m_bShareDenied = 0;
+    CView* view = doc->GetFirstView();
+    ASSERT_NE(view, nullptr);
+    const auto thumbnail = [&] {
+        view->repaint();
+        doc->SetModifiedFlag();
+        EXPECT_TRUE(doc->OnFileSave());
+        EXPECT_FALSE(app.m_uploadQueue.isEmpty());
+        return app.m_uploadQueue.isEmpty()
+                   ? QImage()
+                   : QImage(app.m_uploadQueue.last().m_thumbnail).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage alone = thumbnail();
+    ASSERT_FALSE(alone.isNull());
+    view->repaint();
+    const QImage windowAlone = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // A poll started from the ribbon for three handsets, the help pane closed as the ribbon asks:
+    // the window shows their chips.
+    CRecordingDriver driver;
+    driver.Initialise(&app.m_session);
+    app.m_session.SetCurrentReceiver(&driver);
+    struct GameEnded {
+        CZephkoraDoc& doc;
+        CInteractive& session;
+        ~GameEnded() {
+            const SteppingClock stopping(5);
+            if (doc.IsVoting())
+                doc.StopGame(0);
+            session.SetCurrentReceiver(nullptr);
+        }
+    } ended{*doc, app.m_session};
+    app.GetMainFrame()->GetHelpPane()->close();
+    for (int id : {3, 4, 5})
+        app.m_session.ConnectHandset(id, -1, true, 0);
+    ASSERT_TRUE(StartGameFromRibbon(app.m_session, GameType::PublicPoll));
+    ASSERT_TRUE(doc->IsVoting());
+    ASSERT_EQ(app.m_session.GetChipCount(), 3);
+    PlaceChipsAtTheirTargets(app.m_session);
+    view->repaint();
+    const QImage windowGame = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int chipPixelsShown = 0;
+    for (int i = 0; i < app.m_session.GetChipCount(); ++i) {
+        const CChip* chip = app.m_session.GetChip(i);
+        for (int y = chip->m_y; y < chip->m_y + chip->m_size; ++y)
+            for (int x = chip->m_x; x < chip->m_x + chip->m_size; ++x)
+                chipPixelsShown +=
+                    windowAlone.valid(x, y) && windowAlone.pixel(x, y) != windowGame.pixel(x, y);
+    }
+    ASSERT_GT(chipPixelsShown, 0) << "the window shows no chip";
+
+    const QImage during = thumbnail();
+    ASSERT_EQ(during.size(), alone.size());
+    during.save(OutputFolder() + "/upload_thumbnail_during_a_game.png");
+    // Where the window shows a chip, the thumbnail (the view's picture made small) shows the page as
+    // it was without the game: a chip's colour stands far apart, the picture's compression does not.
+    const double sx = double(alone.width()) / view->width();
+    const double sy = double(alone.height()) / view->height();
+    int chipPixels = 0;
+    int looked = 0;
+    for (int i = 0; i < app.m_session.GetChipCount(); ++i) {
+        const CChip* chip = app.m_session.GetChip(i);
+        const QRect place(QPoint(int(chip->m_x * sx), int(chip->m_y * sy)),
+                          QPoint(int((chip->m_x + chip->m_size) * sx), int((chip->m_y + chip->m_size) * sy)));
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x) {
+                if (!alone.valid(x, y))
+                    continue;
+                ++looked;
+                const QColor a = alone.pixelColor(x, y);
+                const QColor b = during.pixelColor(x, y);
+                chipPixels += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())}) > 48;
+            }
+    }
+    ASSERT_GT(looked, 0);
+    EXPECT_EQ(chipPixels, 0) << "the thumbnail holds the game's chips";
+
+    ASSERT_TRUE(CCommandRouter::Instance().ExecuteIfEnabled(ID_GAME_STOP));
 }
 
 TEST_F(Upload, EachEarlyEndHasItsCode) {

@@ -7,8 +7,9 @@
   figure, benchmark or a failed run stops it, and it refuses a table whose margins break its rules;
 - bench/side_by_side.sh: the same build beside itself is unchanged, a planted 25 % slower open is
   SLOWER with status 1, a faster one faster, a ratio that moved while the time did not is
-  unchanged, a commit that does not build stops it before anything runs, and each commit is built
-  in WORK/SHA/build, beside its sources as a checkout's build folder is.
+  unchanged, a benchmark whose iteration count changed is paired with its namesake, a commit that
+  does not build stops it before anything runs, and each commit is built in WORK/SHA/build, beside
+  its sources as a checkout's build folder is.
 
 Usage: TestBenchScripts.py [unittest options] [RatioGoals|SideBySide]"""
 
@@ -227,14 +228,14 @@ add_custom_target(bench_activity_io ALL
     BROKEN = PROJECT.replace("ALL\n", "ALL\n  COMMAND ${CMAKE_COMMAND} -E false\n")
 
     @staticmethod
-    def figures(open_ms=200.0, open_ratio=2.0, save_ms=4000.0, save_ratio=1.1, error=None):
+    def figures(open_ms=200.0, open_ratio=2.0, save_ms=4000.0, save_ratio=1.1, error=None, save_iterations=5):
         opening = {"real_time": open_ms, "time_unit": "ms", "ratio": open_ratio}
         if error:
             opening["error"] = error
         return {"bench_activity_io": {"runs": [{
             "BM_OpenActivity/iterations:5/manual_time": opening,
-            "BM_SaveActivity/iterations:5/manual_time": {"real_time": save_ms, "time_unit": "ms",
-                                                         "ratio": save_ratio}}]}}
+            "BM_SaveActivity/iterations:%d/manual_time" % save_iterations: {
+                "real_time": save_ms, "time_unit": "ms", "ratio": save_ratio}}]}}
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="zk-side-by-side-")
@@ -311,6 +312,22 @@ add_custom_target(bench_activity_io ALL
         status, output = self.compare(self.base, faster)
         self.assertEqual(status, 0, output)
         self.assertEqual(self.verdict(output, "BM_OpenActivity"), "faster")
+
+    def test_a_benchmark_whose_iterations_changed_is_paired_by_its_name_without_them(self):
+        both = ("--", "--benchmark_filter=^BM_(OpenActivity|SaveActivity)/")
+        more = self.commit(self.figures(save_iterations=8), "the save iterated eight times")
+        status, output = self.compare(self.base, more, *both)
+        self.assertEqual(status, 0, output)
+        self.assertEqual(self.verdict(output, "BM_SaveActivity"), "unchanged")
+        self.assertIn("iterations 5 -> 8", output)
+        self.assertNotIn("only in", output)
+        slower = self.commit(self.figures(save_ms=5200.0, save_ratio=1.43, save_iterations=8),
+                             "a slower save, iterated eight times")
+        status, output = self.compare(self.base, slower, *both)
+        self.assertEqual(status, 1, output)
+        self.assertEqual(self.verdict(output, "BM_SaveActivity"), "SLOWER")
+        self.assertEqual(self.verdict(output, "BM_OpenActivity"), "unchanged")
+        self.assertNotIn("only in", output)
 
     def test_a_ratio_that_moved_while_the_time_stood_is_unchanged(self):
         # Its baseline ran faster: the ratio grew, the program did not slow.

@@ -12,9 +12,13 @@ Reads the C++ sources of the program's folders and reports:
     allowed are named in the allowlist, each with its kind and reason;
   - a plain stand-in (the object answering for an interface while its run-wide slot is empty)
     that keeps something: a data member that can change in its class, or in a class between it
-    and the interface it answers for. Every function static of the interface's own class in a
-    function that reads the interface's slot (InstalledSlot<T>::Get()) is such a stand-in, and is
-    listed with that kind.
+    and the interface it answers for. Every function static of an interface's own class is such a
+    stand-in, and is listed with that kind;
+  - a plain host that keeps something, found without a list: an object of an interface's own class
+    (an interface: a class with a virtual function of its own that another class derives from)
+    held in another class, such as the plain document hosts a set hands to every document made
+    with it; any host a plain set (a class named Plain...) holds; a class named Plain... that
+    derives from an interface; and a constant plain object whose class has a mutable member.
 
 The cases in the baseline are accepted and printed as still to move; a line of the baseline or of
 the allowlist that matches nothing any more fails, so that both lists only shrink.
@@ -355,6 +359,8 @@ class ClassInfo:
         self.mutables = set()  # its mutable data members, which a const object of it may change
         self.fields = []  # its data members that can change: (name, line)
         self.bases = []  # the last segment of each base class's name
+        self.virtual = False  # it declares a virtual function of its own
+        self.objects = []  # its data members that hold an object of a class: (name, type's last segment, line)
 
 
 class FunctionDecl:
@@ -950,6 +956,10 @@ class FileScan:
     def record_function(self, d, scope, defined):
         summary = self.param_summary(d.params)
         if scope.kind == "class":
+            if "virtual" in d.specifiers:
+                for info in self.classes:
+                    if info.key == scope.cls:
+                        info.virtual = True
             if "friend" in d.specifiers and not d.qualifier and self.header:
                 key = "::".join(scope.namespace + [d.name])
                 self.function_decls.append(FunctionDecl(key, self.path, *summary))
@@ -972,6 +982,11 @@ class FileScan:
             for info in self.classes:
                 if info.key == scope.cls:
                     info.fields.append((d.name, d.line))
+        if scope.kind == "class" and "static" not in d.specifiers and "friend" not in d.specifiers and \
+                d.is_object and d.type_name and not d.name.startswith("operator"):
+            for info in self.classes:
+                if info.key == scope.cls:
+                    info.objects.append((d.name, d.type_name, d.line))
         if d.is_const:
             if d.is_object and d.type_name and scope.kind != "class" and "extern" not in d.specifiers:
                 kind = "class static" if d.qualifier else "file global"
@@ -1266,7 +1281,9 @@ def kept_by(name, interface, path, classes, seen=None):
 
 
 def stand_in_problems(cases, allowed, classes):
-    """What is wrong with the stand-ins: one that keeps something, and one listed as another kind."""
+    """What is wrong with the stand-ins: one that keeps something, and one listed as another kind
+    (the plain object of an interface whose slot its function reads, or of any interface)."""
+    interfaces = interfaces_of(classes)
     problems = []
     for case in cases:
         v = case.variable
@@ -1283,6 +1300,79 @@ def stand_in_problems(cases, allowed, classes):
         elif v.type_name and v.type_name in v.slots:
             problems.append(f"{case}: the plain stand-in of InstalledSlot<{v.type_name}>, listed as {kind!r}: "
                             f"list it as a stand-in")
+        elif v.made_type in interfaces:
+            problems.append(f"{case}: a plain {v.made_type} (an object of the interface itself), listed as "
+                            f"{kind!r}: list it as a stand-in")
+    return problems
+
+
+def interfaces_of(classes):
+    """The program's interfaces, by name: the classes that declare a virtual function of their own
+    and that another class of the program derives from."""
+    derived = {base for infos in classes.values() for info in infos for base in info.bases}
+    return {name for name, infos in classes.items() if name in derived and any(i.virtual for i in infos)}
+
+
+def interface_above(name, interfaces, classes, seen=None):
+    """The nearest interface the class derives from, by name; None when it derives from none."""
+    seen = set() if seen is None else seen
+    for info in classes.get(name, []):
+        if info.key in seen:
+            continue
+        seen.add(info.key)
+        for base in info.bases:
+            if base in interfaces:
+                return base
+            found = interface_above(base, interfaces, classes, seen)
+            if found:
+                return found
+    return None
+
+
+def mutables_of(key, classes):
+    """The mutable members of the class of that key."""
+    return {m for info in classes.get(key.split("::")[-1], []) if info.key == key for m in info.mutables}
+
+
+PLAIN_CLASS_RE = re.compile(r"C?Plain[A-Z0-9_]")
+
+
+def plain_host_problems(scans, classes):
+    """The plain hosts and stand-ins that keep something. They are found, not listed: an object of
+    an interface's own class held in another (the plain document hosts a set of them hands to every
+    document made with it), and a class named Plain... that derives from an interface. Each answers
+    as the seam does without its owner, so no call may leave a value for the next: neither its
+    class nor those from it up to the interface has a data member that can change."""
+    interfaces = interfaces_of(classes)
+    problems = []
+    for scan in scans:
+        # A constant plain object (the session's plain parts) keeps what its class's mutable members hold.
+        for v in scan.const_objects:
+            if v.type_name in interfaces:
+                kept = [field for field in kept_by(v.type_name, v.type_name, scan.path, classes)
+                        if field.rsplit("::", 1)[1] in mutables_of(field.rsplit("::", 1)[0], classes)]
+                if kept:
+                    problems.append(f"{scan.path}:{v.line}: {v.name} is a constant plain {v.type_name} that keeps "
+                                    f"{', '.join(kept)}: a plain host keeps nothing")
+        for info in scan.classes:
+            name = info.key.split("::")[-1]
+            plain_set = PLAIN_CLASS_RE.match(name) is not None
+            for member, type_name, line in info.objects:
+                # An object of the interface itself is its plain host; a plain set's hosts are plain
+                # whatever their class.
+                interface = type_name if type_name in interfaces else (
+                    interface_above(type_name, interfaces, classes) if plain_set else None)
+                kept = kept_by(type_name, interface, scan.path, classes) if interface else None
+                if kept:
+                    problems.append(f"{scan.path}:{line}: {info.key}::{member} holds a plain {interface}, a plain "
+                                    f"host that keeps {', '.join(kept)}: a plain host keeps nothing")
+            if not plain_set:
+                continue
+            interface = interface_above(name, interfaces, classes)
+            kept = kept_by(name, interface, scan.path, classes) if interface else None
+            if kept:
+                problems.append(f"{scan.path}:{info.line}: {info.key}, the plain {interface}, keeps "
+                                f"{', '.join(kept)}: a plain host keeps nothing")
     return problems
 
 
@@ -1339,7 +1429,9 @@ def check(source_dir, folders, allowed_path, baseline_path, out):
         print(f"cannot scan the sources: {e}", file=out)
         return 1
     allowed, list_problems = read_allowed(allowed_path)
-    problems = list_problems + problems + stand_in_problems(cases, allowed, classes_by_name(scans))
+    classes = classes_by_name(scans)
+    problems = list_problems + problems + stand_in_problems(cases, allowed, classes) + plain_host_problems(
+        scans, classes)
     used = set()
     remaining = []
     for case in cases:

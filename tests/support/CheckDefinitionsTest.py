@@ -470,5 +470,38 @@ class StandIns(unittest.TestCase):
                     self.assertNotIn("operator", out)
 
 
+class PlainHosts(unittest.TestCase):
+    """tests/fixtures/definitions/plain_hosts: the plain hosts a set hands to documents (objects of
+    an interface's own class held in it, and any host a plain set holds), a plain stand-in of a
+    class of its own and a constant plain object, each found by the checker without a list, each
+    keeping a value between calls on the lines marked "planted"."""
+
+    ROOT = os.path.join(FIXTURES, "plain_hosts")
+
+    def check(self, root):
+        out = io.StringIO()
+        return checker.check(root, ["lower", "upper"], None, None, out), out.getvalue()
+
+    def test_each_plain_host_that_keeps_a_value_is_refused_naming_what_it_keeps(self):
+        result, out = self.check(self.ROOT)
+        self.assertEqual(result, 1, out)
+        problems = [line.strip() for line in out.splitlines() if line.startswith("  ")]
+        self.assertEqual(sorted(problems), sorted(read_lines(os.path.join(self.ROOT, "expected.txt"))))
+        # What a window's host keeps, and the numbering a set keeps for its documents, are theirs.
+        self.assertNotIn("CWindowFormatHost", out)
+        self.assertNotIn("m_numbering", out)
+        self.assertNotIn("m_keys", out)
+
+    def test_the_same_tree_without_the_planted_lines_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            for folder in ("lower", "upper"):
+                for name in os.listdir(os.path.join(self.ROOT, folder)):
+                    with open(os.path.join(self.ROOT, folder, name), encoding="utf-8") as f:
+                        kept = [line for line in f if "// planted" not in line]
+                    write_tree(root, {f"{folder}/{name}": "".join(kept)})
+            result, out = self.check(root)
+            self.assertEqual(result, 0, out)
+
+
 if __name__ == "__main__":
     unittest.main()

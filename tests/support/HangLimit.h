@@ -7,7 +7,8 @@
 // it waited for (support/WaitForEvent.h, the test clocks' watch in support/FakeClock.h, the guard of dialogs
 // left open in support/TestMain.cpp).
 // A test that hangs where no such wait watches (a thread's or a condition's own wait, a loop) is
-// ended by its program's watchdog once it has run for kTestRunLimit, naming it (support/TestMain.cpp).
+// ended by its program's watchdog once it has run for kTestRunLimit, naming it (support/TestMain.cpp);
+// so is a hang in a suite's set-up or tear-down, a global environment's, or the program's end.
 
 #include <chrono>
 
@@ -30,8 +31,9 @@ inline constexpr int kSanitizerSlowdown = 3;
 inline constexpr int kSanitizerSlowdown = 1;
 #endif
 
-// How long one test may run before the tests' watchdog ends its program: the hang limit and a minute
-// more, so that a wait that gave up at the hang limit reports itself first, and far short of
+// How long one test (or a suite's set-up or tear-down, a global environment's, the program's end
+// after its last test) may run before the tests' watchdog ends its program: the hang limit and a
+// minute more, so that a wait that gave up at the hang limit reports itself first, and far short of
 // ctest's time-out of one test (900 s), at which a hang would fail without a word of what hung;
 // in a sanitizer's build, that many times more.
 inline constexpr std::chrono::seconds kTestRunLimit =

@@ -163,33 +163,28 @@ private:
 
 // A test that hangs where none of the waits above watches (a thread's or a condition's own wait, a
 // loop that never ends) would hold its ctest slot until ctest's time-out, and fail there without a
-// word. The watchdog ends the program once one test has run for the tests' run limit, naming the
-// test. ZK_TEST_RUN_LIMIT_S shortens the limit for the watchdog's own test.
-class TestWatchdog : public ::testing::EmptyTestEventListener {
+// word; so would a hang in a suite's set-up or tear-down, a global environment's, or the program's
+// end after its last test (the application's end, the destructors of statics, the handlers run at
+// exit). The watchdog watches every moment of the program, from its start to the end of the
+// process: whatever runs now is named (Now), and when it has run for the tests' run limit the
+// watchdog names it and ends the program with status 1. It is made once and never freed, and its
+// thread never ends, so that it still watches while the program's statics are destroyed.
+// ZK_TEST_RUN_LIMIT_S shortens the limit for the watchdog's own tests.
+class TestWatchdog {
 public:
-    TestWatchdog() : m_limit(RunLimit()), m_thread([this] { Watch(); }) {}
-    ~TestWatchdog() override {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
+    TestWatchdog() : m_limit(RunLimit()) {
+        std::thread([this] { Watch(); }).detach();
     }
+    TestWatchdog(const TestWatchdog&) = delete;
+    TestWatchdog& operator=(const TestWatchdog&) = delete;
 
-    void OnTestStart(const ::testing::TestInfo& test) override {
+    // What runs from now on, given the whole run limit.
+    void Now(std::string what) {
         {
             const std::lock_guard lock(m_mutex);
-            m_test = std::string(test.test_suite_name()) + '.' + test.name();
+            m_what = std::move(what);
             m_deadline = std::chrono::steady_clock::now() + m_limit;
-            ++m_started;
-        }
-        m_changed.notify_all();
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_test.clear();
+            ++m_changes;
         }
         m_changed.notify_all();
     }
@@ -203,21 +198,16 @@ private:
 
     void Watch() {
         std::unique_lock lock(m_mutex);
-        while (!m_stopping) {
-            if (m_test.empty()) {
-                m_changed.wait(lock);
-                continue;
-            }
-            const uint64_t started = m_started;
-            if (m_changed.wait_until(lock, m_deadline,
-                                     [&] { return m_stopping || m_started != started || m_test.empty(); }))
+        for (;;) {
+            const uint64_t changes = m_changes;
+            if (m_changed.wait_until(lock, m_deadline, [&] { return m_changes != changes; }))
                 continue;
             std::fflush(stdout);
             std::fprintf(stderr,
                          "\n%s ran for %lld s, the tests' run limit (the hang limit of %lld s and a minute "
                          "more, times %d in a sanitizer's build): a hang. The tests' watchdog ends the "
                          "program.\n",
-                         m_test.c_str(), static_cast<long long>(m_limit.count()),
+                         m_what.c_str(), static_cast<long long>(m_limit.count()),
                          static_cast<long long>(kHangLimit.count()), kSanitizerSlowdown);
             std::fflush(stderr);
             std::_Exit(EXIT_FAILURE);
@@ -227,11 +217,50 @@ private:
     const std::chrono::seconds m_limit;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::string m_test;
-    std::chrono::steady_clock::time_point m_deadline;
-    uint64_t m_started = 0;
-    bool m_stopping = false;
-    std::thread m_thread; // last: it starts once the members above are made
+    std::string m_what = "the test program's start";
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::now() + m_limit;
+    uint64_t m_changes = 0;
+};
+
+// Tells the watchdog what GoogleTest runs: each test, each suite's set-up and tear-down, the
+// global environments' and the steps between them.
+class WatchdogListener : public ::testing::EmptyTestEventListener {
+public:
+    explicit WatchdogListener(TestWatchdog& watchdog) : m_watchdog(watchdog) {}
+
+    void OnEnvironmentsSetUpStart(const ::testing::UnitTest&) override {
+        m_watchdog.Now("the global test environments' set-up (Environment::SetUp)");
+    }
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest&) override {
+        m_watchdog.Now("the step to the first test suite");
+    }
+    void OnTestSuiteStart(const ::testing::TestSuite& suite) override {
+        m_ended = 0;
+        m_watchdog.Now(std::string(suite.name()) + "'s set-up (SetUpTestSuite)");
+    }
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        m_watchdog.Now(std::string(test.test_suite_name()) + '.' + test.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        const bool last = !suite || ++m_ended >= suite->test_to_run_count();
+        m_watchdog.Now(
+            std::string(test.test_suite_name()) +
+            (last ? "'s tear-down (TearDownTestSuite)" : std::string(" after its test ") + test.name()));
+    }
+    void OnTestSuiteEnd(const ::testing::TestSuite& suite) override {
+        m_watchdog.Now(std::string("the step after the test suite ") + suite.name());
+    }
+    void OnEnvironmentsTearDownStart(const ::testing::UnitTest&) override {
+        m_watchdog.Now("the global test environments' tear-down (Environment::TearDown)");
+    }
+    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest&) override {
+        m_watchdog.Now("the end of the tests' run");
+    }
+
+private:
+    TestWatchdog& m_watchdog;
+    int m_ended = 0; // the tests of the running suite that have ended
 };
 
 // A wait on a test clock that nothing ended fails the test that runs it.
@@ -241,6 +270,8 @@ void FailOverdueWait(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Watches from here to the end of the process, the destructors of this function's statics too.
+    static TestWatchdog* const watchdog = new TestWatchdog;
     static NoKeyring noKeyring;
     static const InstalledSlot<CKeyring>::Installer noKeyringInstalled(noKeyring);
     // Nothing a test does may reach the user's real settings or temporary files. A local socket's
@@ -281,9 +312,11 @@ int main(int argc, char** argv) {
     app.installEventFilter(&unansweredDialogs);
     g_reportOverdueWait = FailOverdueWait;
     ::testing::InitGoogleTest(&argc, argv);
-    auto* watchdog = new TestWatchdog;
-    ::testing::UnitTest::GetInstance()->listeners().Append(watchdog);
+    auto* listener = new WatchdogListener(*watchdog);
+    ::testing::UnitTest::GetInstance()->listeners().Append(listener);
     const int status = RUN_ALL_TESTS();
-    delete ::testing::UnitTest::GetInstance()->listeners().Release(watchdog);
+    delete ::testing::UnitTest::GetInstance()->listeners().Release(listener);
+    watchdog->Now("the test program's end after its last test (the application's end, the destructors of "
+                  "statics, the handlers run at exit)");
     return status;
 }
