@@ -15,6 +15,7 @@
 #include "handsets/SessionReceivers.h"
 #include "platform/Paths.h"
 #include "services/CommandIds.h"
+#include "services/TextHelpers.h"
 #include "services/Translation.h"
 #include "support/SimulatedColourReceiver.h"
 #include "ui/games/GameDlg.h"
