@@ -438,9 +438,27 @@ void CFrameDocumentHost::BuildItemLists(CWall* wall) {
         session->BuildItemLists(wall, game->GetType());
 }
 
-bool CFrameDocumentHost::GameRecordsResults() const {
+namespace {
+
+// The kind of set, numbered as the games ask for one: a link set is a kind of its own, though the
+// class record keeps it as a poll set.
+int KindOfSet(const CRecordSet& set) {
+    constexpr int kLinkSetKind = 6;
+    return set.IsLinkSet() ? kLinkSetKind : set.GetSetType();
+}
+
+} // namespace
+
+int CFrameDocumentHost::GetGameSetKind() const {
     const CGame* game = CurrentGame(Session());
-    return game && IsRecordingCategory(game->GetCategory());
+    return game && IsRecordingCategory(game->GetCategory()) ? game->GetCategory() : 0;
+}
+
+bool CFrameDocumentHost::IsSetOfRunningGame(const CRecordSet* set, bool sameGame) const {
+    const CGame* game = CurrentGame(Session());
+    if (!set || !game || KindOfSet(*set) != GetGameSetKind())
+        return false;
+    return !sameGame || set->m_gameType == game->GetType();
 }
 
 void CFrameDocumentHost::ClearSessionResultSet() {
@@ -448,27 +466,43 @@ void CFrameDocumentHost::ClearSessionResultSet() {
         session->ClearCurrentResultSet();
 }
 
-CRecordSet* CFrameDocumentHost::MakeGameResultSet(const QString& name, bool mayContinue) {
+CRecordSet* CFrameDocumentHost::MakeGameResultSet(const QString& name) {
     CInteractive* session = Session();
-    const CGame* game = CurrentGame(Session());
+    const CGame* game = CurrentGame(session);
     if (!session || !game)
         return nullptr;
     std::unique_ptr<CRecordSet> made = CreateGameResultSet(game->GetCategory());
     if (!made)
         return nullptr;
     made->SetName(name);
-    // The set learns the wall and the game it records (a medal table names its items from them),
-    // and counts its statistics against every pupil in use.
-    auto* document = dynamic_cast<CZephkoraDoc*>(session->GetGameDocument());
-    if (CWall* wall = document ? document->GetWall() : nullptr)
-        made->SetSource(wall, game->GetType(), session);
-    else
-        made->m_gameType = game->GetType();
-    const CClass* pupils = session->GetClassList();
-    made->SetPupilCount(pupils ? pupils->GetListedCount() : 0);
+    // A text set starts the answer pane's list of the pupils' texts afresh.
+    if (made->GetSetType() == CRecordSet::TextType)
+        CAppServices::Instance().ClearTextBank();
     CRecordSet* set = made.get();
     session->AddResultSet(std::move(made));
     return set;
+}
+
+void CFrameDocumentHost::AttachGameResultSet(CRecordSet* set, CWall* wall, CWall* picturePage, bool madeNow) {
+    CInteractive* session = Session();
+    const CGame* game = CurrentGame(session);
+    if (!session || !game || !set || !session->MakeResultSetCurrent(set))
+        return;
+    // A new set learns the wall and the game it records (a medal table names its items from
+    // them); every set counts its statistics against every pupil in use.
+    if (madeNow && wall)
+        set->SetSource(wall, game->GetType(), session);
+    else if (madeNow)
+        set->m_gameType = game->GetType();
+    const CClass* pupils = session->GetClassList();
+    set->SetPupilCount(pupils ? pupils->GetListedCount() : 0);
+    // The class register shows the page over the set's column.
+    set->SetPictureFromView(picturePage, m_frame ? m_frame->PictureDrawContext() : CWallDrawContext::Plain());
+}
+
+void CFrameDocumentHost::ResumeGameResultSet(CRecordSet* set) {
+    if (CInteractive* session = Session())
+        session->MakeResultSetCurrent(set);
 }
 
 bool CFrameDocumentHost::HasResultSetNamed(const QString& name) const {
