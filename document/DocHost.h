@@ -160,8 +160,8 @@ public:
     // record numbers the kinds (a link set 6); 0 without a game and for a game that keeps none
     // (the joypad games).
     virtual int GetGameSetKind() const { return 0; }
-    // Whether the set (null: none) is of the running game's kind; with sameGame, also whether a
-    // game of the running game's type filled it.
+    // Whether the set (null: none) is of the running game's kind (a link set tells the kind of a
+    // poll set); with sameGame, also whether a game of the running game's type filled it.
     virtual bool IsSetOfRunningGame(const CRecordSet* set, bool sameGame) const { return false; }
     // The session has no current result set: nothing is recorded into a set, or read back from
     // one, until a game makes or takes its own.

@@ -438,17 +438,6 @@ void CFrameDocumentHost::BuildItemLists(CWall* wall) {
         session->BuildItemLists(wall, game->GetType());
 }
 
-namespace {
-
-// The kind of set, numbered as the games ask for one: a link set is a kind of its own, though the
-// class record keeps it as a poll set.
-int KindOfSet(const CRecordSet& set) {
-    constexpr int kLinkSetKind = 6;
-    return set.IsLinkSet() ? kLinkSetKind : set.GetSetType();
-}
-
-} // namespace
-
 int CFrameDocumentHost::GetGameSetKind() const {
     const CGame* game = CurrentGame(Session());
     return game && IsRecordingCategory(game->GetCategory()) ? game->GetCategory() : 0;
@@ -456,7 +445,10 @@ int CFrameDocumentHost::GetGameSetKind() const {
 
 bool CFrameDocumentHost::IsSetOfRunningGame(const CRecordSet* set, bool sameGame) const {
     const CGame* game = CurrentGame(Session());
-    if (!set || !game || KindOfSet(*set) != GetGameSetKind())
+    // A link set tells the kind of a poll set, as the class record keeps it, and no game goes on
+    // in one: it cannot give the pupils' answers back to their handsets, which would write them
+    // over (the opinion, match and rank games record each visit of a page in a new set).
+    if (!set || !game || set->IsLinkSet() || set->GetSetType() != GetGameSetKind())
         return false;
     return !sameGame || set->m_gameType == game->GetType();
 }

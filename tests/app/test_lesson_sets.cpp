@@ -467,7 +467,12 @@ TYPED_TEST(LessonSets, ThePlayVariantsAreOfferedOnlyWithTheFirstGenerationHandse
     EXPECT_EQ(PlayVariantButtons(*f.frame), offered);
     ASSERT_TRUE(lesson.Start(GameType::Joypad));
     EXPECT_EQ(PlayVariantButtons(*f.frame), offered);
-    f.frame->GetRibbonBar()->template Find<QAbstractButton>(ID_PLAY_MODE_FIRST + 1)->click();
+    // A variant chosen in a running game restarts it: what waits on the handsets ends by the
+    // clock's steps.
+    f.Stepped([&] {
+        f.frame->GetRibbonBar()->template Find<QAbstractButton>(ID_PLAY_MODE_FIRST + 1)->click();
+        return true;
+    });
     EXPECT_EQ(f.app.m_session.GetPlayMode(), firstGeneration ? PlayMode::TeamTurns : PlayMode::Everyone);
     ASSERT_TRUE(lesson.Stop());
 }

@@ -283,6 +283,46 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     }
 }
 
+TEST(OpinionGames, APageVisitedAgainRecordsInANewSetAndItsFirstSetKeepsItsOpinions) {
+    OpinionGames f;
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateOpinion));
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+    f.AnswerAll(4, FirstPageOpinion);
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
+    const CLinkSet* firstSet = dynamic_cast<const CLinkSet*>(f.doc->GetPage(0)->m_recordSet);
+    ASSERT_NE(firstSet, nullptr);
+    const CLinkSet* secondSet = f.LinkSet();
+    ASSERT_NE(secondSet, firstSet);
+
+    // Back on the first page nobody's opinions can come back to the handsets: the page records
+    // anew, and what the class said there first stays.
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_PREVIOUS));
+    ASSERT_EQ(f.doc->m_nPage, 0);
+    const CLinkSet* again = f.LinkSet();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, firstSet);
+    EXPECT_NE(again, secondSet);
+    f.Press(1, kDigitKey[2]);
+    f.Tick();
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 3);
+    EXPECT_EQ(f.Recorded(0, 1, again), 1);
+    ASSERT_EQ(firstSet->GetItemCount(), 4);
+    for (int id = 1; id <= kPupils; ++id)
+        for (int topic = 0; topic < 4; ++topic)
+            EXPECT_EQ(f.Recorded(topic, id, firstSet), FirstPageOpinion(id, topic)) << id << " " << topic;
+    // Started again, the game asks nothing and records in a new set.
+    SetMessageBoxHandler([](const QString& text, UINT) -> int {
+        ADD_FAILURE() << "asked: " << text.toStdString();
+        return IDNO;
+    });
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateOpinion));
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 4);
+    SetMessageBoxHandler({});
+}
+
 TEST(OpinionGames, APublicOpinionFollowsEveryKeyOnTheWall) {
     OpinionGames f;
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicOpinion));
