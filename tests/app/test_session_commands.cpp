@@ -883,3 +883,41 @@ TEST(SessionCommands, AGamesSetShowsItsPageInTheRegisterAlsoAfterTheClassRecordI
     ASSERT_FALSE(reopened.isNull()) << "the picture was not kept";
     EXPECT_LT(MeanDifference(reopened, shown), 8.0);
 }
+
+TEST(SessionCommands, EveryKindOfGamesSetShowsItsPageOverItsColumnInTheRegister) {
+    struct Case {
+        GameType game;
+        WizardKind page;
+        bool quizPage;
+    };
+    const Case cases[] = {
+        {GameType::PrivatePoll, WizardKind::WordGrid, false},       // a poll set
+        {GameType::PublicQuiz, WizardKind::Quiz, true},             // a question set
+        {GameType::PublicOpinion, WizardKind::OpinionBoard, false}, // a link set
+        {GameType::Text, WizardKind::BlankGrid, false},             // a text set
+        {GameType::Answer, WizardKind::WordGrid, false},            // a medal table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StoredValue(c.game));
+        SessionCommands f;
+        f.app.SetRegisterTemplate(
+            f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
+        if (c.quizPage)
+            FillFourAnswerQuizPage(*f.doc->m_pWall, 0, 1);
+        f.doc->m_pWall->SetType(c.page);
+        ASSERT_TRUE(f.StartFromRibbon(c.game));
+        ASSERT_EQ(f.app.m_session.GetCurrentGameType(), c.game);
+        CRecordSet* set = f.doc->m_pVotedSet;
+        ASSERT_NE(set, nullptr);
+        ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+        ASSERT_TRUE(f.Ribbon(ID_SHOW_CLASS_LIST));
+        CRegHeaderCtrl* header = RegisterHeader(f.app);
+        ASSERT_NE(header, nullptr);
+        ASSERT_EQ(header->GetColumnSet(CRegHeaderCtrl::kFirstSetColumn), set);
+        const QImage shown = HoveredHeaderPicture(*header, CRegHeaderCtrl::kFirstSetColumn);
+        ASSERT_FALSE(shown.isNull()) << "no picture over the set's title";
+        EXPECT_EQ(header->GetPopup()->m_source, set);
+        // The page's own background fills much of the picture.
+        EXPECT_GT(ShareNear(shown, f.doc->m_pWall->m_colour.ToColor()), 0.2);
+    }
+}
