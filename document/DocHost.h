@@ -156,15 +156,26 @@ public:
     virtual void ResendQuizData() {}
     // The current question's items and options from the wall, for the running game.
     virtual void BuildItemLists(CWall* wall) {}
-    // Whether the running game records its answers in a result set (the joypad games keep none).
-    virtual bool GameRecordsResults() const { return false; }
+    // The kind of result set the running game records its answers in, numbered as the class
+    // record numbers the kinds (a link set 6); 0 without a game and for a game that keeps none
+    // (the joypad games).
+    virtual int GetGameSetKind() const { return 0; }
+    // Whether the set (null: none) is of the running game's kind (a link set tells the kind of a
+    // poll set); with sameGame, also whether a game of the running game's type filled it.
+    virtual bool IsSetOfRunningGame(const CRecordSet* set, bool sameGame) const { return false; }
     // The session has no current result set: nothing is recorded into a set, or read back from
     // one, until a game makes or takes its own.
     virtual void ClearSessionResultSet() {}
-    // A new result set of the running game's category with this name, taken by the session as its
-    // current set; mayContinue lets the teacher carry on with an existing one. Null when the game
-    // records none.
-    virtual CRecordSet* MakeGameResultSet(const QString& name, bool mayContinue) { return nullptr; }
+    // A new result set of the running game's kind with this name, held by the session (a text set
+    // empties the application's text bank); null when the game records none.
+    virtual CRecordSet* MakeGameResultSet(const QString& name) { return nullptr; }
+    // The session's set becomes its current set, counts the class's listed pupils and takes the
+    // page as its picture (none without a page); a set made for the game (madeNow) also records
+    // the wall and the running game. A page's set taken again keeps what it learnt of its wall
+    // when it was made: the tiles revealed since would leave a medal table's items unnamed.
+    virtual void AttachGameResultSet(CRecordSet* set, CWall* wall, CWall* picturePage, bool madeNow) {}
+    // The session's set becomes its current set again, as it stands: the game carries on in it.
+    virtual void ResumeGameResultSet(CRecordSet* set) {}
     // Whether a result set of the session already carries exactly this name.
     virtual bool HasResultSetNamed(const QString& name) const { return false; }
     // The connected receiver brings every handset up to date for the document.

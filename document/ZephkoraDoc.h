@@ -626,9 +626,12 @@ public:
     void ShowVotedSetAnalysis(int view);
     // On a game wall, every page is recorded as its question before the game starts.
     void RecordQuizPages();
-    // The game's result set, made by the session and kept as the voted set of the document and
-    // its page; false when the game records none.
-    bool PrepareGameResultSet(bool ask);
+    // The set the game records the page's answers in, kept as the voted set of the document and
+    // its page: on a page change the page's own set of the game's kind, or a new one named for the
+    // page; on a start from the ribbon the teacher may carry on with the page's set of the same
+    // game (resume), else every page lets go of its set and a new one is made. False when the
+    // game records none.
+    bool PrepareGameResultSet(bool resume);
     // The name of the next set this document makes: the title's start, the page of a many-paged
     // activity (a quiz's set holds all its pages), and a number no set of the session has taken.
     QString NextResultSetName();

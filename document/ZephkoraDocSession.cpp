@@ -239,29 +239,51 @@ bool CZephkoraDoc::StopGame(int ask) {
     return true;
 }
 
-bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
+bool CZephkoraDoc::PrepareGameResultSet(bool resume) {
     CDocumentHost& host = Hosts().document;
+    const int kind = host.GetGameSetKind();
     // A game that records nothing (the joypad games) changes no set: with none current, its chips
     // are neither placed from the answers of the game before it nor written over them when it
     // stops, and the page keeps the set it is linked to.
-    if (!host.GameRecordsResults()) {
+    if (kind == 0) {
         host.ClearSessionResultSet();
         m_pVotedSet = m_pWall ? m_pWall->m_recordSet : nullptr;
         return false;
     }
-    // A page change restarts the running game on the new page: its answers go on into the same
-    // set, which keeps every page's record (a new set would leave the earlier pages behind).
-    if (!ask && m_pVotedSet) {
-        if (m_pWall)
-            m_pWall->m_recordSet = m_pVotedSet;
-        return true;
+    bool create = true;
+    if (!resume) {
+        // A page change: the new page goes on in its own set of the game's kind; the page left
+        // keeps the answers recorded into its set as it was left.
+        if (m_pWall && host.IsSetOfRunningGame(m_pWall->m_recordSet, false)) {
+            m_pVotedSet = m_pWall->m_recordSet;
+            create = false;
+        }
+    } else {
+        // The same game again: the teacher may carry the class's answers on in its set. A new set
+        // is the default answer, since it leaves every answer already recorded as it is.
+        if (m_pVotedSet && host.IsSetOfRunningGame(m_pVotedSet, true) &&
+            AfxMessageBox(GetText(1026), MB_YESNO | MB_ICONQUESTION) == IDNO) {
+            host.ResumeGameResultSet(m_pVotedSet);
+            return true;
+        }
+        // A fresh start: no page carries on in a set of an earlier game.
+        for (const std::unique_ptr<CWall>& wall : m_pages)
+            wall->m_recordSet = nullptr;
     }
-    CRecordSet* set = host.MakeGameResultSet(NextResultSetName(), ask);
-    if (!set)
-        return false;
-    m_pVotedSet = set;
+    if (create) {
+        CRecordSet* set = host.MakeGameResultSet(NextResultSetName());
+        if (!set)
+            return false;
+        m_pVotedSet = set;
+    }
+    // The set's picture is the page as this document's window shows it.
+    host.AttachGameResultSet(m_pVotedSet, m_pWall, GetFirstView() ? m_pWall : nullptr, create);
     if (m_pWall)
-        m_pWall->m_recordSet = set;
+        m_pWall->m_recordSet = m_pVotedSet;
+    AppendToLog(QStringLiteral("Record %1, Wizard %2, Game %3")
+                    .arg(kind)
+                    .arg(StoredValue(m_pWall ? m_pWall->GetType() : WizardKind::None))
+                    .arg(StoredValue(m_pSession ? m_pSession->GetCurrentGameType() : GameType::None)));
     return true;
 }
 

@@ -461,7 +461,11 @@ bool CInteractive::CanPause() const {
 }
 
 bool CInteractive::CanChangePlayMode() {
-    if (m_currentGame && m_currentGame->SupportsPlayModes())
+    if (!IsReceiverConnected() || GetReceiverModel() != kModelFirstGeneration)
+        return false;
+    if (IsMode(SessionMode::Idle) || !m_currentGame)
+        return true;
+    if (m_currentGame->SupportsPlayModes())
         return true;
     m_playMode = PlayMode::Everyone;
     return false;

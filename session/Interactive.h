@@ -518,7 +518,9 @@ public:
     void AlignChipColumn();
     // A current receiver that lets the game pause.
     bool CanPause() const;
-    // The current game takes play modes; otherwise the play mode becomes 0.
+    // Whether the teacher may choose a play variant: only the first-generation handsets play
+    // them, between games any of them, during a game only one that takes variants (a running
+    // game that takes none sets the variant back to everyone playing).
     bool CanChangePlayMode();
     void ToggleQuizOption() { m_quizOption = !m_quizOption; }
     void ToggleMoveOption() { m_moveOption = !m_moveOption; }

@@ -97,14 +97,12 @@ void CMainFrame::RegisterFrameCommands() {
     OnUpdate(ID_VIEW_STATUS_BAR,
              [](CCmdUI* cmdUI) { cmdUI->SetCheck(CFrameApp::Instance().GetWindowSettings().viewStatus); });
 
-    // The play variants: the active activity runs them; the session knows whether the running
-    // game takes them.
+    // The play variants: the active activity runs them; the session knows whether the receiver
+    // and the running game take them.
     for (int mode = 0; mode < CZephkoraDoc::kPlayModes; ++mode) {
         OnUpdate(ID_PLAY_MODE_FIRST + UINT(mode), [this, mode](CCmdUI* cmdUI) {
-            // Asked only of a running game: the session forgets a stored variant when asked
-            // without one, and the variant chosen between games must last until the next start.
             CInteractive* session = GetSession();
-            cmdUI->Enable(session && session->GetCurrentGame() && session->CanChangePlayMode());
+            cmdUI->Enable(session && session->CanChangePlayMode());
             cmdUI->SetCheck(session && session->GetPlayMode() == PlayMode(mode));
         });
     }

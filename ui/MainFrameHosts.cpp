@@ -438,9 +438,19 @@ void CFrameDocumentHost::BuildItemLists(CWall* wall) {
         session->BuildItemLists(wall, game->GetType());
 }
 
-bool CFrameDocumentHost::GameRecordsResults() const {
+int CFrameDocumentHost::GetGameSetKind() const {
     const CGame* game = CurrentGame(Session());
-    return game && IsRecordingCategory(game->GetCategory());
+    return game && IsRecordingCategory(game->GetCategory()) ? game->GetCategory() : 0;
+}
+
+bool CFrameDocumentHost::IsSetOfRunningGame(const CRecordSet* set, bool sameGame) const {
+    const CGame* game = CurrentGame(Session());
+    // A link set tells the kind of a poll set, as the class record keeps it, and no game goes on
+    // in one: it cannot give the pupils' answers back to their handsets, which would write them
+    // over (the opinion, match and rank games record each visit of a page in a new set).
+    if (!set || !game || set->IsLinkSet() || set->GetSetType() != GetGameSetKind())
+        return false;
+    return !sameGame || set->m_gameType == game->GetType();
 }
 
 void CFrameDocumentHost::ClearSessionResultSet() {
@@ -448,27 +458,43 @@ void CFrameDocumentHost::ClearSessionResultSet() {
         session->ClearCurrentResultSet();
 }
 
-CRecordSet* CFrameDocumentHost::MakeGameResultSet(const QString& name, bool mayContinue) {
+CRecordSet* CFrameDocumentHost::MakeGameResultSet(const QString& name) {
     CInteractive* session = Session();
-    const CGame* game = CurrentGame(Session());
+    const CGame* game = CurrentGame(session);
     if (!session || !game)
         return nullptr;
     std::unique_ptr<CRecordSet> made = CreateGameResultSet(game->GetCategory());
     if (!made)
         return nullptr;
     made->SetName(name);
-    // The set learns the wall and the game it records (a medal table names its items from them),
-    // and counts its statistics against every pupil in use.
-    auto* document = dynamic_cast<CZephkoraDoc*>(session->GetGameDocument());
-    if (CWall* wall = document ? document->GetWall() : nullptr)
-        made->SetSource(wall, game->GetType(), session);
-    else
-        made->m_gameType = game->GetType();
-    const CClass* pupils = session->GetClassList();
-    made->SetPupilCount(pupils ? pupils->GetListedCount() : 0);
+    // A text set starts the answer pane's list of the pupils' texts afresh.
+    if (made->GetSetType() == CRecordSet::TextType)
+        CAppServices::Instance().ClearTextBank();
     CRecordSet* set = made.get();
     session->AddResultSet(std::move(made));
     return set;
+}
+
+void CFrameDocumentHost::AttachGameResultSet(CRecordSet* set, CWall* wall, CWall* picturePage, bool madeNow) {
+    CInteractive* session = Session();
+    const CGame* game = CurrentGame(session);
+    if (!session || !game || !set || !session->MakeResultSetCurrent(set))
+        return;
+    // A new set learns the wall and the game it records (a medal table names its items from
+    // them); every set counts its statistics against every pupil in use.
+    if (madeNow && wall)
+        set->SetSource(wall, game->GetType(), session);
+    else if (madeNow)
+        set->m_gameType = game->GetType();
+    const CClass* pupils = session->GetClassList();
+    set->SetPupilCount(pupils ? pupils->GetListedCount() : 0);
+    // The class register shows the page over the set's column.
+    set->SetPictureFromView(picturePage, m_frame ? m_frame->PictureDrawContext() : CWallDrawContext::Plain());
+}
+
+void CFrameDocumentHost::ResumeGameResultSet(CRecordSet* set) {
+    if (CInteractive* session = Session())
+        session->MakeResultSetCurrent(set);
 }
 
 bool CFrameDocumentHost::HasResultSetNamed(const QString& name) const {

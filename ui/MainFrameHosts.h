@@ -119,9 +119,12 @@ public:
     void EncodeQuizPage(CWall* wall) override;
     void ResendQuizData() override;
     void BuildItemLists(CWall* wall) override;
-    bool GameRecordsResults() const override;
+    int GetGameSetKind() const override;
+    bool IsSetOfRunningGame(const CRecordSet* set, bool sameGame) const override;
     void ClearSessionResultSet() override;
-    CRecordSet* MakeGameResultSet(const QString& name, bool mayContinue) override;
+    CRecordSet* MakeGameResultSet(const QString& name) override;
+    void AttachGameResultSet(CRecordSet* set, CWall* wall, CWall* picturePage, bool madeNow) override;
+    void ResumeGameResultSet(CRecordSet* set) override;
     bool HasResultSetNamed(const QString& name) const override;
     bool StopSessionGame(CVoteDoc& document, int flag) override;
     void StartSessionGame(CWall* wall) override;

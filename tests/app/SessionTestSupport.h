@@ -20,11 +20,13 @@
 #include "support/FakeClock.h"
 #include "support/MedalLog.h"
 #include "support/RecordingDriver.h"
+#include "ui/Ribbon.h"
 #include "ui/games/GameDlg.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -108,6 +110,22 @@ inline bool StartGameFromRibbon(CInteractive& session, GameType type = GameType:
     if (dialogShown)
         *dialogShown = state->shown;
     return ran;
+}
+
+// The ribbon's five play-variant buttons as the teacher sees them after the window's update, one
+// pair of marks each: "e" when it can be pressed ("-" greyed), then "x" when ticked ("." not).
+inline QString PlayVariantButtons(CMainFrame& frame) {
+    CCommandRouter::Instance().UpdateAll();
+    QStringList shown;
+    for (UINT id = ID_PLAY_MODE_FIRST; id < ID_PLAY_MODE_FIRST + UINT(CZephkoraDoc::kPlayModes); ++id) {
+        const auto* button = frame.GetRibbonBar()->Find<QAbstractButton>(id);
+        if (!button)
+            return QStringLiteral("no button %1").arg(id);
+        shown << QStringLiteral("%1%2")
+                     .arg(button->isEnabled() ? 'e' : '-')
+                     .arg(button->isChecked() ? 'x' : '.');
+    }
+    return shown.join(QLatin1Char(' '));
 }
 
 // The application's services with the sounds and log lines written down.

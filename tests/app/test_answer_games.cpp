@@ -227,19 +227,21 @@ struct KeypadHolder {
 
 struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
     KeypadAnswerGames() {
-        // Hidden tiles whose answers are numbers: the pupils start in the digits.
-        CWall& wall = *doc->m_pWall;
+        FillPage(*doc->m_pWall, WizardKind::WordSearch);
+        for (int id = 1; id <= kPupils; ++id)
+            app.m_session.ConnectHandset(id, -1, true, 0);
+    }
+    // Hidden tiles whose answers are numbers: the pupils start in the digits.
+    static void FillPage(CWall& wall, WizardKind kind) {
         wall.DeleteAllTiles();
         wall.m_columns = kTiles;
         wall.m_rows = 1;
-        wall.SetType(WizardKind::WordSearch);
+        wall.SetType(kind);
         for (int i = 0; i < kTiles; ++i) {
             tile* t = wall.AddTile(i, 0, 1, 1);
             t->m_faceText = QString::number(Answer(i));
             t->m_shown = 0;
         }
-        for (int id = 1; id <= kPupils; ++id)
-            app.m_session.ConnectHandset(id, -1, true, 0);
     }
     static int Answer(int tileIndex) { return 13 + 11 * tileIndex; }
     static int TileOf(int handset) { return (handset - 1) % kTiles; }
@@ -302,4 +304,43 @@ TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder
         EXPECT_TRUE(t->m_answerKeys.isEmpty());
     }
     EXPECT_EQ(int(f.spy.sounds.count(QStringLiteral("9 -1000 0 22050"))), kPupils);
+}
+
+TEST(AnswerGames, APageLeftAndTakenAgainKeepsItsMedalTableWithTheNamesItGaveItsTiles) {
+    KeypadAnswerGames f;
+    // Two pages of hidden tiles, each tile named by its hidden side.
+    KeypadAnswerGames::FillPage(*f.doc->m_pWall, WizardKind::WordGrid);
+    f.doc->OnPageAdd();
+    KeypadAnswerGames::FillPage(*f.doc->m_pWall, WizardKind::WordGrid);
+    f.doc->OnPageFirst();
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Answer));
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+    f.app.m_session.SetRevealThreshold(3);
+    CMedalSet* first = f.MedalTable();
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < kTiles; ++i)
+        ASSERT_EQ(first->GetItemText(i), QString::number(KeypadAnswerGames::Answer(i))) << i;
+    // Every tile of the first page is found and turns.
+    f.SendAll([](int id) { return KeypadAnswerGames::Answer(KeypadAnswerGames::TileOf(id)); });
+    ASSERT_EQ(f.Medals(0), kPupils);
+    for (const tile* t : f.doc->m_pWall->Tiles())
+        ASSERT_TRUE(t->m_shown);
+
+    // The second page's medals go into a table of its own.
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
+    CMedalSet* second = f.MedalTable();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(f.doc->m_pWall->m_recordSet, second);
+    EXPECT_EQ(f.Medals(0), 0);
+
+    // Back on the first page its table goes on, with its medals and the names of its tiles,
+    // though they show their faces now.
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_PREVIOUS));
+    EXPECT_EQ(f.MedalTable(), first);
+    EXPECT_EQ(f.Medals(0), kPupils);
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(first->GetItemText(i), QString::number(KeypadAnswerGames::Answer(i))) << i;
 }

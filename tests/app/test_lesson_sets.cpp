@@ -32,6 +32,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -453,6 +454,27 @@ TYPED_TEST(LessonSets, TheJoypadGamesAfterAPollLeaveThePollsSetAsThePupilsMadeIt
     }
     EXPECT_EQ(f.app.m_session.GetResultSetCount(), sets);
     ExpectVotes(*poll, ids);
+}
+
+TYPED_TEST(LessonSets, ThePlayVariantsAreOfferedOnlyWithTheFirstGenerationHandsets) {
+    TypeParam f;
+    SCOPED_TRACE(TypeParam::kFamily);
+    LessonSteps<TypeParam> lesson{f};
+    const bool firstGeneration = !f.app.m_session.IsColourReceiver();
+    // Between games, and in a game that takes variants: chosen with the first-generation handsets
+    // only.
+    const QString offered = firstGeneration ? "ex e. e. e. e." : "-x -. -. -. -.";
+    EXPECT_EQ(PlayVariantButtons(*f.frame), offered);
+    ASSERT_TRUE(lesson.Start(GameType::Joypad));
+    EXPECT_EQ(PlayVariantButtons(*f.frame), offered);
+    // A variant chosen in a running game restarts it: what waits on the handsets ends by the
+    // clock's steps.
+    f.Stepped([&] {
+        f.frame->GetRibbonBar()->template Find<QAbstractButton>(ID_PLAY_MODE_FIRST + 1)->click();
+        return true;
+    });
+    EXPECT_EQ(f.app.m_session.GetPlayMode(), firstGeneration ? PlayMode::TeamTurns : PlayMode::Everyone);
+    ASSERT_TRUE(lesson.Stop());
 }
 
 TYPED_TEST(LessonSets, APollAJoypadGameAndAQuizKeepEverySetThroughSavingTheClassRecord) {

@@ -93,10 +93,10 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
         }
     }
     const CLinkSet* LinkSet() const { return dynamic_cast<const CLinkSet*>(doc->m_pVotedSet); }
-    // The answer the link set keeps for the pupil of the handset on a topic (the pages' topics
-    // in the order recorded), -2 when none is kept.
-    int Recorded(int topic, int handset) const {
-        const CLinkSet* set = LinkSet();
+    // The answer the link set (the game's, unless another is given) keeps for the pupil of the
+    // handset on a topic (the page's topics in the order recorded), -2 when none is kept.
+    int Recorded(int topic, int handset, const CLinkSet* from = nullptr) const {
+        const CLinkSet* set = from ? from : LinkSet();
         const CRecord* record = set ? set->GetRecord(topic) : nullptr;
         const CChip* chip = Chip(handset);
         if (!record || !chip || !chip->GetStudent() || !record->HasEntry(chip->GetStudent()->m_id))
@@ -264,19 +264,63 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(f.Chip(id)->GetItemChoice(0), id % 2 ? 2 : -1) << id;
 
-    // Stopping records the second page beside the first: its three topics follow the first
-    // page's four, whose opinions stay.
+    // The second page records in a set of its own: its three topics, beside the first page's
+    // set, whose four topics keep their opinions.
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    ASSERT_EQ(f.LinkSet()->GetItemCount(), 7);
-    EXPECT_EQ(f.LinkSet()->GetItemText(4), f.app.m_session.GetItemText(0));
-    EXPECT_EQ(f.LinkSet()->GetItemText(2), "Lunch is long enough");
+    const auto* firstSet = dynamic_cast<const CLinkSet*>(f.doc->GetPage(0)->m_recordSet);
+    ASSERT_NE(firstSet, nullptr);
+    ASSERT_NE(firstSet, f.LinkSet());
+    ASSERT_EQ(f.LinkSet()->GetItemCount(), 3);
+    EXPECT_EQ(f.LinkSet()->GetItemText(0), f.app.m_session.GetItemText(0));
+    ASSERT_EQ(firstSet->GetItemCount(), 4);
+    EXPECT_EQ(firstSet->GetItemText(2), "Lunch is long enough");
     for (int id = 1; id <= kPupils; ++id) {
-        EXPECT_EQ(f.Recorded(4, id), id % 2 ? 2 : -1) << id;
-        EXPECT_EQ(f.Recorded(5, id), -1) << id;
-        EXPECT_EQ(f.Recorded(6, id), -1) << id;
+        EXPECT_EQ(f.Recorded(0, id), id % 2 ? 2 : -1) << id;
+        EXPECT_EQ(f.Recorded(1, id), -1) << id;
+        EXPECT_EQ(f.Recorded(2, id), -1) << id;
         for (int topic = 0; topic < 4; ++topic)
-            EXPECT_EQ(f.Recorded(topic, id), FirstPageOpinion(id, topic)) << id << " " << topic;
+            EXPECT_EQ(f.Recorded(topic, id, firstSet), FirstPageOpinion(id, topic)) << id << " " << topic;
     }
+}
+
+TEST(OpinionGames, APageVisitedAgainRecordsInANewSetAndItsFirstSetKeepsItsOpinions) {
+    OpinionGames f;
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateOpinion));
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+    f.AnswerAll(4, FirstPageOpinion);
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
+    const CLinkSet* firstSet = dynamic_cast<const CLinkSet*>(f.doc->GetPage(0)->m_recordSet);
+    ASSERT_NE(firstSet, nullptr);
+    const CLinkSet* secondSet = f.LinkSet();
+    ASSERT_NE(secondSet, firstSet);
+
+    // Back on the first page nobody's opinions can come back to the handsets: the page records
+    // anew, and what the class said there first stays.
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_PREVIOUS));
+    ASSERT_EQ(f.doc->m_nPage, 0);
+    const CLinkSet* again = f.LinkSet();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, firstSet);
+    EXPECT_NE(again, secondSet);
+    f.Press(1, kDigitKey[2]);
+    f.Tick();
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 3);
+    EXPECT_EQ(f.Recorded(0, 1, again), 1);
+    ASSERT_EQ(firstSet->GetItemCount(), 4);
+    for (int id = 1; id <= kPupils; ++id)
+        for (int topic = 0; topic < 4; ++topic)
+            EXPECT_EQ(f.Recorded(topic, id, firstSet), FirstPageOpinion(id, topic)) << id << " " << topic;
+    // Started again, the game asks nothing and records in a new set.
+    SetMessageBoxHandler([](const QString& text, UINT) -> int {
+        ADD_FAILURE() << "asked: " << text.toStdString();
+        return IDNO;
+    });
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateOpinion));
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 4);
+    SetMessageBoxHandler({});
 }
 
 TEST(OpinionGames, APublicOpinionFollowsEveryKeyOnTheWall) {

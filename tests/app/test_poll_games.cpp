@@ -64,9 +64,10 @@ struct PollGames : SessionFixture<PollDriver> {
     QString Status() const { return frame->GetStatusBar()->m_pStatusLabel->text(); }
     // The pupils' answers the game's set holds for the poll's question, by handset: the option
     // numbers (the tiles' numbers) they chose.
-    QMap<int, int> Recorded(int question = 0) const {
+    // The game's set, unless another is given.
+    QMap<int, int> Recorded(int question = 0, const CRecordSet* from = nullptr) const {
         QMap<int, int> answers;
-        const auto* set = dynamic_cast<const CPollSet*>(doc->m_pVotedSet);
+        const auto* set = dynamic_cast<const CPollSet*>(from ? from : doc->m_pVotedSet);
         const CRecord* record = set ? set->GetRecord(question) : nullptr;
         if (!record)
             return answers;
@@ -145,10 +146,13 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
     f.Tick();
     EXPECT_EQ(f.Answer(1), 3);
 
-    // Leaving the page keeps the page's answers; coming back gives every pupil his answer again.
+    // Leaving the page keeps the page's answers in its set; coming back gives every pupil his
+    // answer again.
+    const CRecordSet* firstPageSet = f.doc->m_pVotedSet;
     ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     EXPECT_EQ(f.doc->m_nPage, 1);
-    const QMap<int, int> kept = f.Recorded();
+    EXPECT_EQ(f.doc->GetPage(0)->m_recordSet, firstPageSet);
+    const QMap<int, int> kept = f.Recorded(0, firstPageSet);
     EXPECT_EQ(kept.size(), kPupils);
     EXPECT_EQ(kept.value(1), 3);
     for (int id = 2; id <= kPupils; ++id)

@@ -232,36 +232,49 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGam
     f.Tick();
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 
-    auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
-    ASSERT_NE(set, nullptr);
-    // The review reads the two pages' items as one list of questions, without a right option.
-    EXPECT_EQ(set->GetSetType(), 1);
-    ASSERT_EQ(set->GetItemCount(), 5);
-    EXPECT_EQ(set->GetItemText(3), "Trips");
-    EXPECT_EQ(set->GetOptionCount(3), 3);
-    EXPECT_EQ(set->GetCorrectIndex(3), -1);
+    // Each page keeps its opinions in a set of its own.
+    auto* first = dynamic_cast<CLinkSet*>(f.doc->GetPage(0)->m_recordSet);
+    auto* second = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    // The review reads a page's items as its questions, without a right option.
+    EXPECT_EQ(second->GetSetType(), 1);
+    ASSERT_EQ(first->GetItemCount(), 3);
+    ASSERT_EQ(second->GetItemCount(), 2);
+    EXPECT_EQ(second->GetItemText(0), "Trips");
+    EXPECT_EQ(second->GetOptionCount(0), 3);
+    EXPECT_EQ(second->GetCorrectIndex(0), -1);
 
     AnalysisDocument analysis;
     analysis.receiver = &f.driver;
-    analysis.set = set;
     // Each of the window's items: every pupil sees his own choice for it, nothing where he gave
     // none; the second page's opinions are not the first page's.
-    for (int item = 0; item < 5; ++item) {
-        SCOPED_TRACE(item);
+    const struct {
+        CLinkSet* set;
+        int item;
+    } items[] = {{first, 0}, {first, 1}, {first, 2}, {second, 0}, {second, 1}};
+    for (const auto& shown : items) {
+        SCOPED_TRACE(QStringLiteral("%1 page, item %2")
+                         .arg(shown.set == first ? "first" : "second")
+                         .arg(shown.item)
+                         .toStdString());
         f.driver.choices.clear();
-        analysis.item = item;
+        analysis.set = shown.set;
+        analysis.item = shown.item;
         analysis.UpdateReceiver();
-        EXPECT_EQ(f.driver.title, GetText(1025) + QLatin1Char(' ') + QString::number(item + 1));
+        EXPECT_EQ(f.driver.title, GetText(1025) + QLatin1Char(' ') + QString::number(shown.item + 1));
         ASSERT_EQ(f.driver.choices.size(), kPupils);
         for (int id = 1; id <= kPupils; ++id) {
             QString expected;
-            if (item < 3)
-                expected = kFirstChoices[KeypadOpinionReview::FirstPageOpinion(id, item)];
-            else if (item == 3 && id % 2)
+            if (shown.set == first)
+                expected = kFirstChoices[KeypadOpinionReview::FirstPageOpinion(id, shown.item)];
+            else if (shown.item == 0 && id % 2)
                 expected = kSecondChoices[2];
             EXPECT_EQ(f.driver.choices[id], expected) << id;
         }
     }
+    analysis.set = first;
     // Grouped by pupil, the first question under the window's item number.
     f.driver.choices.clear();
     analysis.grouping = AnalysisGrouping::ByPupil;

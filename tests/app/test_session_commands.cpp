@@ -7,23 +7,33 @@
 #include "SessionTestSupport.h"
 
 #include "platform/framework/CommandRouter.h"
+#include "platform/framework/FileDialog.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "support/AnswerWhenShown.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "ui/Ribbon.h"
 #include "ui/SidePanes.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/games/GameDlg.h"
+#include "ui/results/HeaderCtrls.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegistrationDoc.h"
+#include "ui/results/RegistrationView.h"
+#include "wall/WallDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -41,6 +51,42 @@ public:
 };
 
 using SessionCommands = SessionFixture<SessionDriver>;
+
+// A pupil presses a key on his handset; the session's next tick hands it to the game.
+void Press(SessionCommands& f, int handset, int key) {
+    f.driver.incoming = {Key(handset, key)};
+    f.Tick();
+}
+
+int PupilOf(SessionCommands& f, int handset) {
+    return f.app.m_session.FindChip(handset)->GetStudentId();
+}
+
+// The activity gets a second page like its first, and shows the first.
+void AddSecondPage(SessionCommands& f) {
+    f.doc->OnPageAdd();
+    FillSamplePage(*f.doc->m_pWall);
+    f.doc->m_pWall->SetType(WizardKind::WordGrid);
+    f.doc->OnPageFirst();
+}
+
+// A question the program asks in a message box while the test's step runs, as the teacher sees
+// it, answered with the button given or, without one, by Return (the default button).
+struct Question {
+    explicit Question(QMessageBox::StandardButton press = QMessageBox::NoButton)
+        : answer([this, press](QMessageBox& box) {
+              text = box.text();
+              defaultButton =
+                  box.defaultButton() ? box.standardButton(box.defaultButton()) : QMessageBox::NoButton;
+              if (press == QMessageBox::NoButton)
+                  QTest::keyClick(&box, Qt::Key_Return);
+              else
+                  box.button(press)->click();
+          }) {}
+    QString text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    AnswerWhenShown<QMessageBox> answer;
+};
 
 } // namespace
 
@@ -341,29 +387,50 @@ TEST(SessionCommands, EachPlayVariantCommandChoosesItsVariantAndTicksOnlyItself)
     }
 }
 
-TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunningGame) {
+TEST(SessionCommands, APlayVariantIsChosenBetweenGamesOrInAGameThatTakesVariants) {
     SessionCommands f;
-    // No game: the ribbon's variants are off; the command itself only stores the variant.
-    EXPECT_FALSE(f.Enabled(ID_PLAY_MODE_FIRST + 2));
-    EXPECT_TRUE(CCommandRouter::Instance().Execute(ID_PLAY_MODE_FIRST + 2));
+    auto* bar = f.frame->GetRibbonBar();
+    ASSERT_NE(bar, nullptr);
+    // Between games the first-generation handsets offer every variant; the one chosen is only
+    // kept for the next start.
+    EXPECT_EQ(PlayVariantButtons(*f.frame), "ex e. e. e. e.");
+    auto* relay10 = bar->Find<QAbstractButton>(ID_PLAY_MODE_FIRST + 2);
+    ASSERT_NE(relay10, nullptr);
+    relay10->click();
     EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::Relay10);
     EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Idle);
     EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
-    CCommandRouter::Instance().UpdateAll();
-    EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::Relay10) << "kept for the next start";
+    EXPECT_EQ(PlayVariantButtons(*f.frame), "e. e. ex e. e.") << "kept for the next start";
 
-    // A game that takes variants restarts with the new one.
+    // A game that takes variants starts with it, and restarts with the next one chosen.
     CGame* joypad = f.app.m_session.GetGameOfType(GameType::Joypad);
     ASSERT_NE(joypad, nullptr);
     ASSERT_TRUE(joypad->SupportsPlayModes());
     ASSERT_TRUE(f.StartFromRibbon(GameType::Joypad));
-    EXPECT_TRUE(f.Enabled(ID_PLAY_MODE_FIRST + 3));
-    EXPECT_TRUE(f.Checked(ID_PLAY_MODE_FIRST + 2));
+    EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::Relay10);
+    EXPECT_EQ(PlayVariantButtons(*f.frame), "e. e. ex e. e.");
     const qsizetype starts = f.spy.log.filter("Start Game").size();
-    EXPECT_TRUE(f.Ribbon(ID_PLAY_MODE_FIRST + 3));
+    bar->Find<QAbstractButton>(ID_PLAY_MODE_FIRST + 3)->click();
     EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::Relay20);
     EXPECT_EQ(f.spy.log.filter("Start Game").size(), starts + 1);
     EXPECT_EQ(f.app.m_session.GetMode(), SessionMode::Running);
+    EXPECT_EQ(PlayVariantButtons(*f.frame), "e. e. e. ex e.");
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+
+    // A game that takes none: no variant can be chosen, and everyone plays.
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
+    EXPECT_EQ(PlayVariantButtons(*f.frame), "-x -. -. -. -.");
+    EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::Everyone);
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+    EXPECT_EQ(PlayVariantButtons(*f.frame), "ex e. e. e. e.");
+
+    // Without a connected receiver nothing is offered, and the variant chosen stays.
+    bar->Find<QAbstractButton>(ID_PLAY_MODE_FIRST + 1)->click();
+    f.driver.deviceOpen = 0;
+    EXPECT_EQ(PlayVariantButtons(*f.frame), "-. -x -. -. -.");
+    f.app.m_session.SetCurrentReceiver(nullptr);
+    EXPECT_EQ(PlayVariantButtons(*f.frame), "-. -x -. -. -.");
+    EXPECT_EQ(f.app.m_session.GetPlayMode(), PlayMode::TeamTurns);
 }
 
 TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
@@ -492,31 +559,145 @@ TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoti
     EXPECT_FALSE(f.Enabled(ID_POLL_BUTTONS));
 }
 
-TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
+TEST(SessionCommands, APageChangeGivesTheNewPageItsOwnSetAndTheLeftPageKeepsItsAnswers) {
     SessionCommands f;
-    f.doc->OnPageAdd();
-    FillSamplePage(*f.doc->m_pWall);
-    f.doc->m_pWall->SetType(WizardKind::WordGrid);
-    f.doc->OnPageFirst();
+    AddSecondPage(f);
+    const QString title = f.doc->GetTitle().left(15);
     ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
-    CRecordSet* set = f.doc->m_pVotedSet;
-    f.app.m_session.FindChip(3)->m_choice = 2;
-    EXPECT_EQ(set->GetItemCount(), 0);
+    CRecordSet* first = f.doc->m_pVotedSet;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetName(), title + "(1/2)-1");
+    Press(f, 3, 3);
 
     EXPECT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     EXPECT_EQ(f.doc->m_nPage, 1);
     EXPECT_EQ(f.spy.log.filter("Start Game 0 with Wizard 1").size(), 2);
-    EXPECT_EQ(f.doc->m_pVotedSet, set);
-    EXPECT_EQ(f.doc->m_pWall->m_recordSet, set);
-    EXPECT_EQ(f.app.m_session.GetResultSet(), set);
-    // The first page's answers were kept as the poll's question; the new page gives the pupil his
-    // choice back on its tile of the same number.
-    ASSERT_EQ(set->GetItemCount(), 1);
-    EXPECT_EQ(set->GetAnswerIndex(0, f.app.m_session.FindChip(3)->GetStudentId()), 2)
-        << "the first page's answers kept";
-    ASSERT_TRUE(f.app.m_session.FindChip(3)->HasChoice());
-    EXPECT_EQ(f.doc->m_pWall->GetTile(f.app.m_session.FindChip(3)->GetChoice())->m_number, 3);
+    // The new page records in a set of its own, named for it.
+    CRecordSet* second = f.doc->m_pVotedSet;
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->GetName(), title + "(2/2)-2");
+    EXPECT_TRUE(second->IsPollSet());
+    EXPECT_EQ(f.doc->m_pWall->m_recordSet, second);
+    EXPECT_EQ(f.doc->GetPage(0)->m_recordSet, first);
+    EXPECT_EQ(f.app.m_session.GetResultSet(), second);
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 2);
+    EXPECT_EQ(f.spy.log.filter("Record 1, Wizard 1, Game 0").size(), 2);
+    // The first page's answers were kept in its set as the page was left.
+    ASSERT_EQ(first->GetItemCount(), 1);
+    EXPECT_EQ(first->GetAnswerIndex(0, PupilOf(f, 3)), 2);
     EXPECT_EQ(f.driver.GetCurrentWall(), f.doc->m_pWall);
+
+    // Answers on the second page, then back: the first page's set is taken again as it was.
+    Press(f, 3, 1);
+    Press(f, 4, 2);
+    EXPECT_TRUE(f.Ribbon(ID_PAGE_PREVIOUS));
+    EXPECT_EQ(f.doc->m_pVotedSet, first);
+    EXPECT_EQ(f.doc->m_pWall->m_recordSet, first);
+    EXPECT_EQ(f.app.m_session.GetResultSet(), first);
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 2);
+    EXPECT_EQ(f.spy.log.filter("Record 1, Wizard 1, Game 0").size(), 3);
+    EXPECT_EQ(second->GetAnswerIndex(0, PupilOf(f, 3)), 0);
+    EXPECT_EQ(second->GetAnswerIndex(0, PupilOf(f, 4)), 1);
+    EXPECT_EQ(first->GetAnswerIndex(0, PupilOf(f, 3)), 2) << "not written over by the second page";
+    EXPECT_EQ(first->GetAnswerIndex(0, PupilOf(f, 4)), -1);
+    // Each pupil has his answer on this page back, and no other.
+    CChip* three = f.app.m_session.FindChip(3);
+    ASSERT_TRUE(three->HasChoice());
+    EXPECT_EQ(f.doc->m_pWall->GetTile(three->GetChoice())->m_number, 3);
+    EXPECT_FALSE(f.app.m_session.FindChip(4)->HasChoice());
+}
+
+TEST(SessionCommands, ATextGameOnANewPageStartsItsSetAndTheTextBankAfresh) {
+    SessionCommands f;
+    AddSecondPage(f);
+    for (int page = 0; page < 2; ++page)
+        f.doc->GetPage(page)->SetType(WizardKind::BlankGrid);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Text));
+    CRecordSet* first = f.doc->m_pVotedSet;
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->GetSetType(), CRecordSet::TextType);
+    const int clears = f.spy.textBankClears;
+    EXPECT_GE(clears, 1) << "the text set made at the start empties the bank";
+    EXPECT_TRUE(f.Ribbon(ID_PAGE_NEXT));
+    ASSERT_NE(f.doc->m_pVotedSet, first);
+    EXPECT_EQ(f.doc->m_pVotedSet->GetSetType(), CRecordSet::TextType);
+    EXPECT_EQ(f.spy.textBankClears, clears + 1);
+    // Back on the first page its set goes on: nothing is emptied.
+    EXPECT_TRUE(f.Ribbon(ID_PAGE_PREVIOUS));
+    EXPECT_EQ(f.doc->m_pVotedSet, first);
+    EXPECT_EQ(f.spy.textBankClears, clears + 1);
+}
+
+TEST(SessionCommands, StartingAGameAgainOnItsPageAsksWhetherToCarryItsSetOn) {
+    SessionCommands f;
+    AddSecondPage(f);
+    // A poll over both pages: each page has its set.
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
+    CRecordSet* first = f.doc->m_pVotedSet;
+    Press(f, 3, 3);
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
+    CRecordSet* second = f.doc->m_pVotedSet;
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_PREVIOUS));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+    ASSERT_NE(first, second);
+    const qsizetype records = f.spy.log.filter("Record 1,").size();
+
+    // The same game again: No carries the class's answers on in the page's set.
+    {
+        Question asked(QMessageBox::No);
+        ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
+        EXPECT_TRUE(asked.answer.answered);
+        EXPECT_EQ(asked.text, GetText(1026));
+        EXPECT_EQ(asked.defaultButton, QMessageBox::Yes) << "a new set leaves every answer as it is";
+    }
+    EXPECT_EQ(f.doc->m_pVotedSet, first);
+    EXPECT_EQ(f.app.m_session.GetResultSet(), first);
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 2);
+    EXPECT_EQ(f.doc->m_pWall->m_recordSet, first);
+    EXPECT_EQ(f.doc->GetPage(1)->m_recordSet, second) << "the other page keeps its set";
+    EXPECT_EQ(f.spy.log.filter("Record 1,").size(), records) << "no set was made or taken anew";
+    CChip* three = f.app.m_session.FindChip(3);
+    ASSERT_TRUE(three->HasChoice()) << "the pupil's answer is back";
+    EXPECT_EQ(f.doc->m_pWall->GetTile(three->GetChoice())->m_number, 3);
+    Press(f, 4, 1);
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+    EXPECT_EQ(first->GetAnswerIndex(0, PupilOf(f, 3)), 2);
+    EXPECT_EQ(first->GetAnswerIndex(0, PupilOf(f, 4)), 0);
+
+    // Yes, the default answer (Return): a new set, and no page carries on in an earlier one.
+    {
+        Question asked;
+        ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
+        EXPECT_TRUE(asked.answer.answered);
+    }
+    CRecordSet* fresh = f.doc->m_pVotedSet;
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, first);
+    EXPECT_NE(fresh, second);
+    EXPECT_EQ(f.app.m_session.GetResultSet(), fresh);
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 3);
+    EXPECT_EQ(f.doc->GetPage(0)->m_recordSet, fresh);
+    EXPECT_EQ(f.doc->GetPage(1)->m_recordSet, nullptr);
+    EXPECT_EQ(f.spy.log.filter("Record 1, Wizard 1, Game 0").size(), records + 1);
+    EXPECT_FALSE(f.app.m_session.FindChip(3)->HasChoice()) << "the class answers afresh";
+    EXPECT_EQ(first->GetAnswerIndex(0, PupilOf(f, 3)), 2) << "the earlier set stays as it was";
+    EXPECT_EQ(first->GetAnswerIndex(0, PupilOf(f, 4)), 0);
+    // The second page now gets a new set of its own too.
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
+    EXPECT_NE(f.doc->m_pVotedSet, second);
+    EXPECT_NE(f.doc->m_pVotedSet, fresh);
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 4);
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+
+    // Another game of the same kind asks nothing: it records in a new set.
+    SetMessageBoxHandler([](const QString& text, UINT) -> int {
+        ADD_FAILURE() << "asked: " << text.toStdString();
+        return IDYES;
+    });
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll));
+    EXPECT_EQ(f.app.m_session.GetResultSetCount(), 5);
+    SetMessageBoxHandler({});
 }
 
 TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
@@ -600,4 +781,143 @@ TEST(SessionCommands, StartGameGreyedByThePinnedHelpPaneSaysSoInItsTip) {
         EXPECT_EQ(b->toolTip(), GetText(1001));
     }
     EXPECT_TRUE(f.StartFromRibbon());
+}
+
+namespace {
+
+// The picture the register's header shows while the mouse rests on the title of the section
+// (coming from the name column); a null image when none shows.
+QImage HoveredHeaderPicture(CRegHeaderCtrl& header, int item) {
+    CRect away;
+    CRect title;
+    if (!header.GetItemRect(1, &away) || !header.GetItemRect(item, &title))
+        return {};
+    QTest::mouseMove(header.viewport(), QPoint(away.left + 10, (away.top + away.bottom) / 2));
+    QTest::mouseMove(header.viewport(),
+                     QPoint((title.left + title.right) / 2, (title.top + title.bottom) / 2));
+    CHeaderDlg* popup = header.GetPopup();
+    if (!popup || !popup->isVisible())
+        return {};
+    return popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of the picture's pixels near the colour.
+double ShareNear(const QImage& picture, const QColor& colour) {
+    int near = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            near += Near(QColor(picture.pixel(x, y)), colour, 40) ? 1 : 0;
+    return picture.isNull() ? 0 : double(near) / (picture.width() * picture.height());
+}
+
+// The mean difference of two pictures of one size, per channel.
+double MeanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p(a.pixel(x, y));
+            const QColor q(b.pixel(x, y));
+            sum +=
+                std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+CRegHeaderCtrl* RegisterHeader(CZephkoraApp& app) {
+    CRegistrationDoc* reg = app.FindOpenClassRegister();
+    auto* view = reg ? dynamic_cast<CRegistrationView*>(reg->GetFirstView()) : nullptr;
+    QCoreApplication::processEvents();
+    return view && view->GetListCtrl() ? view->GetListCtrl()->GetRegHeader() : nullptr;
+}
+
+} // namespace
+
+TEST(SessionCommands, AGamesSetShowsItsPageInTheRegisterAlsoAfterTheClassRecordIsSavedAndOpened) {
+    SessionCommands f;
+    f.app.SetRegisterTemplate(
+        f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
+    Press(f, 3, 2);
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+    CRecordSet* set = f.doc->m_pVotedSet;
+    ASSERT_NE(set, nullptr);
+    const QString name = set->GetName();
+
+    // The register shows the set's column; its title brings up the page: the pale page with its
+    // red tile.
+    ASSERT_TRUE(f.Ribbon(ID_SHOW_CLASS_LIST));
+    CRegHeaderCtrl* header = RegisterHeader(f.app);
+    ASSERT_NE(header, nullptr);
+    constexpr int kSetColumn = CRegHeaderCtrl::kFirstSetColumn;
+    ASSERT_EQ(header->GetColumnSet(kSetColumn), set);
+    const QImage shown = HoveredHeaderPicture(*header, kSetColumn);
+    ASSERT_FALSE(shown.isNull()) << "no picture over the set's title";
+    EXPECT_EQ(header->GetPopup()->m_source, set);
+    EXPECT_GT(ShareNear(shown, QColor(240, 240, 200)), 0.3) << "the page";
+    EXPECT_GT(ShareNear(shown, QColor(200, 40, 40)), 0.02) << "its first tile";
+
+    // Saved from the register, closed, and opened again: the set keeps its picture.
+    const QString path = f.sandbox.Path() + QStringLiteral("/Class with pictures.zcr");
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    ASSERT_TRUE(f.Ribbon(ID_FILE_SAVE_AS));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_TRUE(f.Ribbon(ID_FILE_CLOSE));
+    FlushDeletes();
+    ASSERT_EQ(f.app.FindOpenClassRegister(), nullptr);
+    ASSERT_EQ(f.app.m_session.GetResultSetCount(), 0);
+    f.app.OnFileOpen();
+    CFileDialog::SetHandler({});
+    ASSERT_EQ(f.app.m_session.GetResultSetCount(), 1);
+    CRecordSet* read = f.app.m_session.GetResultSetAt(0);
+    EXPECT_EQ(read->GetName(), name);
+    ASSERT_TRUE(f.Ribbon(ID_SHOW_CLASS_LIST));
+    header = RegisterHeader(f.app);
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->GetColumnSet(kSetColumn), read);
+    const QImage reopened = HoveredHeaderPicture(*header, kSetColumn);
+    ASSERT_FALSE(reopened.isNull()) << "the picture was not kept";
+    EXPECT_LT(MeanDifference(reopened, shown), 8.0);
+}
+
+TEST(SessionCommands, EveryKindOfGamesSetShowsItsPageOverItsColumnInTheRegister) {
+    struct Case {
+        GameType game;
+        WizardKind page;
+        bool quizPage;
+    };
+    const Case cases[] = {
+        {GameType::PrivatePoll, WizardKind::WordGrid, false},       // a poll set
+        {GameType::PublicQuiz, WizardKind::Quiz, true},             // a question set
+        {GameType::PublicOpinion, WizardKind::OpinionBoard, false}, // a link set
+        {GameType::Text, WizardKind::BlankGrid, false},             // a text set
+        {GameType::Answer, WizardKind::WordGrid, false},            // a medal table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StoredValue(c.game));
+        SessionCommands f;
+        f.app.SetRegisterTemplate(
+            f.app.AddDocTemplate(f.app.MakeRegisterTemplate(f.app.DocumentHostsFor(*f.frame))));
+        if (c.quizPage)
+            FillFourAnswerQuizPage(*f.doc->m_pWall, 0, 1);
+        f.doc->m_pWall->SetType(c.page);
+        ASSERT_TRUE(f.StartFromRibbon(c.game));
+        ASSERT_EQ(f.app.m_session.GetCurrentGameType(), c.game);
+        CRecordSet* set = f.doc->m_pVotedSet;
+        ASSERT_NE(set, nullptr);
+        ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+        ASSERT_TRUE(f.Ribbon(ID_SHOW_CLASS_LIST));
+        CRegHeaderCtrl* header = RegisterHeader(f.app);
+        ASSERT_NE(header, nullptr);
+        ASSERT_EQ(header->GetColumnSet(CRegHeaderCtrl::kFirstSetColumn), set);
+        const QImage shown = HoveredHeaderPicture(*header, CRegHeaderCtrl::kFirstSetColumn);
+        ASSERT_FALSE(shown.isNull()) << "no picture over the set's title";
+        EXPECT_EQ(header->GetPopup()->m_source, set);
+        // The page's own background fills much of the picture.
+        EXPECT_GT(ShareNear(shown, f.doc->m_pWall->m_colour.ToColor()), 0.2);
+    }
 }

@@ -304,7 +304,15 @@ void NamedSetsOfALesson(HandsetLesson& t) {
     QStringList names;
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
+        // The poll again on its page asks whether to carry its answers on: a new set.
+        QStringList asked;
+        SetMessageBoxHandler([&asked](const QString& text, UINT) {
+            asked << text;
+            return IDYES;
+        });
         CRecordSet* set = poll();
+        SetMessageBoxHandler({});
+        EXPECT_EQ(asked, n == 1 ? QStringList() : QStringList{GetText(1026)});
         ASSERT_NE(set, nullptr);
         const QString name = page + QStringLiteral("-%1").arg(n);
         EXPECT_EQ(set->GetName(), name);
