@@ -62,10 +62,10 @@ void SafePageDocumentWriter::Append(const SafeBlock& block, bool continues) {
     m_cursor.endEditBlock();
 }
 
-void SafePageDocumentWriter::Append(const QList<std::pair<SafeBlock, bool>>& parts) {
+void SafePageDocumentWriter::Append(const QList<SafeBlock>& blocks) {
     m_cursor.beginEditBlock();
-    for (const auto& [block, continues] : parts)
-        Append(block, continues);
+    for (const SafeBlock& block : blocks)
+        Append(block);
     m_cursor.endEditBlock();
 }
 

@@ -12,8 +12,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-#include <utility>
-
 class QTextDocument;
 
 // Writes a page into a document as its blocks come, in the document's default font.
@@ -24,8 +22,8 @@ public:
 
     // A block, or a further part of the block before when `continues`.
     void Append(const SafeBlock& block, bool continues = false);
-    // Blocks and parts in one change of the document (its layout is made again once).
-    void Append(const QList<std::pair<SafeBlock, bool>>& parts);
+    // Whole blocks in one change of the document, each laid out once.
+    void Append(const QList<SafeBlock>& blocks);
     // Ends a page cut short: its last block ends in an ellipsis, and a paragraph of the given
     // note (in italics) says that the page goes on.
     void AppendCut(const QString& note);

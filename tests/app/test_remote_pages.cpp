@@ -239,8 +239,11 @@ TEST_F(AppTest, EveryHostilePageShowsInTheNewsWindowAsItsTextAndTheProgramEnds) 
         EXPECT_TRUE(first.contains(c.first)) << first.left(80).toStdString();
         EXPECT_EQ(fault, QString());
         EXPECT_TRUE(inSight) << "the page's text lies out of sight";
-        // A page read in part says so at its end.
+        // A page read in part says so at its end; one read whole ends with its last paragraph.
         EXPECT_EQ(last == GetText(CRemoteTextBrowser::kTextPageCut), cut) << last.left(80).toStdString();
+        if (!cut && !c.last.isEmpty()) {
+            EXPECT_EQ(last, c.last);
+        }
         EXPECT_FALSE(QFile::exists(app.GetTempFolder() + "news.html"));
     }
 }
@@ -277,6 +280,70 @@ TEST_F(AppTest, TheNewsWindowShowsWhatWasReadBeforeTheCutAndSaysSo) {
     EXPECT_TRUE(noteItalic);
 }
 
+// A page is shown whole, or with the note that it goes on, whatever kept part of it from the
+// window: the text that is shown, the nesting, the reader's time, the reply's cap; each through the
+// exit as a teacher meets it (the cap in German too). A page shown whole ends with its own last
+// paragraph; one cut ends in an ellipsis and the note below it.
+TEST_F(AppTest, ThePageIsShownWholeOrWithTheNoteThatItGoesOnWhateverCutIt) {
+    TestSandbox sandbox;
+    // A reply longer than the cap: the page's paragraphs, then a comment past the cap.
+    const QString overTheCap =
+        "<p>Anfang</p><p>Zweiter Absatz</p><!--" + QString(5 << 20, 'x') + "--><p>Ende</p>";
+    const struct {
+        const char* name;
+        QString page;
+        const char* last; // the page's last paragraph, when it is shown whole
+        const char* language;
+    } cases[] = {
+        {"the text that is shown", "<p>Anfang " + QStringLiteral("Wort ").repeated(800000), nullptr, "eng"},
+        {"the nesting", "<p>Anfang</p>" + QStringLiteral("<div>").repeated(5000) + "innen", nullptr, "eng"},
+        {"the reader's time", HostileNewsMisplacedBodies(1000), nullptr, "eng"},
+        {"the reply's cap", overTheCap, nullptr, "eng"},
+        {"the reply's cap", overTheCap, nullptr, "deu"},
+        {"a paragraph growing past the text that is shown", HostileNewsGrowingParagraph(16), nullptr, "eng"},
+        {"a paragraph growing piece by piece", HostileNewsGrowingParagraph(8), "Ende", "eng"},
+        {"an ordinary page as long as a reply may be", OrdinaryNewsPage4M(), "Ende der Neuigkeiten", "eng"},
+    };
+    LocalHttpServer server;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.name);
+        server.Set("/news.php", {200, ("400|300|" + c.page).toUtf8()});
+        CZephkoraApp app;
+        app.WriteLog("Zephkora Start", LogStart::NewLog);
+        app.SetLanguage(QString::fromLatin1(c.language));
+        app.LoadLanguage();
+        app.m_webServiceBase = server.Base();
+        app.m_newsEnabled = true;
+        QStringList lastBlocks;
+        bool cut = !c.last;
+        bool noteItalic = false;
+        AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+            CRemoteTextBrowser* browser = news.Browser();
+            WaitUntilPageRead(*browser);
+            const QTextBlock last = browser->document()->lastBlock();
+            lastBlocks = QStringList({last.previous().text(), last.text()});
+            cut = browser->WasCut();
+            noteItalic = QTextCursor(last).charFormat().fontItalic();
+            news.EndDialog(IDOK);
+        });
+        app.ExitInstance();
+        ASSERT_TRUE(answer.answered) << "the news window did not open";
+        EXPECT_EQ(cut, !c.last);
+        if (c.last) {
+            EXPECT_EQ(lastBlocks.last(), QString::fromLatin1(c.last))
+                << lastBlocks.first().right(80).toStdString();
+        } else {
+            EXPECT_TRUE(lastBlocks.first().endsWith(QChar(0x2026)))
+                << lastBlocks.first().right(80).toStdString();
+            EXPECT_EQ(lastBlocks.last(), GetText(CRemoteTextBrowser::kTextPageCut));
+            EXPECT_TRUE(noteItalic);
+        }
+        if (QByteArrayLiteral("the reply's cap") == c.name) {
+            EXPECT_EQ(lastBlocks.first(), QString("Zweiter Absatz") + QChar(0x200B) + QChar(0x2026));
+        }
+    }
+}
+
 // The news window shows what its page reader sent before it went wrong, its last words ending in
 // an ellipsis, and then that the page goes on: a reader killed in the middle of the page, one that
 // crashes, one that writes what is no safe page; a missing reader is said in place of the page.
@@ -285,8 +352,7 @@ TEST_F(AppTest, TheNewsWindowShowsWhatArrivedWhenItsReaderGoesWrong) {
     TestSandbox sandbox;
     CZephkoraApp app;
     app.LoadLanguage();
-    const QString path = sandbox.Path() + "/news.html";
-    ASSERT_TRUE(SaveTextFileUnicode(path, "<h2>Neuigkeiten</h2><p>" + QString(100000, 'x') + "</p>"));
+    const OutsidePage page{("<h2>Neuigkeiten</h2><p>" + QString(100000, 'x') + "</p>").toUtf8()};
     const QByteArray records = StandInRecords(StandInBlocks());
     const QStringList arrived = {
         "Neuigkeiten", QString("Was vor dem Ende kam und ein Verweis") + QChar(0x200B) + QChar(0x2026),
@@ -311,7 +377,7 @@ TEST_F(AppTest, TheNewsWindowShowsWhatArrivedWhenItsReaderGoesWrong) {
         bool italicNote = false;
         CNewsDlg news;
         news.Browser()->SetReaderProgram(c.program);
-        news.SetPage(path, 400, 300);
+        news.SetPage(page, 400, 300);
         AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
             CRemoteTextBrowser* browser = dialog.Browser();
             WaitUntilPageRead(*browser);
@@ -335,17 +401,17 @@ TEST_F(AppTest, ClosingTheNewsWindowEndsItsReader) {
     TestSandbox sandbox;
     CZephkoraApp app;
     app.LoadLanguage();
-    const QString path = sandbox.Path() + "/news.html";
-    ASSERT_TRUE(SaveTextFileUnicode(path, QStringLiteral("<p>Anfang</p>")));
     const QString pidFile = sandbox.Path() + "/reader.pid";
-    const QString busy = PageReaderStandIn(sandbox.Path(), "busy", StandInRecords(StandInBlocks()),
-                                           "echo $$ > '" + pidFile + "'\nwhile :; do :; done");
+    // Two blocks, whole as a third begins, which may still grow while the reader goes on.
+    const QString busy =
+        PageReaderStandIn(sandbox.Path(), "busy", StandInRecords(StandInBlocks() + StandInBlocks().mid(0, 1)),
+                          "echo $$ > '" + pidFile + "'\nwhile :; do :; done");
     int blocks = 0;
     {
         CNewsDlg news;
         news.Browser()->SetReaderProgram(busy);
         news.Browser()->SetReaderLimits({std::chrono::hours(1), std::chrono::hours(1)});
-        news.SetPage(path, 400, 300);
+        news.SetPage(OutsidePage{"<p>Anfang</p>"}, 400, 300);
         AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
             CRemoteTextBrowser* browser = dialog.Browser();
             PumpUntil([&] { return browser->document()->blockCount() == 2 && QFile::exists(pidFile); });
