@@ -185,7 +185,8 @@ double LaidOutOnceSeconds(const SafePage& page) {
 
 // The program's side of a page, from the reply in hand to its last block laid out, against the
 // page laid out once, timed right before it.
-void ProgramSide(benchmark::State& state, const QString& page, const QString& last, Shown& shown) {
+void ProgramSide(benchmark::State& state, const QString& page, const QString& first, const QString& last,
+                 Shown& shown) {
     const QByteArray reply = Reply(kLargestWindow, kLargestWindow, page);
     const SafePage read = ReadSafePage(page);
     std::vector<double> program;
@@ -201,7 +202,7 @@ void ProgramSide(benchmark::State& state, const QString& page, const QString& la
         program.push_back(ProgramSeconds() - programStart);
         reader.push_back(ReaderSeconds() - readerStart);
     }
-    if (!ShownAsItShouldBe(state, shown, QStringLiteral("Anfang")))
+    if (!ShownAsItShouldBe(state, shown, first))
         return;
     if (!shown.lastBlocks.endsWith(last)) {
         state.SkipWithError("the page is not shown whole");
@@ -260,14 +261,16 @@ int main(int argc, char** argv) {
         ->Apply(MinTimeOrOnce<1000>);
     benchmark::RegisterBenchmark("ProgramSide/Ordinary4MiB",
                                  [&](benchmark::State& state) {
-                                     ProgramSide(state, ordinary4M, QStringLiteral("Ende der Neuigkeiten"),
-                                                 ordinary4MShown);
+                                     ProgramSide(state, ordinary4M, QStringLiteral("Neuigkeiten"),
+                                                 QStringLiteral("Ende der Neuigkeiten"), ordinary4MShown);
                                  })
         ->Unit(benchmark::kMillisecond)
         ->Apply(MinTimeOrOnce<3000>);
-    benchmark::RegisterBenchmark(
-        "ProgramSide/GrowingParagraph",
-        [&](benchmark::State& state) { ProgramSide(state, growing, QStringLiteral("Ende"), growingShown); })
+    benchmark::RegisterBenchmark("ProgramSide/GrowingParagraph",
+                                 [&](benchmark::State& state) {
+                                     ProgramSide(state, growing, QStringLiteral("Anfang"),
+                                                 QStringLiteral("Ende"), growingShown);
+                                 })
         ->Unit(benchmark::kMillisecond)
         ->Apply(MinTimeOrOnce<3000>);
     for (qsizetype i = 0; i < ordinary.size(); ++i)

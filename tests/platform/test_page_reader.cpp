@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -80,6 +81,23 @@ TEST(PageReader, IsBuiltBesideThePrograms) {
     const QString reader = Reader();
     ASSERT_FALSE(reader.isEmpty()) << "no zephkora-page-reader in the build folder";
     EXPECT_TRUE(reader.endsWith("/zephkora-page-reader")) << reader.toStdString();
+    EXPECT_TRUE(QFileInfo(reader).isExecutable()) << reader.toStdString();
+}
+
+// A program run from its build folder (as the tests are) starts the build's reader; an installed
+// one, the reader installed beside it, and never the build's, even where the build folder is there
+// and the installed reader is not.
+TEST(PageReader, AnInstalledProgramStartsTheReaderInstalledBesideIt) {
+    TestSandbox sandbox;
+    // A prefix as `cmake --install build --prefix` lays it out: bin/ and lib/zephkora/ side by side.
+    const QString prefix = QFileInfo(sandbox.Path()).canonicalFilePath() + QStringLiteral("/prefix");
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    const QString installed = prefix + QStringLiteral("/lib/zephkora/zephkora-page-reader");
+    EXPECT_EQ(PageReaderBeside(prefix + QStringLiteral("/bin")), installed) << "the installed reader removed";
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/lib/zephkora")));
+    ASSERT_TRUE(QFile::copy(Reader(), installed));
+    EXPECT_EQ(PageReaderBeside(prefix + QStringLiteral("/bin")), installed);
+    EXPECT_EQ(PageReaderBeside(QCoreApplication::applicationDirPath()), Reader());
 }
 
 // What the reader sends back is what the parser reads in this process, part for part, for the
