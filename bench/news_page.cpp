@@ -20,9 +20,14 @@
 // piece to the reply's cap. Its baseline, timed right before each showing, is the least that side
 // can cost: the same page's blocks, read beforehand, built into the same window's document and laid
 // out once. The ratio (the fastest fifth of each) says what the program's handling of the reply and
-// of the reader's records adds to that; a block laid out again as it grows makes it grow with the
-// paragraph. The growing paragraph may cost the program at most half a second more than the
-// ordinary page.
+// of the reader's records adds to that. Beside it, laid_out_ratio counts what the document laid
+// out: the characters of every block each change of it touched (each such block is laid out again
+// whole) over the characters it shows, 1 when each block is laid out once; a block laid out again
+// at each part that came makes it grow with the parts. The growing paragraph is shown twice: as
+// fast as its reader reads it, and with the reader's records handed on half a KiB every 4 ms, as a
+// reader on a busy machine hands them on over a second, so that many writes of the window meet the
+// paragraph while it grows. The growing paragraph may cost the program at most half a second more
+// than the ordinary page.
 
 #include "BenchEnvironment.h"
 #include "BenchSupport.h"
@@ -37,12 +42,16 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,33 +96,51 @@ struct Shown {
     double processorSeconds = 0; // per showing, the program's and its reader's
     double programSeconds = 0;   // per showing, the program's alone
     PageReadingEnd end = PageReadingEnd::Whole;
+    // The characters of the blocks each change of the document touched, each laid out again then,
+    // over the characters the document holds: 1 when each block is laid out once.
+    double laidOutRatio = 0;
 };
 
 // The window as the exit opens it for the reply, until its last block is laid out; painted, when
 // asked, as the screen would show it.
-void ShowReply(const QByteArray& reply, Shown& shown, bool grab) {
+void ShowReply(const QByteArray& reply, Shown& shown, bool grab, const QString& reader = QString()) {
     int width = 0;
     int height = 0;
     OutsidePage page;
     CZephkoraApp::ParseNewsReply(WellFormedUtf8(reply), width, height, page);
     CNewsDlg news;
+    QTextDocument* document = news.Browser()->document();
+    qint64 laidOut = 0;
+    const QMetaObject::Connection changes =
+        QObject::connect(document, &QTextDocument::contentsChange, [&](int from, int, int added) {
+            const QTextBlock last = document->findBlock(from + added);
+            for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+                laidOut += block.length();
+                if (block == last)
+                    break;
+            }
+        });
     news.SetPage(page, width, height);
+    news.Browser()->SetReaderProgram(reader);
     news.OnInitDialog();
     news.show();
     CRemoteTextBrowser* browser = news.Browser();
     while (browser->IsReading())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-    shown.height = browser->document()->documentLayout()->documentSize().height();
     if (grab) {
         const QImage drawn = news.grab().toImage();
         benchmark::DoNotOptimize(drawn.constBits());
+    } else {
+        QCoreApplication::processEvents();
     }
+    shown.height = browser->document()->documentLayout()->documentSize().height();
     shown.firstBlock = browser->document()->begin().text();
     shown.lastBlocks =
         browser->document()->lastBlock().previous().text() + '\n' + browser->document()->lastBlock().text();
     shown.fault = SafeDocumentFault(*browser->document());
     shown.end = browser->ReadingEnd();
+    QObject::disconnect(changes);
+    shown.laidOutRatio = double(laidOut) / std::max(document->characterCount(), 1);
     news.hide();
 }
 
@@ -186,21 +213,23 @@ double LaidOutOnceSeconds(const SafePage& page) {
 // The program's side of a page, from the reply in hand to its last block laid out, against the
 // page laid out once, timed right before it.
 void ProgramSide(benchmark::State& state, const QString& page, const QString& first, const QString& last,
-                 Shown& shown) {
+                 Shown& shown, const QString& readerProgram = QString()) {
     const QByteArray reply = Reply(kLargestWindow, kLargestWindow, page);
     const SafePage read = ReadSafePage(page);
     std::vector<double> program;
     std::vector<double> baseline;
     std::vector<double> reader;
+    double laidOutRatio = 0;
     for (auto _ : state) {
         baseline.push_back(LaidOutOnceSeconds(read));
         const SectionStart section = StartSection();
         const double programStart = ProgramSeconds();
         const double readerStart = ReaderSeconds();
-        ShowReply(reply, shown, false);
+        ShowReply(reply, shown, false, readerProgram);
         PlantSlowdown("ProgramSide", section);
         program.push_back(ProgramSeconds() - programStart);
         reader.push_back(ReaderSeconds() - readerStart);
+        laidOutRatio = std::max(laidOutRatio, shown.laidOutRatio);
     }
     if (!ShownAsItShouldBe(state, shown, first))
         return;
@@ -213,6 +242,48 @@ void ProgramSide(benchmark::State& state, const QString& page, const QString& fi
     state.counters["laid_out_once_cpu_ms"] = FastestFifth(baseline) * 1000;
     state.counters["reader_cpu_ms"] = FastestFifth(reader) * 1000;
     state.counters["ratio"] = FastestFifth(program) / std::max(FastestFifth(baseline), 1e-9);
+    state.counters["laid_out_ratio"] = laidOutRatio;
+}
+
+// Run as `--pace`: copies its input to its output a little at a time, as a reader on a busy
+// machine hands on what it reads.
+constexpr char kPaceFlag[] = "--pace";
+constexpr int kPacedBytes = 512;
+constexpr long kPaceNanoseconds = 4000000;
+
+int Pace() {
+    char bytes[kPacedBytes];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 0;
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(STDOUT_FILENO, bytes + written, size_t(n - written));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return 1;
+            written += w;
+        }
+        const timespec pause{0, kPaceNanoseconds};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// The page reader with its records handed on at the pace above: a script in the run's folder,
+// which the program starts as it starts the reader.
+QString PacedReader(const QString& folder) {
+    const QString script = folder + QStringLiteral("/paced-page-reader");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("#!/bin/sh\n'" + QFile::encodeName(PageReaderProgram()) + "' | '" +
+               QFile::encodeName(QCoreApplication::applicationFilePath()) + "' " + kPaceFlag + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
 }
 
 QString Name(const char* kind, qsizetype i) {
@@ -222,6 +293,8 @@ QString Name(const char* kind, qsizetype i) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], kPaceFlag) == 0)
+        return Pace();
     const BenchEnvironment environment;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -233,7 +306,7 @@ int main(int argc, char** argv) {
     const bool hollow = HollowInput("empty_page");
     QString ordinaryPage = OrdinaryPage();
     QString ordinary4M = OrdinaryNewsPage4M();
-    QString growing = HostileNewsGrowingParagraph(8);
+    QString growing = HostileNewsGrowingParagraph(3);
     if (hollow) {
         ordinaryPage.clear();
         ordinary4M.clear();
@@ -243,9 +316,11 @@ int main(int argc, char** argv) {
         for (OrdinaryNewsPage& page : ordinary)
             page.page.clear();
     }
+    const QString pacedReader = PacedReader(environment.Path());
     Shown ordinaryShown;
     Shown ordinary4MShown;
     Shown growingShown;
+    Shown growingPacedShown;
     QList<Shown> hostileShown(hostile.size());
     QList<Shown> ordinaryPagesShown(ordinary.size());
     benchmark::RegisterBenchmark("Baseline_OrdinaryPageReadHere",
@@ -270,6 +345,13 @@ int main(int argc, char** argv) {
                                  [&](benchmark::State& state) {
                                      ProgramSide(state, growing, QStringLiteral("Anfang"),
                                                  QStringLiteral("Ende"), growingShown);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(MinTimeOrOnce<3000>);
+    benchmark::RegisterBenchmark("ProgramSide/GrowingParagraphHandedOnSlowly",
+                                 [&](benchmark::State& state) {
+                                     ProgramSide(state, growing, QStringLiteral("Anfang"),
+                                                 QStringLiteral("Ende"), growingPacedShown, pacedReader);
                                  })
         ->Unit(benchmark::kMillisecond)
         ->Apply(MinTimeOrOnce<3000>);

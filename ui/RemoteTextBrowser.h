@@ -54,7 +54,8 @@ signals:
 private:
     void TakePart(const SafeBlock& part, bool continues);
     void ReadingEnded(PageReadingEnd end);
-    void WriteWaitingBlocks();
+    // Writes the whole blocks that wait; more may follow them unless the reading has ended.
+    void WriteWaitingBlocks(bool more);
 
     CPageReader m_reader;
     std::unique_ptr<SafePageDocumentWriter> m_writer;

@@ -300,8 +300,8 @@ TEST_F(AppTest, ThePageIsShownWholeOrWithTheNoteThatItGoesOnWhateverCutIt) {
         {"the reader's time", HostileNewsMisplacedBodies(1000), nullptr, "eng"},
         {"the reply's cap", overTheCap, nullptr, "eng"},
         {"the reply's cap", overTheCap, nullptr, "deu"},
-        {"a paragraph growing past the text that is shown", HostileNewsGrowingParagraph(16), nullptr, "eng"},
-        {"a paragraph growing piece by piece", HostileNewsGrowingParagraph(8), "Ende", "eng"},
+        {"a paragraph growing past the text that is shown", HostileNewsGrowingParagraph(12), nullptr, "eng"},
+        {"a paragraph growing piece by piece", HostileNewsGrowingParagraph(3), "Ende", "eng"},
         {"an ordinary page as long as a reply may be", OrdinaryNewsPage4M(), "Ende der Neuigkeiten", "eng"},
     };
     LocalHttpServer server;
@@ -393,6 +393,75 @@ TEST_F(AppTest, TheNewsWindowShowsWhatArrivedWhenItsReaderGoesWrong) {
         EXPECT_TRUE(cut);
         EXPECT_TRUE(italicNote);
     }
+}
+
+// Each block of the page is laid out once, however many parts it came in: every change of a shown
+// document lays out again the whole of each block it touches, so a block written part by part, or
+// touched again as the next block begins after it, costs time that grows with its parts. The
+// reader here hands on two long paragraphs in many parts, between a heading and a list item.
+TEST_F(AppTest, TheNewsWindowLaysOutEachBlockOnceHoweverManyPartsItCameIn) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    QList<SafeBlock> parts = StandInBlocks().mid(0, 1); // a heading
+    QList<bool> continues = {false};
+    for (const int count : {40, 25}) {
+        for (int i = 0; i < count; ++i) {
+            SafeBlock part;
+            part.runs.append(SafeRun{(i > 0 ? QStringLiteral(" Wort%1") : QStringLiteral("Wort%1")).arg(i),
+                                     i % 3 == 1, i % 3 == 2, false, QUrl()});
+            parts.append(part);
+            continues.append(i > 0);
+        }
+        SafeBlock item;
+        item.kind = SafeBlockKind::ListItem;
+        item.listDepth = 1;
+        item.number = 1;
+        item.runs.append(SafeRun{QStringLiteral("Punkt"), false, false, false, QUrl()});
+        parts.append(item);
+        continues.append(false);
+    }
+    QByteArray records;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        records += SafeBlockRecord(parts[i], continues[i]);
+    records += SafePageEndRecord(SafePageCut::None);
+    const QString reader = PageReaderStandIn(sandbox.Path(), "parts", records, "exit 0");
+
+    QMap<int, int> touched; // how often each block was laid out, by its number
+    QStringList shown;
+    bool cut = true;
+    CNewsDlg news;
+    QTextDocument* document = news.Browser()->document();
+    QObject::connect(document, &QTextDocument::contentsChange, &news, [&](int from, int, int added) {
+        // The document emptied before the page comes, and an empty block begun for the next, are
+        // nothing laid out.
+        const QTextBlock last = document->findBlock(from + added);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+            if (block.length() > 1)
+                ++touched[block.blockNumber()];
+            if (block == last)
+                break;
+        }
+    });
+    news.Browser()->SetReaderProgram(reader);
+    news.SetPage(OutsidePage{"<p>Anfang</p>"}, 400, 300);
+    AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
+        WaitUntilPageRead(*dialog.Browser());
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            shown << block.text();
+        cut = dialog.Browser()->WasCut();
+        dialog.EndDialog(IDOK);
+    });
+    news.DoModal();
+    ASSERT_TRUE(answer.answered);
+    EXPECT_FALSE(cut);
+    ASSERT_EQ(shown.size(), 5) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[0], "Neuigkeiten");
+    EXPECT_TRUE(shown[1].startsWith("Wort0 Wort1 ") && shown[1].endsWith("Wort39")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[3].startsWith("Wort0 ") && shown[3].endsWith("Wort24")) << shown[3].toStdString();
+    for (int block = 0; block < shown.size(); ++block)
+        EXPECT_EQ(touched.value(block), 1)
+            << "block " << block << ": " << shown[block].left(20).toStdString();
 }
 
 // Closed while its reader still reads, the news window ends the reader with it: the exit does not

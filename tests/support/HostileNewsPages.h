@@ -104,9 +104,10 @@ inline QString HostileNewsHiddenBodies(int depth) {
 
 // One paragraph that grows piece by piece to the reply's cap: behind each editor's comment, which
 // keeps nothing, a few words of many scripts (Latin, Greek, Cyrillic, Arabic, Hebrew, Chinese,
-// Devanagari, Thai, Korean, an emoji, a letter with its accent apart), some 4 KiB apart, so that
-// the reader hands the paragraph on in a thousand parts. With 8 words after each comment the page
-// keeps within the text that is shown (the paragraph "Ende" after it), with 16 it goes past it.
+// Devanagari, Thai, Korean, an emoji, a letter with its accent apart), plain, bold and italic in
+// turn, some 4 KiB apart, so that the reader hands the paragraph on in a thousand parts.
+// With 3 words after each comment the page keeps within the text that is shown (the paragraph
+// "Ende" after it), with 12 it goes past it.
 inline QString HostileNewsGrowingParagraph(int words) {
     static const char16_t* const kWords[] = {u"Schule",
                                              u"\u03c3\u03c7\u03bf\u03bb\u03b5\u03af\u03bf",
@@ -125,8 +126,21 @@ inline QString HostileNewsGrowingParagraph(int words) {
     qsizetype bytes = page.size() + tail.size(); // in UTF-8
     for (int i = 0;; ++i) {
         QString part = comment;
-        for (int k = 0; k < words; ++k)
-            part += QString::fromUtf16(kWords[(i * words + k) % std::size(kWords)]) + ' ';
+        for (int k = 0; k < words; ++k) {
+            const int n = i * words + k;
+            const QString word = QString::fromUtf16(kWords[n % std::size(kWords)]);
+            switch (n % 3) {
+            case 0:
+                part += word + ' ';
+                break;
+            case 1:
+                part += "<b>" + word + " </b>";
+                break;
+            default:
+                part += "<i>" + word + " </i>";
+                break;
+            }
+        }
         bytes += part.toUtf8().size();
         if (bytes > kHostileNewsPageBytes)
             break;
@@ -208,10 +222,10 @@ inline QList<HostileNewsPage> HostileNewsPages() {
          "Anfang"},
         {"misplaced <body> tags under 1023 elements behind a quote and a comment",
          HostileNewsHiddenBodies(1023), "Anfang"},
-        {"one paragraph growing by 8 words of many scripts a piece", HostileNewsGrowingParagraph(8), "Anfang",
-         "Ende"},
-        {"one paragraph growing by 16 words of many scripts a piece", HostileNewsGrowingParagraph(16),
+        {"one paragraph growing by 3 words of many scripts and looks a piece", HostileNewsGrowingParagraph(3),
          "Anfang", "Ende"},
+        {"one paragraph growing by 12 words of many scripts and looks a piece",
+         HostileNewsGrowingParagraph(12), "Anfang", "Ende"},
         {"links of 1,000-byte addresses", HostileNewsLongLinks(1000), "Anfang", "Ende"},
         {"links of 4,000-byte addresses", HostileNewsLongLinks(4000), "Anfang", "Ende"},
         {"links of 40,000-byte addresses", HostileNewsLongLinks(40000), "Anfang", "Ende"},
