@@ -115,7 +115,9 @@ void ShowReply(const QByteArray& reply, Shown& shown, bool grab, const QString& 
         QObject::connect(document, &QTextDocument::contentsChange, [&](int from, int, int added) {
             const QTextBlock last = document->findBlock(from + added);
             for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-                laidOut += block.length();
+                // An empty block (the document emptied, a block begun for the next) lays out nothing.
+                if (block.length() > 1)
+                    laidOut += block.length();
                 if (block == last)
                     break;
             }

@@ -97,6 +97,11 @@ bench_receiver_keys     KeysOnly                              cpu/Baseline_Queue
 bench_receiver_keys     SerialKeysSixPorts                    cpu/Baseline_QueueAndCall   1350   0.123  50
 # Its cases take many iterations of a few microseconds, each with a class made outside the timing.
 options bench_receiver_keys --benchmark_min_time=0.05
+# The news window lays each block of a page out once, however many parts it comes in: the
+# characters of the blocks its document laid out over those it shows, for one paragraph growing
+# piece by piece and handed on slowly (a count, which the load does not move: judged against its
+# goal).
+bench_news_page         ProgramSide/GrowingParagraphHandedOnSlowly laid_out_ratio 1.0 -      10
 EOF
 )
 [ -n "$goals_file" ] && goals=$(cat "$goals_file")
