@@ -475,7 +475,7 @@ TEST_F(AppTest, ClosingTheNewsWindowEndsItsReader) {
     const QString busy =
         PageReaderStandIn(sandbox.Path(), "busy", StandInRecords(StandInBlocks() + StandInBlocks().mid(0, 1)),
                           "echo $$ > '" + pidFile + "'\nwhile :; do :; done");
-    int blocks = 0;
+    QStringList shown;
     {
         CNewsDlg news;
         news.Browser()->SetReaderProgram(busy);
@@ -483,15 +483,22 @@ TEST_F(AppTest, ClosingTheNewsWindowEndsItsReader) {
         news.SetPage(OutsidePage{"<p>Anfang</p>"}, 400, 300);
         AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
             CRemoteTextBrowser* browser = dialog.Browser();
-            PumpUntil([&] { return browser->document()->blockCount() == 2 && QFile::exists(pidFile); });
-            blocks = browser->document()->blockCount();
+            // The reader has written its process id, and the two blocks that are whole are shown
+            // (the third may be begun, empty, or shown too by then).
+            const QTextDocument* document = browser->document();
+            PumpUntil([&] {
+                return ReadFileBytes(pidFile).endsWith('\n') &&
+                       !document->findBlockByNumber(1).text().isEmpty();
+            });
+            shown =
+                QStringList({document->findBlockByNumber(0).text(), document->findBlockByNumber(1).text()});
             EXPECT_TRUE(browser->IsReading());
             dialog.EndDialog(IDOK);
         });
         news.DoModal();
         ASSERT_TRUE(answer.answered);
     }
-    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(shown, QStringList({"Neuigkeiten", "Was vor dem Ende kam und ein Verweis"}));
     const pid_t reader = ReadFileBytes(pidFile).trimmed().toInt();
     ASSERT_GT(reader, 0);
     errno = 0;
