@@ -30,19 +30,18 @@ QString DecodeReply(const QByteArray& body, bool decodeUtf8) {
     return decodeUtf8 ? DecodeUtf8(body) : FromWindows1252(body);
 }
 
-// A reply cut at the cap without the last bytes of the character it ended in, which would read as
-// characters of their own.
-QByteArray WithoutCutCharacter(const QByteArray& reply, bool cut) {
-    if (!cut)
-        return reply;
+// Drops the last bytes of a reply cut at the cap where they begin a character the cut left
+// unfinished, which would read as characters of their own. In place: the reply is not copied.
+void DropCutCharacter(QByteArray& reply) {
     qsizetype lead = reply.size();
-    while (lead > 0 && reply.size() - lead < 3 && (uchar(reply[lead - 1]) & 0xC0) == 0x80)
+    while (lead > 0 && reply.size() - lead < 3 && (uchar(reply.at(lead - 1)) & 0xC0) == 0x80)
         --lead;
     if (lead == 0)
-        return reply;
-    const uchar first = uchar(reply[lead - 1]);
+        return;
+    const uchar first = uchar(reply.at(lead - 1));
     const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    return reply.size() - (lead - 1) < length ? reply.left(lead - 1) : reply;
+    if (reply.size() - (lead - 1) < length)
+        reply.truncate(lead - 1);
 }
 } // namespace
 
@@ -220,7 +219,7 @@ void CZephkoraApp::ShowNews() {
                                          {QStringLiteral("userid"), user},
                                          {QStringLiteral("install"), m_installNumber},
                                          {QStringLiteral("loc"), GetLanguageCode()}});
-    const HttpResult result = CHttpTask::RunAndWait(
+    HttpResult result = CHttpTask::RunAndWait(
         [&address](const HttpOptions& o) { return HttpGet(address, o); }, ServiceOptions(m_newsTimeoutMs));
     // A reply past the text cap is shown as far as the cap, with the note that the page goes on.
     if (result.status != 200 || !(result.ok || result.tooBig) || result.body.isEmpty())
@@ -231,7 +230,9 @@ void CZephkoraApp::ShowNews() {
     // The page goes from the reply to the reader as the reply holds it, read as UTF-8 as every
     // reply of the service is: no file is written for it and it is not copied, unless its bytes are
     // no well-formed UTF-8.
-    if (!ParseNewsReply(WellFormedUtf8(WithoutCutCharacter(result.body, result.tooBig)), width, height, page))
+    if (result.tooBig)
+        DropCutCharacter(result.body);
+    if (!ParseNewsReply(WellFormedUtf8(result.body), width, height, page))
         return;
     page.goesOn = result.tooBig;
     if (m_showNewsWindow) {

@@ -289,6 +289,16 @@ TEST_F(AppTest, ThePageIsShownWholeOrWithTheNoteThatItGoesOnWhateverCutIt) {
     // A reply longer than the cap: the page's paragraphs, then a comment past the cap.
     const QString overTheCap =
         "<p>Anfang</p><p>Zweiter Absatz</p><!--" + QString(5 << 20, 'x') + "--><p>Ende</p>";
+    // A reply that the cap cuts inside a character: a comment up to a paragraph of euro signs, the
+    // cap one byte into the hundred-and-first (" €" is four bytes in UTF-8). What the cut left of
+    // that character is no character of the page.
+    const QString euros = QStringLiteral(" €");
+    const QString beforeEuros = QStringLiteral("<p>Anfang</p><!--");
+    const QString paragraph = QStringLiteral("--><p>Preis");
+    const QString capInACharacter =
+        beforeEuros +
+        QString(4 * 1024 * 1024 - 8 - beforeEuros.size() - paragraph.size() - 100 * 4 - 2, 'x') + paragraph +
+        euros.repeated(110) + "</p>";
     const struct {
         const char* name;
         QString page;
@@ -300,6 +310,7 @@ TEST_F(AppTest, ThePageIsShownWholeOrWithTheNoteThatItGoesOnWhateverCutIt) {
         {"the reader's time", HostileNewsMisplacedBodies(1000), nullptr, "eng"},
         {"the reply's cap", overTheCap, nullptr, "eng"},
         {"the reply's cap", overTheCap, nullptr, "deu"},
+        {"the reply's cap within a character", capInACharacter, nullptr, "eng"},
         {"a paragraph growing past the text that is shown", HostileNewsGrowingParagraph(12), nullptr, "eng"},
         {"a paragraph growing piece by piece", HostileNewsGrowingParagraph(3), "Ende", "eng"},
         {"an ordinary page as long as a reply may be", OrdinaryNewsPage4M(), "Ende der Neuigkeiten", "eng"},
@@ -340,6 +351,9 @@ TEST_F(AppTest, ThePageIsShownWholeOrWithTheNoteThatItGoesOnWhateverCutIt) {
         }
         if (QByteArrayLiteral("the reply's cap") == c.name) {
             EXPECT_EQ(lastBlocks.first(), QString("Zweiter Absatz") + QChar(0x200B) + QChar(0x2026));
+        }
+        if (QByteArrayLiteral("the reply's cap within a character") == c.name) {
+            EXPECT_EQ(lastBlocks.first(), "Preis" + euros.repeated(100) + QChar(0x200B) + QChar(0x2026));
         }
     }
 }
