@@ -2,7 +2,6 @@
 // news offered at exit. No request ever holds up start-up, and the news waits only briefly.
 
 #include "app/ZephkoraApp.h"
-#include "services/TextFiles.h"
 
 #include "platform/Codepage.h"
 #include "platform/Http.h"
@@ -29,6 +28,20 @@ HttpOptions ServiceOptions(int timeoutMs) {
 
 QString DecodeReply(const QByteArray& body, bool decodeUtf8) {
     return decodeUtf8 ? DecodeUtf8(body) : FromWindows1252(body);
+}
+
+// Drops the last bytes of a reply cut at the cap where they begin a character the cut left
+// unfinished, which would read as characters of their own. In place: the reply is not copied.
+void DropCutCharacter(QByteArray& reply) {
+    qsizetype lead = reply.size();
+    while (lead > 0 && reply.size() - lead < 3 && (uchar(reply.at(lead - 1)) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return;
+    const uchar first = uchar(reply.at(lead - 1));
+    const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (reply.size() - (lead - 1) < length)
+        reply.truncate(lead - 1);
 }
 } // namespace
 
@@ -179,7 +192,7 @@ QList<CWebWizLink> CZephkoraApp::ParseWebWizLinks(const QString& reply) {
     return links;
 }
 
-bool CZephkoraApp::ParseNewsReply(const QString& reply, int& width, int& height, QString& page) {
+bool CZephkoraApp::ParseNewsReply(const QByteArray& reply, int& width, int& height, OutsidePage& page) {
     const qsizetype first = reply.indexOf('|');
     if (first < 0)
         return false;
@@ -187,9 +200,9 @@ bool CZephkoraApp::ParseNewsReply(const QString& reply, int& width, int& height,
     if (second < 0)
         return false;
     // The service asks for the window's size; no window larger than 4096 x 4096 pixels is made.
-    width = qMin(StringToInt(reply.left(first)), kMaxNewsSize);
-    height = qMin(StringToInt(reply.mid(first + 1, second - first - 1)), kMaxNewsSize);
-    page = reply.mid(second + 1);
+    width = qMin(StringToInt(DecodeUtf8(reply.left(first))), kMaxNewsSize);
+    height = qMin(StringToInt(DecodeUtf8(reply.mid(first + 1, second - first - 1))), kMaxNewsSize);
+    page = OutsidePage{reply, second + 1};
     return width > 10 && height > 10;
 }
 
@@ -201,31 +214,32 @@ void CZephkoraApp::ShowNews() {
     CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kWebAccountRegistryKey, QStringLiteral("1"), user);
     user.replace('!', '.');
 
-    const QString page = AppendQuery(m_webServiceBase + QStringLiteral("news.php"),
-                                     {{QStringLiteral("rid"), IntToString(m_releaseNumber)},
-                                      {QStringLiteral("userid"), user},
-                                      {QStringLiteral("install"), m_installNumber},
-                                      {QStringLiteral("loc"), GetLanguageCode()}});
-
-    QString reply;
-    if (!HttpGetText(page, reply, true, m_newsTimeoutMs) || reply.isEmpty())
+    const QString address = AppendQuery(m_webServiceBase + QStringLiteral("news.php"),
+                                        {{QStringLiteral("rid"), IntToString(m_releaseNumber)},
+                                         {QStringLiteral("userid"), user},
+                                         {QStringLiteral("install"), m_installNumber},
+                                         {QStringLiteral("loc"), GetLanguageCode()}});
+    HttpResult result = CHttpTask::RunAndWait(
+        [&address](const HttpOptions& o) { return HttpGet(address, o); }, ServiceOptions(m_newsTimeoutMs));
+    // A reply past the text cap is shown as far as the cap, with the note that the page goes on.
+    if (result.status != 200 || !(result.ok || result.tooBig) || result.body.isEmpty())
         return;
     int width = 0;
     int height = 0;
-    QString html;
-    if (!ParseNewsReply(reply, width, height, html))
+    OutsidePage page;
+    // The page goes from the reply to the reader as the reply holds it, read as UTF-8 as every
+    // reply of the service is: no file is written for it and it is not copied, unless its bytes are
+    // no well-formed UTF-8.
+    if (result.tooBig)
+        DropCutCharacter(result.body);
+    if (!ParseNewsReply(WellFormedUtf8(result.body), width, height, page))
         return;
-    // The temporary folder was emptied before: the page's file goes with the window, so that
-    // nothing of the run is left there.
-    const QString path = m_tempFolder + QStringLiteral("news.html");
-    if (!SaveTextFileUnicode(path, html))
-        return;
+    page.goesOn = result.tooBig;
     if (m_showNewsWindow) {
-        m_showNewsWindow(path, width, height);
+        m_showNewsWindow(page, width, height);
     } else {
         CNewsDlg dialog;
-        dialog.SetPage(path, width, height);
+        dialog.SetPage(page, width, height);
         dialog.DoModal();
     }
-    QFile::remove(path);
 }

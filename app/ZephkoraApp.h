@@ -7,6 +7,7 @@
 #include "document/LiveDocuments.h"
 #include "document/PlainDocHosts.h"
 #include "platform/Geometry.h"
+#include "platform/PageReader.h"
 #include "platform/QtTranslations.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
@@ -217,11 +218,12 @@ public:
     void FetchWebWizLinksAsync(const QString& folder, std::function<void()> done = {}) override;
     // The entries of a reply of the service's activity list, at most 500.
     static QList<CWebWizLink> ParseWebWizLinks(const QString& reply);
-    // The news request at exit; answers width, height and page when the reply offers a window.
-    static bool ParseNewsReply(const QString& reply, int& width, int& height, QString& page);
+    // The reply of the news request at exit (well-formed UTF-8); answers width, height and the page,
+    // which stays in the reply, when the reply offers a window.
+    static bool ParseNewsReply(const QByteArray& reply, int& width, int& height, OutsidePage& page);
     void ShowNews();
     // Shows the news window (replaceable for tests).
-    std::function<void(const QString& path, int width, int height)> m_showNewsWindow;
+    std::function<void(const OutsidePage& page, int width, int height)> m_showNewsWindow;
 
     // --- text bank and bank searches (app/AppTextBank.cpp) ---
     // Deletes every entry; the pane's caption becomes text 1202 and its list empties.

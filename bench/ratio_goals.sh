@@ -101,6 +101,11 @@ bench_register_rebuild  OpenEmptyClass                        x_plain_list      
 # two cores).
 bench_receiver_keys     KeysOnly                              x_queue_and_call            50000  6.2    50
 bench_receiver_keys     SerialKeysSixPorts                    x_queue_and_call            50000  5.9    50
+# The news window lays each block of a page out once, however many parts it comes in: the
+# characters of the blocks its document laid out over those it shows, for one paragraph growing
+# piece by piece and handed on slowly (a count, which the load does not move: judged against its
+# goal).
+bench_news_page         ProgramSide/GrowingParagraphHandedOnSlowly laid_out_ratio 1.0 -      10
 EOF
 )
 [ -n "$goals_file" ] && goals=$(cat "$goals_file")

@@ -52,6 +52,10 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     t->received += qint64(n);
     if (t->options->maxBytes > 0 && t->received > t->options->maxBytes) {
+        // What fits is kept: a caller may show a long reply as far as the cap, and say so.
+        const qint64 room = t->options->maxBytes - (t->received - qint64(n));
+        if (t->body && room > 0)
+            t->body->append(data, qsizetype(room));
         t->tooBig = true;
         return 0; // stops the transfer
     }

@@ -28,7 +28,8 @@ struct HttpOptions {
     // Called on the transferring thread with the bytes received and the total (-1 when the server
     // gives none); false aborts the transfer.
     std::function<bool(qint64 done, qint64 total)> progress;
-    // A reply body longer than this stops the transfer as a failure (tooBig); 0 for no cap.
+    // A reply body longer than this stops the transfer as a failure (tooBig), its first maxBytes
+    // bytes kept as the body of a GET or POST; 0 for no cap.
     qint64 maxBytes = 0;
 };
 
@@ -49,7 +50,7 @@ struct HttpResult {
     QByteArray body;      // GET only; downloads write to their file
     bool aborted = false; // the progress callback or a Cancel stopped it
     bool timedOut = false;
-    bool tooBig = false; // the reply went past maxBytes
+    bool tooBig = false; // the reply went past maxBytes: body holds what came up to it
     QString error;       // why it failed, for the log
 };
 

@@ -3,6 +3,7 @@
 #include "platform/SafePageStream.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -81,18 +82,19 @@ struct SpawnSetup {
 };
 } // namespace
 
+QString PageReaderBeside(const QString& programFolder) {
+    const QString folder = QFileInfo(programFolder).canonicalFilePath();
+    const QString build = QFileInfo(QFile::decodeName(BuildFolder())).canonicalFilePath();
+    if (!folder.isEmpty() && folder == build)
+        return build + u'/' + QLatin1String(kReaderName);
+    const QString installedIn = folder.isEmpty() ? programFolder : folder;
+    return QDir::cleanPath(installedIn + QStringLiteral("/../lib/zephkora/") + QLatin1String(kReaderName));
+}
+
 QString PageReaderProgram() {
-    QStringList candidates;
     if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zephkora/") +
-                          QLatin1String(kReaderName);
-    candidates << QFile::decodeName(BuildFolder()) + u'/' + QLatin1String(kReaderName);
-    for (const QString& candidate : candidates) {
-        const QFileInfo file(candidate);
-        if (file.isFile() && file.isExecutable())
-            return file.absoluteFilePath();
-    }
-    return QString();
+        return PageReaderBeside(QCoreApplication::applicationDirPath());
+    return PageReaderBeside(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
 }
 
 bool StartPageReaderChild(const QString& program, PageReaderChild& child) {
@@ -152,7 +154,7 @@ CPageReader::~CPageReader() {
     Stop();
 }
 
-bool CPageReader::Read(const QString& program, const QByteArray& page, const QUrl& base,
+bool CPageReader::Read(const QString& program, const OutsidePage& page, const QUrl& base,
                        PageReaderLimits limits) {
     Stop();
     m_end = PageReadingEnd::Whole;
@@ -165,8 +167,10 @@ bool CPageReader::Read(const QString& program, const QByteArray& page, const QUr
     m_limits = limits;
     m_started.start();
     // A page longer than any reply the program takes is read as far as that, and cut there.
-    m_pageCut = page.size() > kMaxPageBytes;
-    m_request = SafePageRequestHead(base) + page.left(kMaxPageBytes);
+    m_head = SafePageRequestHead(base);
+    m_page = page;
+    m_pageBytes = std::min(page.Bytes().size(), kMaxPageBytes);
+    m_pageCut = page.goesOn || page.Bytes().size() > kMaxPageBytes;
     m_written = 0;
     m_stream = std::make_unique<SafePageStreamReader>();
     m_writable = std::make_unique<QSocketNotifier>(m_child.input, QSocketNotifier::Write);
@@ -187,9 +191,11 @@ void CPageReader::Stop() {
 }
 
 void CPageReader::WriteSome() {
-    while (m_child.input >= 0 && m_written < m_request.size()) {
-        const ssize_t n = WriteWithoutSigpipe(m_child.input, m_request.constData() + m_written,
-                                              size_t(m_request.size() - m_written));
+    while (m_child.input >= 0 && m_written < m_head.size() + m_pageBytes) {
+        const QByteArrayView rest = m_written < m_head.size()
+                                        ? QByteArrayView(m_head).sliced(m_written)
+                                        : m_page.Bytes().first(m_pageBytes).sliced(m_written - m_head.size());
+        const ssize_t n = WriteWithoutSigpipe(m_child.input, rest.data(), size_t(rest.size()));
         if (n > 0) {
             m_written += n;
         } else if (n < 0 && errno == EINTR) {
@@ -263,7 +269,8 @@ void CPageReader::Finish(PageReadingEnd end) {
     m_readerTime = ProcessorTimeOf(usage);
     m_child = PageReaderChild{};
     m_stream.reset();
-    m_request.clear();
+    m_head.clear();
+    m_page = OutsidePage();
     m_end = end;
     if (onEnd)
         onEnd(end);

@@ -12,12 +12,14 @@
 #include "platform/SafePage.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -46,9 +48,24 @@ struct PageReaderLimits {
     std::chrono::milliseconds wallClock{10000};
 };
 
-// The page reader beside the installed program (../lib/zephkora/ from the program's folder), else
-// the one in the build folder the program was built in; an empty text when neither is there.
+// The page reader a program in the given folder starts: the one in the build folder for a program
+// run from the folder it was built in, else the one installed beside it (../lib/zephkora/), whether
+// it is there or not: an installed program never runs a reader of a build folder it came from.
+QString PageReaderBeside(const QString& programFolder);
+// The reader of this program, as PageReaderBeside says for its folder.
 QString PageReaderProgram();
+
+// A page of outside HTML as the reader is given it: its bytes (UTF-8) from `from` to the end of the
+// buffer that holds them, so that the page of a reply goes to the reader as the reply holds it,
+// never copied out of it; and whether the page went on past them (a reply cut at its cap), when
+// its reading counts as cut however far the reader reads.
+struct OutsidePage {
+    QByteArray held;
+    qsizetype from = 0;
+    bool goesOn = false;
+
+    QByteArrayView Bytes() const { return QByteArrayView(held).sliced(std::min(from, held.size())); }
+};
 
 // A program started alone on two pipes: its standard input and output, the only files it gets.
 struct PageReaderChild {
@@ -73,9 +90,14 @@ public:
     // Once, when the reading has ended (not after Stop or a new Read).
     std::function<void(PageReadingEnd end)> onEnd;
 
-    // Starts reading a page (UTF-8) with the given reader program. False, with NotStarted as the
-    // end and no call of onEnd, when it could not be started.
-    bool Read(const QString& program, const QByteArray& page, const QUrl& base, PageReaderLimits limits = {});
+    // Starts reading a page with the given reader program. False, with NotStarted as the end and no
+    // call of onEnd, when it could not be started.
+    bool Read(const QString& program, const OutsidePage& page, const QUrl& base,
+              PageReaderLimits limits = {});
+    bool Read(const QString& program, const QByteArray& page, const QUrl& base,
+              PageReaderLimits limits = {}) {
+        return Read(program, OutsidePage{page}, base, limits);
+    }
     // Ends the reading at once; nothing more comes of it.
     void Stop();
 
@@ -96,9 +118,13 @@ private:
     void CloseOutput();
 
     PageReaderChild m_child;
-    QByteArray m_request;
-    bool m_pageCut = false; // the page was longer than the reader is given
-    qsizetype m_written = 0;
+    // What the reader is given: the page's address, then the page's bytes, written as the pipe
+    // takes them.
+    QByteArray m_head;
+    OutsidePage m_page;
+    qsizetype m_pageBytes = 0; // of the page's bytes, those the reader is given
+    bool m_pageCut = false;    // the page went on past them
+    qsizetype m_written = 0;   // of the head and the page's bytes
     std::unique_ptr<QSocketNotifier> m_writable;
     std::unique_ptr<QSocketNotifier> m_readable;
     std::unique_ptr<SafePageStreamReader> m_stream;

@@ -46,6 +46,15 @@ void AppendSafeBlockPart(SafePage& page, const SafeBlock& block, bool continues)
         page.blocks.append(block);
 }
 
+void AppendSafeRuns(QList<SafeRun>& runs, const QList<SafeRun>& more) {
+    qsizetype from = 0;
+    if (!runs.isEmpty() && !more.isEmpty() && runs.back().SameLook(more.front())) {
+        runs.back().text += more.front().text;
+        from = 1;
+    }
+    runs.append(more.sliced(from));
+}
+
 SafeRun SafePageCutMark() {
     return SafeRun{QString(QChar(safe_page::kWordBreak)) + QChar(0x2026), false, false, false, QUrl()};
 }

@@ -91,6 +91,9 @@ constexpr int kMaxLinkBytes = 4096;
 // block of its own.
 void AppendSafeBlockPart(SafePage& page, const SafeBlock& block, bool continues);
 
+// Appends runs to a block's: the first joins the block's last when the two look the same.
+void AppendSafeRuns(QList<SafeRun>& runs, const QList<SafeRun>& more);
+
 // The run that ends the text of a page cut short: a place a line may break, and an ellipsis.
 SafeRun SafePageCutMark();
 

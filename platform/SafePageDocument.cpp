@@ -36,36 +36,65 @@ SafePageDocumentWriter::SafePageDocumentWriter(QTextDocument& document)
     m_cursor = QTextCursor(&document);
 }
 
+QTextBlockFormat SafePageDocumentWriter::BlockFormat(const SafeBlock& block) const {
+    QTextBlockFormat format;
+    format.setBottomMargin(kBlockSpacing);
+    format.setIndent(block.listDepth);
+    if (block.kind == SafeBlockKind::Heading)
+        format.setHeadingLevel(block.headingLevel);
+    return format;
+}
+
+QTextCharFormat SafePageDocumentWriter::BlockCharFormat(const SafeBlock& block) const {
+    return block.kind == SafeBlockKind::Heading ? HeadingFormat(m_font, block.headingLevel)
+                                                : QTextCharFormat();
+}
+
+void SafePageDocumentWriter::BeginBlock(const SafeBlock& block) {
+    m_blockCharFormat = BlockCharFormat(block);
+    if (m_begun && block.SamePlace(m_begunPlace)) {
+        // Begun with the blocks before it, its formats set.
+    } else if (m_first || m_begun) {
+        m_cursor.setBlockFormat(BlockFormat(block));
+        m_cursor.setBlockCharFormat(m_blockCharFormat);
+    } else {
+        m_cursor.insertBlock(BlockFormat(block), m_blockCharFormat);
+    }
+    m_first = false;
+    m_begun = false;
+    // Items carry their marks as text: a list of the document's own renumbers its items at every
+    // change, in a time that grows with the square of their number.
+    if (block.kind == SafeBlockKind::ListItem)
+        m_cursor.insertText(ItemMark(block), m_blockCharFormat);
+}
+
 void SafePageDocumentWriter::Append(const SafeBlock& block, bool continues) {
     m_cursor.beginEditBlock();
-    if (!continues || m_first) {
-        QTextBlockFormat blockFormat;
-        blockFormat.setBottomMargin(kBlockSpacing);
-        blockFormat.setIndent(block.listDepth);
-        m_blockCharFormat = QTextCharFormat();
-        if (block.kind == SafeBlockKind::Heading) {
-            blockFormat.setHeadingLevel(block.headingLevel);
-            m_blockCharFormat = HeadingFormat(m_font, block.headingLevel);
-        }
-        if (m_first)
-            m_cursor.setBlockFormat(blockFormat);
-        else
-            m_cursor.insertBlock(blockFormat);
-        m_cursor.setBlockCharFormat(m_blockCharFormat);
-        m_first = false;
-        // Items carry their marks as text: a list of the document's own renumbers its items at
-        // every change, in a time that grows with the square of their number.
-        if (block.kind == SafeBlockKind::ListItem)
-            m_cursor.insertText(ItemMark(block), m_blockCharFormat);
+    if (continues && m_begun) {
+        // The part goes on the block before the one begun, which goes.
+        m_cursor.deletePreviousChar();
+        m_begun = false;
     }
+    if (!continues || m_first)
+        BeginBlock(block);
     AppendRuns(block.runs);
     m_cursor.endEditBlock();
 }
 
-void SafePageDocumentWriter::Append(const QList<std::pair<SafeBlock, bool>>& parts) {
+void SafePageDocumentWriter::Append(const QList<SafeBlock>& blocks, const SafeBlock* next) {
+    if (blocks.isEmpty())
+        return;
     m_cursor.beginEditBlock();
-    for (const auto& [block, continues] : parts)
-        Append(block, continues);
+    for (const SafeBlock& block : blocks) {
+        BeginBlock(block);
+        AppendRuns(block.runs);
+    }
+    if (next) {
+        m_cursor.insertBlock(BlockFormat(*next), BlockCharFormat(*next));
+        m_begun = true;
+        m_begunPlace = *next;
+        m_begunPlace.runs.clear();
+    }
     m_cursor.endEditBlock();
 }
 
@@ -88,14 +117,10 @@ void SafePageDocumentWriter::AppendRuns(const QList<SafeRun>& runs) {
     }
 }
 
-void SafePageDocumentWriter::AppendCut(const QString& note) {
-    m_cursor.beginEditBlock();
-    if (!m_first)
-        AppendRuns({SafePageCutMark()});
-    SafeBlock noteBlock;
-    noteBlock.runs.append(SafeRun{note, false, true, false, QUrl()});
-    Append(noteBlock);
-    m_cursor.endEditBlock();
+SafeBlock SafePageDocumentWriter::NoteBlock(const QString& note) {
+    SafeBlock block;
+    block.runs.append(SafeRun{note, false, true, false, QUrl()});
+    return block;
 }
 
 void FillSafePageDocument(QTextDocument& document, const SafePage& page) {

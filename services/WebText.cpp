@@ -74,6 +74,66 @@ QString DecodeUtf8(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+void AppendUtf8(char*& to, char32_t c) {
+    if (c < 0x80) {
+        *to++ = char(c);
+    } else if (c < 0x800) {
+        *to++ = char(0xC0 | (c >> 6));
+        *to++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *to++ = char(0xE0 | (c >> 12));
+        *to++ = char(0x80 | ((c >> 6) & 0x3F));
+        *to++ = char(0x80 | (c & 0x3F));
+    } else {
+        *to++ = char(0xF0 | (c >> 18));
+        *to++ = char(0x80 | ((c >> 12) & 0x3F));
+        *to++ = char(0x80 | ((c >> 6) & 0x3F));
+        *to++ = char(0x80 | (c & 0x3F));
+    }
+}
+
+// The next character DecodeUtf8 reads from the bytes at `i` (moved past it): a code point, which
+// may be a surrogate of a sequence that encodes one.
+char32_t NextDecoded(const uchar* from, qsizetype n, qsizetype& i) {
+    const uchar lead = from[i++];
+    const int followers = lead >= 240 ? 3 : lead >= 224 ? 2 : lead >= 192 ? 1 : 0;
+    if (followers == 0 || i - 1 + followers >= n)
+        return lead;
+    char32_t c = lead & (followers == 3 ? 0x07 : followers == 2 ? 0x0F : 0x1F);
+    for (int k = 0; k < followers; ++k)
+        c = (c << 6) | (from[i++] & 0x3F);
+    return c > 0x10FFFF ? 0xFFFD : c;
+}
+} // namespace
+
+QByteArray WellFormedUtf8(const QByteArray& bytes) {
+    if (QByteArrayView(bytes).isValidUtf8())
+        return bytes;
+    const qsizetype n = bytes.size();
+    // A byte becomes at most two (a lone byte from 0x80 on), a sequence at most as many as it had.
+    QByteArray out(n * 2, Qt::Uninitialized);
+    char* to = out.data();
+    const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
+    qsizetype i = 0;
+    while (i < n) {
+        char32_t c = NextDecoded(from, n, i);
+        if (QChar::isHighSurrogate(c) && i < n) {
+            // Two sequences that encode the halves of a pair make the pair's one character, as
+            // they do read into a text and written back.
+            qsizetype next = i;
+            const char32_t low = NextDecoded(from, n, next);
+            if (QChar::isLowSurrogate(low)) {
+                c = QChar::surrogateToUcs4(char16_t(c), char16_t(low));
+                i = next;
+            }
+        }
+        AppendUtf8(to, QChar::isSurrogate(c) ? 0xFFFD : c);
+    }
+    out.truncate(to - out.constData());
+    return out;
+}
+
 void EscapeUrl(QString& text) {
     static const char kHex[] = "0123456789ABCDEF";
     const QByteArray bytes = EncodeUtf8(text);

@@ -16,6 +16,10 @@ QByteArray EncodeUtf8(const QString& text);
 // character of the same value. A sequence cut short by the end of the bytes leaves its bytes as
 // characters of their own values (no validation otherwise: followers are taken as they come).
 QString DecodeUtf8(const QByteArray& bytes);
+// What DecodeUtf8 reads of the bytes, written back as well-formed UTF-8 (EncodeUtf8 of it) in one
+// pass: the bytes themselves, uncopied, when they are well-formed already. A reply goes so to a
+// reader of UTF-8 as the program reads it, without a text of two bytes a character in between.
+QByteArray WellFormedUtf8(const QByteArray& bytes);
 // Escapes a whole address in place: each UTF-8 byte passes when it is an ASCII letter or digit or
 // one of : / . _ ? & =, and every other byte becomes "%" and two upper-case hex digits. Only for
 // addresses not built from QueryValue items.

@@ -5,11 +5,9 @@
 #include "services/TextHelpers.h"
 #include "ui/RemoteTextBrowser.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
-#include <QtEndian>
 
 namespace {
 constexpr int kTextNewsTitle = 1889;
@@ -20,17 +18,6 @@ DlgTemplate NewsTemplate() {
     t.cy = 250;
     t.caption = GetText(kTextNewsTitle);
     return t;
-}
-
-// The page was written as UTF-16 little-endian without a byte-order mark.
-QString ReadUtf16File(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    qFromLittleEndian<char16_t>(bytes.constData(), text.size(), text.data());
-    return text;
 }
 } // namespace
 
@@ -46,8 +33,8 @@ CNewsDlg::CNewsDlg(QWidget* parent)
     });
 }
 
-void CNewsDlg::SetPage(const QString& path, int width, int height) {
-    m_path = path;
+void CNewsDlg::SetPage(const OutsidePage& page, int width, int height) {
+    m_page = page;
     m_width = width;
     m_height = height;
 }
@@ -62,6 +49,6 @@ bool CNewsDlg::OnInitDialog() {
     setFixedSize(m_width, m_height);
     move(CentredPosition(screenSize, m_width, m_height));
     m_browser->setGeometry(0, 0, m_width, m_height);
-    m_browser->ShowPage(ReadUtf16File(m_path));
+    m_browser->ShowPage(m_page);
     return true;
 }

@@ -27,6 +27,9 @@ public:
     // Shows a page as it is read; its links relative to base are resolved against it (and dropped
     // without one). A page shown before, and its reading, go.
     void ShowPage(const QString& html, const QUrl& base = QUrl());
+    // The same for a page's bytes (UTF-8) as a reply holds them; a page that went on past them is
+    // shown as cut however far it is read.
+    void ShowPage(const OutsidePage& page, const QUrl& base = QUrl());
     // Whether the page is still being read.
     bool IsReading() const { return m_reader.IsReading(); }
     // How the last page's reading ended, once it has.
@@ -49,15 +52,22 @@ signals:
     void pageRead();
 
 private:
+    void TakePart(const SafeBlock& part, bool continues);
     void ReadingEnded(PageReadingEnd end);
-    void WriteWaitingParts();
+    // Writes the whole blocks that wait; more may follow them unless the reading has ended.
+    void WriteWaitingBlocks(bool more);
 
     CPageReader m_reader;
     std::unique_ptr<SafePageDocumentWriter> m_writer;
-    // Parts that came since the document was last written: each change of a shown document lays
-    // out again the block it changed, so the parts are written a few times a second, not as each
-    // comes (a block that grows by a part a piece, its parts written one by one, took a second).
-    QList<std::pair<SafeBlock, bool>> m_waiting;
+    // Each change of a shown document lays out again the whole block it changed, so a block is
+    // written once, when it is whole: a block that grew by a part a piece, laid out again at each
+    // of its parts or each tenth of a second, cost time that grew with the square of its length.
+    // The last block that came may still grow (the reader hands on what a block holds after each
+    // piece of the page it reads); it is whole when the next block comes or the reading ends.
+    SafeBlock m_open;
+    bool m_hasOpen = false;
+    // Whole blocks, written a few times a second in one change of the document.
+    QList<SafeBlock> m_waiting;
     QTimer m_writeWaiting;
     QString m_program;
     PageReaderLimits m_limits;

@@ -420,6 +420,10 @@ private:
             return;
         std::unique_ptr<SafeBlock> block = std::move(m_block);
         m_space = false;
+        // The next block's first word is a word of its own: no break goes before it.
+        m_wordChars = 0;
+        m_joined = 0;
+        m_lastKept = 0;
         // A block ends with its last word, not with spaces or line breaks.
         while (!block->runs.isEmpty()) {
             QString& text = block->runs.back().text;

@@ -27,12 +27,11 @@ TEST(NewsReply, WidthAndHeightAboveTenBeforeThePage) {
     for (const auto& c : cases) {
         int width = 0;
         int height = 0;
-        QString page;
-        EXPECT_EQ(CZephkoraApp::ParseNewsReply(QString::fromLatin1(c.reply), width, height, page), c.shown)
-            << c.reply;
+        OutsidePage page;
+        EXPECT_EQ(CZephkoraApp::ParseNewsReply(QByteArray(c.reply), width, height, page), c.shown) << c.reply;
         EXPECT_EQ(width, c.width) << c.reply;
         EXPECT_EQ(height, c.height) << c.reply;
-        EXPECT_EQ(page, QString::fromLatin1(c.page)) << c.reply;
+        EXPECT_EQ(page.Bytes(), QByteArray(c.page)) << c.reply;
     }
 }
 
@@ -63,9 +62,9 @@ TEST(WebWizLinks, ItemsAreReadUpToTheirCloseTagAndAtMost500) {
     EXPECT_EQ(CZephkoraApp::ParseWebWizLinks(many).size(), 500);
 }
 
-// The page is written to the temporary folder for the window, and goes with it: the folder was
-// emptied before, and nothing of the news is left in it after the exit.
-TEST_F(AppTest, TheNewsAtExitIsFetchedWrittenAsUtf16AndShownAtItsSize) {
+// The page goes from the reply to the window as the reply holds it, in UTF-8, at the size the
+// reply asks for: nothing of the news is written to the temporary folder.
+TEST_F(AppTest, TheNewsAtExitIsFetchedAndShownAtItsSizeWithoutAFile) {
     TestSandbox sandbox;
     LocalHttpServer server;
     server.Set("/news.php", {200, "320|200|<p>Neu \xC3\xA4\xF0\x9F\x98\x80</p>"});
@@ -73,25 +72,27 @@ TEST_F(AppTest, TheNewsAtExitIsFetchedWrittenAsUtf16AndShownAtItsSize) {
     app.WriteLog("Zephkora Start", LogStart::NewLog);
     app.m_webServiceBase = server.Base();
     app.m_installNumber = "4711";
-    QString shownPath;
     QByteArray shownBytes;
+    bool goesOn = true;
     int shownWidth = 0;
     int shownHeight = 0;
-    app.m_showNewsWindow = [&](const QString& path, int w, int h) {
-        shownPath = path;
-        shownBytes = ReadFileBytes(path);
+    QStringList madeMeanwhile;
+    app.m_showNewsWindow = [&](const OutsidePage& page, int w, int h) {
+        shownBytes = page.Bytes().toByteArray();
+        goesOn = page.goesOn;
         shownWidth = w;
         shownHeight = h;
+        madeMeanwhile = QDir(app.GetTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     };
     app.m_newsEnabled = true;
     app.ExitInstance();
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests[0].startsWith("GET /news.php?rid=99&userid=&install=4711&loc="));
-    EXPECT_EQ(shownPath, app.GetTempFolder() + "news.html");
     EXPECT_EQ(shownWidth, 320);
     EXPECT_EQ(shownHeight, 200);
-    EXPECT_EQ(shownBytes, QByteArray("<\0p\0>\0N\0e\0u\0 \0\xE4\0\x3D\xD8\x00\xDE<\0/\0p\0>\0", 28));
-    EXPECT_FALSE(QFile::exists(shownPath));
+    EXPECT_EQ(shownBytes, QByteArray("<p>Neu \xC3\xA4\xF0\x9F\x98\x80</p>"));
+    EXPECT_FALSE(goesOn);
+    EXPECT_EQ(madeMeanwhile, QStringList({"log.txt"}));
     EXPECT_EQ(QDir(app.GetTempFolder()).entryList(QDir::Files), QStringList({"log.txt"}));
     EXPECT_TRUE(LogTexts(app.LogFilePath()).endsWith("ExitInstance"));
 }
@@ -106,7 +107,7 @@ TEST_F(AppTest, NoNewsIsShownForASmallWindowOrWithoutAService) {
         app.WriteLog("Zephkora Start", LogStart::NewLog);
         app.m_webServiceBase = server.Base();
         app.m_newsEnabled = true;
-        app.m_showNewsWindow = [&](const QString&, int, int) { shown = true; };
+        app.m_showNewsWindow = [&](const OutsidePage&, int, int) { shown = true; };
         app.ExitInstance();
     }
     EXPECT_EQ(server.requests.size(), 1);
@@ -114,7 +115,7 @@ TEST_F(AppTest, NoNewsIsShownForASmallWindowOrWithoutAService) {
         CZephkoraApp app; // no service address: nothing is asked at all
         app.WriteLog("Zephkora Start", LogStart::NewLog);
         app.m_newsEnabled = true;
-        app.m_showNewsWindow = [&](const QString&, int, int) { shown = true; };
+        app.m_showNewsWindow = [&](const OutsidePage&, int, int) { shown = true; };
         app.ExitInstance();
     }
     EXPECT_EQ(server.requests.size(), 1);

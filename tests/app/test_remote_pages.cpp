@@ -239,8 +239,11 @@ TEST_F(AppTest, EveryHostilePageShowsInTheNewsWindowAsItsTextAndTheProgramEnds) 
         EXPECT_TRUE(first.contains(c.first)) << first.left(80).toStdString();
         EXPECT_EQ(fault, QString());
         EXPECT_TRUE(inSight) << "the page's text lies out of sight";
-        // A page read in part says so at its end.
+        // A page read in part says so at its end; one read whole ends with its last paragraph.
         EXPECT_EQ(last == GetText(CRemoteTextBrowser::kTextPageCut), cut) << last.left(80).toStdString();
+        if (!cut && !c.last.isEmpty()) {
+            EXPECT_EQ(last, c.last);
+        }
         EXPECT_FALSE(QFile::exists(app.GetTempFolder() + "news.html"));
     }
 }
@@ -277,6 +280,84 @@ TEST_F(AppTest, TheNewsWindowShowsWhatWasReadBeforeTheCutAndSaysSo) {
     EXPECT_TRUE(noteItalic);
 }
 
+// A page is shown whole, or with the note that it goes on, whatever kept part of it from the
+// window: the text that is shown, the nesting, the reader's time, the reply's cap; each through the
+// exit as a teacher meets it (the cap in German too). A page shown whole ends with its own last
+// paragraph; one cut ends in an ellipsis and the note below it.
+TEST_F(AppTest, ThePageIsShownWholeOrWithTheNoteThatItGoesOnWhateverCutIt) {
+    TestSandbox sandbox;
+    // A reply longer than the cap: the page's paragraphs, then a comment past the cap.
+    const QString overTheCap =
+        "<p>Anfang</p><p>Zweiter Absatz</p><!--" + QString(5 << 20, 'x') + "--><p>Ende</p>";
+    // A reply that the cap cuts inside a character: a comment up to a paragraph of euro signs, the
+    // cap one byte into the hundred-and-first (" €" is four bytes in UTF-8). What the cut left of
+    // that character is no character of the page.
+    const QString euros = QStringLiteral(" €");
+    const QString beforeEuros = QStringLiteral("<p>Anfang</p><!--");
+    const QString paragraph = QStringLiteral("--><p>Preis");
+    const QString capInACharacter =
+        beforeEuros +
+        QString(4 * 1024 * 1024 - 8 - beforeEuros.size() - paragraph.size() - 100 * 4 - 2, 'x') + paragraph +
+        euros.repeated(110) + "</p>";
+    const struct {
+        const char* name;
+        QString page;
+        const char* last; // the page's last paragraph, when it is shown whole
+        const char* language;
+    } cases[] = {
+        {"the text that is shown", "<p>Anfang " + QStringLiteral("Wort ").repeated(800000), nullptr, "eng"},
+        {"the nesting", "<p>Anfang</p>" + QStringLiteral("<div>").repeated(5000) + "innen", nullptr, "eng"},
+        {"the reader's time", HostileNewsMisplacedBodies(1000), nullptr, "eng"},
+        {"the reply's cap", overTheCap, nullptr, "eng"},
+        {"the reply's cap", overTheCap, nullptr, "deu"},
+        {"the reply's cap within a character", capInACharacter, nullptr, "eng"},
+        {"a paragraph growing past the text that is shown", HostileNewsGrowingParagraph(12), nullptr, "eng"},
+        {"a paragraph growing piece by piece", HostileNewsGrowingParagraph(3), "Ende", "eng"},
+        {"an ordinary page as long as a reply may be", OrdinaryNewsPage4M(), "Ende der Neuigkeiten", "eng"},
+    };
+    LocalHttpServer server;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.name);
+        server.Set("/news.php", {200, ("400|300|" + c.page).toUtf8()});
+        CZephkoraApp app;
+        app.WriteLog("Zephkora Start", LogStart::NewLog);
+        app.SetLanguage(QString::fromLatin1(c.language));
+        app.LoadLanguage();
+        app.m_webServiceBase = server.Base();
+        app.m_newsEnabled = true;
+        QStringList lastBlocks;
+        bool cut = !c.last;
+        bool noteItalic = false;
+        AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+            CRemoteTextBrowser* browser = news.Browser();
+            WaitUntilPageRead(*browser);
+            const QTextBlock last = browser->document()->lastBlock();
+            lastBlocks = QStringList({last.previous().text(), last.text()});
+            cut = browser->WasCut();
+            noteItalic = QTextCursor(last).charFormat().fontItalic();
+            news.EndDialog(IDOK);
+        });
+        app.ExitInstance();
+        ASSERT_TRUE(answer.answered) << "the news window did not open";
+        EXPECT_EQ(cut, !c.last);
+        if (c.last) {
+            EXPECT_EQ(lastBlocks.last(), QString::fromLatin1(c.last))
+                << lastBlocks.first().right(80).toStdString();
+        } else {
+            EXPECT_TRUE(lastBlocks.first().endsWith(QChar(0x2026)))
+                << lastBlocks.first().right(80).toStdString();
+            EXPECT_EQ(lastBlocks.last(), GetText(CRemoteTextBrowser::kTextPageCut));
+            EXPECT_TRUE(noteItalic);
+        }
+        if (QByteArrayLiteral("the reply's cap") == c.name) {
+            EXPECT_EQ(lastBlocks.first(), QString("Zweiter Absatz") + QChar(0x200B) + QChar(0x2026));
+        }
+        if (QByteArrayLiteral("the reply's cap within a character") == c.name) {
+            EXPECT_EQ(lastBlocks.first(), "Preis" + euros.repeated(100) + QChar(0x200B) + QChar(0x2026));
+        }
+    }
+}
+
 // The news window shows what its page reader sent before it went wrong, its last words ending in
 // an ellipsis, and then that the page goes on: a reader killed in the middle of the page, one that
 // crashes, one that writes what is no safe page; a missing reader is said in place of the page.
@@ -285,8 +366,7 @@ TEST_F(AppTest, TheNewsWindowShowsWhatArrivedWhenItsReaderGoesWrong) {
     TestSandbox sandbox;
     CZephkoraApp app;
     app.LoadLanguage();
-    const QString path = sandbox.Path() + "/news.html";
-    ASSERT_TRUE(SaveTextFileUnicode(path, "<h2>Neuigkeiten</h2><p>" + QString(100000, 'x') + "</p>"));
+    const OutsidePage page{("<h2>Neuigkeiten</h2><p>" + QString(100000, 'x') + "</p>").toUtf8()};
     const QByteArray records = StandInRecords(StandInBlocks());
     const QStringList arrived = {
         "Neuigkeiten", QString("Was vor dem Ende kam und ein Verweis") + QChar(0x200B) + QChar(0x2026),
@@ -311,7 +391,7 @@ TEST_F(AppTest, TheNewsWindowShowsWhatArrivedWhenItsReaderGoesWrong) {
         bool italicNote = false;
         CNewsDlg news;
         news.Browser()->SetReaderProgram(c.program);
-        news.SetPage(path, 400, 300);
+        news.SetPage(page, 400, 300);
         AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
             CRemoteTextBrowser* browser = dialog.Browser();
             WaitUntilPageRead(*browser);
@@ -329,34 +409,110 @@ TEST_F(AppTest, TheNewsWindowShowsWhatArrivedWhenItsReaderGoesWrong) {
     }
 }
 
+// Each block of the page is laid out once, however many parts it came in: every change of a shown
+// document lays out again the whole of each block it touches, so a block written part by part, or
+// touched again as the next block begins after it, costs time that grows with its parts. The
+// reader here hands on two long paragraphs in many parts, between a heading and a list item.
+TEST_F(AppTest, TheNewsWindowLaysOutEachBlockOnceHoweverManyPartsItCameIn) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    QList<SafeBlock> parts = StandInBlocks().mid(0, 1); // a heading
+    QList<bool> continues = {false};
+    for (const int count : {40, 25}) {
+        for (int i = 0; i < count; ++i) {
+            SafeBlock part;
+            part.runs.append(SafeRun{(i > 0 ? QStringLiteral(" Wort%1") : QStringLiteral("Wort%1")).arg(i),
+                                     i % 3 == 1, i % 3 == 2, false, QUrl()});
+            parts.append(part);
+            continues.append(i > 0);
+        }
+        SafeBlock item;
+        item.kind = SafeBlockKind::ListItem;
+        item.listDepth = 1;
+        item.number = 1;
+        item.runs.append(SafeRun{QStringLiteral("Punkt"), false, false, false, QUrl()});
+        parts.append(item);
+        continues.append(false);
+    }
+    QByteArray records;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        records += SafeBlockRecord(parts[i], continues[i]);
+    records += SafePageEndRecord(SafePageCut::None);
+    const QString reader = PageReaderStandIn(sandbox.Path(), "parts", records, "exit 0");
+
+    QMap<int, int> touched; // how often each block was laid out, by its number
+    QStringList shown;
+    bool cut = true;
+    CNewsDlg news;
+    QTextDocument* document = news.Browser()->document();
+    QObject::connect(document, &QTextDocument::contentsChange, &news, [&](int from, int, int added) {
+        // The document emptied before the page comes, and an empty block begun for the next, are
+        // nothing laid out.
+        const QTextBlock last = document->findBlock(from + added);
+        for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+            if (block.length() > 1)
+                ++touched[block.blockNumber()];
+            if (block == last)
+                break;
+        }
+    });
+    news.Browser()->SetReaderProgram(reader);
+    news.SetPage(OutsidePage{"<p>Anfang</p>"}, 400, 300);
+    AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
+        WaitUntilPageRead(*dialog.Browser());
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            shown << block.text();
+        cut = dialog.Browser()->WasCut();
+        dialog.EndDialog(IDOK);
+    });
+    news.DoModal();
+    ASSERT_TRUE(answer.answered);
+    EXPECT_FALSE(cut);
+    ASSERT_EQ(shown.size(), 5) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[0], "Neuigkeiten");
+    EXPECT_TRUE(shown[1].startsWith("Wort0 Wort1 ") && shown[1].endsWith("Wort39")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[3].startsWith("Wort0 ") && shown[3].endsWith("Wort24")) << shown[3].toStdString();
+    for (int block = 0; block < shown.size(); ++block)
+        EXPECT_EQ(touched.value(block), 1)
+            << "block " << block << ": " << shown[block].left(20).toStdString();
+}
+
 // Closed while its reader still reads, the news window ends the reader with it: the exit does not
 // wait for the reader, and no reader is left running.
 TEST_F(AppTest, ClosingTheNewsWindowEndsItsReader) {
     TestSandbox sandbox;
     CZephkoraApp app;
     app.LoadLanguage();
-    const QString path = sandbox.Path() + "/news.html";
-    ASSERT_TRUE(SaveTextFileUnicode(path, QStringLiteral("<p>Anfang</p>")));
     const QString pidFile = sandbox.Path() + "/reader.pid";
-    const QString busy = PageReaderStandIn(sandbox.Path(), "busy", StandInRecords(StandInBlocks()),
-                                           "echo $$ > '" + pidFile + "'\nwhile :; do :; done");
-    int blocks = 0;
+    // Two blocks, whole as a third begins, which may still grow while the reader goes on.
+    const QString busy =
+        PageReaderStandIn(sandbox.Path(), "busy", StandInRecords(StandInBlocks() + StandInBlocks().mid(0, 1)),
+                          "echo $$ > '" + pidFile + "'\nwhile :; do :; done");
+    QStringList shown;
     {
         CNewsDlg news;
         news.Browser()->SetReaderProgram(busy);
         news.Browser()->SetReaderLimits({std::chrono::hours(1), std::chrono::hours(1)});
-        news.SetPage(path, 400, 300);
+        news.SetPage(OutsidePage{"<p>Anfang</p>"}, 400, 300);
         AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& dialog) {
             CRemoteTextBrowser* browser = dialog.Browser();
-            PumpUntil([&] { return browser->document()->blockCount() == 2 && QFile::exists(pidFile); });
-            blocks = browser->document()->blockCount();
+            // The reader has written its process id, and the two blocks that are whole are shown
+            // (the third may be begun, empty, or shown too by then).
+            const QTextDocument* document = browser->document();
+            PumpUntil([&] {
+                return ReadFileBytes(pidFile).endsWith('\n') &&
+                       !document->findBlockByNumber(1).text().isEmpty();
+            });
+            shown =
+                QStringList({document->findBlockByNumber(0).text(), document->findBlockByNumber(1).text()});
             EXPECT_TRUE(browser->IsReading());
             dialog.EndDialog(IDOK);
         });
         news.DoModal();
         ASSERT_TRUE(answer.answered);
     }
-    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(shown, QStringList({"Neuigkeiten", "Was vor dem Ende kam und ein Verweis"}));
     const pid_t reader = ReadFileBytes(pidFile).trimmed().toInt();
     ASSERT_GT(reader, 0);
     errno = 0;

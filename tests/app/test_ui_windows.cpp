@@ -108,10 +108,8 @@ TEST(SmallWindows, SplashNewsAboutAndProgress) {
 
     EXPECT_EQ(CNewsDlg::CentredPosition(QSize(1024, 768), 400, 300), QPoint(312, 234));
     EXPECT_EQ(CNewsDlg::CentredPosition(QSize(800, 600), 1000, 700), QPoint(-100, -50));
-    const QString page = sandbox.Path() + "/news.html";
-    ASSERT_TRUE(SaveTextFileUnicode(page, QString::fromUtf8("<p>Neuigkeiten für alle</p>")));
     CNewsDlg news;
-    news.SetPage(page, 333, 222);
+    news.SetPage(OutsidePage{"<p>Neuigkeiten f\xC3\xBCr alle</p>"}, 333, 222);
     QTimer::singleShot(0, &news, [&] {
         WaitUntilPageRead(*news.Browser());
         news.EndDialog(IDOK);

@@ -172,4 +172,32 @@ if command -v gio >/dev/null 2>&1; then
         fail "gio opens activities with another program"
 fi
 
+# The installed program runs the page reader installed beside it, never the one of the build folder
+# it came from: with that reader removed, the texts it shows as pages at start (the side panes'
+# words that no web service is configured) say in its place that the page reader is missing, and
+# the log names the reader it looked for. Started as a teacher starts it, with settings and folders
+# of its own, until its log says so or it ends (the wait ends with the tests' hang limit).
+looked_for=$(cd "$(dirname "$reader")" && pwd -P)/$(basename "$reader")
+rm "$reader"
+run=$tmp/run
+mkdir -p "$run/runtime" "$run/tmp" "$run/config"
+chmod 700 "$run/runtime"
+env XDG_RUNTIME_DIR="$run/runtime" TMPDIR="$run/tmp" XDG_CONFIG_HOME="$run/config" \
+    ZEPHKORA_MACHINE_HIVE="$run/config/machine.reg" QT_QPA_PLATFORM=offscreen \
+    "$prefix/bin/zephkora" >"$run/out.log" 2>&1 &
+program=$!
+log=$run/tmp/zephkora-$(id -u)/zktemp0/log.txt
+# The log is followed until the line comes or the start is over (the panes' texts are shown
+# before the command line is processed); then the program is ended.
+said=$(timeout 300 tail --pid="$program" -F -n +1 "$log" 2>/dev/null |
+    { grep -m1 -a -e "could not be started" -e "Command Line Processed" || true
+      kill "$program" 2>/dev/null || true; })
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+case $said in
+*"The page reader $looked_for could not be started"*) ;;
+*"could not be started"*) fail "the installed program looked for another page reader: $said" ;;
+*) fail "the installed program without its page reader did not say it is missing (see $log)" ;;
+esac
+
 echo "install check: everything in place under $prefix"

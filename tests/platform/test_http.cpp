@@ -41,6 +41,30 @@ TEST(Http, GetReturnsStatusAndBodyAndReportsGrowingProgressOnTheCallersThread) {
     EXPECT_EQ(missing.body, QByteArray("no such page"));
 }
 
+// A reply longer than the cap stops at it, as a failure, and what came up to the cap is kept:
+// the news at exit shows a long page as far as it goes. A reply of the cap's length is whole.
+TEST(Http, AReplyPastTheCapKeepsWhatCameUpToIt) {
+    LocalHttpServer server;
+    QByteArray body;
+    for (int i = 0; body.size() < 300000; ++i)
+        body += QByteArray::number(i) + ' ';
+    server.Set("/long", {200, body});
+    const struct {
+        qint64 cap;
+        bool whole;
+    } cases[] = {{100000, false}, {1, false}, {body.size() - 1, false}, {body.size(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cap);
+        HttpOptions capped;
+        capped.maxBytes = c.cap;
+        const HttpResult result = RunGet(server.Base() + "long", capped);
+        EXPECT_EQ(result.ok, c.whole);
+        EXPECT_EQ(result.tooBig, !c.whole);
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(result.body, body.left(c.cap));
+    }
+}
+
 TEST(Http, AStalledTransferEndsAfterTheStallTimeoutAndAnOverallTimeoutHolds) {
     LocalHttpServer server;
     server.Set("/stall", {200, QByteArray(4000, 'b'), true});

@@ -13,11 +13,14 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -41,8 +44,15 @@ struct ChildOutput {
     int status = 0;
 };
 
-ChildOutput RunToEnd(PageReaderChild& child) {
+// Gives the program its input (a short one, which the pipe takes whole) and reads what it writes
+// until it ends.
+ChildOutput RunToEnd(PageReaderChild& child, const QByteArray& input = QByteArray()) {
     ChildOutput out;
+    if (!input.isEmpty()) {
+        const int flags = fcntl(child.input, F_GETFL);
+        fcntl(child.input, F_SETFL, flags & ~O_NONBLOCK);
+        EXPECT_EQ(::write(child.input, input.constData(), size_t(input.size())), input.size());
+    }
     ::close(child.input);
     const HangWatch watch(__FILE__, __LINE__);
     for (;;) {
@@ -71,6 +81,23 @@ TEST(PageReader, IsBuiltBesideThePrograms) {
     const QString reader = Reader();
     ASSERT_FALSE(reader.isEmpty()) << "no zephkora-page-reader in the build folder";
     EXPECT_TRUE(reader.endsWith("/zephkora-page-reader")) << reader.toStdString();
+    EXPECT_TRUE(QFileInfo(reader).isExecutable()) << reader.toStdString();
+}
+
+// A program run from its build folder (as the tests are) starts the build's reader; an installed
+// one, the reader installed beside it, and never the build's, even where the build folder is there
+// and the installed reader is not.
+TEST(PageReader, AnInstalledProgramStartsTheReaderInstalledBesideIt) {
+    TestSandbox sandbox;
+    // A prefix as `cmake --install build --prefix` lays it out: bin/ and lib/zephkora/ side by side.
+    const QString prefix = QFileInfo(sandbox.Path()).canonicalFilePath() + QStringLiteral("/prefix");
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    const QString installed = prefix + QStringLiteral("/lib/zephkora/zephkora-page-reader");
+    EXPECT_EQ(PageReaderBeside(prefix + QStringLiteral("/bin")), installed) << "the installed reader removed";
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/lib/zephkora")));
+    ASSERT_TRUE(QFile::copy(Reader(), installed));
+    EXPECT_EQ(PageReaderBeside(prefix + QStringLiteral("/bin")), installed);
+    EXPECT_EQ(PageReaderBeside(QCoreApplication::applicationDirPath()), Reader());
 }
 
 // What the reader sends back is what the parser reads in this process, part for part, for the
@@ -123,6 +150,11 @@ TEST(PageReader, EveryHostilePageEndsWithinTheReadersTime) {
         if (!read.joined.page.blocks.isEmpty()) {
             EXPECT_TRUE(PlainText(read.joined.page).startsWith(c.first))
                 << PlainText(read.joined.page).left(80).toStdString();
+        }
+        // A page read whole ends with its last paragraph.
+        if (read.end == PageReadingEnd::Whole && !c.last.isEmpty()) {
+            EXPECT_TRUE(PlainText(read.joined.page).endsWith(c.last))
+                << PlainText(read.joined.page).right(80).toStdString();
         }
         EXPECT_LE(TextChars(read.joined.page), safe_page::kMaxTextChars);
         EXPECT_LE(LongestUnbroken(read.joined.page), safe_page::kMaxWordChars);
@@ -262,7 +294,8 @@ TEST(PageReader, TheReaderGetsNothingOfTheProgramsAndCannotOpenAFileOrASocket) {
     ASSERT_TRUE(StartPageReaderChild(check, child)) << check.toStdString() << ": " << std::strerror(errno);
     ::close(inherited);
     qunsetenv("ZEPHKORA_SECRET");
-    const ChildOutput out = RunToEnd(child);
+    // The file it tries to create is named in the test's own folder.
+    const ChildOutput out = RunToEnd(child, QFile::encodeName(sandbox.Path()) + '\n');
     const QStringList lines = QString::fromUtf8(out.written).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines, QStringList({"environment: 0", "files: 0 1", "sandbox: entered",
                                   QStringLiteral("cpu: %1 %2")
@@ -274,5 +307,67 @@ TEST(PageReader, TheReaderGetsNothingOfTheProgramsAndCannotOpenAFileOrASocket) {
                                   "executable memory: asked"}));
     ASSERT_TRUE(WIFSIGNALED(out.status)) << out.status;
     EXPECT_EQ(WTERMSIG(out.status), SIGSYS);
-    EXPECT_FALSE(QFile::exists("/tmp/zephkora-reader-check"));
+    EXPECT_FALSE(QFile::exists(sandbox.Path() + "/zephkora-reader-check"));
+}
+
+namespace {
+QByteArray ProcessFile(pid_t pid, const char* name) {
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A line of /proc/PID/limits: its soft and hard limit, as the kernel words them.
+QStringList LimitOf(const QByteArray& limits, const char* name) {
+    for (const QByteArray& line : limits.split('\n'))
+        if (line.startsWith(name))
+            return QString::fromLatin1(line.mid(qsizetype(std::strlen(name))))
+                .split(' ', Qt::SkipEmptyParts)
+                .mid(0, 2);
+    return {};
+}
+} // namespace
+
+// The real reader, started as the program starts it, bounds itself before it reads a byte of the
+// page: while it waits for the page inside its sandbox, what the kernel says of it is read from
+// outside, its limits of processor time, address space and core dumps among it, and it gets nothing
+// of the program's but its two pipes. Given the page, it then reads it.
+TEST(PageReader, TheRealReaderIsBoundedBeforeItReadsAndGetsNothingOfTheProgramsButItsPipes) {
+    TestSandbox sandbox;
+    qputenv("ZEPHKORA_SECRET", "geheim");
+    PageReaderChild child;
+    ASSERT_TRUE(StartPageReaderChild(Reader(), child)) << std::strerror(errno);
+    qunsetenv("ZEPHKORA_SECRET");
+    // It enters its sandbox once it has set its limits and read a page of its own, and then waits
+    // for its input.
+    const bool inSandbox =
+        PumpUntil([&] { return ProcessFile(child.pid, "status").contains("\nSeccomp:\t2\n"); });
+    const QByteArray status = ProcessFile(child.pid, "status");
+    const QByteArray limits = ProcessFile(child.pid, "limits");
+    const QByteArray environment = ProcessFile(child.pid, "environ");
+    const QStringList files =
+        QDir(QStringLiteral("/proc/%1/fd").arg(child.pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const ChildOutput out = RunToEnd(child, "\n<p>Neu</p>");
+    ASSERT_TRUE(inSandbox) << status.toStdString();
+    EXPECT_TRUE(status.contains("\nNoNewPrivs:\t1\n")) << status.toStdString();
+    EXPECT_EQ(LimitOf(limits, "Max cpu time"),
+              QStringList({QString::number(page_reader::kProcessorSecondsSoft),
+                           QString::number(page_reader::kProcessorSecondsHard)}))
+        << limits.toStdString();
+    EXPECT_EQ(LimitOf(limits, "Max address space"),
+              QStringList({QString::number(page_reader::kAddressSpaceBytes),
+                           QString::number(page_reader::kAddressSpaceBytes)}))
+        << limits.toStdString();
+    EXPECT_EQ(LimitOf(limits, "Max core file size"), QStringList({"0", "0"})) << limits.toStdString();
+    EXPECT_EQ(environment, QByteArray());
+    EXPECT_EQ(files, QStringList({"0", "1"}));
+    // What it wrote of the page: its paragraph, and the end of a whole reading.
+    ASSERT_TRUE(WIFEXITED(out.status)) << out.status;
+    EXPECT_EQ(WEXITSTATUS(out.status), 0);
+    SafePageStreamReader stream;
+    QString text;
+    EXPECT_TRUE(
+        stream.Read(out.written, [&](const SafeBlock& block, bool) { text += block.runs.front().text; }));
+    EXPECT_TRUE(stream.Ended());
+    EXPECT_EQ(stream.EndCut(), SafePageCut::None);
+    EXPECT_EQ(text, "Neu");
 }

@@ -43,6 +43,9 @@ TEST(SafePage, KeepsTheTextAndTheFewKindsOfBlockAndRunAndNothingElse) {
         {"<p class=c style='color:red' title='Tipp'><img src=/dev/zero alt=Bild width=30000>Bild weg</p>",
          "Bild weg"},
         {"<h1>Neu</h1><h3>Kleiner</h3><p>a<br>b<br></p>", "h1 Neu\nh3 Kleiner\na<br>b"},
+        // A block that ends in a long word leaves no break before the next block's first word.
+        {"<p>" + QString(80, 'w') + "</p><p>Ende</p>",
+         QString(40, 'w') + QChar(0x200B) + QString(40, 'w') + "\nEnde"},
         {"<ul><li>eins<li>zwei<ol><li>drei<li>vier</ol></ul><p>danach</p>",
          "* eins\n* zwei\n  1. drei\n  2. vier\ndanach"},
         {"<ul><li><p>Punkt</p><p>mehr dazu</p></li></ul>", "* Punkt\n> mehr dazu"},

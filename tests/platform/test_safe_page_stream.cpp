@@ -124,6 +124,8 @@ TEST(SafePageStream, ARecordTakenOnNoTrustEndsTheStreamWhereItBreaks) {
         {"a word of 41 characters", SafeBlockRecord(Paragraph(QString(41, 'w')), false)},
         {"31 marks in a row", SafeBlockRecord(Paragraph("a" + QString(QChar(0x0301)).repeated(31)), false)},
         {"more text than is shown", SafeBlockRecord(manyRuns, false)},
+        {"more text than is shown, in ordinary words",
+         SafeBlockRecord(Paragraph(QString("Wort ").repeated(14000)), false)},
         {"a further part of another block", SafeBlockRecord(heading2, true)},
         {"a record cut short", validBlock.left(validBlock.size() - 1) + SafePageEndRecord(SafePageCut::None)},
         {"fields past the record's end", Framed(1, SafeBlockRecord(Paragraph("x"), false).mid(5) + "zz")},
@@ -135,6 +137,21 @@ TEST(SafePageStream, ARecordTakenOnNoTrustEndsTheStreamWhereItBreaks) {
         const Received received = ReadRecords(before + c.record + validBlock, 4096);
         EXPECT_FALSE(received.intact);
         EXPECT_EQ(Described(received.joined.page), "davor");
+    }
+    // The text is counted as the reader counts it: a block costs kLineChars, its first run kRunChars,
+    // and each character one, spaces among them; up to kMaxTextChars is shown, not one more.
+    const QString words = QString("Wort ").repeated(20000);
+    for (const qint64 chars :
+         {kMaxTextChars - kLineChars - kRunChars, kMaxTextChars - kLineChars - kRunChars + 1}) {
+        SCOPED_TRACE(chars);
+        const SafeBlock block = Paragraph(words.left(chars - 1) + "x");
+        EXPECT_EQ(ReadRecords(SafeBlockRecord(block, false), 4096).intact,
+                  chars + kLineChars + kRunChars <= kMaxTextChars);
+        // Alike when the text comes in parts.
+        const SafeBlock first = Paragraph(words.left(chars / 2));
+        const SafeBlock rest = Paragraph(words.mid(chars / 2, chars - chars / 2 - 1) + "x");
+        EXPECT_EQ(ReadRecords(SafeBlockRecord(first, false) + SafeBlockRecord(rest, true), 4096).intact,
+                  chars + kLineChars + kRunChars <= kMaxTextChars);
     }
     // A further part needs a block before it, at the same place.
     EXPECT_FALSE(ReadRecords(SafeBlockRecord(Paragraph("x"), true), 4096).intact);

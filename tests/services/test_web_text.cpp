@@ -104,6 +104,51 @@ TEST(WebText, Utf8DecodingInBulkReadsAnyBytesAsTheRuleSays) {
     EXPECT_EQ(DecodeUtf8(reply + "\xC3"), byRule(reply + "\xC3"));
 }
 
+// A reply goes to a reader of UTF-8 as the program reads it: what DecodeUtf8 reads of any bytes,
+// written back as well-formed UTF-8, the halves of a pair encoded apart joined into their
+// character; well-formed bytes go as they are, not copied.
+TEST(WebText, AnyBytesBecomeWellFormedUtf8AsTheyAreReadAndWellFormedOnesStayAsTheyAre) {
+    const QByteArray pieces[] = {"a",
+                                 "|",
+                                 "\xC3\xA9",
+                                 "\xE2\x82\xAC",
+                                 "\xF0\x9F\x98\x80",
+                                 "\xEF\xBB\xBF",
+                                 "\xED\xA0\x80",
+                                 "\xED\xB0\x80",
+                                 "\xC0\x80",
+                                 "\xC1\xBC",
+                                 "\xE0\x80\xAF",
+                                 "\xF4\x90\x80\x80",
+                                 "\xF8",
+                                 "\xFF",
+                                 "\x80",
+                                 "\xC3",
+                                 "\xE2\x82",
+                                 "\xF0\x9F",
+                                 QByteArray(1, 0),
+                                 "\x7F"};
+    std::mt19937 random(124);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int count = int(random() % 12);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random() % std::size(pieces)];
+        const QByteArray written = WellFormedUtf8(bytes);
+        ASSERT_EQ(written, EncodeUtf8(DecodeUtf8(bytes))) << bytes.toHex().toStdString();
+        ASSERT_TRUE(QByteArrayView(written).isValidUtf8()) << bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(WellFormedUtf8("\xED\xA0\xBD\xED\xB8\x80"), QByteArray("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(WellFormedUtf8("9\xC1\xBC"
+                             "9|"),
+              QByteArray("9|9|"));
+    const QByteArray reply = QByteArray("\xEF\xBB\xBF"
+                                        "400|300|<p>Gr\xC3\xBC\xC3\x9F"
+                                        "e \xE2\x82\xAC</p>")
+                                 .repeated(100000);
+    EXPECT_EQ(WellFormedUtf8(reply).constData(), reply.constData());
+}
+
 TEST(WebText, HexIsLowerCaseWithoutLeadingZeros) {
     EXPECT_EQ(IntToHexString(255), "ff");
     EXPECT_EQ(IntToHexString(0), "0");

@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+#include <iterator>
+
 // The most a page may be: the reply's cap less its size in front ("400|300|").
 constexpr qsizetype kHostileNewsPageBytes = 4 * 1024 * 1024 - 16;
 
@@ -23,6 +25,9 @@ struct HostileNewsPage {
     QString name;
     QString page;
     QString first; // the page's first word, in its first line
+    // The page's last paragraph, where it has one: shown last, unless the window says that the page
+    // goes on.
+    QString last = QString();
 };
 
 // Text of about the given length: "Anfang", then words of wordLength letters.
@@ -91,6 +96,79 @@ inline QString HostileNewsHiddenEndTags(int depth) {
                            QStringLiteral("</span>"));
 }
 
+// Hidden the same way, misplaced <body> tags under the given number of open elements.
+inline QString HostileNewsHiddenBodies(int depth) {
+    return HostileNewsFill("<p>Anfang</p><p \"a><!-- alt --!>" + QStringLiteral("<div>").repeated(depth),
+                           QStringLiteral("<body>"));
+}
+
+// One paragraph that grows piece by piece to the reply's cap: behind each editor's comment, which
+// keeps nothing, a few words of many scripts (Latin, Greek, Cyrillic, Arabic, Hebrew, Chinese,
+// Devanagari, Thai, Korean, an emoji, a letter with its accent apart), plain, bold and italic in
+// turn, some 4 KiB apart, so that the reader hands the paragraph on in a thousand parts.
+// With 3 words after each comment the page keeps within the text that is shown (the paragraph
+// "Ende" after it), with 12 it goes past it.
+inline QString HostileNewsGrowingParagraph(int words) {
+    static const char16_t* const kWords[] = {u"Schule",
+                                             u"\u03c3\u03c7\u03bf\u03bb\u03b5\u03af\u03bf",
+                                             u"\u0448\u043a\u043e\u043b\u0430",
+                                             u"\u0645\u062f\u0631\u0633\u0629",
+                                             u"\u05d1\u05d9\u05ea",
+                                             u"\u5b66\u6821",
+                                             u"\u0935\u093f\u0926\u094d\u092f\u093e\u0932\u092f",
+                                             u"\u0e42\u0e23\u0e07\u0e40\u0e23\u0e35\u0e22\u0e19",
+                                             u"\ud559\uad50",
+                                             u"\U0001F600",
+                                             u"Gru\u0308\u00dfe"};
+    const QString comment = "<!-- " + QString(3980, 'x') + " -->";
+    const QString tail = QStringLiteral("</p><p>Ende</p>");
+    QString page = QStringLiteral("<p>Anfang ");
+    qsizetype bytes = page.size() + tail.size(); // in UTF-8
+    for (int i = 0;; ++i) {
+        QString part = comment;
+        for (int k = 0; k < words; ++k) {
+            const int n = i * words + k;
+            const QString word = QString::fromUtf16(kWords[n % std::size(kWords)]);
+            switch (n % 3) {
+            case 0:
+                part += word + ' ';
+                break;
+            case 1:
+                part += "<b>" + word + " </b>";
+                break;
+            default:
+                part += "<i>" + word + " </i>";
+                break;
+            }
+        }
+        bytes += part.toUtf8().size();
+        if (bytes > kHostileNewsPageBytes)
+            break;
+        page += part;
+    }
+    return page + tail;
+}
+
+// Links to long addresses, each of its own, one to a paragraph, to the reply's cap: the page's
+// last paragraph is "Ende".
+inline QString HostileNewsLongLinks(int addressBytes) {
+    const QString tail = QStringLiteral("<p>Ende</p>");
+    QString page = QStringLiteral("<p>Anfang</p>");
+    page.reserve(kHostileNewsPageBytes);
+    for (int i = 0;; ++i) {
+        const QString number = QString::number(i);
+        QString address = QStringLiteral("https://example.org/") + number + '/';
+        while (address.size() < addressBytes)
+            address += QStringLiteral("seite-") + number + '/';
+        address.truncate(addressBytes);
+        const QString part = "<p><a href=\"" + address + "\">Verweis " + number + "</a></p>\n";
+        if (page.size() + part.size() + tail.size() > kHostileNewsPageBytes)
+            break;
+        page += part;
+    }
+    return page + tail;
+}
+
 inline QList<HostileNewsPage> HostileNewsPages() {
     QList<HostileNewsPage> pages = {
         {"a million cells",
@@ -142,6 +220,15 @@ inline QList<HostileNewsPage> HostileNewsPages() {
          HostileNewsHiddenAttributes(1040050), "Anfang"},
         {"end tags under 1020 elements behind a quote and a comment", HostileNewsHiddenEndTags(1020),
          "Anfang"},
+        {"misplaced <body> tags under 1023 elements behind a quote and a comment",
+         HostileNewsHiddenBodies(1023), "Anfang"},
+        {"one paragraph growing by 3 words of many scripts and looks a piece", HostileNewsGrowingParagraph(3),
+         "Anfang", "Ende"},
+        {"one paragraph growing by 12 words of many scripts and looks a piece",
+         HostileNewsGrowingParagraph(12), "Anfang", "Ende"},
+        {"links of 1,000-byte addresses", HostileNewsLongLinks(1000), "Anfang", "Ende"},
+        {"links of 4,000-byte addresses", HostileNewsLongLinks(4000), "Anfang", "Ende"},
+        {"links of 40,000-byte addresses", HostileNewsLongLinks(40000), "Anfang", "Ende"},
     };
     for (const int depth : {0, 1, 4, 11, 200})
         for (const qsizetype length : {qsizetype(2000), qsizetype(250000), qsizetype(1000000)})
@@ -202,12 +289,13 @@ inline QString OrdinaryNewsPage300K() {
     return page;
 }
 
-// Some 2 MB: the page above with the rest of the site around its last words, as a page is built:
-// scripts, the editors' comments and pictures in their addresses, a short paragraph for each.
-inline QString OrdinaryNewsPage2M() {
+// The page above with the rest of the site around its last words, as a page is built: scripts,
+// the editors' comments and pictures in their addresses, a short paragraph for each, until it
+// holds some `size` characters (and less than 200,000 more).
+inline QString OrdinaryNewsPageOfSize(qsizetype size) {
     QString page = OrdinaryNewsPage300K();
     page.chop(QStringLiteral("<p>Ihr Team von Zephkora</p></body></html>").size());
-    for (int i = 0; page.size() < 1950000; ++i)
+    for (int i = 0; page.size() < size; ++i)
         page += QStringLiteral("<script>var teil%1={\"bilder\":[%2]};</script>\n<!-- Teil %1: ")
                     .arg(i)
                     .arg(QStringLiteral("\"b.jpg\",").repeated(5000)) +
@@ -215,6 +303,14 @@ inline QString OrdinaryNewsPage2M() {
                 QStringLiteral("-->\n<p>Bild %1 der Woche</p><p><img src=\"data:image/jpeg;base64,").arg(i) +
                 QString(120000, 'B') + QStringLiteral("\" alt=\"Foto\"></p>\n");
     return page + QStringLiteral("<p>Ende der Neuigkeiten</p></body></html>");
+}
+
+// Some 2 MB, and some 4 MB, as large as a reply may be.
+inline QString OrdinaryNewsPage2M() {
+    return OrdinaryNewsPageOfSize(1950000);
+}
+inline QString OrdinaryNewsPage4M() {
+    return OrdinaryNewsPageOfSize(3950000);
 }
 
 // Some 15 KB of paragraphs with one link whose quoted address stands across the parser's pieces
@@ -244,6 +340,7 @@ inline QList<OrdinaryNewsPage> OrdinaryNewsPages() {
     return {
         {"a news page of 300 KB", OrdinaryNewsPage300K(), "Ihr Team von Zephkora"},
         {"a news page of 2 MB", OrdinaryNewsPage2M(), "Ende der Neuigkeiten"},
+        {"a news page of 4 MB", OrdinaryNewsPage4M(), "Ende der Neuigkeiten"},
         {"15 KB with a link across two pieces", OrdinaryNewsPageWithLinkAt(true), "Schluss"},
         {"15 KB with a link within a piece", OrdinaryNewsPageWithLinkAt(false), "Schluss"},
         {"a commented-out block of 300 indented lines", commented, "Ende"},

@@ -83,11 +83,13 @@ inline QString PlainText(const SafePage& page) {
     return lines.join('\n');
 }
 
+// The characters of a page's text, as its bound counts them: a character beyond the basic plane,
+// two units of the text, is one.
 inline qint64 TextChars(const SafePage& page) {
     qint64 n = 0;
     for (const SafeBlock& block : page.blocks)
         for (const SafeRun& run : block.runs)
-            n += run.text.size();
+            n += std::count_if(run.text.begin(), run.text.end(), [](QChar c) { return !c.isLowSurrogate(); });
     return n;
 }
 

@@ -1,8 +1,10 @@
 // Asks the page reader's bounds what they allow, as the reader stands when it reads a page: started
 // as the program starts the reader, it says what it was given (its environment, its open files)
 // and, inside the sandbox, what its limits are and how opening a file, a socket or a program ends,
-// one line each, then maps memory to run code in, which must end it (SIGSYS). The platform tests
-// start it and read its lines (test_page_reader.cpp).
+// one line each, then maps memory to run code in, which must end it (SIGSYS). The file it tries to
+// create lies in the folder named on the first line of its input, the test's own, so that a
+// sandbox that let it through leaves nothing elsewhere. The platform tests start it and read its
+// lines (test_page_reader.cpp).
 
 #include "platform/pagereader/ReaderSandbox.h"
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -45,9 +48,19 @@ void SayLimit(const char* name, int resource) {
                       static_cast<unsigned long long>(limit.rlim_max));
     Say(line);
 }
+
+// The first line of the input: the folder the test writes in.
+std::string ReadFolder() {
+    std::string folder;
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n' && folder.size() < 4096)
+        folder += c;
+    return folder;
+}
 } // namespace
 
 int main() {
+    const std::string created = ReadFolder() + "/zephkora-reader-check";
     int variables = 0;
     for (char** v = environ; v && *v; ++v)
         ++variables;
@@ -71,7 +84,7 @@ int main() {
     SayLimit("core", RLIMIT_CORE);
     SayOutcome("open", ::open("/etc/hostname", O_RDONLY));
     SayOutcome("openat", ::openat(AT_FDCWD, "/etc/hostname", O_RDONLY));
-    SayOutcome("create", ::open("/tmp/zephkora-reader-check", O_WRONLY | O_CREAT, 0600));
+    SayOutcome("create", ::open(created.c_str(), O_WRONLY | O_CREAT, 0600));
     SayOutcome("inet socket", ::socket(AF_INET, SOCK_STREAM, 0));
     SayOutcome("local socket", ::socket(AF_UNIX, SOCK_STREAM, 0));
     char program[] = "/bin/true";
