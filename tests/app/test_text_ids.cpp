@@ -240,6 +240,8 @@ const std::vector<Computed>& ComputedLookups() {
         {"wizard/CreateDlg.cpp", "201 + StoredValue(kind)", [](auto&) { return Range(201, 219); }},
         {"wizard/CreateDlgPreview.cpp", "220 + StoredValue(m_hoverKind)",
          [](auto&) { return Range(220, 238); }},
+        // The places' ordinal endings (other, first, second, third).
+        {"results/Statistics.cpp", "kText[index]", [](auto&) { return Range(1954, 1957); }},
         // The pupil charts' outcomes (right, wrong, unanswered) and the summary sheet's share rows.
         {"results/Charts.cpp", "157 + outcome", [](auto&) { return Range(157, 159); }},
         {"results/SpreadsheetSheets.cpp", "labelText",
