@@ -373,10 +373,9 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     auto doc = std::make_unique<CZephkoraDoc>(hosts);
     ASSERT_FALSE(doc->OnOpenDocument(path));
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-    EXPECT_TRUE(messages[0].startsWith(Named(path, GetText(139)) + "\r\n" + GetText(1946) + "\r\n"))
-        << messages[0].toStdString();
-    EXPECT_FALSE(messages[0].contains("EArchive")) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains("100000 pages")) << messages[0].toStdString();
+    // The count is refused in words; the loader's own reason, naming it, goes to the log.
+    EXPECT_EQ(messages[0], Named(path, GetText(139)) + "\r\n" + GetText(1946));
+    EXPECT_TRUE(Log().contains("100000 pages")) << Log().toStdString();
 
     // The same claim with a stream too short for it stops at the header too.
     messages.clear();

@@ -396,10 +396,9 @@ TEST_F(DocSave, DamagedFilesAreReportedAndWhatWasReadOpensAsANewActivity) {
         CZephkoraDoc broken(hosts);
         EXPECT_FALSE(broken.OnOpenDocument(folder + "/Broken.zkf"));
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-        EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Broken.zkf", GetText(139)) + "\r\n" +
-                                           GetText(1948) + "\r\n"))
-            << messages[0].toStdString();
-        EXPECT_FALSE(messages[0].contains("EArchive"));
+        // The teacher reads the damage in words; what the unpacker said goes to the log.
+        EXPECT_EQ(messages[0], Named(folder + "/Broken.zkf", GetText(139)) + "\r\n" + GetText(1948));
+        EXPECT_TRUE(Log().contains("unpack failed: ")) << Log().toStdString();
     }
 
     // A stream of another program version: text 138 under the file's name, and nothing opens.

@@ -1367,7 +1367,8 @@ TEST_F(OldDamage, ASmallFileCannotAskForTensOfThousandsOfQuestionPages) {
     Open(f, "Old", false);
     ASSERT_LT(QFileInfo(lastPath).size(), 200 * 1024);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("question pages")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("question pages")) << messages[0].toStdString();
+    EXPECT_TRUE(Log().contains("question pages")) << Log().toStdString();
     ExpectRefused("question pages");
 }
 
