@@ -28,6 +28,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -792,13 +794,18 @@ QImage HoveredHeaderPicture(CRegHeaderCtrl& header, int item) {
     CRect title;
     if (!header.GetItemRect(1, &away) || !header.GetItemRect(item, &title))
         return {};
+    // The pointer goes back where it was: a window a later test shows must not find it hovering.
+    const QPoint pointer = QCursor::pos();
     QTest::mouseMove(header.viewport(), QPoint(away.left + 10, (away.top + away.bottom) / 2));
     QTest::mouseMove(header.viewport(),
                      QPoint((title.left + title.right) / 2, (title.top + title.bottom) / 2));
     CHeaderDlg* popup = header.GetPopup();
-    if (!popup || !popup->isVisible())
-        return {};
-    return popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = popup && popup->isVisible()
+                               ? popup->grab().toImage().convertToFormat(QImage::Format_RGB32)
+                               : QImage();
+    QCursor::setPos(pointer);
+    QCoreApplication::processEvents();
+    return picture;
 }
 
 // The share of the picture's pixels near the colour.
