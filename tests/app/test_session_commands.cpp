@@ -29,7 +29,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
-#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -788,8 +787,12 @@ TEST(SessionCommands, StartGameGreyedByThePinnedHelpPaneSaysSoInItsTip) {
 namespace {
 
 // The picture the register's header shows while the mouse rests on the title of the section
-// (coming from the name column); a null image when none shows.
-QImage HoveredHeaderPicture(CRegHeaderCtrl& header, int item) {
+// (coming from the name column), and what it shows it for; a null image when none shows.
+struct HeaderPicture {
+    QImage picture;
+    CHeaderContentSource* source = nullptr;
+};
+HeaderPicture HoveredHeaderPicture(CRegHeaderCtrl& header, int item) {
     CRect away;
     CRect title;
     if (!header.GetItemRect(1, &away) || !header.GetItemRect(item, &title))
@@ -799,13 +802,12 @@ QImage HoveredHeaderPicture(CRegHeaderCtrl& header, int item) {
     QTest::mouseMove(header.viewport(), QPoint(away.left + 10, (away.top + away.bottom) / 2));
     QTest::mouseMove(header.viewport(),
                      QPoint((title.left + title.right) / 2, (title.top + title.bottom) / 2));
-    CHeaderDlg* popup = header.GetPopup();
-    const QImage picture = popup && popup->isVisible()
-                               ? popup->grab().toImage().convertToFormat(QImage::Format_RGB32)
-                               : QImage();
+    HeaderPicture shown;
+    if (CHeaderDlg* popup = header.GetPopup(); popup && popup->isVisible())
+        shown = {popup->grab().toImage().convertToFormat(QImage::Format_RGB32), popup->m_source};
     QCursor::setPos(pointer);
     QCoreApplication::processEvents();
-    return picture;
+    return shown;
 }
 
 // The share of the picture's pixels near the colour.
@@ -859,9 +861,10 @@ TEST(SessionCommands, AGamesSetShowsItsPageInTheRegisterAlsoAfterTheClassRecordI
     ASSERT_NE(header, nullptr);
     constexpr int kSetColumn = CRegHeaderCtrl::kFirstSetColumn;
     ASSERT_EQ(header->GetColumnSet(kSetColumn), set);
-    const QImage shown = HoveredHeaderPicture(*header, kSetColumn);
+    const HeaderPicture hovered = HoveredHeaderPicture(*header, kSetColumn);
+    const QImage& shown = hovered.picture;
     ASSERT_FALSE(shown.isNull()) << "no picture over the set's title";
-    EXPECT_EQ(header->GetPopup()->m_source, set);
+    EXPECT_EQ(hovered.source, set);
     EXPECT_GT(ShareNear(shown, QColor(240, 240, 200)), 0.3) << "the page";
     EXPECT_GT(ShareNear(shown, QColor(200, 40, 40)), 0.02) << "its first tile";
 
@@ -886,7 +889,7 @@ TEST(SessionCommands, AGamesSetShowsItsPageInTheRegisterAlsoAfterTheClassRecordI
     header = RegisterHeader(f.app);
     ASSERT_NE(header, nullptr);
     ASSERT_EQ(header->GetColumnSet(kSetColumn), read);
-    const QImage reopened = HoveredHeaderPicture(*header, kSetColumn);
+    const QImage reopened = HoveredHeaderPicture(*header, kSetColumn).picture;
     ASSERT_FALSE(reopened.isNull()) << "the picture was not kept";
     EXPECT_LT(MeanDifference(reopened, shown), 8.0);
 }
@@ -921,9 +924,10 @@ TEST(SessionCommands, EveryKindOfGamesSetShowsItsPageOverItsColumnInTheRegister)
         CRegHeaderCtrl* header = RegisterHeader(f.app);
         ASSERT_NE(header, nullptr);
         ASSERT_EQ(header->GetColumnSet(CRegHeaderCtrl::kFirstSetColumn), set);
-        const QImage shown = HoveredHeaderPicture(*header, CRegHeaderCtrl::kFirstSetColumn);
+        const HeaderPicture hovered = HoveredHeaderPicture(*header, CRegHeaderCtrl::kFirstSetColumn);
+        const QImage& shown = hovered.picture;
         ASSERT_FALSE(shown.isNull()) << "no picture over the set's title";
-        EXPECT_EQ(header->GetPopup()->m_source, set);
+        EXPECT_EQ(hovered.source, set);
         // The page's own background fills much of the picture.
         EXPECT_GT(ShareNear(shown, f.doc->m_pWall->m_colour.ToColor()), 0.2);
     }
