@@ -14,6 +14,7 @@
 #include "services/TextHelpers.h"
 #include "wall/SketchArea.h"
 #include "wall/Wall.h"
+#include "wizard/WizardMedia.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,7 +226,7 @@ void CollectActivityMedia(ActivityContent& content, const QString& tempFolder,
     CWizardSettings& wizard = content.wizard;
     wizard.ForEachPicturePath([&](QString& name, int mode) {
         // A path that is no own media name is written back as it is, without its file.
-        if (!IsArchiveMediaName(name) || !wizard.MayOpenPicture(name))
+        if (!IsOwnMediaName(name) || !wizard.MayOpenPicture(name))
             return;
         const QString file = PictureFile(name, tempFolder);
         if (const auto it = stored.constFind(file); it != stored.cend()) {

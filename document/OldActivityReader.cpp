@@ -7,6 +7,7 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardMedia.h"
 #include "wizard/WizardSettings.h"
 
 #include <memory>
@@ -55,7 +56,7 @@ QString OldPictureName(const QString& read) {
         name += QStringLiteral(".dat");
     if (!name.startsWith(QLatin1String("~zk")))
         name = QStringLiteral("~zk") + name.mid(1);
-    return IsArchiveMediaName(name) ? name : QString();
+    return IsOwnMediaName(name) ? name : QString();
 }
 
 // A span that leaves the old grid is damage: nothing may reach outside its table.

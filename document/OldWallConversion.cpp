@@ -5,6 +5,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/Generators.h"
+#include "wizard/WizardMedia.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ QString LeadingDigits(const QString& text) {
 
 // A picture name from an old file is opened only as one of the document's own media files.
 void SetOldPicture(CwImage& picture, const QString& folder, const QString& name, int32_t aspect) {
-    if (name.isEmpty() || aspect == CwImage::AspectNone || !IsArchiveMediaName(name))
+    if (name.isEmpty() || aspect == CwImage::AspectNone || !IsOwnMediaName(name))
         return;
     picture.SetAspectMode(aspect);
     picture.SetFile(name);
@@ -150,7 +151,7 @@ void GenerateAs(CWall& wall, CWizardSettings& settings, WizardKind type) {
 }
 
 bool IsMediaPath(const QString& path, const QString& folder) {
-    return path.startsWith(folder) && IsArchiveMediaName(path.mid(folder.size()));
+    return path.startsWith(folder) && IsOwnMediaName(path.mid(folder.size()));
 }
 
 // One question per old wall, or the pictures of the questions the settings already hold.

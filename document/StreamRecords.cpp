@@ -3,6 +3,7 @@
 #include "wall/Colour.h"
 #include "wall/Image.h"
 #include "wall/Scheme.h"
+#include "wizard/WizardMedia.h"
 
 bool CheckStreamCount(CArchive& ar, int64_t n, int64_t limit, int64_t minBytes) {
     if (ar.Failed())
@@ -16,30 +17,6 @@ bool CheckStreamCount(CArchive& ar, int64_t n, int64_t limit, int64_t minBytes) 
         ar.Fail(kArchiveEndOfFile);
         return false;
     }
-    return true;
-}
-
-bool IsArchiveMediaName(const QString& name) {
-    // "~zk", 1 to 9 digits, ".", 1 to 8 ASCII letters or digits.
-    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const auto alnum = [&](QChar c) {
-        return digit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    };
-    const qsizetype n = name.size();
-    if (n < 6 || !name.startsWith(QLatin1String("~zk")))
-        return false;
-    qsizetype i = 3;
-    while (i < n && digit(name[i]))
-        ++i;
-    const qsizetype digits = i - 3;
-    if (digits < 1 || digits > 9 || i >= n || name[i] != u'.')
-        return false;
-    const qsizetype extension = n - i - 1;
-    if (extension < 1 || extension > 8)
-        return false;
-    for (++i; i < n; ++i)
-        if (!alnum(name[i]))
-            return false;
     return true;
 }
 
@@ -57,7 +34,7 @@ void ReadPictureRefAs(CArchive& ar, CwImage& picture, const QString& folder, boo
     // The reference is kept as the file holds it, so that a save writes it back. Only one of the
     // document's own media names may ever be opened; any other name could reach outside the
     // document's folder and stays a name. A name with mode 0 shows nothing and stays a name too.
-    if (name.isEmpty() || (IsArchiveMediaName(name) && mode != CwImage::AspectNone)) {
+    if (name.isEmpty() || (IsOwnMediaName(name) && mode != CwImage::AspectNone)) {
         if (!fresh)
             picture.Clear();
         picture.SetAspectMode(mode);

@@ -16,11 +16,6 @@ class CwImage;
 // Returns false (and fails the archive) when n must not be used.
 bool CheckStreamCount(CArchive& ar, int64_t n, int64_t limit, int64_t minBytes = 1);
 
-// True for the only picture file names a stream may carry: "~zk", digits, one extension of
-// letters and digits (the archive names of embedded media). Nothing that could name another
-// folder or file passes.
-bool IsArchiveMediaName(const QString& name);
-
 // Picture reference: aspect mode, then the file name.
 void WritePictureRef(CArchive& ar, const CwImage& picture);
 // Sets the mode and the name as read, without loading anything; a name other than an archive

@@ -1,6 +1,7 @@
 #include "document/WizardSettingsRecord.h"
 
 #include "document/StreamRecords.h"
+#include "wizard/WizardMedia.h"
 #include "wizard/WizardSettings.h"
 
 #include <algorithm>
@@ -248,7 +249,7 @@ namespace {
 void ReadBlock(Mover& m, CWizardSettings& settings) {
     MoveBlock(m, settings);
     settings.ForEachPicturePath([&settings](QString& path, int) {
-        if (!path.isEmpty() && !IsArchiveMediaName(path) && !settings.unopenedPictures.contains(path))
+        if (!path.isEmpty() && !IsOwnMediaName(path) && !settings.unopenedPictures.contains(path))
             settings.unopenedPictures.append(path);
     });
 }

@@ -11,6 +11,7 @@
 #include "wall/Image.h"
 #include "wall/SketchHost.h"
 #include "wall/Wall.h"
+#include "wizard/WizardMedia.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -148,7 +149,7 @@ CZephkoraDoc* CZephkoraDoc::DuplicateActivity(CZephkoraDoc& source) {
     // The pictures the wizard's record names as the activity's own media come along under their
     // names, so that the wizard finds them in the copy.
     copy->m_wizard.ForEachPicturePath([&](QString& name, int) {
-        if (IsArchiveMediaName(name))
+        if (IsOwnMediaName(name))
             CopyIntoFolder(from + name, from, to);
     });
     copy->m_soundNames = source.m_soundNames;

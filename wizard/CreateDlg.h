@@ -164,8 +164,6 @@ public:
     // folder's "help" page, else the temporary folder's, else one written there once with the text
     // shown as text. Empty when the code is no language of the sources.
     static QString FindHelpPage(const QString& stem, const QString& text, const CWizardSources& sources);
-    // A picture name an activity may hold for its own media: "~zk", digits, an extension.
-    static bool IsOwnMediaName(const QString& name);
     // The application's temporary folder (ending in a separator), else the private root.
     static QString TempFolder();
 

@@ -635,10 +635,6 @@ void CCreateDlg::OnPictureMenu(int id) {
 
 // --- picture paths read with an activity ---
 
-bool CCreateDlg::IsOwnMediaName(const QString& name) {
-    return ::IsOwnMediaName(name);
-}
-
 QString CCreateDlg::MediaFolder() const {
     if (!m_newWall || m_newWall->m_folder.isEmpty())
         return QString();

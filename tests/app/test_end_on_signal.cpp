@@ -198,10 +198,11 @@ TEST(EndOnSignal, EndsAsClosingTheWindowDoesWithTheGoodbyeTheLogsEndAndNoFolderL
         EXPECT_EQ(run.signal, 0) << "the signal ended the program on the spot\n" << output;
         EXPECT_EQ(run.status, 0) << output;
         EXPECT_TRUE(run.out.contains("status 0\n")) << output;
-        if (*c.with)
+        if (*c.with) {
             EXPECT_TRUE(run.out.contains("answered " + QByteArray::number(IDNO) + '\n'))
                 << "the question was not answered as Escape answers it\n"
                 << output;
+        }
 
         const QStringList receiverLog =
             QString::fromLatin1(ReadFileBytes(folders.home.path() + QStringLiteral("/receiver.log")))
@@ -216,9 +217,10 @@ TEST(EndOnSignal, EndsAsClosingTheWindowDoesWithTheGoodbyeTheLogsEndAndNoFolderL
         const qsizetype goodbye = log.lastIndexOf(QStringLiteral("shutting down receiver..."));
         EXPECT_GE(goodbye, 0) << log.join('|').toStdString();
         EXPECT_EQ(log.value(goodbye + 1), QStringLiteral("receiver shutdown"));
-        if (c.numbers.size() > 1)
+        if (c.numbers.size() > 1) {
             EXPECT_EQ(log.filter(QStringLiteral("while ending")).size(), qsizetype(c.numbers.size() - 1))
                 << log.join('|').toStdString();
+        }
 
         // The run's working folders are gone, and its first folder holds only the log.
         EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

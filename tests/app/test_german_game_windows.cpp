@@ -6,6 +6,7 @@
 // none of its texts that German words differently may show, whole or as words of a longer text.
 
 #include "SessionTestSupport.h"
+#include "WindowTexts.h"
 
 #include "app/StartupTestSupport.h"
 
@@ -174,28 +175,6 @@ private:
     QSize m_size;
     mutable Engine m_engine;
 };
-
-// The texts a window shows: its title, labels, buttons, group boxes, tabs and pages of text, and
-// what its owner-drawn panels paint.
-QStringList WindowTexts(QWidget& window) {
-    QStringList texts{window.windowTitle()};
-    for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window))
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(w))
-            texts << label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            texts << button->text();
-        else if (auto* box = qobject_cast<QGroupBox*>(w))
-            texts << box->title();
-        else if (auto* tabs = qobject_cast<QTabBar*>(w))
-            for (int i = 0; i < tabs->count(); ++i)
-                texts << tabs->tabText(i);
-        else if (auto* page = qobject_cast<QTextBrowser*>(w))
-            texts << page->toPlainText().split(u'\n');
-    }
-    return texts;
-}
 
 // What an owner-drawn panel paints.
 QStringList PaintedBy(QWidget* panel) {

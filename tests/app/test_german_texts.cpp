@@ -1,6 +1,7 @@
 // A German run speaks German all the way: Qt's own buttons and dialogs follow the program's
 // language, and every dialog shows its texts whole.
 #include "ViewTestSupport.h"
+#include "WindowTexts.h"
 
 #include "ProgramVersion.h"
 #include "platform/framework/CommandRouter.h"
@@ -69,20 +70,7 @@ QString Shown(QString text) {
 
 // The words a window shows in its labels, buttons, group boxes and tabs, and its title.
 QSet<QString> ShownTexts(QWidget& window) {
-    QStringList texts{window.windowTitle()};
-    for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window))
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(w))
-            texts << label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            texts << button->text();
-        else if (auto* box = qobject_cast<QGroupBox*>(w))
-            texts << box->title();
-        else if (auto* tabs = qobject_cast<QTabWidget*>(w))
-            for (int i = 0; i < tabs->count(); ++i)
-                texts << tabs->tabText(i);
-    }
+    const QStringList texts = WindowTexts(window);
     QSet<QString> words;
     static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
     for (const QString& text : texts)

@@ -37,15 +37,20 @@ QByteArray AllFileBytes(const QString& folder) {
     return all;
 }
 
-// Runs the application's settings command; the dialog, once open, is handed to the test's steps.
-void RunSettingsCommand(CZephkoraApp& app, const std::function<void(CSettingsDlg&)>& steps) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
+// Hands the settings dialog, once it shows, to the test's steps; ran tells that they ran.
+void WhenSettingsShow(const std::function<void(CSettingsDlg&)>& steps, bool& ran) {
+    QTimer::singleShot(0, [&steps, &ran] {
         auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         ran = true;
         steps(*dialog);
     });
+}
+
+// Runs the application's settings command; the dialog, once open, is handed to the test's steps.
+void RunSettingsCommand(CZephkoraApp& app, const std::function<void(CSettingsDlg&)>& steps) {
+    bool ran = false;
+    WhenSettingsShow(steps, ran);
     ASSERT_TRUE(app.ExecuteCommand(ID_SETTINGS));
     EXPECT_TRUE(ran);
 }
@@ -294,12 +299,7 @@ struct SettingsSerialWindow : SerialRoom {
     // The settings command from its button, the dialog handed to the steps once it shows.
     void Settings(const std::function<void(CSettingsDlg&)>& steps) {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            ran = true;
-            steps(*dialog);
-        });
+        WhenSettingsShow(steps, ran);
         QAction* button = CCommandRouter::Instance().Action(ID_SETTINGS);
         CCommandRouter::Instance().UpdateAction(ID_SETTINGS);
         ASSERT_TRUE(button->isEnabled());

@@ -13,6 +13,7 @@
 #include "wizard/SymbolEdit.h"
 #include "wizard/WizListCtrl.h"
 #include "wizard/WizListEdit.h"
+#include "wizard/WizardMedia.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -605,7 +606,7 @@ TEST_F(CreateDlgTest, PicturePathsReadWithAnActivityOpenOnlyAsItsOwnMediaNames) 
     again.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE)->trigger();
     CFileDialog::SetHandler({});
     const QString kept = again.GetKindSettings(WizardKind::PictureGrid).picturePath;
-    EXPECT_TRUE(CCreateDlg::IsOwnMediaName(kept)) << kept.toStdString();
+    EXPECT_TRUE(IsOwnMediaName(kept)) << kept.toStdString();
     EXPECT_EQ(ReadFileBytes(wall->m_folder + kept), ReadFileBytes(outside));
     ASSERT_GT(wall->GetTileCount(), 0);
     EXPECT_TRUE(wall->GetTile(0)->m_coverPicture.IsLoaded());
@@ -648,7 +649,7 @@ TEST_F(CreateDlgTest, ConvertingToAQuizKeepsThePagesOwnPicturesAndNeverOpensAFil
     const QList<CQuestion>& questions = d.GetKindSettings(WizardKind::Quiz).questions;
     ASSERT_EQ(questions.size(), 2);
     const QString kept = questions[0].picturePath;
-    EXPECT_TRUE(CCreateDlg::IsOwnMediaName(kept)) << kept.toStdString();
+    EXPECT_TRUE(IsOwnMediaName(kept)) << kept.toStdString();
     EXPECT_EQ(ReadFileBytes(wall->m_folder + kept), ReadFileBytes(own));
     const CWizardSettings::QuizWallList* pages = d.GetKindSettings(WizardKind::Quiz).quizWalls.get();
     ASSERT_TRUE(pages && pages->size() == 2u);
