@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,48 @@ inline double FastestFifth(std::vector<double> times) {
         sum += times[i];
     return sum / double(fifth);
 }
+
+// Takes the calling thread in turn to each processor it may run on, one at a time, and gives it
+// back all of them at the end. A thread left where it started spends a whole run on one processor,
+// and on a shared machine processors differ: one whose neighbouring core is busy slowed a plain
+// queue's copying by 1.7 times and the receivers' key handling by 1.4, so a ratio of the two moved
+// by a third from one run of a program to the next. Sections that visit every processor meet the
+// same ones in every run, and the fastest of them come from the same processors.
+class ProcessorTurns {
+public:
+    ProcessorTurns() {
+        if (pthread_getaffinity_np(pthread_self(), sizeof m_allowed, &m_allowed) != 0)
+            return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &m_allowed))
+                m_processors.push_back(cpu);
+    }
+    ~ProcessorTurns() {
+        if (m_processors.size() > 1)
+            pthread_setaffinity_np(pthread_self(), sizeof m_allowed, &m_allowed);
+    }
+    ProcessorTurns(const ProcessorTurns&) = delete;
+    ProcessorTurns& operator=(const ProcessorTurns&) = delete;
+
+    // Moves the thread to the next processor, and says which of them (0 .. Processors() - 1) it is
+    // now on; 0, staying, when it may run on only one.
+    size_t Next() {
+        if (m_processors.size() < 2)
+            return 0;
+        const size_t turn = m_turn++ % m_processors.size();
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(m_processors[turn], &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        return turn;
+    }
+    size_t Processors() const { return m_processors.size(); }
+
+private:
+    cpu_set_t m_allowed{};
+    std::vector<int> m_processors;
+    size_t m_turn = 0;
+};
 
 template <typename F> double TimeMs(F&& f) {
     const auto start = std::chrono::steady_clock::now();

@@ -97,10 +97,10 @@ bench_register_rebuild  OpenClassOf30                         x_plain_list      
 bench_register_rebuild  OpenEmptyClass                        x_plain_list                320    80.5   50
 # The receivers' goal, well under 1 ms a key press: 500 key presses in the processor time of their
 # thread, over the same packets through a plain queue and the keys handed straight to the game, timed
-# right before them on the same class (x_queue_and_call; the baseline's eight rounds take 45 us on
-# two cores).
-bench_receiver_keys     KeysOnly                              x_queue_and_call            50000  6.2    50
-bench_receiver_keys     SerialKeysSixPorts                    x_queue_and_call            50000  5.9    50
+# right before them on the same class, each section on the next of the run's processors in turn
+# (x_queue_and_call; the baseline's eight rounds take 42 us on two cores).
+bench_receiver_keys     KeysOnly                              x_queue_and_call            50000  6.65   50
+bench_receiver_keys     SerialKeysSixPorts                    x_queue_and_call            50000  6.3    50
 # The news window lays each block of a page out once, however many parts it comes in: the
 # characters of the blocks its document laid out over those it shows, for one paragraph growing
 # piece by piece and handed on slowly (a count, which the load does not move: judged against its

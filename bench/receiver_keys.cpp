@@ -24,6 +24,7 @@
 #include "tests/handsets/ProgramSession.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -229,9 +230,15 @@ template <typename Pupils> void QueueAndCall(const Phases& phases, Pupils& c, st
 // four times from one run to the next on a busy machine. Each is run kRounds times in a row (the
 // class's pupils press their keys again), so that both work on memory they have just used: run
 // once each, the keys' time over the baseline's read 2.1 in one run and 3.6 in the next while other
-// programs of the machine filled its caches. x_queue_and_call is the mean of the fastest fifth of
-// the sections over that of the baselines (FastestFifth); the table shows the sections' processor
-// time. A section gives the keys its game counted of its own.
+// programs of the machine filled its caches.
+//
+// The sections take the run's processors in turn (ProcessorTurns), and x_queue_and_call is judged
+// on the one whose baselines were fastest: the mean of the fastest fifth of its sections over that
+// of its baselines (FastestFifth). A processor whose neighbouring core is busy slows the plain
+// queue's copying more than the keys' handling, so a thread left on one processor read 6.0 in one
+// run and 4.3 in the next; the fastest processor of every run is one nobody disturbs, as far as the
+// machine has one. The table shows the sections' processor time. A section gives the keys its game
+// counted of its own.
 class AgainstQueueAndCall {
 public:
     static constexpr int kRounds = 8;
@@ -239,32 +246,47 @@ public:
     // make builds the class a section starts from, untimed.
     template <typename Make, typename Section>
     void Time(benchmark::State& state, const Phases& phases, Make make, Section section) {
+        ProcessorTurns turns;
+        std::vector<Timings> byProcessor(std::max<size_t>(1, turns.Processors()));
         for (auto _ : state) {
+            Timings& timings = byProcessor[turns.Next()];
             auto made = make();
+            // Both meet the processor's caches once before they are timed.
+            QueueAndCall(phases, *made, m_queue);
+            section(*made);
             const double baseFrom = ThreadSeconds();
             for (int round = 0; round < kRounds; ++round)
                 QueueAndCall(phases, *made, m_queue);
-            m_baselines.push_back(ThreadSeconds() - baseFrom);
+            timings.baselines.push_back(ThreadSeconds() - baseFrom);
             const int before = made->game.keys;
             const double from = ThreadSeconds();
             for (int round = 0; round < kRounds; ++round)
                 section(*made);
-            m_sections.push_back(ThreadSeconds() - from);
-            state.SetIterationTime(m_sections.back());
+            timings.sections.push_back(ThreadSeconds() - from);
+            state.SetIterationTime(timings.sections.back());
             m_keys = made->game.keys - before;
         }
-        const double baseline = FastestFifth(m_baselines);
+        const Timings* fastest = nullptr;
+        for (const Timings& timings : byProcessor)
+            if (!timings.baselines.empty() &&
+                (!fastest || FastestFifth(timings.baselines) < FastestFifth(fastest->baselines)))
+                fastest = &timings;
+        if (!fastest)
+            return;
+        const double baseline = FastestFifth(fastest->baselines);
         state.counters["baseline_us"] = baseline * 1e6;
-        state.counters["x_queue_and_call"] = baseline > 0 ? FastestFifth(m_sections) / baseline : 0.0;
+        state.counters["x_queue_and_call"] = baseline > 0 ? FastestFifth(fastest->sections) / baseline : 0.0;
     }
     // The keys the game counted in one round of the last section.
     int Keys() const { return m_keys % kRounds == 0 ? m_keys / kRounds : -1; }
 
 private:
+    struct Timings {
+        std::vector<double> baselines;
+        std::vector<double> sections;
+    };
     int m_keys = 0;
     std::vector<CInCom> m_queue;
-    std::vector<double> m_baselines;
-    std::vector<double> m_sections;
 };
 
 void KeysOnly(benchmark::State& state) {
