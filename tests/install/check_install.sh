@@ -197,7 +197,11 @@ wait "$program" 2>/dev/null || true
 case $said in
 *"The page reader $looked_for could not be started"*) ;;
 *"could not be started"*) fail "the installed program looked for another page reader: $said" ;;
-*) fail "the installed program without its page reader did not say it is missing (see $log)" ;;
+*)
+    # The run's folders go with the check, so what the program wrote is shown here.
+    { echo "--- the program's log:"; tail -n 40 "$log" 2>/dev/null || echo "(no log was written)"
+      echo "--- its output:"; tail -n 20 "$run/out.log" 2>/dev/null || true; } >&2
+    fail "the installed program without its page reader did not say it is missing (what it wrote is above)" ;;
 esac
 
 echo "install check: everything in place under $prefix"
