@@ -74,6 +74,26 @@ struct WizardPictures : ActivityCommands {
         clock.ticks += 2000; // past the input guard of an opened activity
         return opened;
     }
+
+    // Each test tries its activity in three rounds: as made, saved and opened, and saved and
+    // opened again once the files the teacher picked are gone.
+    static constexpr int kRounds = 3;
+    // The activity of the round, saved as name.zkf and then as "name again.zkf"; null when a
+    // picked file could not be removed.
+    CZephkoraDoc* ActivityOfRound(CZephkoraDoc* activity, int round, const QString& name,
+                                  const QStringList& picked) {
+        if (round == 1)
+            return SaveCloseAndOpen(activity, name + QStringLiteral(".zkf"));
+        if (round == 2) {
+            for (const QString& file : picked)
+                if (!QFile::remove(file)) {
+                    ADD_FAILURE() << "not removed: " << file.toStdString();
+                    return nullptr;
+                }
+            return SaveCloseAndOpen(activity, name + QStringLiteral(" again.zkf"));
+        }
+        return activity;
+    }
 };
 
 // OK as the teacher clicks it. A wizard that stays open (its page could not be made again) is
@@ -157,14 +177,9 @@ TEST_F(WizardPictures, APictureGridShowsItsPictureAgainInTheWizardAndOkCutsTheSa
 
     // Back to the Wizard, in this run, after Save and Open, and once the picked file is gone.
     CZephkoraDoc* activity = made;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        if (round == 1)
-            activity = SaveCloseAndOpen(activity, "grid.zkf");
-        if (round == 2) {
-            ASSERT_TRUE(QFile::remove(picked));
-            activity = SaveCloseAndOpen(activity, "grid again.zkf");
-        }
+        activity = ActivityOfRound(activity, round, QStringLiteral("grid"), {picked});
         ASSERT_NE(activity, nullptr);
         int red = 0;
         int blue = 0;
@@ -211,14 +226,9 @@ TEST_F(WizardPictures, AQuizShowsItsQuestionPicturesAgainInTheWizardAndOkMakesTh
         EXPECT_TRUE(IsOwnMediaName(q.picturePath)) << q.picturePath.toStdString();
 
     CZephkoraDoc* activity = made;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        if (round == 1)
-            activity = SaveCloseAndOpen(activity, "quiz.zkf");
-        if (round == 2) {
-            ASSERT_TRUE(QFile::remove(picked));
-            activity = SaveCloseAndOpen(activity, "quiz again.zkf");
-        }
+        activity = ActivityOfRound(activity, round, QStringLiteral("quiz"), {picked});
         ASSERT_NE(activity, nullptr);
         QList<QImage> previewed;
         int yellow = 0;
@@ -263,15 +273,9 @@ TEST_F(WizardPictures, ATrackShowsItsPicturesAgainInTheWizardAndOkMakesTheSamePa
     endPicture = endPicture.convertToFormat(QImage::Format_RGB32);
 
     CZephkoraDoc* activity = made;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        if (round == 1)
-            activity = SaveCloseAndOpen(activity, "track.zkf");
-        if (round == 2) {
-            ASSERT_TRUE(QFile::remove(first));
-            ASSERT_TRUE(QFile::remove(second));
-            activity = SaveCloseAndOpen(activity, "track again.zkf");
-        }
+        activity = ActivityOfRound(activity, round, QStringLiteral("track"), {first, second});
         ASSERT_NE(activity, nullptr);
         int cyan = 0;
         RunOn(activity, ID_RETURN_TO_WIZARD, [&](CCreateDlg& d) {
@@ -305,14 +309,9 @@ TEST_F(WizardPictures, AConvertedQuizKeepsItsQuestionPicture) {
     ASSERT_TRUE(EveryPictureShows(pictures));
 
     CZephkoraDoc* activity = made;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        if (round == 1)
-            activity = SaveCloseAndOpen(activity, "fox.zkf");
-        if (round == 2) {
-            ASSERT_TRUE(QFile::remove(picked));
-            activity = SaveCloseAndOpen(activity, "fox again.zkf");
-        }
+        activity = ActivityOfRound(activity, round, QStringLiteral("fox"), {picked});
         ASSERT_NE(activity, nullptr);
         int orange = 0;
         RunOn(activity, ID_CONVERT, [&](CCreateDlg& d) {
