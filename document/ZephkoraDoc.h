@@ -114,7 +114,6 @@ public:
     QString GetTitleFromPath(const QString& extension) const;
     void UpdateTitleFromPath();
     void EnsureExtension();
-    int CollectMedia();
     void AddMediaFile(CwImage& picture);
     int LoadFileToBuffer(const QString& path);
     void WriteBufferToFile(const QString& path, int length);
@@ -775,7 +774,7 @@ private:
     // Writes bytes to a target through a temporary file beside it, renamed over it only when
     // every byte was written; false (the target untouched) otherwise.
     static bool WriteIntoPlace(const QByteArray& bytes, const QString& target, QString* reason);
-    void ReportSaveFailure(const QString& reason);
+    void ReportSaveFailure(const QString& path, const QString& reason);
     void MediaCopyFailed(const QString& copy);
     void OnSaveFailed(const QString& path) override;
     // Asks where to save, offering path; on true path is the name chosen. The file written is that

@@ -316,15 +316,17 @@ bool CZephkoraDoc::WriteDocument(QIODevice& file) {
     return built && written == stream.size();
 }
 
-void CZephkoraDoc::ReportSaveFailure(const QString& reason) {
+void CZephkoraDoc::ReportSaveFailure(const QString& path, const QString& reason) {
+    // The teacher reads the file's name in the message's own language; the technical reason, in
+    // English or the system's words, goes to the log.
     AppendToLog(QStringLiteral("Save failed: ") + reason);
-    AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + path, MB_OK | MB_ICONEXCLAMATION);
     // The document keeps its changes and its undo; the previous file is still whole.
     SetModifiedFlag(true);
 }
 
 void CZephkoraDoc::OnSaveFailed(const QString& path) {
-    ReportSaveFailure(path + QStringLiteral(": the data could not be written completely"));
+    ReportSaveFailure(path, path + QStringLiteral(": the data could not be written completely"));
 }
 
 bool CZephkoraDoc::WriteStream(const QString& raw, QByteArray& stream) {
@@ -385,7 +387,7 @@ bool CZephkoraDoc::SaveAndPack(const QString& target) {
     SetModifiedFlag(false);
     QString reason;
     if (!packer.PutInPlace(&reason)) {
-        ReportSaveFailure(reason);
+        ReportSaveFailure(target, reason);
         return false;
     }
     return true;
@@ -515,7 +517,7 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
         return false;
     QString reason;
     if (!WriteIntoPlace(stream, target, &reason)) {
-        ReportSaveFailure(reason);
+        ReportSaveFailure(target, reason);
         return false;
     }
     ForgetReplacedSource();
@@ -562,13 +564,6 @@ void CZephkoraDoc::EnsureExtension() {
 }
 
 // --- media ---
-
-int CZephkoraDoc::CollectMedia() {
-    m_media.clear();
-    for (const std::unique_ptr<CWall>& wall : m_pages)
-        ForEachWallPicture(*wall, [this](CwImage& picture) { AddMediaFile(picture); });
-    return int(m_media.size());
-}
 
 void CZephkoraDoc::AddMediaFile(CwImage& picture) {
     // A name from a file that may not be opened is passed over: it keeps its name, and its file

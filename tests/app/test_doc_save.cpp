@@ -313,7 +313,9 @@ TEST_F(DocSave, AFailedSaveKeepsThePreviousFileTheChangesAndTheUndo) {
         messages.clear();
         chosenPath = folder + "/gone/New.zkf";
         doc->OnFileSaveAs();
-        EXPECT_TRUE(messages.value(0).startsWith(GetText(140))) << messages.value(0).toStdString();
+        // The message names the file in the teacher's language; the system's reason, in its own
+        // words, is for the log.
+        EXPECT_EQ(messages.value(0), GetText(140) + "\r\n" + folder + "/gone/New.zkf");
         chosenPath = folder + "/Keep.zkf";
         expectKept("archive not written");
         EXPECT_FALSE(QFileInfo::exists(folder + "/gone"));
