@@ -87,7 +87,7 @@ QString CGame_Pinball::GetName() const {
 QString CGame_SelfPaced::GetName() const {
     return GetText(1710);
 }
-// The games after the first eleven, named by the texts of our own that follow them.
+// The quiz, opinion, match, rank and joypad-text games, named in the loaded language too.
 QString CGame_PublicQuiz::GetName() const {
     return GetText(1890);
 }

@@ -75,6 +75,23 @@ inline void FillFourAnswerQuizPage(CWall& wall, int page, int right) {
     wall.UpdateAllShades();
 }
 
+// A blank grid of two rows of three word tiles, named in reading order (UTF-8); dress, when given,
+// sets up each tile further once it holds its name.
+inline void FillSixWordPage(CWall& wall, const char* const (&names)[6],
+                            const std::function<void(tile&, int)>& dress = {}) {
+    wall.DeleteAllTiles();
+    wall.m_columns = 3;
+    wall.m_rows = 2;
+    for (int i = 0; i < 6; ++i) {
+        tile* t = wall.AddTile(i % 3, i / 3, 1, 1);
+        t->m_faceText = QString::fromUtf8(names[i]);
+        if (dress)
+            dress(*t, i);
+    }
+    wall.UpdateAllShades();
+    wall.SetType(WizardKind::BlankGrid);
+}
+
 // Start Game from the ribbon with the game dialog answered: the game of that type chosen (None keeps
 // the dialog's proposal) and the start button pressed, or the dialog cancelled. True when the
 // command ran.

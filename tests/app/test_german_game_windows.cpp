@@ -217,14 +217,7 @@ struct GermanGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
         EXPECT_FALSE(ColourReceiverOf(app.m_session).IsSetupPending());
         static const char* const kNames[kTiles] = {"Äpfel",    "Birnen",  "Pflaumen",
                                                    "Kirschen", "Trauben", "Feigen"};
-        CWall& wall = *doc->m_pWall;
-        wall.DeleteAllTiles();
-        wall.m_columns = 3;
-        wall.m_rows = 2;
-        for (int i = 0; i < kTiles; ++i)
-            wall.AddTile(i % 3, i / 3, 1, 1)->m_faceText = QString::fromUtf8(kNames[i]);
-        wall.UpdateAllShades();
-        wall.SetType(WizardKind::BlankGrid);
+        FillSixWordPage(*doc->m_pWall, kNames);
         for (int id = 1; id <= kPupils; ++id)
             app.m_session.ConnectHandset(id, -1, true, 0);
     }

@@ -61,18 +61,10 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
 
         // Six tiles of one size, three by two, each a colour of its own.
         static const char* const kNames[kTiles] = {"apples", "pears", "plums", "cherries", "grapes", "figs"};
-        CWall& wall = *doc->m_pWall;
-        wall.DeleteAllTiles();
-        wall.m_columns = 3;
-        wall.m_rows = 2;
-        for (int i = 0; i < kTiles; ++i) {
-            tile* t = wall.AddTile(i % 3, i / 3, 1, 1);
-            t->m_faceText = QString::fromLatin1(kNames[i]);
-            t->m_faceFill.SetRGB(60 + 30 * i, 140, 220 - 25 * i);
-            t->UpdateShades();
-        }
-        wall.UpdateAllShades();
-        wall.SetType(WizardKind::BlankGrid);
+        FillSixWordPage(*doc->m_pWall, kNames, [](tile& t, int i) {
+            t.m_faceFill.SetRGB(60 + 30 * i, 140, 220 - 25 * i);
+            t.UpdateShades();
+        });
         for (int id = 1; id <= kPupils; ++id)
             app.m_session.ConnectHandset(id, -1, true, 0);
     }

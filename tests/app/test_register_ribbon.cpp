@@ -8,6 +8,7 @@
 // that a spreadsheet keeps them whole.
 
 #include "ActivityCommandSupport.h"
+#include "RegisterColumnMenu.h"
 #include "support/AnswerWhenShown.h"
 #include "support/WaitForEvent.h"
 
@@ -29,7 +30,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -449,32 +449,14 @@ TEST_F(RegisterRibbon, ReturnOnEachQuestionThatCanLoseAnswersKeepsThem) {
     const int column = CRegHeaderCtrl::kFirstSetColumn;
     ASSERT_EQ(header->GetColumnSet(column), age);
 
-    // The set's column menu from a click on the section's corner, and a click on its entry.
-    const auto fromColumnMenu = [&](UINT id) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        CRect section;
-        ASSERT_TRUE(header->GetItemRect(column, &section));
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(section.right - 10, (section.top + section.bottom) / 2));
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(PumpUntil([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->objectName() == QLatin1String("registerColumnMenu");
-        }));
-        QAction* entry = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->data().toUInt() == id)
-                entry = action;
-        ASSERT_NE(entry, nullptr) << id;
-        ASSERT_TRUE(entry->isEnabled()) << id;
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
-    };
     const struct {
         const char* step;
         std::function<void()> ask;
     } questions[] = {
-        {"clear the set's column", [&] { fromColumnMenu(ID_COLUMN_CLEAR); }},
-        {"remove the set", [&] { fromColumnMenu(ID_SET_DELETE); }},
+        {"clear the set's column",
+         [&] { ASSERT_NO_FATAL_FAILURE(ClickRegisterColumnMenu(*header, column, ID_COLUMN_CLEAR)); }},
+        {"remove the set",
+         [&] { ASSERT_NO_FATAL_FAILURE(ClickRegisterColumnMenu(*header, column, ID_SET_DELETE)); }},
         {"New Class", [&] { Trigger(ID_NEW_CLASS); }},
     };
     for (const auto& question : questions) {

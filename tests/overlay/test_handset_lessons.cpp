@@ -10,6 +10,7 @@
 // after the class record is saved and opened again, is titled with that name, and so is the main
 // window's caption. Skipped without a display (run under xvfb-run).
 
+#include "app/RegisterColumnMenu.h"
 #include "app/ViewTestSupport.h"
 #include "handsets/SessionReceivers.h"
 
@@ -39,7 +40,6 @@
 #include "wizard/WizardSettings.h"
 
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -346,22 +346,7 @@ void NamedSetsOfALesson(HandsetLesson& t) {
             // A real click on the section's menu corner, then on the menu's Analysis.
             f.frame->MDIActivate(registration->GetRegistrationView()->GetParentFrame());
             ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }));
-            CRect section;
-            ASSERT_TRUE(header->GetItemRect(column, &section));
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(section.right - 10, (section.top + section.bottom) / 2));
-            QMenu* menu = nullptr;
-            ASSERT_TRUE(PumpUntil([&] {
-                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                return menu && menu->objectName() == QLatin1String("registerColumnMenu");
-            }));
-            QAction* entry = nullptr;
-            for (QAction* a : menu->actions())
-                if (a->data().toUInt() == ID_SET_SHOW_ANALYSIS)
-                    entry = a;
-            ASSERT_NE(entry, nullptr);
-            ASSERT_TRUE(entry->isEnabled());
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+            ASSERT_NO_FATAL_FAILURE(ClickRegisterColumnMenu(*header, column, ID_SET_SHOW_ANALYSIS));
             ASSERT_TRUE(PumpUntil([&] {
                 const CAnalysisDoc* analysis = inFront();
                 return analysis && analysis->GetResultSet() == set;

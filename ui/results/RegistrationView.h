@@ -39,8 +39,6 @@ public:
     // in the game results, so a row's number is no pupil's index: whatever acts on a row takes its
     // pupil from here.
     CStudent* GetRowPupil(int row) const;
-    // The row that shows a pupil, -1 when none does.
-    int FindPupilRow(const CStudent* pupil) const;
     // The texts and image of a pupil's row; InsertRow adds the row first.
     void FillRow(CStudent* pupil, int row);
     void InsertRow(CStudent* pupil, int row);
@@ -73,6 +71,8 @@ private:
     void FillAllRows();
     // RefreshRows in the game results, where each pupil's row is found by the pupil it shows.
     void RefreshScoreRows(int index);
+    // The row that shows a pupil, -1 when none does.
+    int FindPupilRow(const CStudent* pupil) const;
 
     CRegListCtrl* m_pList = nullptr;
     CImageList m_smallChips; // 20 x 20, names and results
