@@ -26,6 +26,12 @@ HttpOptions ServiceOptions(int timeoutMs) {
     return WebTextOptions(timeoutMs);
 }
 
+// A GET of a complete address, waited for with the events going on.
+HttpResult GetServicePage(const QString& address, int timeoutMs) {
+    return CHttpTask::RunAndWait([&address](const HttpOptions& o) { return HttpGet(address, o); },
+                                 ServiceOptions(timeoutMs));
+}
+
 QString DecodeReply(const QByteArray& body, bool decodeUtf8) {
     return decodeUtf8 ? DecodeUtf8(body) : FromWindows1252(body);
 }
@@ -53,8 +59,7 @@ bool CZephkoraApp::HttpGetText(const QString& page, QString& text, bool decodeUt
             return false;
         address = m_webServiceBase + page;
     }
-    const HttpResult result = CHttpTask::RunAndWait(
-        [&address](const HttpOptions& o) { return HttpGet(address, o); }, ServiceOptions(timeoutMs));
+    const HttpResult result = GetServicePage(address, timeoutMs);
     if (!result.ok || result.status != 200 || result.body.isEmpty())
         return false;
     text = DecodeReply(result.body, decodeUtf8);
@@ -219,8 +224,7 @@ void CZephkoraApp::ShowNews() {
                                          {QStringLiteral("userid"), user},
                                          {QStringLiteral("install"), m_installNumber},
                                          {QStringLiteral("loc"), GetLanguageCode()}});
-    HttpResult result = CHttpTask::RunAndWait(
-        [&address](const HttpOptions& o) { return HttpGet(address, o); }, ServiceOptions(m_newsTimeoutMs));
+    HttpResult result = GetServicePage(address, m_newsTimeoutMs);
     // A reply past the text cap is shown as far as the cap, with the note that the page goes on.
     if (result.status != 200 || !(result.ok || result.tooBig) || result.body.isEmpty())
         return;

@@ -336,27 +336,31 @@ int main(int argc, char** argv) {
                                  })
         ->Unit(benchmark::kMillisecond)
         ->Apply(MinTimeOrOnce<1000>);
-    benchmark::RegisterBenchmark("ProgramSide/Ordinary4MiB",
-                                 [&](benchmark::State& state) {
-                                     ProgramSide(state, ordinary4M, QStringLiteral("Neuigkeiten"),
-                                                 QStringLiteral("Ende der Neuigkeiten"), ordinary4MShown);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Apply(MinTimeOrOnce<3000>);
-    benchmark::RegisterBenchmark("ProgramSide/GrowingParagraph",
-                                 [&](benchmark::State& state) {
-                                     ProgramSide(state, growing, QStringLiteral("Anfang"),
-                                                 QStringLiteral("Ende"), growingShown);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Apply(MinTimeOrOnce<3000>);
-    benchmark::RegisterBenchmark("ProgramSide/GrowingParagraphHandedOnSlowly",
-                                 [&](benchmark::State& state) {
-                                     ProgramSide(state, growing, QStringLiteral("Anfang"),
-                                                 QStringLiteral("Ende"), growingPacedShown, pacedReader);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Apply(MinTimeOrOnce<3000>);
+    // The program's own side: an ordinary page of 4 MiB, and one paragraph growing piece by piece
+    // to the reply's cap, as the reader hands it on and a little at a time.
+    const struct {
+        const char* name;
+        const QString& page;
+        QString first;
+        QString last;
+        Shown& shown;
+        QString reader;
+    } programSides[] = {
+        {"ProgramSide/Ordinary4MiB", ordinary4M, QStringLiteral("Neuigkeiten"),
+         QStringLiteral("Ende der Neuigkeiten"), ordinary4MShown, QString()},
+        {"ProgramSide/GrowingParagraph", growing, QStringLiteral("Anfang"), QStringLiteral("Ende"),
+         growingShown, QString()},
+        {"ProgramSide/GrowingParagraphHandedOnSlowly", growing, QStringLiteral("Anfang"),
+         QStringLiteral("Ende"), growingPacedShown, pacedReader},
+    };
+    for (const auto& side : programSides)
+        benchmark::RegisterBenchmark(side.name,
+                                     [&side](benchmark::State& state) {
+                                         ProgramSide(state, side.page, side.first, side.last, side.shown,
+                                                     side.reader);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(MinTimeOrOnce<3000>);
     for (qsizetype i = 0; i < ordinary.size(); ++i)
         benchmark::RegisterBenchmark(Name("Ordinary", i).toStdString().c_str(),
                                      [&, i](benchmark::State& state) {

@@ -9,6 +9,46 @@
 
 const char* const kMultipartBoundary = "ZephkoraWeb";
 
+namespace {
+// Writes the character as UTF-8 at `to`: one to four bytes, their number answered.
+int PutUtf8(char* to, char32_t c) {
+    if (c < 0x80) {
+        to[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        to[0] = char(0xC0 | (c >> 6));
+        to[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        to[0] = char(0xE0 | (c >> 12));
+        to[1] = char(0x80 | ((c >> 6) & 0x3F));
+        to[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    to[0] = char(0xF0 | (c >> 18));
+    to[1] = char(0x80 | ((c >> 12) & 0x3F));
+    to[2] = char(0x80 | ((c >> 6) & 0x3F));
+    to[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// The next character DecodeUtf8 reads from the bytes at `i` (moved past it): a code point, which
+// may be a surrogate of a sequence that encodes one. A sequence cut short by the end of the bytes
+// leaves its lead byte as a character of its own value.
+char32_t NextDecoded(const uchar* from, qsizetype n, qsizetype& i) {
+    const uchar lead = from[i++];
+    const int followers = lead >= 240 ? 3 : lead >= 224 ? 2 : lead >= 192 ? 1 : 0;
+    if (followers == 0 || i - 1 + followers >= n)
+        return lead;
+    char32_t c = lead & (followers == 3 ? 0x07 : followers == 2 ? 0x0F : 0x1F);
+    for (int k = 0; k < followers; ++k)
+        c = (c << 6) | (from[i++] & 0x3F);
+    return c > 0x10FFFF ? 0xFFFD : c;
+}
+} // namespace
+
 QByteArray EncodeUtf8(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
@@ -21,21 +61,8 @@ QByteArray EncodeUtf8(const QString& text) {
         } else if (QChar::isSurrogate(c)) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out.append(char(c));
-        } else if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
-        } else {
-            out.append(char(0xF0 | (c >> 18)));
-            out.append(char(0x80 | ((c >> 12) & 0x3F)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
-        }
+        char bytes[4];
+        out.append(bytes, PutUtf8(bytes, c));
     }
     return out;
 }
@@ -50,19 +77,9 @@ QString DecodeUtf8(const QByteArray& bytes) {
     char16_t* to = reinterpret_cast<char16_t*>(out.data());
     const uchar* from = reinterpret_cast<const uchar*>(bytes.constData());
     qsizetype length = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const uchar lead = from[i];
-        const int followers = lead >= 240 ? 3 : lead >= 224 ? 2 : lead >= 192 ? 1 : 0;
-        if (followers == 0 || i + followers >= n) {
-            to[length++] = char16_t(lead);
-            continue;
-        }
-        char32_t c = lead & (followers == 3 ? 0x07 : followers == 2 ? 0x0F : 0x1F);
-        for (int k = 1; k <= followers; ++k)
-            c = (c << 6) | (from[i + k] & 0x3F);
-        i += followers;
-        if (c > 0x10FFFF)
-            c = 0xFFFD;
+    qsizetype i = 0;
+    while (i < n) {
+        const char32_t c = NextDecoded(from, n, i);
         if (c >= 0x10000) {
             to[length++] = QChar::highSurrogate(c);
             to[length++] = QChar::lowSurrogate(c);
@@ -73,39 +90,6 @@ QString DecodeUtf8(const QByteArray& bytes) {
     out.truncate(length);
     return out;
 }
-
-namespace {
-void AppendUtf8(char*& to, char32_t c) {
-    if (c < 0x80) {
-        *to++ = char(c);
-    } else if (c < 0x800) {
-        *to++ = char(0xC0 | (c >> 6));
-        *to++ = char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *to++ = char(0xE0 | (c >> 12));
-        *to++ = char(0x80 | ((c >> 6) & 0x3F));
-        *to++ = char(0x80 | (c & 0x3F));
-    } else {
-        *to++ = char(0xF0 | (c >> 18));
-        *to++ = char(0x80 | ((c >> 12) & 0x3F));
-        *to++ = char(0x80 | ((c >> 6) & 0x3F));
-        *to++ = char(0x80 | (c & 0x3F));
-    }
-}
-
-// The next character DecodeUtf8 reads from the bytes at `i` (moved past it): a code point, which
-// may be a surrogate of a sequence that encodes one.
-char32_t NextDecoded(const uchar* from, qsizetype n, qsizetype& i) {
-    const uchar lead = from[i++];
-    const int followers = lead >= 240 ? 3 : lead >= 224 ? 2 : lead >= 192 ? 1 : 0;
-    if (followers == 0 || i - 1 + followers >= n)
-        return lead;
-    char32_t c = lead & (followers == 3 ? 0x07 : followers == 2 ? 0x0F : 0x1F);
-    for (int k = 0; k < followers; ++k)
-        c = (c << 6) | (from[i++] & 0x3F);
-    return c > 0x10FFFF ? 0xFFFD : c;
-}
-} // namespace
 
 QByteArray WellFormedUtf8(const QByteArray& bytes) {
     if (QByteArrayView(bytes).isValidUtf8())
@@ -128,7 +112,7 @@ QByteArray WellFormedUtf8(const QByteArray& bytes) {
                 i = next;
             }
         }
-        AppendUtf8(to, QChar::isSurrogate(c) ? 0xFFFD : c);
+        to += PutUtf8(to, QChar::isSurrogate(c) ? 0xFFFD : c);
     }
     out.truncate(to - out.constData());
     return out;

@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace {
 // How often the blocks that came whole are written into the document while the page is read.
 constexpr int kWriteWaitingMs = 100;

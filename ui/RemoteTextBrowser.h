@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include <memory>
-#include <utility>
 
 class SafePageDocumentWriter;
 

@@ -9,6 +9,7 @@
 // answered as Escape answers it, and more signals while the program ends change nothing.
 
 #include "app/StartupTestSupport.h"
+#include "app/WordTilePages.h"
 
 #include "app/EndOnRequest.h"
 
@@ -27,8 +28,6 @@
 #include "support/WatchedReceivers.h"
 #include "ui/MainFrame.h"
 #include "ui/ThumbsView.h"
-#include "wall/Tile.h"
-#include "wall/Wall.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -118,15 +117,7 @@ void RunAsTheProgram() {
             Trigger(ID_FILE_NEW);
             CZephkoraDoc* doc = ActiveActivity(app);
             ASSERT_NE(doc, nullptr);
-            for (int p = 0; p < 30; ++p) {
-                Trigger(ID_PAGE_ADD);
-                CWall* page = doc->GetWall();
-                for (int k = 0; k < 12; ++k) {
-                    tile* t = page->AddTile(1 + (k % 4) * 3, 1 + (k / 4) * 3, 3, 3);
-                    t->m_faceText = QStringLiteral("word %1 of page %2").arg(k + 1).arg(p + 2);
-                    t->UpdateShades();
-                }
-            }
+            AddWordTilePages(*doc, 30, 2, [] { Trigger(ID_PAGE_ADD); });
             Trigger(ID_PAGE_FIRST);
             doc->SetModifiedFlag(true);
             CThumbsView* overview = frame->EnterOverview();

@@ -10,6 +10,7 @@
 
 #include "app/SerialRoom.h"
 #include "app/StartupTestSupport.h"
+#include "app/WordTilePages.h"
 
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
@@ -26,8 +27,6 @@
 #include "ui/RemoteTextBrowser.h"
 #include "ui/SidePanes.h"
 #include "ui/ThumbsView.h"
-#include "wall/Tile.h"
-#include "wall/Wall.h"
 
 #include <QWindow>
 
@@ -60,19 +59,9 @@ protected:
         Trigger(ID_FILE_NEW);
         CZephkoraDoc* doc = ActiveActivity(app);
         ASSERT_NE(doc, nullptr);
-        const int tiles = manyTiles ? 48 : 12;
-        const int across = manyTiles ? 8 : 4;
-        const int size = manyTiles ? 1 : 3;
-        for (int p = 1; p < pages; ++p) {
-            Trigger(ID_PAGE_ADD);
-            CWall* page = doc->GetWall();
-            for (int k = 0; k < tiles; ++k) {
-                tile* t = page->AddTile(1 + (k % across) * size, 1 + (k / across) * size, size, size);
-                t->m_faceText = QStringLiteral("word %1 of page %2").arg(k + 1).arg(p + 1);
-                t->m_shape = BYTE(1 + k % 6);
-                t->UpdateShades();
-            }
-        }
+        AddWordTilePages(
+            *doc, pages - 1, 2, [] { Trigger(ID_PAGE_ADD); },
+            manyTiles ? WordTileLayout{48, 8, 1} : WordTileLayout{});
         Trigger(ID_PAGE_FIRST);
         doc->SetModifiedFlag(false);
         CThumbsView* overview = app.GetMainFrame()->EnterOverview();

@@ -3,6 +3,7 @@
 // screenshot of the overview of a five-page activity.
 
 #include "ActivityCommandSupport.h"
+#include "app/WordTilePages.h"
 
 #include "services/CommandIds.h"
 #include "ui/ThumbsView.h"
@@ -400,16 +401,7 @@ TEST_F(Overview, ACommandWhileThumbnailsAreOnTheirWayTakesThePagesBackFirst) {
 // their way; what each page keeps as its thumbnail, to see that none arrives later.
 struct PendingThumbnails : Overview {
     void MakeLongActivity() {
-        for (int p = 0; p < 30; ++p) {
-            Trigger(ID_PAGE_ADD);
-            CWall* page = doc->GetWall();
-            for (int k = 0; k < 12; ++k) {
-                tile* t = page->AddTile(1 + (k % 4) * 3, 1 + (k / 4) * 3, 3, 3);
-                t->m_faceText = QStringLiteral("word %1 of page %2").arg(k + 1).arg(p + 2);
-                t->m_shape = BYTE(1 + k % 6);
-                t->UpdateShades();
-            }
-        }
+        AddWordTilePages(*doc, 30, 2, [] { Trigger(ID_PAGE_ADD); });
         Trigger(ID_PAGE_FIRST);
         pages = Pages();
         doc->SetModifiedFlag(false);

@@ -5,6 +5,41 @@
 #include <iterator>
 #include <random>
 
+namespace {
+// Up to eleven pieces of UTF-8, well formed or not, picked at random: characters of one to four
+// bytes, the service's separator and a tag, a byte-order mark, surrogates, overlong forms, leads
+// without their followers, followers alone, bytes that are no UTF-8 at all.
+QByteArray MixedUtf8Pieces(std::mt19937& random) {
+    static const QByteArray kPieces[] = {"a",
+                                         "|",
+                                         "<p>",
+                                         "\xC3\xA9",
+                                         "\xE2\x82\xAC",
+                                         "\xF0\x9F\x98\x80",
+                                         "\xEF\xBB\xBF",
+                                         "\xED\xA0\x80",
+                                         "\xED\xB0\x80",
+                                         "\xC0\x80",
+                                         "\xC1\xBC",
+                                         "\xE0\x80\xAF",
+                                         "\xF4\x90\x80\x80",
+                                         "\xF8",
+                                         "\xFF",
+                                         "\x80",
+                                         "\xBF",
+                                         "\xC3",
+                                         "\xE2\x82",
+                                         "\xF0\x9F",
+                                         QByteArray(1, 0),
+                                         "\x7F"};
+    QByteArray bytes;
+    const int count = int(random() % 12);
+    for (int i = 0; i < count; ++i)
+        bytes += kPieces[random() % std::size(kPieces)];
+    return bytes;
+}
+} // namespace
+
 TEST(WebText, EscapeUrlEscapesEveryUtf8ByteButTheAddressCharacters) {
     const struct {
         const char* in;
@@ -70,31 +105,9 @@ TEST(WebText, Utf8DecodingInBulkReadsAnyBytesAsTheRuleSays) {
         }
         return out;
     };
-    const QByteArray pieces[] = {"a",
-                                 "<p>",
-                                 "\xC3\xA9",
-                                 "\xE2\x82\xAC",
-                                 "\xF0\x9F\x98\x80",
-                                 "\xEF\xBB\xBF",
-                                 "\xED\xA0\x80",
-                                 "\xC0\x80",
-                                 "\xE0\x80\xAF",
-                                 "\xF4\x90\x80\x80",
-                                 "\xF8",
-                                 "\xFF",
-                                 "\x80",
-                                 "\xBF",
-                                 "\xC3",
-                                 "\xE2\x82",
-                                 "\xF0\x9F",
-                                 QByteArray(1, 0),
-                                 "\x7F"};
     std::mt19937 random(107);
     for (int round = 0; round < 5000; ++round) {
-        QByteArray bytes;
-        const int count = int(random() % 12);
-        for (int i = 0; i < count; ++i)
-            bytes += pieces[random() % std::size(pieces)];
+        const QByteArray bytes = MixedUtf8Pieces(random);
         ASSERT_EQ(DecodeUtf8(bytes), byRule(bytes)) << bytes.toHex().toStdString();
     }
     const QByteArray reply = QByteArray("400|300|<p>Gr\xC3\xBC\xC3\x9F"
@@ -108,32 +121,9 @@ TEST(WebText, Utf8DecodingInBulkReadsAnyBytesAsTheRuleSays) {
 // written back as well-formed UTF-8, the halves of a pair encoded apart joined into their
 // character; well-formed bytes go as they are, not copied.
 TEST(WebText, AnyBytesBecomeWellFormedUtf8AsTheyAreReadAndWellFormedOnesStayAsTheyAre) {
-    const QByteArray pieces[] = {"a",
-                                 "|",
-                                 "\xC3\xA9",
-                                 "\xE2\x82\xAC",
-                                 "\xF0\x9F\x98\x80",
-                                 "\xEF\xBB\xBF",
-                                 "\xED\xA0\x80",
-                                 "\xED\xB0\x80",
-                                 "\xC0\x80",
-                                 "\xC1\xBC",
-                                 "\xE0\x80\xAF",
-                                 "\xF4\x90\x80\x80",
-                                 "\xF8",
-                                 "\xFF",
-                                 "\x80",
-                                 "\xC3",
-                                 "\xE2\x82",
-                                 "\xF0\x9F",
-                                 QByteArray(1, 0),
-                                 "\x7F"};
     std::mt19937 random(124);
     for (int round = 0; round < 20000; ++round) {
-        QByteArray bytes;
-        const int count = int(random() % 12);
-        for (int i = 0; i < count; ++i)
-            bytes += pieces[random() % std::size(pieces)];
+        const QByteArray bytes = MixedUtf8Pieces(random);
         const QByteArray written = WellFormedUtf8(bytes);
         ASSERT_EQ(written, EncodeUtf8(DecodeUtf8(bytes))) << bytes.toHex().toStdString();
         ASSERT_TRUE(QByteArrayView(written).isValidUtf8()) << bytes.toHex().toStdString();
