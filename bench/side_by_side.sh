@@ -29,16 +29,16 @@
 # iterations or in time (BM_SaveActivity/iterations:5 with BM_SaveActivity/iterations:8, and with
 # BM_SaveActivity/min_time:1.000): a time is one iteration's.
 # The figures of a benchmark are its time and the ratios it reports to a baseline measured in the
-# same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
-# repetition, from every round) are compared by their medians and by the Mann-Whitney U test: a
-# figure moved when its median moved by more than the threshold and the test gives p < 0.05. A
-# benchmark is slower (or faster) when its time moved so; where it reports "ratio" (a baseline
-# timed beside each run of the measured section: the activity's open and save, the wall's
+# same run (its counters "ratio", "cpu_ratio", "copy_ratio" and "x_..."). Each figure's samples
+# (one a repetition, from every round) are compared by their medians and by the Mann-Whitney U
+# test: a figure moved when its median moved by more than the threshold and the test gives
+# p < 0.05. A benchmark is slower (or faster) when its time moved so; where it reports "ratio" (a
+# baseline timed beside each run of the measured section: the activity's open and save, the wall's
 # drawings), when that ratio moved so and its time went the same way. The load of the moment
 # moves the times of two programs run in turns unevenly, and a baseline that happened to run
-# slower moves the ratio alone; a slower program moves both. The other ratios, to a baseline
-# timed once a run, are shown. The last lines say so, one a benchmark, after Google Benchmark's
-# own comparison (compare.py) of the times.
+# slower moves the ratio alone; a slower program moves both. The other ratios (the ratio step's
+# judged figures among them) are shown. The last lines say so, one a benchmark, after Google
+# Benchmark's own comparison (compare.py) of the times.
 #
 # Exit status: 0 when no benchmark is slower, 1 when one is, 2 on a wrong call, 3 when a build or
 # a run failed or a benchmark reported an error (nothing is compared then).
@@ -205,13 +205,13 @@ from scipy.stats import mannwhitneyu
 
 base_file, new_file, threshold = sys.argv[1], sys.argv[2], float(sys.argv[3]) / 100
 ALPHA = 0.05
-# The ratio to a baseline timed beside each run of the measured section (the other ratios, to a
-# baseline timed once a run, are shown only).
+# The ratio to a baseline timed beside each run of the measured section (the other ratios are
+# shown only).
 JUDGED_RATIO = "ratio"
 
 
 def is_ratio(counter):
-    return counter in (JUDGED_RATIO, "copy_ratio") or counter.startswith("x_")
+    return counter in (JUDGED_RATIO, "cpu_ratio", "copy_ratio") or counter.startswith("x_")
 
 
 units = {}

@@ -236,7 +236,7 @@ add_custom_target(bench_activity_io ALL
         return {"bench_activity_io": {"runs": [{
             "BM_OpenActivity/iterations:5/manual_time": opening,
             "BM_SaveActivity/%s/manual_time" % (save_length or "iterations:%d" % save_iterations): {
-                "real_time": save_ms, "time_unit": "ms", "ratio": save_ratio}}]}}
+                "real_time": save_ms, "time_unit": "ms", "ratio": save_ratio, "cpu_ratio": save_ratio}}]}}
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="zk-side-by-side-")
@@ -339,6 +339,9 @@ add_custom_target(bench_activity_io ALL
         self.assertEqual(self.verdict(output, "BM_SaveActivity"), "unchanged")
         self.assertIn("iterations - -> 8; min_time 1.000 -> -", output)
         self.assertNotIn("only in", output)
+        # The figure the ratio step judges is shown beside the one judged here.
+        save = next(line for line in output.splitlines() if line.startswith("BM_SaveActivity/"))
+        self.assertIn("cpu_ratio", save)
 
     def test_a_ratio_that_moved_while_the_time_stood_is_unchanged(self):
         # Its baseline ran faster: the ratio grew, the program did not slow.
