@@ -398,9 +398,14 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    benchmark::RegisterBenchmark("Baseline_QueueAndCall", Baseline_QueueAndCall)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WholeClass", WholeClass)->Unit(benchmark::kMicrosecond);
+    // As many iterations as Google Benchmark's own minimum time asks; once in a checks-only run,
+    // where the classes made untimed beside a few microseconds timed took minutes of iterations.
+    for (auto* summed : {benchmark::RegisterBenchmark("Baseline_QueueAndCall", Baseline_QueueAndCall),
+                         benchmark::RegisterBenchmark("WholeClass", WholeClass)}) {
+        summed->Unit(benchmark::kMicrosecond);
+        if (ChecksOnly())
+            summed->Iterations(1);
+    }
     // Enough sections for a steady fastest fifth, each beside its baseline: about a second each.
     for (auto* keys : {benchmark::RegisterBenchmark("KeysOnly", KeysOnly),
                        benchmark::RegisterBenchmark("SerialKeysSixPorts", SerialKeysSixPorts)})
