@@ -2,11 +2,12 @@
 // zlib's own inflate and deflate of a stream, timed: the baselines the file benchmarks report
 // their open and save against.
 
+#include "BenchSupport.h"
+
 #include <QByteArray>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
 #include <vector>
 #include <zlib.h>
 
@@ -26,19 +27,13 @@ struct ZlibTime {
     double cpu = 0;
 };
 
-inline double ZlibThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 // Times the call alone, both ways.
 template <typename Call> ZlibTime ZlibTimed(Call call) {
     const auto start = std::chrono::steady_clock::now();
-    const double cpu = ZlibThreadSeconds();
+    const double cpu = ThreadSeconds();
     call();
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            ZlibThreadSeconds() - cpu};
+            ThreadSeconds() - cpu};
 }
 
 // Unpacks packed into rawSize bytes; the output is written once before, so that no page of it is

@@ -237,7 +237,8 @@ template <typename Pupils> void QueueAndCall(const Phases& phases, Pupils& c, st
 // of its baselines (FastestFifth). A processor whose neighbouring core is busy slows the plain
 // queue's copying more than the keys' handling, so a thread left on one processor read 6.0 in one
 // run and 4.3 in the next; the fastest processor of every run is one nobody disturbs, as far as the
-// machine has one. The table shows the sections' processor time. A section gives the keys its game
+// machine has one. The table shows a round's processor time (its section's over kRounds): the
+// class's key presses once, as the summary after it reads them. A section gives the keys its game
 // counted of its own.
 class AgainstQueueAndCall {
 public:
@@ -263,7 +264,7 @@ public:
             for (int round = 0; round < kRounds; ++round)
                 section(*made);
             timings.sections.push_back(ThreadSeconds() - from);
-            state.SetIterationTime(timings.sections.back());
+            state.SetIterationTime(timings.sections.back() / kRounds);
             m_keys = made->game.keys - before;
         }
         const Timings* fastest = nullptr;
@@ -398,9 +399,14 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    benchmark::RegisterBenchmark("Baseline_QueueAndCall", Baseline_QueueAndCall)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WholeClass", WholeClass)->Unit(benchmark::kMicrosecond);
+    // As many iterations as Google Benchmark's own minimum time asks; once in a checks-only run,
+    // where the classes made untimed beside a few microseconds timed took minutes of iterations.
+    for (auto* summed : {benchmark::RegisterBenchmark("Baseline_QueueAndCall", Baseline_QueueAndCall),
+                         benchmark::RegisterBenchmark("WholeClass", WholeClass)}) {
+        summed->Unit(benchmark::kMicrosecond);
+        if (ChecksOnly())
+            summed->Iterations(1);
+    }
     // Enough sections for a steady fastest fifth, each beside its baseline: about a second each.
     for (auto* keys : {benchmark::RegisterBenchmark("KeysOnly", KeysOnly),
                        benchmark::RegisterBenchmark("SerialKeysSixPorts", SerialKeysSixPorts)})

@@ -25,19 +25,20 @@
 # about 7 minutes with the defaults on two busy processors (docs/PERFORMANCE.md); its other
 # benchmarks take seconds a repetition there (the save 10 s).
 #
-# A benchmark is paired with its namesake by its name without the iterations it asks for
-# (BM_SaveActivity/iterations:5 with BM_SaveActivity/iterations:8): a time is one iteration's.
+# A benchmark is paired with its namesake by its name without how long it asks to run, in
+# iterations or in time (BM_SaveActivity/iterations:5 with BM_SaveActivity/iterations:8, and with
+# BM_SaveActivity/min_time:1.000): a time is one iteration's.
 # The figures of a benchmark are its time and the ratios it reports to a baseline measured in the
-# same run (its counters "ratio", "copy_ratio" and "x_..."). Each figure's samples (one a
-# repetition, from every round) are compared by their medians and by the Mann-Whitney U test: a
-# figure moved when its median moved by more than the threshold and the test gives p < 0.05. A
-# benchmark is slower (or faster) when its time moved so; where it reports "ratio" (a baseline
-# timed beside each run of the measured section: the activity's open and save, the wall's
+# same run (its counters "ratio", "cpu_ratio", "copy_ratio" and "x_..."). Each figure's samples
+# (one a repetition, from every round) are compared by their medians and by the Mann-Whitney U
+# test: a figure moved when its median moved by more than the threshold and the test gives
+# p < 0.05. A benchmark is slower (or faster) when its time moved so; where it reports "ratio" (a
+# baseline timed beside each run of the measured section: the activity's open and save, the wall's
 # drawings), when that ratio moved so and its time went the same way. The load of the moment
 # moves the times of two programs run in turns unevenly, and a baseline that happened to run
-# slower moves the ratio alone; a slower program moves both. The other ratios, to a baseline
-# timed once a run, are shown. The last lines say so, one a benchmark, after Google Benchmark's
-# own comparison (compare.py) of the times.
+# slower moves the ratio alone; a slower program moves both. The other ratios (the ratio step's
+# judged figures among them) are shown. The last lines say so, one a benchmark, after Google
+# Benchmark's own comparison (compare.py) of the times.
 #
 # Exit status: 0 when no benchmark is slower, 1 when one is, 2 on a wrong call, 3 when a build or
 # a run failed or a benchmark reported an error (nothing is compared then).
@@ -160,14 +161,15 @@ done
 
 # Every round's figures of one build as one file, each repetition of each round one sample for
 # compare.py; a benchmark that reported an error stops the comparison. A benchmark is named without
-# the iterations it asks for ("BM_SaveActivity/iterations:5/manual_time" is BM_SaveActivity/manual_time,
-# its count kept as "asked_iterations"): its time is one iteration's whatever their number, so a
-# commit that changes the count is compared with the one before.
+# how long it asks to run ("BM_SaveActivity/iterations:5/manual_time" is BM_SaveActivity/manual_time,
+# the length kept as "asked_iterations": 5; min_time and min_warmup_time alike): its time is one
+# iteration's whatever their number, so a commit that changes the length is compared with the one
+# before.
 merge() {
   "$python" - "$@" <<'EOF'
 import json, re, sys
 out, inputs = sys.argv[1], sys.argv[2:]
-ITERATIONS = re.compile(r"/iterations:([0-9]+)")
+LENGTH = re.compile(r"/(iterations|min_time|min_warmup_time):([0-9.]+s?)")
 merged = None
 for name in inputs:
     with open(name) as f:
@@ -175,12 +177,11 @@ for name in inputs:
     for b in data["benchmarks"]:
         if b.get("error_occurred"):
             sys.exit("%s: %s reported an error: %s" % (name, b["name"], b.get("error_message", "")))
-        asked = ITERATIONS.search(b.get("run_name", b["name"]))
-        if asked:
-            b["asked_iterations"] = int(asked.group(1))
+        for option, value in LENGTH.findall(b.get("run_name", b["name"])):
+            b["asked_" + option] = value
         for key in ("name", "run_name"):
             if key in b:
-                b[key] = ITERATIONS.sub("", b[key])
+                b[key] = LENGTH.sub("", b[key])
     if merged is None:
         # A copy: emptying the first file's own list would drop its round.
         merged = dict(data, benchmarks=[])
@@ -204,17 +205,18 @@ from scipy.stats import mannwhitneyu
 
 base_file, new_file, threshold = sys.argv[1], sys.argv[2], float(sys.argv[3]) / 100
 ALPHA = 0.05
-# The ratio to a baseline timed beside each run of the measured section (the other ratios, to a
-# baseline timed once a run, are shown only).
+# The ratio to a baseline timed beside each run of the measured section (the other ratios are
+# shown only).
 JUDGED_RATIO = "ratio"
 
 
 def is_ratio(counter):
-    return counter in (JUDGED_RATIO, "copy_ratio") or counter.startswith("x_")
+    return counter in (JUDGED_RATIO, "cpu_ratio", "copy_ratio") or counter.startswith("x_")
 
 
 units = {}
-asked = {}  # (the file, a benchmark): the iterations it asked for
+LENGTHS = ("iterations", "min_time", "min_warmup_time")
+asked = {}  # (the file, a benchmark, iterations or a minimum time): what it asked for
 
 
 def figures(path):
@@ -227,8 +229,9 @@ def figures(path):
         figures = found.setdefault(name, {})
         figures.setdefault("time", []).append(run["real_time"])
         units[name] = run["time_unit"]
-        if "asked_iterations" in run:
-            asked[path, name] = run["asked_iterations"]
+        for option in LENGTHS:
+            if "asked_" + option in run:
+                asked[path, name, option] = run["asked_" + option]
         for counter, value in run.items():
             if is_ratio(counter) and isinstance(value, (int, float)):
                 figures.setdefault(counter, []).append(value)
@@ -271,9 +274,10 @@ for name, before in base.items():
         moved = moves[JUDGED_RATIO] if moves[JUDGED_RATIO] == ways["time"] else 0
     verdict = {1: "SLOWER", -1: "faster", 0: "unchanged"}[moved]
     slower += moved > 0
-    iterations = (asked.get((base_file, name)), asked.get((new_file, name)))
-    if iterations[0] != iterations[1]:
-        parts.append("iterations %s -> %s" % tuple("-" if n is None else n for n in iterations))
+    for option in LENGTHS:
+        lengths = (asked.get((base_file, name, option), "-"), asked.get((new_file, name, option), "-"))
+        if lengths[0] != lengths[1]:
+            parts.append("%s %s -> %s" % ((option,) + lengths))
     print("%-44s %-9s %s; %d and %d samples" % (name, verdict, "; ".join(parts), len(before["time"]),
                                                  len(after["time"])))
 for name in new:

@@ -5,7 +5,6 @@
 // captured) as racing with the thread that runs it. In a build for ThreadSanitizer, HandOver(key)
 // before the hand-over and TakeOver(key) as the job begins tell it what Qt's queue guarantees: all
 // the handing thread did before comes before the job. Elsewhere they are nothing.
-
 //
 // The hand-over itself (Qt taking the job or the event into its queue, allocating and freeing what
 // it keeps there) is Qt's own work on memory of its own, ordered by the same unseen lock, and its
@@ -29,16 +28,20 @@ inline void TakeOver(const void* key) {
     __tsan_acquire(const_cast<void*>(key));
 }
 
+// The calling thread's reads and writes from here to EndUnseen are left unseen.
+inline void BeginUnseen() {
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+}
+inline void EndUnseen() {
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+}
+
 class QtBooksUnseen {
 public:
-    QtBooksUnseen() {
-        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
-        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
-    }
-    ~QtBooksUnseen() {
-        AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
-        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
-    }
+    QtBooksUnseen() { BeginUnseen(); }
+    ~QtBooksUnseen() { EndUnseen(); }
     QtBooksUnseen(const QtBooksUnseen&) = delete;
     QtBooksUnseen& operator=(const QtBooksUnseen&) = delete;
 };

@@ -13,16 +13,6 @@
 
 namespace {
 
-void BeginUnseen() {
-    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
-    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
-}
-
-void EndUnseen() {
-    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
-    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
-}
-
 // Whether this thread (one of the pool's) now leaves what it does unseen. The sanitizer ends a
 // program whose thread ends so: the pool's threads end inside Qt (when the pool goes at the
 // program's end), and this ends the unseen stretch as the thread's own objects go, just before.

@@ -7,9 +7,9 @@
   figure, benchmark or a failed run stops it, and it refuses a table whose margins break its rules;
 - bench/side_by_side.sh: the same build beside itself is unchanged, a planted 25 % slower open is
   SLOWER with status 1, a faster one faster, a ratio that moved while the time did not is
-  unchanged, a benchmark whose iteration count changed is paired with its namesake, a commit that
-  does not build stops it before anything runs, and each commit is built in WORK/SHA/build, beside
-  its sources as a checkout's build folder is.
+  unchanged, a benchmark whose iteration count or minimum time changed is paired with its
+  namesake, a commit that does not build stops it before anything runs, and each commit is built in
+  WORK/SHA/build, beside its sources as a checkout's build folder is.
 
 Usage: TestBenchScripts.py [unittest options] [RatioGoals|SideBySide]"""
 
@@ -228,14 +228,15 @@ add_custom_target(bench_activity_io ALL
     BROKEN = PROJECT.replace("ALL\n", "ALL\n  COMMAND ${CMAKE_COMMAND} -E false\n")
 
     @staticmethod
-    def figures(open_ms=200.0, open_ratio=2.0, save_ms=4000.0, save_ratio=1.1, error=None, save_iterations=5):
+    def figures(open_ms=200.0, open_ratio=2.0, save_ms=4000.0, save_ratio=1.1, error=None, save_iterations=5,
+                save_length=None):
         opening = {"real_time": open_ms, "time_unit": "ms", "ratio": open_ratio}
         if error:
             opening["error"] = error
         return {"bench_activity_io": {"runs": [{
             "BM_OpenActivity/iterations:5/manual_time": opening,
-            "BM_SaveActivity/iterations:%d/manual_time" % save_iterations: {
-                "real_time": save_ms, "time_unit": "ms", "ratio": save_ratio}}]}}
+            "BM_SaveActivity/%s/manual_time" % (save_length or "iterations:%d" % save_iterations): {
+                "real_time": save_ms, "time_unit": "ms", "ratio": save_ratio, "cpu_ratio": save_ratio}}]}}
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="zk-side-by-side-")
@@ -328,6 +329,19 @@ add_custom_target(bench_activity_io ALL
         self.assertEqual(self.verdict(output, "BM_SaveActivity"), "SLOWER")
         self.assertEqual(self.verdict(output, "BM_OpenActivity"), "unchanged")
         self.assertNotIn("only in", output)
+
+    def test_a_benchmark_that_ran_for_a_time_and_now_for_a_count_is_paired_by_its_name(self):
+        both = ("--", "--benchmark_filter=^BM_(OpenActivity|SaveActivity)/")
+        timed = self.commit(self.figures(save_length="min_time:1.000"), "the save ran for a second")
+        counted = self.commit(self.figures(save_iterations=8), "the save iterated eight times")
+        status, output = self.compare(timed, counted, *both)
+        self.assertEqual(status, 0, output)
+        self.assertEqual(self.verdict(output, "BM_SaveActivity"), "unchanged")
+        self.assertIn("iterations - -> 8; min_time 1.000 -> -", output)
+        self.assertNotIn("only in", output)
+        # The figure the ratio step judges is shown beside the one judged here.
+        save = next(line for line in output.splitlines() if line.startswith("BM_SaveActivity/"))
+        self.assertIn("cpu_ratio", save)
 
     def test_a_ratio_that_moved_while_the_time_stood_is_unchanged(self):
         # Its baseline ran faster: the ratio grew, the program did not slow.

@@ -80,7 +80,10 @@ ProgramRun RunHangingAt(const QString& place, const QString& filter) {
 
 TEST(TestWatchdog, EndsATestThatHangsWhereNoWaitWatchesAndNamesIt) {
     if (qEnvironmentVariableIsEmpty(kHangingRun)) {
-        const ProgramRun run = RunHangingAt(QStringLiteral("test"), QStringLiteral("TestWatchdog.*"));
+        // This test alone: the other would run the program again itself.
+        const ProgramRun run =
+            RunHangingAt(QStringLiteral("test"),
+                         QStringLiteral("TestWatchdog.EndsATestThatHangsWhereNoWaitWatchesAndNamesIt"));
         const std::string output = run.Output().toStdString();
         ASSERT_FALSE(run.hung) << "the watchdog did not end the hanging test\n" << output;
         EXPECT_EQ(run.status, EXIT_FAILURE) << output;

@@ -88,13 +88,16 @@ WRAPPERS = re.compile(
 COUNT = re.compile(r"\.\s*count\s*\(\s*\)")
 # The hang limit (support/HangLimit.h) is no figure of a test's own, however it is written.
 HANG_LIMIT = re.compile(r"\b(?:HangLimitMs|kHangLimit|kTestRunLimit)\b")
-# A named value: "constexpr int kWaitMs = 5 * 1000;", "const auto limit{20s};", "int waitMs = 500;".
-# Only types a time-out is given in are read, so that an object is never taken for a figure.
+# A named value: "constexpr int kWaitMs = 5 * 1000;", "const auto limit{20s};", "int waitMs = 500;",
+# "const int kWaitMs(5000);". Only types a time-out is given in are read, so that an object is never
+# taken for a figure.
 NAMED_VALUE = re.compile(
     r"(?<![\w:.>])((?:(?:static|inline|constexpr|const)\s+)*)"
     r"(?:int|long|long long|unsigned|qint64|qsizetype|auto|(?:std::)?(?:int\w*_t|chrono::\w+))\s+"
-    r"(\w+)\s*(?:=\s*([^;{}]+?)|\{([^;{}]*)\})\s*;"
+    r"(\w+)\s*(?:=\s*([^;{}]+?)|\{([^;{}]*)\}|\(((?:[^;{}()]|\([^;{}()]*\))*)\))\s*;"
 )
+# A macro that names a value: "#define WAIT_MS 5000", a constant.
+DEFINED_VALUE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)[ \t]+([^\n]+?)[ \t]*$", re.M)
 
 
 def named_values(code):
@@ -102,9 +105,11 @@ def named_values(code):
     found = {}
     for match in NAMED_VALUE.finditer(code):
         const = re.search(r"\b(?:const|constexpr)\b", match.group(1)) is not None
-        value = (match.group(3) if match.group(3) is not None else match.group(4)).strip()
+        value = next(v for v in match.groups()[2:] if v is not None).strip()
         if value:
             found.setdefault(match.group(2), []).append((value, const))
+    for match in DEFINED_VALUE.finditer(code):
+        found.setdefault(match.group(1), []).append((match.group(2), True))
     return found
 
 
@@ -147,6 +152,8 @@ def figure_of(expression, names, depth=0):
                 return None
     except LookupError:
         return None
+    # A figure's type or unit given in braces (int{5000}, std::chrono::seconds{2}) is one in parentheses.
+    text = text.replace("{", "(").replace("}", ")")
     if not re.fullmatch(r"(?:\s|" + NUMBER + r"|[-+*/%()<>]|<<|>>)+", text):
         return None
     try:
@@ -348,6 +355,13 @@ def self_test():
         "int waitMs{500};\nsocket.waitForConnected(waitMs);": 1,
         "socket.waitForConnected(kSharedWaitMs);": 1,
         "socket.waitForConnected(kSharedWaitMs * 2);": 1,
+        "const int kWaitMs(5 * 1000);\nQTest::qWait(kWaitMs);": 1,
+        "#define WAIT_MS 5000\nprocess.waitForFinished(WAIT_MS);": 1,
+        "QTest::qWait(int{5000});": 1,
+        "QTest::qWait(std::chrono::seconds{2}.count() * 1000);": 1,
+        "#define WAIT_MS HangLimitMs()\nprocess.waitForFinished(WAIT_MS);": 0,
+        "const int waitMs(std::max(HangLimitMs(), 10));\nprocess.waitForFinished(waitMs);": 0,
+        "QTest::qWaitFor([&] { return done; }, HangLimitMs());": 0,
         "const int connectMs = HangLimitMs();\nsocket.waitForConnected(connectMs);": 0,
         "const int connectMs = 2 * HangLimitMs();\nsocket.waitForConnected(connectMs);": 0,
         "socket.waitForConnected(std::chrono::milliseconds(kHangLimit).count());": 0,
