@@ -13,33 +13,6 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
-#include <QDir>
-
-namespace {
-// The firmware button's tip: why the update cannot go ahead (the reason's text), and where the
-// firmware files belong.
-constexpr int kTextFirmwareNotUpdatable = 1860;
-
-int FirmwareRefusalText(FirmwareCheck check) {
-    switch (check) {
-    case FirmwareCheck::ManifestInvalid:
-        return 1862;
-    case FirmwareCheck::HashMismatch:
-        return 1863;
-    case FirmwareCheck::BadRecord:
-        return 1864;
-    case FirmwareCheck::RecordChecksum:
-        return 1865;
-    case FirmwareCheck::EndRecordMissing:
-        return 1866;
-    case FirmwareCheck::EmptyImage:
-        return 1867;
-    default: // the files are missing (the receiver's own state is not a matter of the files)
-        return 1861;
-    }
-}
-} // namespace
-
 void CZephkoraApp::ClearTextBank() {
     m_textBank.Clear();
     CMainFrame* frame = GetMainFrame();
@@ -118,10 +91,7 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
         // Refused images grey the button: its tip tells the teacher why and where they belong.
         const FirmwareCheck check = CheckFirmwareImagesLogged();
         ui->Enable(check == FirmwareCheck::Passed);
-        ui->SetTip(check == FirmwareCheck::Passed ? QString()
-                                                  : GetText(kTextFirmwareNotUpdatable)
-                                                        .arg(GetText(FirmwareRefusalText(check)),
-                                                             QDir::toNativeSeparators(GetFirmwareFolder())));
+        ui->SetTip(FirmwareCheckMessage(check));
     });
     OnCommand(ID_HARDWARE_RESET, [this] { OnHardwareReset(); });
     OnUpdate(ID_HARDWARE_RESET, [this](CCmdUI* ui) {

@@ -10,10 +10,12 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "services/Log.h"
+#include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -270,6 +272,47 @@ QString DescribeFirmwareCheck(FirmwareCheck check) {
     return QString();
 }
 
+namespace {
+
+// The firmware button's tip and the firmware window give the reason in these words, and the
+// folder the files belong in.
+constexpr int kTextFirmwareNotUpdatable = 1860;
+
+int FirmwareRefusalText(FirmwareCheck check) {
+    switch (check) {
+    case FirmwareCheck::ManifestInvalid:
+        return 1862;
+    case FirmwareCheck::HashMismatch:
+        return 1863;
+    case FirmwareCheck::BadRecord:
+        return 1864;
+    case FirmwareCheck::RecordChecksum:
+        return 1865;
+    case FirmwareCheck::EndRecordMissing:
+        return 1866;
+    case FirmwareCheck::EmptyImage:
+        return 1867;
+    default:
+        return 1861;
+    }
+}
+
+} // namespace
+
+QString FirmwareCheckMessage(FirmwareCheck check) {
+    switch (check) {
+    case FirmwareCheck::Passed:
+        return QString();
+    case FirmwareCheck::ReceiverNotConfirmed:
+        return GetText(kTextFirmwareReceiverNotConnected);
+    case FirmwareCheck::ReceiverVersionUnknown:
+        return GetText(kTextFirmwareVersionUnknown);
+    default:
+        return GetText(kTextFirmwareNotUpdatable)
+            .arg(GetText(FirmwareRefusalText(check)), QDir::toNativeSeparators(GetFirmwareFolder()));
+    }
+}
+
 // --- the update state ---
 
 void CInterface_KV2_HID::SetFirmwareUpdateRunning(bool running) {
@@ -298,6 +341,7 @@ FirmwareCheck CInterface_KV2_HID::LoadFirmwareImages() {
     m_handsetStepDone = false;
     m_firmwareFailed = false;
     m_firmwareFailure.clear();
+    m_firmwareFailureMessage.clear();
     m_receiverImage.fill(0xFF);
     m_handsetImage.fill(0xFF);
 
@@ -359,6 +403,10 @@ QString CInterface_KV2_HID::GetFirmwareCheckText() const {
     return text;
 }
 
+QString CInterface_KV2_HID::GetFirmwareTroubleText() const {
+    return m_firmwareFailed ? m_firmwareFailureMessage : FirmwareCheckMessage(GetFirmwareCheck());
+}
+
 bool CInterface_KV2_HID::IsReceiverUpToDate() const {
     if (!m_imagesLoaded || !m_receiverVersionReported)
         return false;
@@ -412,15 +460,17 @@ bool CInterface_KV2_HID::IsFirmwareUpdateFailed() {
         (m_updateMode == FirmwareUpdateMode::ProgrammingReceiver ||
          m_updateMode == FirmwareUpdateMode::ProgrammingHandsets) &&
         (!m_found.load() || !m_session || m_session->GetCurrentReceiver() != this))
-        FailFirmwareUpdate(QStringLiteral("the receiver was lost"));
+        FailFirmwareUpdate(QStringLiteral("the receiver was lost"),
+                           GetText(kTextFirmwareReceiverNotConnected));
     return m_firmwareFailed;
 }
 
-void CInterface_KV2_HID::FailFirmwareUpdate(const QString& why) {
+void CInterface_KV2_HID::FailFirmwareUpdate(const QString& why, const QString& message) {
     if (m_firmwareFailed)
         return;
     m_firmwareFailed = true;
     m_firmwareFailure = why;
+    m_firmwareFailureMessage = message;
     m_receiverStage = 0;
     m_fastWriter = false;
     AppendToLog(QStringLiteral("FIRMWARE UPDATE FAILED - ") + why);
@@ -526,7 +576,7 @@ void CInterface_KV2_HID::ServiceFirmwareUpdate() {
             return;
         // The checks hold for every packet, not only the first.
         if (GetFirmwareCheck() != FirmwareCheck::Passed) {
-            FailFirmwareUpdate(GetFirmwareCheckText());
+            FailFirmwareUpdate(GetFirmwareCheckText(), FirmwareCheckMessage(GetFirmwareCheck()));
             return;
         }
     }
@@ -629,7 +679,8 @@ void CInterface_KV2_HID::ProgramReceiverStep() {
         if (m_packetTries >= kReceiverPacketTries) {
             FailFirmwareUpdate(QStringLiteral("no acknowledgement from the receiver at %1 after %2 tries")
                                    .arg(Hex(uint32_t(m_packetAddress)))
-                                   .arg(m_packetTries));
+                                   .arg(m_packetTries),
+                               GetText(kTextFirmwareReceiverStoppedAnswering));
             return;
         }
         m_receiverNext = m_packetAddress;
@@ -656,7 +707,8 @@ void CInterface_KV2_HID::ProgramReceiverStep() {
     if (!ConfirmMode()) {
         ShutdownLink();
         AppendToLog(QStringLiteral("mode confirm failed"));
-        FailFirmwareUpdate(QStringLiteral("the receiver did not confirm its mode after programming"));
+        FailFirmwareUpdate(QStringLiteral("the receiver did not confirm its mode after programming"),
+                           GetText(kTextFirmwareReceiverStoppedAnswering));
         return;
     }
     m_handsetNext = kHandsetFirmwareBase;

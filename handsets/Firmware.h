@@ -80,5 +80,14 @@ CFirmwareFiles ReadFirmwareFiles();
 // window); why gets the reason of a refusal. Used before the update is offered or allowed.
 FirmwareCheck CheckFirmwareImages(QString* why = nullptr);
 
-// A sentence naming the check, for the log and the firmware window.
+// A sentence naming the check, for the log (in English, with the file and line the log adds).
 QString DescribeFirmwareCheck(FirmwareCheck check);
+
+// What the teacher reads when the check refuses an update, from the language file: for the files,
+// the reason and the folder they belong in; for the receiver, what to do about it. Empty for Passed.
+QString FirmwareCheckMessage(FirmwareCheck check);
+
+// Texts the teacher reads when an update stops after it began.
+constexpr int kTextFirmwareReceiverNotConnected = 1967;
+constexpr int kTextFirmwareReceiverStoppedAnswering = 1968;
+constexpr int kTextFirmwareVersionUnknown = 1969;

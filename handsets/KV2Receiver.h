@@ -990,6 +990,9 @@ public:
     // after programming, device lost); the reason as logged. A lost device is noticed here too.
     bool IsFirmwareUpdateFailed();
     QString GetFirmwareFailure() const { return m_firmwareFailure; }
+    // What the firmware window tells the teacher, in the teacher's language: why the update failed,
+    // or why it cannot go ahead (FirmwareCheckMessage); empty when nothing stands in its way.
+    QString GetFirmwareTroubleText() const;
 
     // The steps and packets, public for the tests.
     void ProgramReceiverStep();
@@ -1007,7 +1010,8 @@ public:
     uint32_t GetReceiverImageVersion() const { return m_receiverImageVersion; }
 
 private:
-    void FailFirmwareUpdate(const QString& why);
+    // why goes to the log; message is what the teacher reads.
+    void FailFirmwareUpdate(const QString& why, const QString& message);
     // Writes a firmware report ahead of the queues (the writer sends it next).
     void WriteFirmwareRecord(const COutCom& record);
     // Takes the oldest incoming packet; false when none.
@@ -1021,6 +1025,7 @@ private:
     QString m_imageCheckDetail;
     bool m_firmwareFailed = false;
     QString m_firmwareFailure;
+    QString m_firmwareFailureMessage;
     CFirmwareImage m_receiverImage{};
     CFirmwareImage m_handsetImage{};
     int m_receiverEnd = kReceiverFirmwareBase;

@@ -281,8 +281,8 @@ const std::vector<Computed>& ComputedLookups() {
         {"ui/games/FirmwareBitmaps.cpp", "kResetText", [](auto&) { return Range(1960, 1966); }},
         {"ui/games/FirmwareBitmaps.cpp", "kInsertText", [](auto&) { return Range(1960, 1966); }},
         {"ui/games/FirmwareBitmaps.cpp", "kUpdatingText", [](auto&) { return Range(1960, 1966); }},
-        // Why the firmware button is greyed.
-        {"app/AppTextBank.cpp", "FirmwareRefusalText(check)", [](auto&) { return Range(1861, 1867); }},
+        // Why the firmware button is greyed, or the firmware window cannot update.
+        {"handsets/Firmware.cpp", "FirmwareRefusalText(check)", [](auto&) { return Range(1861, 1867); }},
         // The handsets' key letter texts, by key code.
         {"session/Interface.cpp", "entry.textId",
          [](auto& f) { return TableColumn(f, "session/Interface.cpp", "kLetterTexts", 1); }},

@@ -4,6 +4,9 @@
 
 #include "../handsets/ColourReceiverFixture.h"
 
+#include "BuildPaths.h"
+
+#include "handsets/Firmware.h"
 #include "platform/framework/CommandIds.h"
 #include "support/FirmwareFiles.h"
 #include "ui/games/FirmwareDlg.h"
@@ -215,7 +218,7 @@ TEST_F(FirmwareDialogTest, ImagesThatFailTheirCheckOpenFailedAndWriteNothing) {
     const bool opened = RunUpdate([&](CFirmwareDlg& dialog) {
         EXPECT_TRUE(dialog.HasFailed());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Failed"));
-        EXPECT_EQ(dialog.GetFailure(), driver.GetFirmwareCheckText());
+        EXPECT_EQ(dialog.GetFailure(), driver.GetFirmwareTroubleText());
         EXPECT_FALSE(dialog.GetFailure().isEmpty());
         // Neither the handsets' screens nor anything for the loader went out.
         EXPECT_TRUE(PollUntil([&] { return true; }));
@@ -295,5 +298,100 @@ TEST_F(FirmwareDialogTest, TheSessionOpensNoWindowWithoutTheColourReceiverOrWhil
     driver.SetFirmwareUpdateRunning(false);
     EXPECT_TRUE(host.captionBar.isEmpty());
 }
+
+// A shipped language file's texts, as the program reads them.
+CTranslation ShippedLanguage(const QString& code) {
+    CTranslation shipped;
+    shipped.Reset();
+    const QDir folder(QStringLiteral(ZK_BUILD_DATA_DIR) + QStringLiteral("/language"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
+        ReadLanguageFile(folder.filePath(name), code, shipped);
+    return shipped;
+}
+
+QString ShippedText(const QString& code, int id) {
+    const CTranslation shipped = ShippedLanguage(code);
+    return id < shipped.texts.size() ? shipped.texts[id] : QString();
+}
+
+// Why an update cannot go ahead, or why it stopped, as the teacher reads it in the window: in the
+// language chosen, from its file, while the technical reason (file, line, address) goes to the log.
+enum class Trouble { ImagesRefused, VersionNotReported, NoAcknowledgement };
+
+class FirmwareTroubleTest : public FirmwareDialogTest,
+                            public ::testing::WithParamInterface<std::tuple<const char*, Trouble>> {
+protected:
+    void UseShippedLanguage(const QString& code) {
+        const CTranslation shipped = ShippedLanguage(code);
+        ASSERT_FALSE(shipped.IsEmpty()) << code.toStdString();
+        for (int id = 1; id < shipped.texts.size(); ++id)
+            if (!shipped.texts[id].isEmpty())
+                services.SetText(id, shipped.texts[id]);
+    }
+};
+
+TEST_P(FirmwareTroubleTest, TheWindowSaysWhyInTheTeachersLanguageAndTheLogKeepsTheDetail) {
+    const QString code = QString::fromLatin1(std::get<0>(GetParam()));
+    const Trouble trouble = std::get<1>(GetParam());
+    UseShippedLanguage(code);
+
+    QString detail;    // what the log names
+    QStringList shown; // the texts of the language the window's words are made of
+    switch (trouble) {
+    case Trouble::ImagesRefused:
+        // The file is no longer the one its manifest names.
+        images.WriteFile(QStringLiteral("receiver.hex"), HexData(0x1400, CountingBytes(70, 3)));
+        ConnectAt(2, 5);
+        detail = QStringLiteral("a firmware file does not match its manifest (receiver.hex");
+        shown = {ShippedText(code, 1863), QDir::toNativeSeparators(GetFirmwareFolder())};
+        break;
+    case Trouble::VersionNotReported:
+        ConnectAndPlay();
+        detail = QStringLiteral("the receiver has not reported its firmware version");
+        shown = {ShippedText(code, 1969)};
+        break;
+    case Trouble::NoAcknowledgement:
+        sim.loaderAck = SimulatedColourReceiver::kAckNever;
+        ConnectAt(2, 5);
+        detail = QStringLiteral("no acknowledgement from the receiver at");
+        shown = {ShippedText(code, 1968)};
+        break;
+    }
+
+    const bool opened = RunUpdate([&](CFirmwareDlg& dialog) {
+        if (trouble == Trouble::NoAcknowledgement) {
+            Click(dialog);
+            dialog.WindowProc(WM_TIMER, CFirmwareDlg::TIMER_START_PAUSE, 0);
+            EXPECT_TRUE(PollUntil([&] { return driver.IsFirmwareUpdateFailed(); }));
+            Watch(dialog);
+        }
+        ASSERT_TRUE(dialog.HasFailed());
+        EXPECT_EQ(dialog.windowTitle(),
+                  ShippedText(code, 1875) + QStringLiteral(" - ") + ShippedText(code, 1880));
+        EXPECT_EQ(Button(dialog)->text(), ShippedText(code, 1884));
+        for (const QString& part : shown) {
+            ASSERT_FALSE(part.isEmpty());
+            EXPECT_TRUE(dialog.GetFailure().contains(part))
+                << dialog.GetFailure().toStdString() << " | " << part.toStdString();
+        }
+        // The technical sentence is the log's, never the window's.
+        EXPECT_FALSE(dialog.GetFailure().contains(detail)) << dialog.GetFailure().toStdString();
+        Click(dialog);
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(services.Log().join('\n').contains(detail)) << services.Log().join('\n').toStdString();
+}
+
+std::string TroubleCaseName(const ::testing::TestParamInfo<FirmwareTroubleTest::ParamType>& info) {
+    static const char* const kNames[] = {"ImagesRefused", "VersionNotReported", "NoAcknowledgement"};
+    return std::string(std::get<0>(info.param)) + '_' + kNames[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, FirmwareTroubleTest,
+                         ::testing::Combine(::testing::Values("eng", "deu"),
+                                            ::testing::Values(Trouble::ImagesRefused,
+                                                              Trouble::VersionNotReported,
+                                                              Trouble::NoAcknowledgement)),
+                         TroubleCaseName);
 
 } // namespace

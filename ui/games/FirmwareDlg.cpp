@@ -2,6 +2,7 @@
 
 #include "document/DocHost.h"
 #include "handsets/KV2Receiver.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
@@ -90,9 +91,10 @@ bool CFirmwareDlg::OnInitDialog() {
     // Nothing goes to the receiver or the handsets unless the images and the receiver pass every
     // check: the dialog then says which one failed.
     m_receiver.LoadFirmwareImages();
-    if (m_receiver.GetFirmwareCheck() != FirmwareCheck::Passed)
-        ShowFailed(m_receiver.GetFirmwareCheckText());
-    else if (m_receiver.IsReceiverUpToDate())
+    if (m_receiver.GetFirmwareCheck() != FirmwareCheck::Passed) {
+        AppendToLog(QStringLiteral("firmware window refused: ") + m_receiver.GetFirmwareCheckText());
+        ShowFailed(m_receiver.GetFirmwareTroubleText());
+    } else if (m_receiver.IsReceiverUpToDate())
         ShowProgrammingHandsets();
     else
         ShowWaitForHandsets();
@@ -186,7 +188,7 @@ void CFirmwareDlg::OnStart() {
         // The handsets start their reset countdown; the receiver waits for the pause so that their
         // screens are out before it goes into its loader.
         if (!m_receiver.SetUpdateMode(FirmwareUpdateMode::ProgrammingReceiver)) {
-            ShowFailed(m_receiver.GetFirmwareCheckText());
+            ShowFailed(m_receiver.GetFirmwareTroubleText());
             return;
         }
         for (int i = 0; i < m_session.GetChipCount(); ++i)
@@ -290,7 +292,7 @@ void CFirmwareDlg::OnTimer(UINT id) {
         if (m_failed)
             return;
         if (!m_receiver.SetUpdateMode(FirmwareUpdateMode::ProgrammingReceiver)) {
-            ShowFailed(m_receiver.GetFirmwareCheckText());
+            ShowFailed(m_receiver.GetFirmwareTroubleText());
             return;
         }
         SetTitle(GetText(kTextProgrammingReceiver));
@@ -305,7 +307,7 @@ void CFirmwareDlg::OnTimer(UINT id) {
     if (m_failed)
         return;
     if (m_receiver.IsFirmwareUpdateFailed()) {
-        ShowFailed(m_receiver.GetFirmwareFailure());
+        ShowFailed(m_receiver.GetFirmwareTroubleText());
         return;
     }
     const int progress = m_receiver.GetProgress();
