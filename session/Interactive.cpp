@@ -46,6 +46,8 @@ private:
 
 constexpr uint32_t kSetupStepMs = 20;
 constexpr uint32_t kRemovalBlockMs = 1000;
+// The word before the channel's number on the status bar's receiver line.
+constexpr int kTextStatusChannel = 1832;
 } // namespace
 
 namespace {
@@ -698,6 +700,7 @@ void CInteractive::ShowConnectionStatus() {
                    QChar(0x00D7) + GetText(1018);
     const int channel = m_currentReceiver ? m_currentReceiver->GetShownChannel() : app.GetHandsetChannel();
     if (channel >= 0)
-        text += QStringLiteral("  |  Channel ") + QString::number(channel + 1);
+        text += QStringLiteral("  |  ") + GetText(kTextStatusChannel) + QLatin1Char(' ') +
+                QString::number(channel + 1);
     GetHost().SetStatusMessage(text, 1);
 }

@@ -137,8 +137,9 @@ bool GenerateQuizPages(CWall& wall, CWizardSettings& settings) {
         }
         if (q.type == 1) {
             q.type = 3;
-            q.answers[0] = QStringLiteral("True");
-            q.answers[1] = QStringLiteral("False");
+            // The two answers in the teacher's language, as the answer presets word them.
+            q.answers[0] = GetText(121);
+            q.answers[1] = GetText(122);
             q.answerCount = 2;
         }
         auto page = std::make_unique<CWall>(wall.m_folder);

@@ -1,7 +1,8 @@
-// A German run's game windows speak German: the game dialog (its title, tabs, the headings and game
-// names its panels paint, its options and help), the class register showing a rank game's answers
-// (the places written as German writes them), and the message about a damaged activity file, whose
-// technical line goes to the log. The program starts with German chosen, a colour receiver and
+// A German run's game windows speak German: the status bar with the receiver's line (its channel
+// among it), the context menus as they open, the game dialog (its title, tabs, the headings and
+// game names its panels paint, its options and help), the class register showing a rank game's
+// answers (the places written as German writes them), and the message about a damaged activity
+// file, whose technical line goes to the log. The program starts with German chosen, a colour receiver and
 // three handsets; every text these windows show is looked up against the English language file:
 // none of its texts that German words differently may show, whole or as words of a longer text.
 
@@ -19,6 +20,8 @@
 #include "services/TextHelpers.h"
 #include "services/Translation.h"
 #include "support/SimulatedColourReceiver.h"
+#include "ui/ContextMenus.h"
+#include "ui/ZephkoraStatusBar.h"
 #include "ui/games/GameDlg.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
@@ -30,6 +33,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QRegularExpression>
@@ -199,6 +203,18 @@ QStringList ListTexts(const QAbstractItemView& list) {
     return texts;
 }
 
+// The entries of a menu as the frame fills it when it opens, and of its submenus.
+QStringList MenuTexts(CMainFrame& frame, QMenu& menu) {
+    frame.OnShowPopupMenu(&menu);
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        texts << action->text();
+        if (action->menu())
+            texts << MenuTexts(frame, *action->menu());
+    }
+    return texts;
+}
+
 struct ReceiverHolder {
     SimulatedColourReceiver sim;
 };
@@ -243,7 +259,7 @@ struct GermanGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
 
 } // namespace
 
-TEST(GermanGameWindows, TheGameDialogTheRegistersRanksAndTheDamageMessageShowNoEnglishText) {
+TEST(GermanGameWindows, TheStatusBarMenusGameDialogRegisterAndDamageMessageShowNoEnglishText) {
     GermanGames f;
     ASSERT_EQ(f.app.GetLanguageCode(), QStringLiteral("deu"));
     const EnglishOnly english;
@@ -254,6 +270,26 @@ TEST(GermanGameWindows, TheGameDialogTheRegistersRanksAndTheDamageMessageShowNoE
         for (const QString& text : texts)
             seen.append({where, text});
     };
+
+    // The status bar once the receiver has told the channel its handsets use (EE <channel>):
+    // its line names that channel, the teacher's 5.
+    CInterface_KV2_HID& colour = ColourReceiverOf(f.app.m_session);
+    const size_t before = colour.GetIncomingCount();
+    f.sim.Inject({0xEE, 0x04});
+    ASSERT_TRUE(WaitUntil([&] { return colour.GetIncomingCount() > before; }));
+    f.Tick();
+    CZephkoraStatusBar* bar = f.frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->m_pConnectionPane->text().endsWith(QStringLiteral(" 5")))
+        << "no channel on the line: " << bar->m_pConnectionPane->text().toStdString();
+    see(QStringLiteral("status bar"), WindowTexts(*bar));
+
+    // The tile's, the object's and the background's context menus as they open.
+    for (const CContextMenuDescription* description :
+         {&ContextMenus::TileMenu(), &ContextMenus::ObjectMenu(), &ContextMenus::BackgroundMenu()}) {
+        std::unique_ptr<QMenu> menu(ContextMenus::BuildResource(*description, f.frame));
+        see(QStringLiteral("context menu ") + description->name, MenuTexts(*f.frame, *menu));
+    }
 
     // The game dialog as Start Game opens it: every tab of the proposed game, then the public rank
     // chosen among the other games, then started.

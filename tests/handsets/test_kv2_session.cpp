@@ -4,6 +4,7 @@
 
 #include "handsets/ColourReceiverFixture.h"
 #include "handsets/HandsetTestLog.h"
+#include "services/TextHelpers.h"
 #include "support/TestDocHosts.h"
 
 #include <QFile>
@@ -422,7 +423,7 @@ TEST_F(SessionTest, TheStartUpsChannelAnswerOutlivesTheFirstSessionAndReachesThe
         EXPECT_FALSE(driver.IsChannelQueryRunning()) << c.when;
         EXPECT_TRUE(services.Logged("CHANNEL CONFIRM 11")) << c.when;
         EXPECT_EQ(services.handsetChannel, 11) << c.when;
-        EXPECT_TRUE(host.statusText.endsWith("Channel 12"))
+        EXPECT_TRUE(host.statusText.endsWith(GetText(1832) + QStringLiteral(" 12")))
             << c.when << ": " << host.statusText.toStdString();
         session.ShutdownReceiver();
     }

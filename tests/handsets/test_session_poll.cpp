@@ -80,7 +80,7 @@ protected:
         return lines;
     }
 
-    SessionServices services{{1018, QStringLiteral("Handsets")}};
+    SessionServices services{{1018, QStringLiteral("Handsets")}, {1832, QStringLiteral("Channel")}};
     FakeClock clock;
     TestSession session;
     CRecordingGame game;

@@ -379,6 +379,42 @@ TEST_F(CreateDlgTest, AnswerPresetsFillYesNoAndTrueFalseInEachLanguage) {
     }
 }
 
+// A true/false question kept in an activity's record (as older activities hold them) becomes a
+// page of two answers when the wizard is reopened on it: "True" and "False" in the language of the
+// texts, as the answer presets word them.
+TEST_F(CreateDlgTest, AKeptTrueFalseQuestionAnswersInEachLanguage) {
+    const struct {
+        const char* language;
+        QString answers[2];
+    } languages[] = {
+        {"english", {QStringLiteral("True"), QStringLiteral("False")}},
+        {"german", {QStringLiteral("Wahr"), QStringLiteral("Falsch")}},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        dialog.reset();
+        services.reset(); // the language's own texts
+        services = std::make_unique<WizardServices>(temp, QString::fromLatin1(language.language));
+        wall->SetType(WizardKind::Quiz);
+        document.kind = WizardKind::Quiz;
+        CQuestion question;
+        question.question = QStringLiteral("Ist der Himmel blau?");
+        question.type = 1;
+        question.correct[0] = 1;
+        document.questions = {question};
+        CCreateDlg& d = Open(WizardOpenMode::Reopen);
+        const CWizardSettings& record = d.GetKindSettings(WizardKind::Quiz);
+        ASSERT_TRUE(record.quizWalls && !record.quizWalls->empty());
+        QStringList faces;
+        for (const tile* t : record.quizWalls->front()->Tiles())
+            faces << t->m_faceText;
+        for (const QString& answer : language.answers)
+            EXPECT_TRUE(faces.contains(answer)) << faces.join(u'|').toStdString();
+        EXPECT_EQ(record.questions.value(0).answers[0], language.answers[0]);
+        EXPECT_EQ(record.questions.value(0).answers[1], language.answers[1]);
+    }
+}
+
 TEST_F(CreateDlgTest, QuizAnswersAreReadBackCutTo254CharactersAndSixEmptyAnswersCountNone) {
     CCreateDlg& d = Open(WizardKind::Quiz);
     CWizListCtrl* answers = d.GetEntryList();

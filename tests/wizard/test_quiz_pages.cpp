@@ -269,6 +269,8 @@ TEST(QuizPages, RightAndWrongAnswersAndTheFixedParts) {
 // True/false questions become two-answer choices; types 0 and 2 leave the record and make no page;
 // the summaries list the questions and their right answers, an empty line where none is right.
 TEST(QuizPages, QuestionTypesAndSummaries) {
+    // The two answers as the English texts word them.
+    const GeneratorTexts texts{{121, QStringLiteral("True")}, {122, QStringLiteral("False")}};
     QList<CQuestion> questions = {
         MakeQuestion("A", 3, {0, 2}),    MakeQuestion("B", 2, {0}, 0, 0), MakeQuestion("C", 5, {1}, 2, 1),
         MakeQuestion("D", 2, {1}, 0, 2), MakeQuestion("E", 3, {}),
