@@ -196,7 +196,8 @@ bool OpenClassRecordFile(const QString& path, CClass& list) {
         }
         stream = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + file.errorString(), kReadFailureBox);
+            AppendToLog(QStringLiteral("Open failed: ") + path + QStringLiteral(": ") + file.errorString());
+            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + path, kReadFailureBox);
             return false;
         }
     }
@@ -227,9 +228,10 @@ bool SaveClassRecordFile(const QString& path, CClass& list) {
         if (reason.isEmpty())
             reason = path;
         AppendToLog(QStringLiteral("Save failed: ") + reason);
-        // The class stays changed; the earlier file is still whole.
+        // The class stays changed; the earlier file is still whole. The teacher reads the file's
+        // name; the reason, in the system's words, is the log's.
         list.SetChanged();
-        AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + path, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     list.m_path = path;

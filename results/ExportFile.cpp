@@ -5,6 +5,7 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/WinApp.h"
 #include "results/ResultsHost.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "services/WebText.h"
 
@@ -30,10 +31,12 @@ QString PlainExtension(const QString& extension) {
 }
 
 void ShowFailure(const QString& path, const QString& reason) {
-    QString text = GetText(140) + QLatin1String("\n\n") + QDir::toNativeSeparators(path);
-    if (!reason.isEmpty())
-        text += QLatin1String("\n\n") + reason;
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    // The teacher reads the file's name in the message's own language; the reason, as the system
+    // or the writer words it, goes to the log.
+    AppendToLog(QStringLiteral("Export failed: ") + QDir::toNativeSeparators(path) +
+                (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+    AfxMessageBox(GetText(140) + QLatin1String("\n\n") + QDir::toNativeSeparators(path),
+                  MB_OK | MB_ICONERROR);
 }
 
 // A new, empty file beside the target that no other program or export uses; empty when the folder

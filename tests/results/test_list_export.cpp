@@ -12,6 +12,7 @@
 #include "services/TextHelpers.h"
 #include "support/FileSizeLimit.h"
 #include "support/HangLimit.h"
+#include "support/SessionServices.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -318,6 +319,7 @@ protected:
                                  });
     }
 
+    SessionServices services{{{140, QStringLiteral("Cannot create")}}};
     OpenRecorder host;
     QString chosen;
     bool asked = false;
@@ -375,9 +377,13 @@ TEST_F(SaveExport, AFailedWriteSaysWhyAndKeepsTheEarlierFile) {
     WriteFileBytes(target, "an earlier export");
     chosen = target;
     EXPECT_FALSE(Save("a workbook that does not fit", true));
+    // The teacher reads the message and the file's name in the chosen language; the writer's
+    // reason, in its own words, is the log's.
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("The disk is full."))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("results.xlsx")));
+    EXPECT_EQ(messages[0], GetText(140) + QStringLiteral("\n\n") + QDir::toNativeSeparators(target));
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Export failed: ") + QDir::toNativeSeparators(target) +
+                                      QStringLiteral(": The disk is full.")))
+        << services.log.Lines().join('|').toStdString();
     EXPECT_EQ(ReadFileBytes(target), "an earlier export");
     EXPECT_TRUE(host.opened.isEmpty());
     EXPECT_EQ(FilesIn(dir.path()), QStringList{"results.xlsx"});

@@ -285,9 +285,14 @@ TEST_F(ClassRecordDamage, ASaveThatCannotBeWrittenKeepsTheEarlierFileAndTheClass
     for (const QString& target : targets) {
         pupils.SetChanged();
         messages.clear();
+        services.log.clear();
         EXPECT_FALSE(SaveClassRecordFile(target, pupils)) << target.toStdString();
+        // The teacher reads the message and the file's name; the system's reason is the log's.
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cannot create"))) << messages[0].toStdString();
+        EXPECT_EQ(messages[0], QStringLiteral("Cannot create\r\n") + target);
+        const QStringList failed = services.log.Lines().filter(QStringLiteral("Save failed: "));
+        ASSERT_EQ(failed.size(), 1) << services.log.Lines().join('|').toStdString();
+        EXPECT_GT(failed[0].size(), QStringLiteral("Save failed: ").size() + target.size());
         EXPECT_TRUE(pupils.IsChanged());
         EXPECT_EQ(pupils.m_path, earlier);
     }
@@ -313,7 +318,7 @@ TEST_F(ClassRecordDamage, ASaveCutShortByAFileSizeLimitKeepsTheEarlierFile) {
     }
     EXPECT_FALSE(saved);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cannot create"))) << messages[0].toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("Cannot create\r\n") + path);
     EXPECT_TRUE(pupils.IsChanged());
     EXPECT_EQ(ReadFileBytes(path), earlier);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Class.zcr"})
