@@ -455,9 +455,7 @@ bool CMainFrame::CreateStatusBar() {
 void CMainFrame::SetPageStatus(const QString& label, int n, int m) {
     if (!m_statusBar)
         return;
-    const QString separator = CFrameApp::Instance().GetLanguageCode() == QLatin1String("eng")
-                                  ? QStringLiteral(" of ")
-                                  : QStringLiteral(" / ");
+    const QString separator = CZephkoraStatusBar::PageCountSeparator();
     const QString space = QStringLiteral("\u00A0\u00A0");
     const auto text = [&](const QString& page) {
         return space + label + ": " + page + separator + IntToString(m) + space;

@@ -4,6 +4,7 @@
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
+#include "ui/FrameApp.h"
 #include "ui/FrameIcons.h"
 #include "ui/framework/RibbonControls.h"
 
@@ -126,6 +127,11 @@ QToolButton* CZephkoraStatusBar::MenuButton(UINT id, const QString& text,
     return button;
 }
 
+QString CZephkoraStatusBar::PageCountSeparator() {
+    return CFrameApp::Instance().GetLanguageCode() == QLatin1String("eng") ? QStringLiteral(" of ")
+                                                                           : QStringLiteral(" / ");
+}
+
 void CZephkoraStatusBar::ShowPageText(const QString& text, const QString& widest) {
     m_pPageButton->setMinimumWidth(0);
     m_pPageButton->setText(widest);
@@ -154,7 +160,9 @@ void CZephkoraStatusBar::Build() {
     m_pStatusViewGroup->setObjectName(QStringLiteral("viewGroup"));
     m_pStatusViewGroup->setToolTip(GetText(700));
 
-    m_pPageButton = MenuButton(ID_STATUS_PAGE_BUTTON, GetText(705) + QStringLiteral(": 1 of 1"), kPageMenu);
+    m_pPageButton = MenuButton(
+        ID_STATUS_PAGE_BUTTON,
+        GetText(705) + QStringLiteral(": 1") + PageCountSeparator() + QStringLiteral("1"), kPageMenu);
 
     m_pZoomSlider = new QSlider(Qt::Horizontal, this);
     m_pZoomSlider->setObjectName(QStringLiteral("8043"));

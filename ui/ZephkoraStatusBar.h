@@ -45,6 +45,9 @@ public:
     // Shows text on the page button, which keeps at least the width widest needs: the page arrows
     // beside it stay where they are while the page number gains digits.
     void ShowPageText(const QString& text, const QString& widest);
+    // What stands between the page shown and the page count: " of " in English, " / " in any other
+    // language.
+    static QString PageCountSeparator();
 
     QLabel* m_pStatusLabel = nullptr;
     QWidget* m_pStatusPageGroup = nullptr;

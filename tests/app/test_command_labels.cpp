@@ -514,6 +514,8 @@ TEST(CommandLabels, GermanMenusOfTheGridAndPagesReadWhatTheyDo) {
                             {ID_PAGE_REMOVE, "Entfernen"}};
     ExpectSameLabels(MenuLabels(bar->m_pPageButton->menu()), pages, "page menu");
     EXPECT_TRUE(bar->m_pGridButton->text().startsWith(QString::fromUtf8("Raster: ")));
+    // Before any activity shows its pages the button counts as German counts them.
+    EXPECT_EQ(bar->m_pPageButton->text(), GetText(705) + QStringLiteral(": 1 / 1"));
 }
 
 // Every ribbon element that names a picture gets one of its own, with something drawn in it.

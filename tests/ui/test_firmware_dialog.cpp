@@ -369,6 +369,8 @@ TEST_P(FirmwareTroubleTest, TheWindowSaysWhyInTheTeachersLanguageAndTheLogKeepsT
         EXPECT_EQ(dialog.windowTitle(),
                   ShippedText(code, 1875) + QStringLiteral(" - ") + ShippedText(code, 1880));
         EXPECT_EQ(Button(dialog)->text(), ShippedText(code, 1884));
+        // No handset has answered: the count reads none of none in the same language.
+        EXPECT_EQ(dialog.GetDlgItemText(CFirmwareDlg::IDC_UP_TO_DATE), ShippedText(code, 1886).arg(0).arg(0));
         for (const QString& part : shown) {
             ASSERT_FALSE(part.isEmpty());
             EXPECT_TRUE(dialog.GetFailure().contains(part))

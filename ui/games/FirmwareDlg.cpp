@@ -45,8 +45,8 @@ DlgTemplate FirmwareTemplate() {
         DlgItem::Make(CFirmwareDlg::IDC_PICTURE, K::Frame, 7, 7, 133, 123),
         DlgItem::Make(CFirmwareDlg::IDC_PROGRESS, K::ProgressBar, 224, 140, 95, 10),
         DlgItem::Make(CFirmwareDlg::IDC_RECEIVER_VERSION, K::Static, 76, 141, 51, 13, QStringLiteral("0.0")),
-        DlgItem::Make(CFirmwareDlg::IDC_UP_TO_DATE, K::Static, 136, 141, 84, 13, QStringLiteral("0 of 0"),
-                      DlgStyle::Centre),
+        DlgItem::Make(CFirmwareDlg::IDC_UP_TO_DATE, K::Static, 136, 141, 84, 13,
+                      GetText(kTextUpToDateCount).arg(0).arg(0), DlgStyle::Centre),
     };
     return t;
 }
