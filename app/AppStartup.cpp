@@ -98,6 +98,8 @@ bool CZephkoraApp::InitInstance() {
     DeleteTemporaryFiles();
     if (const int removed = RemoveFoldersOfEndedRuns(PrivateTempRoot()); removed > 0)
         WriteLog(QStringLiteral("Removed %1 working folders of ended runs").arg(removed));
+    if (const int removed = RemoveTempRootsOfEndedRuns(SystemTempFolder()); removed > 0)
+        WriteLog(QStringLiteral("Removed %1 temporary folders of ended runs").arg(removed));
 
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 #include "platform/BuildFolders.h"
+#include "platform/RunFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,8 @@ QString MakeTempRoot(bool& ownFolder) {
     QByteArray pattern = QFile::encodeName(base + "/zephkora-XXXXXX");
     if (mkdtemp(pattern.data())) {
         ownFolder = true;
+        // Removed at the run's end; marked, so that a later start removes it after a run killed.
+        MarkRunFolder(QFile::decodeName(pattern));
         return QFile::decodeName(pattern) + '/';
     }
     return base + '/';

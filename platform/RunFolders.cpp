@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,16 @@ bool RemoveEndedFolder(const QByteArray& folder) {
     return rmdir(folder.constData()) == 0;
 }
 
+// The folder (given with its trailing '/') carries the user's mark, and the run it names has ended.
+bool HoldsMarkOfEndedRun(const QByteArray& folder) {
+    struct stat mark {};
+    const QByteArray markPath = folder + kMarkName;
+    if (lstat(markPath.constData(), &mark) != 0 || !S_ISREG(mark.st_mode) || mark.st_uid != getuid())
+        return false; // no mark: being made this moment, or not the program's
+    const QByteArray stamp = ReadSmallFile(markPath, kLongestMark);
+    return !stamp.isEmpty() && stamp.size() <= kLongestMark && !IsRunAlive(stamp);
+}
+
 } // namespace
 
 QByteArray CurrentRunStamp() {
@@ -139,14 +150,35 @@ int RemoveFoldersOfEndedRuns(const QString& root) {
         const QByteArray folder = rootPath + QFile::encodeName(name) + '/';
         if (!IsOwnRealFolder(folder.chopped(1)))
             continue; // a link, or another account's
-        struct stat mark {};
-        const QByteArray markPath = folder + kMarkName;
-        if (lstat(markPath.constData(), &mark) != 0 || !S_ISREG(mark.st_mode) || mark.st_uid != getuid())
-            continue; // no mark: being made this moment, or not the program's
-        const QByteArray stamp = ReadSmallFile(markPath, kLongestMark);
-        if (stamp.isEmpty() || stamp.size() > kLongestMark || IsRunAlive(stamp))
+        if (HoldsMarkOfEndedRun(folder) && RemoveEndedFolder(folder))
+            ++removed;
+    }
+    return removed;
+}
+
+int RemoveTempRootsOfEndedRuns(const QString& systemTemp) {
+    static const QRegularExpression kRunRoot(QStringLiteral("^zephkora-[A-Za-z0-9]{6}$"));
+    if (systemTemp.isEmpty())
+        return 0;
+    const QString shared = QStringLiteral("zephkora-") + QString::number(getuid());
+    const QByteArray base = QFile::encodeName(systemTemp.endsWith(u'/') ? systemTemp : systemTemp + u'/');
+    int removed = 0;
+    const QStringList names = QDir(systemTemp).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (name == shared || !kRunRoot.match(name).hasMatch())
             continue;
-        if (RemoveEndedFolder(folder))
+        const QByteArray folder = base + QFile::encodeName(name);
+        struct stat st {};
+        // The user's own real folder, closed to others as the run made it.
+        if (lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+            (st.st_mode & 077) != 0)
+            continue;
+        if (!HoldsMarkOfEndedRun(folder + '/'))
+            continue;
+        // Links inside are removed as links, never followed.
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(folder.toStdString()), error);
+        if (!error)
             ++removed;
     }
     return removed;

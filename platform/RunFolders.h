@@ -1,8 +1,9 @@
 #pragma once
 // The working folders a run makes in the temporary root ("zktemp1/", "zktemp2/", ...: an
-// activity's unpacked pictures and sounds) and how a later start tells those of a run that has
-// ended from those of a run still at work. A run that ends in order removes its own; one that was
-// killed or crashed leaves them, and the next start removes them.
+// activity's unpacked pictures and sounds), the root a run makes for itself where the shared one
+// cannot be used, and how a later start tells those of a run that has ended from those of a run
+// still at work. A run that ends in order removes its own; one that was killed or crashed leaves
+// them, and the next start removes them.
 //
 // A folder is marked with the run that made it: the system's boot, the process's number and the
 // moment the process started, which together name one process of one boot, however often the
@@ -28,3 +29,8 @@ bool IsRunAlive(const QByteArray& stamp);
 // followed), then the folder; a folder holding a folder of its own keeps it and stays. The number
 // of folders removed.
 int RemoveFoldersOfEndedRuns(const QString& root);
+// Removes from the system's temporary folder every root "zephkora-XXXXXX" that a run made for
+// itself (where the shared root was not the user's private folder) and that is the user's own, a
+// real folder closed to others, and marked by a run that has ended: everything in it (links as
+// links, never followed), then the root. The number of roots removed.
+int RemoveTempRootsOfEndedRuns(const QString& systemTemp);

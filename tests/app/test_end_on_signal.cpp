@@ -296,3 +296,76 @@ TEST(EndOnSignal, TheProgramEndsOnKillAndItsStartRemovesWhatAKilledRunLeft) {
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("log.txt")});
 }
+
+// Where the shared temporary root is no private folder of the user's (another account may have
+// made it first), each run makes a root of its own and removes it at its end. A run that was killed
+// leaves its root; the next start removes it, a link inside as a link, and keeps every root it
+// cannot tell is of an ended run: one without the mark, and one whose run is still at work.
+TEST(EndOnSignal, WhereTheSharedRootCannotBeUsedAStartRemovesTheRootOfAKilledRun) {
+    ProgramFolders folders;
+    ASSERT_TRUE(folders.home.isValid());
+    ASSERT_TRUE(folders.Make());
+    const QString tmp = folders.Path("tmp");
+    // The shared root, open to every account: no run may keep its files there.
+    ASSERT_TRUE(QDir().mkpath(folders.TempRoot()));
+    ASSERT_EQ(chmod(QFile::encodeName(folders.TempRoot()).constData(), 0777), 0);
+    const QString outside = folders.Path("home") + QStringLiteral("/kept.txt");
+    WriteFileBytes(outside, "the teacher's own");
+    const auto plantRoot = [&](const QString& name, const QByteArray& mark) {
+        const QString root = tmp + u'/' + name;
+        EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/zktemp0")));
+        EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/zktemp1")));
+        EXPECT_EQ(chmod(QFile::encodeName(root).constData(), 0700), 0);
+        WriteFileBytes(root + QStringLiteral("/zktemp0/log.txt"), "an earlier run's log");
+        WriteFileBytes(root + QStringLiteral("/zktemp1/~zkbackimage1.dat"), QByteArray(4096, 'p'));
+        EXPECT_TRUE(QFile::link(outside, root + QStringLiteral("/zktemp1/picture.png")));
+        if (!mark.isEmpty())
+            WriteFileBytes(root + u'/' + RunMarkFileName(), mark);
+        return name;
+    };
+    // This process's number with another start: the process that had it has ended.
+    const QList<QByteArray> stamp = CurrentRunStamp().split(' ');
+    ASSERT_EQ(stamp.size(), 3);
+    const QString killed =
+        plantRoot(QStringLiteral("zephkora-Kq3v9Z"),
+                  stamp[0] + ' ' + stamp[1] + ' ' + QByteArray::number(stamp[2].toLongLong() + 1) + '\n');
+    const QString unmarked = plantRoot(QStringLiteral("zephkora-a1B2c3"), {});
+    const QString atWork = plantRoot(QStringLiteral("zephkora-x9Y8z7"), CurrentRunStamp() + '\n');
+    const QString shared = QFileInfo(folders.TempRoot()).fileName();
+    const QStringList before{shared, killed, unmarked, atWork};
+
+    RunningProgram program;
+    QStringList environment = folders.Environment();
+    environment << QStringLiteral("QT_QPA_PLATFORM=offscreen") << QStringLiteral("ZEPHKORA_SERIAL_PORTS=,");
+    ASSERT_TRUE(program.Start(QCoreApplication::applicationDirPath() + QStringLiteral("/zephkora"), {},
+                              {folders.home.path(), environment}));
+    // The run's own root: the one folder that was not there before.
+    QString own;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QString& name : QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!before.contains(name))
+                own = name;
+        return !own.isEmpty() && LogTexts(tmp + u'/' + own + QStringLiteral("/zktemp0/log.txt"))
+                                     .contains(QStringLiteral("Command Line Processed"));
+    })) << program.Run().Output().toStdString();
+    const QStringList log = LogTexts(tmp + u'/' + own + QStringLiteral("/zktemp0/log.txt"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Removed 1 temporary folders of ended runs")))
+        << log.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp + u'/' + killed)) << "the killed run's root stayed";
+    EXPECT_EQ(ReadFileBytes(outside), "the teacher's own");
+    for (const QString& kept : {unmarked, atWork})
+        EXPECT_TRUE(QFile::exists(tmp + u'/' + kept + QStringLiteral("/zktemp1/~zkbackimage1.dat")))
+            << kept.toStdString();
+
+    ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
+    const ProgramRun run = program.Finish();
+    const std::string output = run.Output().toStdString();
+    ASSERT_FALSE(run.hung) << output;
+    EXPECT_EQ(run.status, 0) << output;
+    // The run's own root went with it.
+    QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QStringList expected{shared, unmarked, atWork};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
