@@ -353,6 +353,8 @@ TEST(EndOnSignal, WhereTheSharedRootCannotBeUsedAStartRemovesTheRootOfAKilledRun
     EXPECT_TRUE(log.contains(QStringLiteral("Removed 1 temporary folders of ended runs")))
         << log.join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp + u'/' + killed)) << "the killed run's root stayed";
+    // The run marked its own root, so that a start after it was killed removes it too.
+    EXPECT_TRUE(QFile::exists(tmp + u'/' + own + u'/' + RunMarkFileName()));
     EXPECT_EQ(ReadFileBytes(outside), "the teacher's own");
     for (const QString& kept : {unmarked, atWork})
         EXPECT_TRUE(QFile::exists(tmp + u'/' + kept + QStringLiteral("/zktemp1/~zkbackimage1.dat")))
