@@ -758,9 +758,13 @@ TEST_F(PresentationExportTest, AFailedWriteSaysWhyAndKeepsTheEarlierFile) {
         ASSERT_TRUE(limit.IsActive());
         ExportSetToPresentation(quiz);
     }
+    // The teacher reads the message and the file's name; the writer's reason is the log's.
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("Cannot create"))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("cannot be"))) << messages[0].toStdString();
+    EXPECT_EQ(messages[0], QStringLiteral("Cannot create\n\n") + QDir::toNativeSeparators(path));
+    const QStringList failed = services.log.Lines().filter(
+        QStringLiteral("Export failed: ") + QDir::toNativeSeparators(path) + QStringLiteral(": "));
+    ASSERT_EQ(failed.size(), 1) << services.log.Lines().join('|').toStdString();
+    EXPECT_TRUE(failed[0].contains(QStringLiteral("cannot be"))) << failed[0].toStdString();
     EXPECT_EQ(ReadFileBytes(path), earlier);
     EXPECT_TRUE(host.opened.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
