@@ -98,8 +98,12 @@ bool CZephkoraApp::InitInstance() {
     DeleteTemporaryFiles();
     if (const int removed = RemoveFoldersOfEndedRuns(PrivateTempRoot()); removed > 0)
         WriteLog(QStringLiteral("Removed %1 working folders of ended runs").arg(removed));
-    if (const int removed = RemoveTempRootsOfEndedRuns(SystemTempFolder()); removed > 0)
-        WriteLog(QStringLiteral("Removed %1 temporary folders of ended runs").arg(removed));
+    // Roots of their own are made only while the shared one cannot be used: only then are killed
+    // runs' roots looked for, and an ordinary start reads nothing more.
+    if (IsRunOwnTempRoot()) {
+        if (const int removed = RemoveTempRootsOfEndedRuns(SystemTempFolder()); removed > 0)
+            WriteLog(QStringLiteral("Removed %1 temporary folders of ended runs").arg(removed));
+    }
 
     m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();

@@ -575,8 +575,8 @@ void CInterface_KV2_HID::ServiceFirmwareUpdate() {
         if (IsFirmwareUpdateFailed())
             return;
         // The checks hold for every packet, not only the first.
-        if (GetFirmwareCheck() != FirmwareCheck::Passed) {
-            FailFirmwareUpdate(GetFirmwareCheckText(), FirmwareCheckMessage(GetFirmwareCheck()));
+        if (const FirmwareCheck check = GetFirmwareCheck(); check != FirmwareCheck::Passed) {
+            FailFirmwareUpdate(GetFirmwareCheckText(), FirmwareCheckMessage(check));
             return;
         }
     }

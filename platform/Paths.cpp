@@ -105,6 +105,12 @@ QString PrivateTempRoot() {
     return cachedRoot;
 }
 
+bool IsRunOwnTempRoot() {
+    PrivateTempRoot();
+    QMutexLocker lock(&rootMutex);
+    return cachedRootIsOwn;
+}
+
 void ResetPrivateTempRoot() {
     QMutexLocker lock(&rootMutex);
     cachedRoot.clear();

@@ -23,6 +23,8 @@ QString GuidePathBeside(const QString& programFolder);
 // (owned by the user, a real folder, mode 0700); when the check fails a fresh private folder is
 // made instead. Ends with '/'.
 QString PrivateTempRoot();
+// The root is one made fresh for this run, the shared "zephkora-<uid>" being unusable.
+bool IsRunOwnTempRoot();
 // Forgets the cached root, so a test can point TMPDIR elsewhere.
 void ResetPrivateTempRoot();
 // At the end of a run: removes the root with everything in it when it was made fresh for this

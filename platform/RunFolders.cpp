@@ -163,7 +163,9 @@ int RemoveTempRootsOfEndedRuns(const QString& systemTemp) {
     const QString shared = QStringLiteral("zephkora-") + QString::number(getuid());
     const QByteArray base = QFile::encodeName(systemTemp.endsWith(u'/') ? systemTemp : systemTemp + u'/');
     int removed = 0;
-    const QStringList names = QDir(systemTemp).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names =
+        QDir(systemTemp)
+            .entryList({QStringLiteral("zephkora-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QString& name : names) {
         if (name == shared || !kRunRoot.match(name).hasMatch())
             continue;
