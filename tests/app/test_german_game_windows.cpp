@@ -15,10 +15,10 @@
 #include "document/ZipTestSupport.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/SessionReceivers.h"
-#include "platform/Paths.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "services/Translation.h"
+#include "support/ShippedLanguage.h"
 #include "support/SimulatedColourReceiver.h"
 #include "ui/ContextMenus.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -47,15 +47,6 @@ constexpr int kSubmit = 32;
 constexpr int kPupils = 3;
 constexpr int kTiles = 6;
 
-// A language file's texts by id, as the program reads them.
-CTranslation LanguageTexts(const char* code) {
-    CTranslation texts;
-    const QDir folder(GetAppFolder() + QStringLiteral("/language"));
-    for (const QString& name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
-        ReadLanguageFile(folder.filePath(name), QString::fromLatin1(code), texts, nullptr);
-    return texts;
-}
-
 QString Shown(QString text) {
     return text.remove(u'&').simplified();
 }
@@ -75,8 +66,8 @@ QStringList Words(const QString& text) {
 class EnglishOnly {
 public:
     EnglishOnly() {
-        const CTranslation english = LanguageTexts("eng");
-        const CTranslation german = LanguageTexts("deu");
+        const CTranslation english = ShippedLanguage(QStringLiteral("eng"));
+        const CTranslation german = ShippedLanguage(QStringLiteral("deu"));
         QSet<QString>& germanTexts = m_germanTexts;
         QSet<QString> germanWords;
         for (const QString& text : german.texts) {

@@ -4,11 +4,10 @@
 
 #include "../handsets/ColourReceiverFixture.h"
 
-#include "BuildPaths.h"
-
 #include "handsets/Firmware.h"
 #include "platform/framework/CommandIds.h"
 #include "support/FirmwareFiles.h"
+#include "support/ShippedLanguage.h"
 #include "ui/games/FirmwareDlg.h"
 #include "ui/games/ReceiverDlgWindows.h"
 
@@ -297,16 +296,6 @@ TEST_F(FirmwareDialogTest, TheSessionOpensNoWindowWithoutTheColourReceiverOrWhil
     EXPECT_FALSE(RunUpdate([](CFirmwareDlg&) {}));
     driver.SetFirmwareUpdateRunning(false);
     EXPECT_TRUE(host.captionBar.isEmpty());
-}
-
-// A shipped language file's texts, as the program reads them.
-CTranslation ShippedLanguage(const QString& code) {
-    CTranslation shipped;
-    shipped.Reset();
-    const QDir folder(QStringLiteral(ZK_BUILD_DATA_DIR) + QStringLiteral("/language"));
-    for (const QString& name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
-        ReadLanguageFile(folder.filePath(name), code, shipped);
-    return shipped;
 }
 
 QString ShippedText(const QString& code, int id) {
