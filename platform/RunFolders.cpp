@@ -38,8 +38,10 @@ QByteArray ReadSmallFile(const QByteArray& path, qint64 most) {
     return bytes;
 }
 
-QByteArray BootId() {
-    return ReadSmallFile("/proc/sys/kernel/random/boot_id", 64).trimmed();
+// The system's boot stays the same for the whole run: read once, not again for every mark.
+const QByteArray& BootId() {
+    static const QByteArray boot = ReadSmallFile("/proc/sys/kernel/random/boot_id", 64).trimmed();
+    return boot;
 }
 
 // The start time of the process with that number, in clock ticks since boot; empty when there is

@@ -15,12 +15,14 @@
 #include "document/ZipTestSupport.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/SessionReceivers.h"
+#include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "services/Translation.h"
 #include "support/ShippedLanguage.h"
 #include "support/SimulatedColourReceiver.h"
 #include "ui/ContextMenus.h"
+#include "ui/MainFrameInput.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/games/GameDlg.h"
 #include "ui/results/RegListCtrl.h"
@@ -34,6 +36,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QRegularExpression>
@@ -194,16 +197,28 @@ QStringList ListTexts(const QAbstractItemView& list) {
     return texts;
 }
 
-// The entries of a menu as the frame fills it when it opens, and of its submenus.
-QStringList MenuTexts(CMainFrame& frame, QMenu& menu) {
-    frame.OnShowPopupMenu(&menu);
+// The entries of a menu the frame has filled as it opened, and of its submenus.
+QStringList MenuTexts(const QMenu& menu) {
     QStringList texts;
-    for (QAction* action : menu.actions()) {
-        texts << action->text();
+    for (const QAction* action : menu.actions()) {
+        texts << action->text() << action->toolTip();
         if (action->menu())
-            texts << MenuTexts(frame, *action->menu());
+            texts << MenuTexts(*action->menu());
     }
     return texts;
+}
+
+// The texts of a mini toolbar: its buttons' texts and tips.
+QStringList ToolBarTexts(QWidget& bar) {
+    QStringList texts = WindowTexts(bar);
+    for (const QWidget* w : bar.findChildren<QWidget*>())
+        texts << w->toolTip();
+    return texts;
+}
+
+void MouseOn(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
 }
 
 struct ReceiverHolder {
@@ -275,11 +290,31 @@ TEST(GermanGameWindows, TheStatusBarMenusGameDialogRegisterAndDamageMessageShowN
         << "no channel on the line: " << bar->m_pConnectionPane->text().toStdString();
     see(QStringLiteral("status bar"), WindowTexts(*bar));
 
-    // The tile's, the object's and the background's context menus as they open.
+    // The tile's context menu as a right-click opens it, with its mini toolbar; the object's and
+    // the page's, which need a drawing or a spot of the page no tile covers, as the frame fills
+    // them when they open.
+    CZephkoraView* view = f.ViewOf(f.doc);
+    ASSERT_NE(view, nullptr);
+    view->RedrawNow();
+    ASSERT_TRUE(PumpUntil([&] { return !f.doc->m_rcWall.IsRectEmpty() && f.doc->m_bRelaid == 0; }));
+    f.steps.now += 2000; // past the guard that keeps clicks from an activity just opened
+    CCommandRouter::Instance().Execute(ID_MODE_SELECT);
+    const CPoint onTile = f.doc->m_pWall->Tiles().front()->m_rect.CenterPoint();
+    MouseOn(view, QEvent::MouseButtonPress, QPoint(onTile.x, onTile.y), Qt::RightButton, Qt::RightButton);
+    MouseOn(view, QEvent::MouseButtonRelease, QPoint(onTile.x, onTile.y), Qt::RightButton, Qt::NoButton);
+    CFrameDocInputHost& input = f.frame->GetInputHost();
+    QMenu* tileMenu = input.OpenMenu();
+    ASSERT_NE(tileMenu, nullptr);
+    see(QStringLiteral("context menu of a tile"), MenuTexts(*tileMenu));
+    QWidget* toolBar = input.OpenMiniToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    see(QStringLiteral("mini toolbar of a tile"), ToolBarTexts(*toolBar));
+    input.ClosePopupMenu();
     for (const CContextMenuDescription* description :
-         {&ContextMenus::TileMenu(), &ContextMenus::ObjectMenu(), &ContextMenus::BackgroundMenu()}) {
+         {&ContextMenus::ObjectMenu(), &ContextMenus::BackgroundMenu()}) {
         std::unique_ptr<QMenu> menu(ContextMenus::BuildResource(*description, f.frame));
-        see(QStringLiteral("context menu ") + description->name, MenuTexts(*f.frame, *menu));
+        f.frame->OnShowPopupMenu(menu.get());
+        see(QStringLiteral("context menu ") + description->name, MenuTexts(*menu));
     }
 
     // The game dialog as Start Game opens it: every tab of the proposed game, then the public rank

@@ -298,11 +298,6 @@ TEST_F(FirmwareDialogTest, TheSessionOpensNoWindowWithoutTheColourReceiverOrWhil
     EXPECT_TRUE(host.captionBar.isEmpty());
 }
 
-QString ShippedText(const QString& code, int id) {
-    const CTranslation shipped = ShippedLanguage(code);
-    return id < shipped.texts.size() ? shipped.texts[id] : QString();
-}
-
 // Why an update cannot go ahead, or why it stopped, as the teacher reads it in the window: in the
 // language chosen, from its file, while the technical reason (file, line, address) goes to the log.
 enum class Trouble { ImagesRefused, VersionNotReported, NoAcknowledgement };
@@ -310,13 +305,20 @@ enum class Trouble { ImagesRefused, VersionNotReported, NoAcknowledgement };
 class FirmwareTroubleTest : public FirmwareDialogTest,
                             public ::testing::WithParamInterface<std::tuple<const char*, Trouble>> {
 protected:
+    // The language's file, read once, gives the window its texts and the test what it expects.
     void UseShippedLanguage(const QString& code) {
-        const CTranslation shipped = ShippedLanguage(code);
-        ASSERT_FALSE(shipped.IsEmpty()) << code.toStdString();
-        for (int id = 1; id < shipped.texts.size(); ++id)
-            if (!shipped.texts[id].isEmpty())
-                services.SetText(id, shipped.texts[id]);
+        m_shipped = ShippedLanguage(code);
+        ASSERT_FALSE(m_shipped.IsEmpty()) << code.toStdString();
+        for (int id = 1; id < m_shipped.texts.size(); ++id)
+            if (!m_shipped.texts[id].isEmpty())
+                services.SetText(id, m_shipped.texts[id]);
     }
+    QString ShippedText(int id) const {
+        return id < m_shipped.texts.size() ? m_shipped.texts[id] : QString();
+    }
+
+private:
+    CTranslation m_shipped;
 };
 
 TEST_P(FirmwareTroubleTest, TheWindowSaysWhyInTheTeachersLanguageAndTheLogKeepsTheDetail) {
@@ -332,18 +334,18 @@ TEST_P(FirmwareTroubleTest, TheWindowSaysWhyInTheTeachersLanguageAndTheLogKeepsT
         images.WriteFile(QStringLiteral("receiver.hex"), HexData(0x1400, CountingBytes(70, 3)));
         ConnectAt(2, 5);
         detail = QStringLiteral("a firmware file does not match its manifest (receiver.hex");
-        shown = {ShippedText(code, 1863), QDir::toNativeSeparators(GetFirmwareFolder())};
+        shown = {ShippedText(1863), QDir::toNativeSeparators(GetFirmwareFolder())};
         break;
     case Trouble::VersionNotReported:
         ConnectAndPlay();
         detail = QStringLiteral("the receiver has not reported its firmware version");
-        shown = {ShippedText(code, 1969)};
+        shown = {ShippedText(1969)};
         break;
     case Trouble::NoAcknowledgement:
         sim.loaderAck = SimulatedColourReceiver::kAckNever;
         ConnectAt(2, 5);
         detail = QStringLiteral("no acknowledgement from the receiver at");
-        shown = {ShippedText(code, 1968)};
+        shown = {ShippedText(1968)};
         break;
     }
 
@@ -355,11 +357,10 @@ TEST_P(FirmwareTroubleTest, TheWindowSaysWhyInTheTeachersLanguageAndTheLogKeepsT
             Watch(dialog);
         }
         ASSERT_TRUE(dialog.HasFailed());
-        EXPECT_EQ(dialog.windowTitle(),
-                  ShippedText(code, 1875) + QStringLiteral(" - ") + ShippedText(code, 1880));
-        EXPECT_EQ(Button(dialog)->text(), ShippedText(code, 1884));
+        EXPECT_EQ(dialog.windowTitle(), ShippedText(1875) + QStringLiteral(" - ") + ShippedText(1880));
+        EXPECT_EQ(Button(dialog)->text(), ShippedText(1884));
         // No handset has answered: the count reads none of none in the same language.
-        EXPECT_EQ(dialog.GetDlgItemText(CFirmwareDlg::IDC_UP_TO_DATE), ShippedText(code, 1886).arg(0).arg(0));
+        EXPECT_EQ(dialog.GetDlgItemText(CFirmwareDlg::IDC_UP_TO_DATE), ShippedText(1886).arg(0).arg(0));
         for (const QString& part : shown) {
             ASSERT_FALSE(part.isEmpty());
             EXPECT_TRUE(dialog.GetFailure().contains(part))
@@ -371,6 +372,11 @@ TEST_P(FirmwareTroubleTest, TheWindowSaysWhyInTheTeachersLanguageAndTheLogKeepsT
     });
     ASSERT_TRUE(opened);
     EXPECT_TRUE(services.Log().join('\n').contains(detail)) << services.Log().join('\n').toStdString();
+    // A refusal is logged once, where it was found: refused images as they load, a receiver that
+    // is not ready by the window; an update that stopped is no refusal.
+    EXPECT_EQ(services.Log().filter(QStringLiteral("refused: ") + detail).size(),
+              trouble == Trouble::NoAcknowledgement ? 0 : 1)
+        << services.Log().join('\n').toStdString();
 }
 
 std::string TroubleCaseName(const ::testing::TestParamInfo<FirmwareTroubleTest::ParamType>& info) {

@@ -90,9 +90,11 @@ bool CFirmwareDlg::OnInitDialog() {
 
     // Nothing goes to the receiver or the handsets unless the images and the receiver pass every
     // check: the dialog then says which one failed.
-    m_receiver.LoadFirmwareImages();
+    const FirmwareCheck images = m_receiver.LoadFirmwareImages();
     if (m_receiver.GetFirmwareCheck() != FirmwareCheck::Passed) {
-        AppendToLog(QStringLiteral("firmware window refused: ") + m_receiver.GetFirmwareCheckText());
+        // Refused images are logged as they load; a receiver that is not ready is logged here.
+        if (images == FirmwareCheck::Passed)
+            AppendToLog(QStringLiteral("firmware window refused: ") + m_receiver.GetFirmwareCheckText());
         ShowFailed(m_receiver.GetFirmwareTroubleText());
     } else if (m_receiver.IsReceiverUpToDate())
         ShowProgrammingHandsets();
